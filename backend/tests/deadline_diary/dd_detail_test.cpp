@@ -817,6 +817,35 @@ TEST_F(DiaryDetail, AnIssueKeyIsFreedByADeletionAndTheEmptyKeyIsTakenOnce) {
     }
 }
 
+// A deletion answers null whatever it finds: a system entry and an id no row
+// has are left alone, a user entry is hidden, and one already hidden is
+// stamped again and counts one more change.
+TEST_F(DiaryDetail, AnIssueDeletionAnswersNullAndTouchesOnlyUserEntries) {
+    json mine = ok("dd_list_issues").at(0);
+    const std::string system = mine["id"];
+    mine["id"] = "own-issue";
+    mine["issue_key"] = "own_issue";
+    mine["is_system"] = false;
+    ok("dd_upsert_issue", {{"issue", mine}});
+    const std::string row =
+        "SELECT sync_version || '/' || COALESCE(deleted_at, 'live') FROM dd_issue_library WHERE id = ?1";
+    const std::string seeded = *text(row, system);
+    EXPECT_TRUE(ok("dd_delete_issue", {{"issueId", "no-such-issue"}}).is_null());
+    EXPECT_TRUE(ok("dd_delete_issue", {{"issueId", system}}).is_null());
+    EXPECT_EQ(*text(row, system), seeded);
+    EXPECT_TRUE(ok("dd_delete_issue", {{"issueId", "own-issue"}}).is_null());
+    const std::string hidden = *text(row, "own-issue");
+    EXPECT_EQ(hidden.substr(0, 2), "2/");
+    EXPECT_NE(hidden, "2/live");
+    exec("UPDATE dd_issue_library SET deleted_at = '2020-01-01T00:00:00Z' WHERE id = 'own-issue'");
+    EXPECT_TRUE(ok("dd_delete_issue", {{"issueId", "own-issue"}}).is_null());
+    const std::string again = *text(row, "own-issue");
+    EXPECT_EQ(again.substr(0, 2), "3/");
+    EXPECT_NE(again, "3/2020-01-01T00:00:00Z");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library WHERE id = 'own-issue'"), 1);
+    EXPECT_EQ(ok("dd_list_issues").size(), 6u);
+}
+
 // A stored issue row reads by its columns' own rules: a level the diary
 // does not name exactly is medium, any non-zero flag is a system entry, and
 // a stamp that does not read is the time of the reading.

@@ -465,6 +465,40 @@ TEST_F(SdaLibrary, AMatterTypeDefaultIsCheckedAndReplacedInOneStep) {
     EXPECT_EQ(ok("sda_suggest_declarations", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// The suggestions offer only what the library lists: a built-in set aside is
+// left out with nothing in its place, and a default naming the custom blank
+// or an upload no template owns adds nothing. A table that does not read
+// never turns the suggestions into an error: without the defaults the rules
+// stand, without the templates there is nothing to offer.
+TEST_F(SdaLibrary, SuggestionsOfferOnlyListedTemplatesAndNeverFail) {
+    auto suggested = [&] {
+        std::string out;
+        for (const json& s : ok("sda_suggest_declarations", {{"matterId", matter_id_}}))
+            out += (out.empty() ? "" : ", ") + s["template_key"].get<std::string>() + " " +
+                   std::to_string(s["priority"].get<int>());
+        return out;
+    };
+    exec("UPDATE sda_templates SET is_active = 0 WHERE template_key = 'pra_land_registry'");
+    exec("CREATE TABLE upload_copy AS SELECT * FROM sda_templates WHERE template_key = 'general_stat_dec'");
+    exec("UPDATE upload_copy SET id = 'upload-1', template_key = 'uploaded_ab12cd34', is_system = 0, "
+         "parent_template_id = NULL");
+    exec("INSERT INTO sda_templates SELECT * FROM upload_copy");
+    exec("DROP TABLE upload_copy");
+    ok("sda_set_matter_type_default", {{"matterType", "probateestatesale"},
+                                       {"category", "custom_blank"},
+                                       {"templateId", template_id("custom_blank")}});
+    ok("sda_set_matter_type_default",
+       {{"matterType", "probateestatesale"}, {"category", "general_stat_dec"}, {"templateId", "upload-1"}});
+    ASSERT_EQ(ok("sda_list_matter_type_defaults").size(), 2u);
+    const std::string rules = "probate_executor 95, bank_mortgage 90, identity_passport 70, general_stat_dec 50";
+    EXPECT_EQ(suggested(), rules);
+
+    exec("ALTER TABLE sda_matter_type_defaults RENAME TO defaults_away");
+    EXPECT_EQ(suggested(), rules);
+    exec("ALTER TABLE sda_templates RENAME TO templates_away");
+    EXPECT_EQ(suggested(), "");
+}
+
 // The category a default is set for arrives as plain text: only one of the
 // nine names exactly is itself, anything else the general declaration.
 TEST_F(SdaLibrary, AMatterTypeDefaultsCategoryIsReadAsStoredText) {
