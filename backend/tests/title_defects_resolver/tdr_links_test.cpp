@@ -501,6 +501,52 @@ TEST_F(TdrLinks, DetectionReadsTheWholeFindingAndRaisesEachDefectOnce) {
               "pending");
 }
 
+// Each search key raises its own defect and moves its own checklist item, in
+// the order the rules are tried; a defect two keys reach is raised by the
+// first only, and an item already moved by an earlier rule is not moved again.
+TEST_F(TdrLinks, EachSearchKeyRaisesItsDefectAndMovesItsItem) {
+    const std::vector<std::string> all = {"land_registry_folio", "land_direct_ldi", "registry_of_deeds", "lis_pendens",
+                                          "judgment_search",     "bankruptcy_search", "planning_search",
+                                          "planning_enforcement", "building_compliance", "environmental_search",
+                                          "flood_risk",          "mud_search",      "management_company"};
+    struct Case {
+        std::vector<std::string> keys;
+        std::vector<std::string> defects, items;
+    };
+    const std::vector<Case> cases = {
+        {all,
+         {"defect_folio_mismatch", "defect_pending_registration", "defect_missing_root", "defect_lis_pendens",
+          "defect_judgment_lrm", "defect_bankruptcy", "defect_planning_breach", "defect_planning_enforcement",
+          "defect_environmental", "defect_flood_risk", "defect_mud_arrears"},
+         {"reg_folio_match", "reg_pending_apps", "reg_unregistered_title", "root_identity_vendor",
+          "root_capacity_vendor", "plan_permission_status", "plan_enforcement_notices", "env_contamination",
+          "env_flood_risk", "lh_management_company"}},
+        {{"planning_enforcement"}, {"defect_planning_enforcement"}, {"plan_enforcement_notices"}},
+        {{"building_compliance"}, {"defect_planning_breach"}, {"plan_unauthorised_works"}},
+        {{"management_company"}, {"defect_mud_arrears"}, {"lh_management_company"}},
+        {{"lis_pendens"}, {"defect_lis_pendens"}, {"reg_pending_apps"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string number = std::to_string(++n);
+        matter_id_ = new_matter("Detection " + number, "KB-D" + number);
+        detail();
+        json findings = json::array();
+        for (const auto& key : c.keys) findings.push_back({{"search_key", key}, {"title", "T"}, {"description", "D"}});
+        store_searches({{"findings", findings}});
+        json r = ok("tdr_run_detection", {{"matterId", matter_id_}});
+        std::vector<std::string> defects, items;
+        for (const auto& d : r["new_defects"]) defects.push_back(d["defect_key"]);
+        for (const auto& i : r["updated_items"]) {
+            items.push_back(i["item_key"]);
+            EXPECT_EQ(i["status"], "issue_found") << i["item_key"];
+        }
+        EXPECT_EQ(defects, c.defects) << c.keys.size() << " keys from " << c.keys[0];
+        EXPECT_EQ(items, c.items) << c.keys.size() << " keys from " << c.keys[0];
+        EXPECT_EQ(r["warnings"], json::array());
+    }
+}
+
 TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     json core = ok("tdr_get_matter_context", {{"matterId", matter_id_}});
     ASSERT_EQ(core.size(), 1u);

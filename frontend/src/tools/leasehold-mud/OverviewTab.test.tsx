@@ -1,6 +1,7 @@
 // The overview's constitution card. An upload changes the stored document and
 // the reload replaces the working copy: an edit still waiting for its autosave
-// is stored before the upload is sent. What the card shows of an upload.
+// is stored before the upload is sent. What the card shows of an upload, and
+// when the property card is shown.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -56,5 +57,21 @@ describe('the leasehold overview', () => {
     const text = card.textContent ?? ''
     for (const words of shown) expect(text).toContain(words)
     for (const words of absent) expect(text).not.toContain(words)
+  })
+
+  // The property card stands on the address alone: the other particulars
+  // without it show no card.
+  it.each([
+    { what: 'an address', address: '4 Quay House', shown: true },
+    { what: 'only a blank', address: ' ', shown: true },
+    { what: 'no address', address: '', shown: false },
+  ])('with $what the property card is shown: $shown', async ({ address, shown }) => {
+    const detail = completeDetail({ matter_id: 'm1' })
+    detail.property = { ...detail.property, property_address: address, development_name: 'Riverside Quay', unit_number: '12' }
+    await act(async () => screen.root.render(
+      <MemoryRouter><OverviewTab matterId="m1" detail={detail} edit={() => {}} reload={async () => {}} saveWaitingEdit={async () => {}} /></MemoryRouter>))
+    const link = [...document.querySelectorAll('a')].find((a) => a.textContent === 'Edit property details')
+    expect(link !== undefined).toBe(shown)
+    if (shown) expect(link!.closest('div')!.parentElement!.textContent).toBe(`Property${address}Riverside QuayUnit 12Edit property details`)
   })
 })
