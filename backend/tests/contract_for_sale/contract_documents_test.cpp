@@ -296,6 +296,16 @@ TEST_F(ContractDocuments, TheContractPdfFillsOrLeavesOutWhatItsDataLacks) {
          },
          {"1. Access\n", "Access to 12 Main St until completion for EUR 350,000."},
          {"None.", "Completion date:", "{{"}},
+        {"an address holding another field's token",
+         [](MatterPayload& d) {
+             d.property.address = "12 {{PURCHASE_PRICE}} St";
+             tb::cfs::SelectedCondition c;
+             c.title = "Access";
+             c.text = "Access to {{PROPERTY_ADDRESS}}.";
+             d.special_conditions.selected = {c};
+         },
+         {"Access to 12 {{PURCHASE_PRICE}} St."},
+         {"12 EUR"}},
     };
     for (const auto& c : cases) {
         MatterPayload d;

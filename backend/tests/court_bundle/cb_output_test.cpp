@@ -688,6 +688,11 @@ TEST_F(CbOutput, ThePreviewPage) {
     EXPECT_EQ(p["index_rows"].size(), 1u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_matter_data WHERE matter_id = '" + m + "'"), 0);  // nothing stored
 
+    // A title holding a later field's token prints as typed on the cover.
+    exec("UPDATE matters SET title = 'Byrne {{date}}' WHERE id = '" + m + "'");
+    const std::string typed = ok("bundle_get_preview_html", {{"matterId", m}})["html"];
+    EXPECT_NE(typed.find("\nByrne {{date}}\nReference: —\n"), std::string::npos) << typed;
+
     // Without an active bundle: no bundle, no total, one error row and no index rows.
     json d = detail();
     d["active_bundle_id"] = "gone";

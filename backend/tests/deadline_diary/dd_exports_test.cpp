@@ -274,7 +274,7 @@ TEST_F(DiaryExports, TheLettersPageLaysOutItsHeadThenTheTextLineByLine) {
 
 // The firm's texts print every line as written: a field not yet known is
 // left empty in its line, a list with nothing in it leaves its line blank,
-// and a field inside a value put in before it is filled too.
+// and a field's token inside a value prints as typed, never filled again.
 TEST_F(DiaryExports, TheTextsPrintEveryLineWithTheirEmptyFieldsLeftEmpty) {
     fix_today(2026, 3, 5);
     const std::string m = make_matter("Sale of 12 Main Street");
@@ -306,7 +306,7 @@ TEST_F(DiaryExports, TheTextsPrintEveryLineWithTheirEmptyFieldsLeftEmpty) {
     settings["chase_letter_template"] = "Ref {{matter_reference}}\nOverdue:\n{{overdue_deadlines}}\nEnd {{client_name}}";
     ok("dd_save_settings", {{"settings", settings}});
     const std::vector<std::string> chase = paragraphs_of("chase_letter_docx");
-    for (const std::string line : {"Ref KB-05 March 2026", "Overdue:", "End {{client_name}}"})
+    for (const std::string line : {"Ref KB-{{date}}", "Overdue:", "End {{client_name}}"})
         EXPECT_NE(std::find(chase.begin(), chase.end(), line), chase.end()) << line << testing::PrintToString(chase);
 }
 

@@ -81,10 +81,11 @@ TEST(DocgenRender, PlaceholdersValuesFallbacksAndUnresolved) {
 }
 
 // A mapped token the tokeniser does not know is still filled from its
-// field, else its fallback, else listed; a value is pasted as it stands, so
-// another token inside it is filled only when that token comes later.
+// field, else its fallback, else listed; a value is pasted as it stands and
+// never filled again, wherever the token inside it stands.
 TEST(DocgenRender, UnknownDelimitersAndValuesHoldingTokens) {
-    const ValueMap values = {{"client_name", "Niamh"}, {"outer", "{{inner}}"}, {"inner", "Seán"}};
+    const ValueMap values = {
+        {"client_name", "Niamh"}, {"outer", "{{inner}}"}, {"inner", "Seán"}, {"self", "{{self}}"}};
     const PlaceholderMap map = {{"%%lender%%", {"lender_name", "the lender", ""}},
                                 {"%%agent%%", {"agent_name", "", ""}},
                                 {"%%client%%", {"client_name", "x", ""}}};
@@ -95,13 +96,40 @@ TEST(DocgenRender, UnknownDelimitersAndValuesHoldingTokens) {
     for (const auto& c : std::vector<Case>{
              {"%%client%%, %%lender%% and %%agent%% %%agent%%", "Niamh, the lender and  ", {"%%agent%%"}},
              {"{{nothing}} %%agent%%", " ", {"{{nothing}}", "%%agent%%"}},
-             {"{{outer}} / {{inner}}", "Seán / Seán", {}},
+             {"{{outer}} / {{inner}}", "{{inner}} / Seán", {}},
              {"{{inner}} / {{outer}}", "Seán / {{inner}}", {}},
+             {"{{self}}%%client%%", "{{self}}Niamh", {}},
+             {"[[outer]] [outer]", "{{inner}} {{inner}}", {}},
          }) {
         const auto r = render_placeholders(c.body, values, map, std::nullopt);
         EXPECT_EQ(r.text, c.text) << c.body;
         EXPECT_EQ(r.unresolved, c.unresolved) << c.body;
     }
+}
+
+// A tool's own text is read once: each known "{{key}}" takes its value as
+// typed, and nothing put in is read again, so a value holding another
+// field's token (an address with "{{purchasers}}" in it) prints as typed.
+TEST(DocgenRender, NamedFieldsFillInOnePass) {
+    const NamedFields fields = {{"property", "1 {{purchasers}} Row"}, {"purchasers", "Ann and Seán"},
+                                {"self", "{{self}}"}, {"late", "{{property}}"}, {"empty", ""}};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Re: Sale of {{property}} to {{purchasers}}", "Re: Sale of 1 {{purchasers}} Row to Ann and Seán"},
+        {"{{late}} / {{property}}", "{{property}} / 1 {{purchasers}} Row"},
+        {"{{self}} {{self}}", "{{self}} {{self}}"},
+        {"{{unknown}} and {{ property }} {property}", "{{unknown}} and {{ property }} {property}"},
+        {"{{purchasers}}", "Ann and Seán"},
+        {"{{purchasers}} at the start, the end: {{self}}", "Ann and Seán at the start, the end: {{self}}"},
+        {"{{purchasers}}{{empty}}{{purchasers}}", "Ann and SeánAnn and Seán"},
+        {"{{{purchasers}}}", "{Ann and Seán}"},
+        {"unclosed {{purchasers and {{", "unclosed {{purchasers and {{"},
+        {"{{purchasers}", "{{purchasers}"},
+        {"no fields here", "no fields here"},
+        {"", ""},
+    };
+    for (const auto& [tmpl, want] : cases) EXPECT_EQ(replace_named_fields(tmpl, fields), want) << tmpl;
+    // The dropping of empty parts comes first and the fill is the same.
+    EXPECT_EQ(fill_named_fields("Re: {{property}}", fields), "Re: 1 {{purchasers}} Row");
 }
 
 TEST(DocgenRender, SnapshotHeadingAndPreview) {

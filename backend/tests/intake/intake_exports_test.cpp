@@ -456,10 +456,10 @@ TEST_F(Versions, SettingsSaveAndReadBack) {
 }
 
 
-// The filling of a template, on values alone: each placeholder in turn (so a
-// value holding a later one has it filled too), and what stands for a value
-// the intake does not have.
-TEST(IntakeDocuments, PlaceholdersFillInTurnWithTheirStandIns) {
+// The filling of a template, on values alone: one pass (a value holding
+// another placeholder prints as typed), and what stands for a value the
+// intake does not have.
+TEST(IntakeDocuments, PlaceholdersFillInOnePassWithTheirStandIns) {
     using tb::intake::IntakeDetail;
     const tb::intake::IntakeExportContext ctx{"Kilbride & Co", {}};
     auto with = [](auto edit) {
@@ -490,7 +490,7 @@ TEST(IntakeDocuments, PlaceholdersFillInTurnWithTheirStandIns) {
         {"no property, no fee, no terms", bare, std::nullopt, "[{{property_address}}] {{fee_summary}} {{payment_terms}}",
          "[\xE2\x80\x94] Our fee estimate is To be confirmed. As agreed"},
         {"a client naming a later placeholder", named, "KC-1", "Dear {{client_name}}, ref {{matter_reference}}",
-         "Dear Aoife of Kilbride & Co, ref KC-1"},
+         "Dear Aoife of {{firm_name}}, ref KC-1"},
         {"an empty address, a fee in cents", named, "KC-1", "[{{property_address}}] {{fee_summary}} {{payment_terms}}",
          "[] Our fee estimate is \xE2\x82\xAC" "2500.50. Monthly"},
         {"a zero fee, empty terms", zero, "KC-1", "{{fee_summary}} [{{payment_terms}}]",

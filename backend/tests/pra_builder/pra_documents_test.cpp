@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(PraDocuments, TheCoverLetterFillsItsPlaceholdersInOrder) {
+TEST_F(PraDocuments, TheCoverLetterFillsItsPlaceholdersInOnePass) {
     json d = many(2, 1);
     d["checklist_items"][0]["completed"] = true;
     pra::CustomTemplate tpl;
@@ -87,8 +87,9 @@ TEST_F(PraDocuments, TheCoverLetterFillsItsPlaceholdersInOrder) {
     auto f = firm();
     f.firm_name = "Firm {{date}}";
     const std::string letter = pra::render_pra_letter(tpl, record(d), f, "10 February 2026");
-    // The website the firm has none of leaves the empty text, its separators kept.
-    EXPECT_EQ(letter, "Firm 10 February 2026 | 10 February 2026 | KB-0001 |  | {{ firm_name }} | {{unknown}}\n"
+    // The website the firm has none of leaves the empty text, its separators
+    // kept; the firm's typed "{{date}}" stays as typed.
+    EXPECT_EQ(letter, "Firm {{date}} | 10 February 2026 | KB-0001 |  | {{ firm_name }} | {{unknown}}\n"
                       "Plot 1 Harbour View\nPlot 2 Harbour View\n"
                       "DN100 (Dublin)\nDN101 (Dublin)\n"
                       "1. LR Form 17 \xE2\x80\x94 Transfer of the plots\n"
@@ -100,7 +101,7 @@ TEST_F(PraDocuments, TheCoverLetterFillsItsPlaceholdersInOrder) {
 
 // Each placeholder by its own rule: a list of nothing is the empty text, a
 // folio's description follows it only when it has one, and a value holding
-// an earlier row's placeholder keeps it as typed.
+// another row's placeholder keeps it as typed.
 TEST(PraLetter, EachPlaceholderIsFilledByItsOwnRule) {
     auto folio = [](std::string number, std::string county, std::optional<std::string> description) {
         pra::Folio f;

@@ -88,26 +88,26 @@ std::optional<std::vector<PrintedLine>> printed_lines(const std::string& pdf) {
     return out;
 }
 
-TEST(SddDocuments, LettersFillTheirPlaceholdersInOrder) {
+TEST(SddDocuments, LettersFillTheirPlaceholdersInOnePass) {
     const SddDetail d = document();
     const SddDocumentInputs in = inputs();
     EXPECT_EQ(format_letter_date(in.today), "05 March 2026");
     EXPECT_EQ(sdd_outstanding_searches_text(d),
               "- Land Registry / Folio Search (ref: LR-1) \xE2\x80\x94 Land Registry\n"
               "- Planning {{date}} \xE2\x80\x94 provider not recorded");
-    // The address's "{{date}}" is filled by the later date pair in every letter.
-    EXPECT_EQ(fill_sdd_letter(SddLetter::cover_note, d, in, std::nullopt), "Re 05 March 2026 Main St on 05 March 2026");
+    // The address's "{{date}}" stays as typed in every letter: nothing put in is filled again.
+    EXPECT_EQ(fill_sdd_letter(SddLetter::cover_note, d, in, std::nullopt), "Re {{date}} Main St on 05 March 2026");
     // The built-in cover note names nothing of the matter: it prints as written.
     SddDocumentInputs builtin = in;
     builtin.cover_note_template = kDefaultCoverNoteTemplate;
     EXPECT_EQ(fill_sdd_letter(SddLetter::cover_note, d, builtin, std::string("KB-1")), kDefaultCoverNoteTemplate);
     const std::string certificate = fill_sdd_letter(SddLetter::status_certificate, d, in, std::nullopt);
     // A matter with no reference is said to have none.
-    EXPECT_EQ(certificate.rfind("Matter: \xE2\x80\x94\r\nProperty: 05 March 2026 Main St\r\n05 March 2026 05 March 2026\r\n"
+    EXPECT_EQ(certificate.rfind("Matter: \xE2\x80\x94\r\nProperty: {{date}} Main St\r\n05 March 2026 05 March 2026\r\n"
                                 "- Land Registry / Folio Search: Ordered\n",
                                 0),
               0u);
-    EXPECT_NE(certificate.find("- Planning {{date}}: Ordered"), std::string::npos);  // summary comes after the date
+    EXPECT_NE(certificate.find("- Planning {{date}}: Ordered"), std::string::npos);
     EXPECT_NE(certificate.find("{{client_name}}"), std::string::npos);
     EXPECT_EQ(certificate.find("Flood"), std::string::npos);
 

@@ -53,7 +53,8 @@ TEST_F(BrandingFirm, LogoUploadIsWrittenUnderBrandingAndFooterFilled) {
     EXPECT_EQ(saved["logo_data_url"], url);
     std::ifstream in(logo, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), png);
-    EXPECT_EQ(saved["letterhead_footer"], "Ryan Galway | 091 123 {{PHONE}}");
+    // The firm's typed "{{city}}" stays as typed: a filled value is never filled again.
+    EXPECT_EQ(saved["letterhead_footer"], "Ryan {{city}} | 091 123 {{PHONE}}");
     EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), "{{firm_name}} | {{phone}} {{PHONE}}");
     EXPECT_EQ(ok("get_branding"), saved);
     EXPECT_EQ(count("SELECT sync_version FROM branding"), 2);

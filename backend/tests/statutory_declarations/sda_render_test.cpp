@@ -17,7 +17,7 @@ using namespace std::chrono;
 
 TEST(SdaRender, PlaceholdersTakeTheirFieldThenTheFallbackElseAreReported) {
     const RenderContext ctx{{"declarant_name", "Siobhán Ó Briain"}, {"place", ", "}, {"date", "05 March 2026"},
-                            {"matter_reference", ""}, {"property_address", "4 Elm Row"}};
+                            {"matter_reference", ""}, {"property_address", "4 Elm Row"}, {"typed_note", "{{date}}"}};
     struct Case {
         const char* body;
         PlaceholderMap map;
@@ -46,6 +46,8 @@ TEST(SdaRender, PlaceholdersTakeTheirFieldThenTheFallbackElseAreReported) {
         {"[[x]]", {}, std::nullopt, "", {"[[x]]"}},
         // A map key that is not in the text is not reported.
         {"Plain", {{"{{absent}}", {"nothing", "", "plain"}}}, std::nullopt, "Plain", {}},
+        // A value goes in as typed: another token inside it is never filled.
+        {"{{typed_note}} / {{date}}", {}, std::nullopt, "{{date}} / 05 March 2026", {}},
         // The draft replaces the body, even when empty.
         {"Body {place}", {}, std::string(""), "", {}},
         {"Body {place}", {}, std::string("Draft {declarant_name}"), "Draft Siobhán Ó Briain", {}},

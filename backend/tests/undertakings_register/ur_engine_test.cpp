@@ -219,7 +219,8 @@ TEST_F(EngineTest, QuickModeSuggestsFullModeFromNineUndertakingsOrOneCritical) {
     EXPECT_FALSE(with(9, UrMode::full, true));
 }
 
-TEST_F(EngineTest, TemplatesAreFilledInOrderWithTheLineLists) {
+// One pass: a title holding "{{date}}" prints as typed.
+TEST_F(EngineTest, TemplatesAreFilledInOnePassWithTheLineLists) {
     UrMatterDetail d = new_ur_detail("m1");
     d.property.address = "7 Larchmere Court";
     d.undertakings = {u("Keys", S::active, "2026-03-08"), u("Rates", S::discharged, std::nullopt),
@@ -229,7 +230,7 @@ TEST_F(EngineTest, TemplatesAreFilledInOrderWithTheLineLists) {
         "{{fulfilled_undertakings}}\n{{discharged_undertakings}}\n{{undertakings_summary}}\n{{disclaimer}}",
         d, settings(), "Sale {{date}}", std::nullopt);
     EXPECT_EQ(out,
-              "|Sale 01 March 2026|7 Larchmere Court|01 March 2026|{{firm_name}}\n"
+              "|Sale {{date}}|7 Larchmere Court|01 March 2026|{{firm_name}}\n"
               "- Keys (active)\n- Levy (pending_fulfilment)\n- Deeds\n- Rates\n"
               "- Keys [active] \xE2\x80\x94 2026-03-08\n- Rates [discharged] \xE2\x80\x94 no due date\n"
               "- Deeds [fulfilled] \xE2\x80\x94 no due date\n- Levy [pending_fulfilment] \xE2\x80\x94 no due date\n"

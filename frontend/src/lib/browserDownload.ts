@@ -64,6 +64,20 @@ export async function openOrReveal(path: string, label = 'document'): Promise<vo
   }
 }
 
+/**
+ * Opens a folder, else shows it in its parent's folder: `known` when the
+ * screen has its path, else the one `ensure` makes. A failure is left to the
+ * caller, which says it in its own words.
+ */
+export async function openFolderOrReveal(known: string | null | undefined, ensure: () => Promise<string>): Promise<void> {
+  const path = known || (await ensure())
+  try {
+    await openerApi.openPath(path)
+  } catch {
+    await openerApi.revealItemInDir(path)
+  }
+}
+
 /** Shows a file in its folder, or downloads it in a plain browser (which cannot show folders). */
 export async function revealFile(path: string, fileName?: string): Promise<void> {
   if (downloadsThroughBrowser()) return downloadFile(path, fileName)

@@ -43,7 +43,9 @@ BrandingSettings letterhead_placeholders(BrandingSettings b, const settings::App
         {"{{website}}", &f.website},           {"{{solicitor_name}}", &f.solicitor_name},
         {"{{practising_certificate}}", &f.practising_certificate},
     };
-    for (const auto& [placeholder, value] : fills) text::replace_all(b.letterhead_footer, placeholder, *value);
+    text::TokenFills tokens;
+    for (const auto& [placeholder, value] : fills) tokens.emplace_back(placeholder, *value);
+    b.letterhead_footer = text::fill_tokens(b.letterhead_footer, std::move(tokens));
     return b;
 }
 

@@ -752,28 +752,8 @@ TokenMap emptied_texts(std::string_view template_docx, const std::function<bool(
 }
 
 std::string fill_text_tokens(std::string_view text, const TokenMap& values) {
-    std::vector<const std::pair<const std::string, std::string>*> tokens;
-    for (const auto& entry : values)
-        if (!entry.first.empty()) tokens.push_back(&entry);
-    std::stable_sort(tokens.begin(), tokens.end(),
-                     [](const auto* a, const auto* b) { return a->first.size() > b->first.size(); });
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::pair<const std::string, std::string>* hit = nullptr;
-        for (const auto* t : tokens)
-            if (text.substr(i).starts_with(t->first)) {
-                hit = t;
-                break;
-            }
-        if (!hit) {
-            out += text[i++];
-            continue;
-        }
-        out += hit->second;
-        i += hit->first.size();
-    }
-    return out;
+    text::TokenFills tokens(values.begin(), values.end());
+    return text::fill_tokens(text, std::move(tokens));
 }
 
 Result<std::string> extract_docx_text(std::string_view template_docx) {

@@ -3,7 +3,6 @@
 #include "json/describe.hpp"
 #include "json/siphash.hpp"
 
-#include "base/text_replace.hpp"
 #include "base/text_trim.hpp"
 #include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/escape.hpp"
@@ -35,21 +34,25 @@ std::string placeholder_value(const DetectedPlaceholder& p, const ValueMap& valu
 RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
                                  const std::optional<std::string>& draft, const Tokeniser& tokeniser) {
     RenderResult r;
-    r.text = draft ? *draft : std::string(body);
-    auto found = tokeniser ? tokeniser(r.text) : placeholder_patterns(r.text);
-    for (const auto& p : found) {
+    const std::string source = draft ? *draft : std::string(body);
+    // Each token's text is settled first, then the source is read once: a
+    // value goes in as typed and is never searched again, so a client's
+    // "{{other}}" in a name stays as typed wherever the tokens stand.
+    TokenMap fills;
+    for (const auto& p : tokeniser ? tokeniser(source) : placeholder_patterns(source)) {
         std::string replacement = placeholder_value(p, values, placeholder_map);
         if (replacement.empty()) r.unresolved.push_back(p.raw_token);
-        text::replace_all(r.text, p.raw_token, replacement);
+        fills.emplace(p.raw_token, std::move(replacement));
     }
     for (const auto& [token, mapping] : placeholder_map) {
-        if (token.empty() || r.text.find(token) == std::string::npos) continue;
+        if (token.empty() || fills.contains(token) || source.find(token) == std::string::npos) continue;
         std::string replacement;
         if (auto v = value_of(values, mapping.field_key); !v.empty()) replacement = v;
         else if (!mapping.fallback.empty()) replacement = mapping.fallback;
         else r.unresolved.push_back(token);
-        text::replace_all(r.text, token, replacement);
+        fills.emplace(token, std::move(replacement));
     }
+    r.text = fill_text_tokens(source, fills);
     return r;
 }
 
@@ -62,10 +65,12 @@ std::string fill_named_fields(std::string_view tmpl, const NamedFields& fields) 
     return replace_named_fields(out, fields);
 }
 
+// One pass over the template: a value goes in as typed and is never searched
+// again, so an address holding "{{purchasers}}" stays as the client typed it.
 std::string replace_named_fields(std::string_view tmpl, const NamedFields& fields) {
-    std::string out(tmpl);
-    for (const auto& [key, value] : fields) text::replace_all(out, "{{" + key + "}}", value);
-    return out;
+    TokenMap tokens;
+    for (const auto& [key, value] : fields) tokens.emplace("{{" + key + "}}", value);
+    return fill_text_tokens(tmpl, tokens);
 }
 
 std::string labelled_line(std::string_view label, std::string_view value) {

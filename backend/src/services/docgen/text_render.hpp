@@ -23,14 +23,16 @@ struct RenderResult {
 // Renders `draft` when present (even empty), else `body`. Each placeholder the
 // tokeniser reports takes its mapped field's value, else the mapping's
 // fallback, else is removed and listed as unresolved. Mapped tokens that the
-// tokeniser missed but that occur in the text are handled the same way.
+// tokeniser missed but that occur in the text are handled the same way. The
+// text is read once: what a value puts in is never searched again.
 // The default tokeniser is `placeholder_patterns` without a field mapper.
 RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
                                  const std::optional<std::string>& draft, const Tokeniser& tokeniser = {});
 
 // A tool's own text template ("Matter: {{matter_reference}}") filled from
-// named fields, each "{{key}}" in the order given (a value is never searched
-// again for the fields before it); first what a field without a value leaves
+// named fields in one pass over the template: each "{{key}}" takes its
+// value, and a value is never searched again, so a typed "{{other}}" in it
+// stays as typed; first what a field without a value leaves
 // with nothing to say goes (`drop_empty_parts`: the line "Matter:" for a
 // matter with no reference, "dated" before no date). A placeholder not named
 // stays as written.

@@ -8,6 +8,7 @@ import { Building2, CheckCircle2, Cloud, Compass } from 'lucide-react'
 import { detectOnedriveSyncFolder, dataSafetyEnsureVault, dataSafetyGetStatus } from '../../api/dataSafety'
 import { completeOnboarding, getOnboardingStatus } from '../../api/firm'
 import { openerApi } from '../../api/opener'
+import { openFolderOrReveal } from '../../lib/browserDownload'
 import { getDefaultExportsPath, type AppSettings } from '../../api/settings'
 import { getLibreofficeStatus } from '../../api/system'
 import { LegalDisclaimer } from '../common'
@@ -115,8 +116,7 @@ export function FirstRunSetupDialog() {
 
   async function openSafetyFolder() {
     try {
-      const path = vaultFolder || (await dataSafetyEnsureVault())
-      await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
+      await openFolderOrReveal(vaultFolder, dataSafetyEnsureVault)
     } catch (err) {
       failToast('Could not open safety folder', err)
     }

@@ -9,7 +9,7 @@ import { toast } from 'sonner'
 import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Plus, Shield, Sparkles } from 'lucide-react'
 import { dataSafetyEnsureVault, dataSafetyGetStatus } from '../../api/dataSafety'
 import { pipelineGetConveyancing } from '../../api/firm'
-import { openerApi } from '../../api/opener'
+import { openFolderOrReveal } from '../../lib/browserDownload'
 import { PageHeader } from '../../components/layout/PageHeader'
 import { productTagline } from '../../components/layout/brand'
 import { useNewMatterWizard } from '../../components/matters/NewMatterDialog'
@@ -190,8 +190,7 @@ export function HomePage() {
 
   async function openSafetyFolder() {
     try {
-      const path = vaultPath || (await dataSafetyEnsureVault())
-      await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
+      await openFolderOrReveal(vaultPath, dataSafetyEnsureVault)
     } catch (err) {
       failToast('Could not open safety folder', err)
     }

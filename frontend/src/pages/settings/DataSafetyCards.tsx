@@ -15,7 +15,7 @@ import {
   type BackupResult,
   type DataSafetyStatus,
 } from '../../api/dataSafety'
-import { openerApi } from '../../api/opener'
+import { openFolderOrReveal } from '../../lib/browserDownload'
 import { chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import type { AppSettings } from '../../api/settings'
@@ -104,12 +104,7 @@ export function DataSafetyCard() {
 
   async function openVault() {
     try {
-      const path = status?.vault_path || (await dataSafetyEnsureVault())
-      try {
-        await openerApi.openPath(path)
-      } catch {
-        await openerApi.revealItemInDir(path)
-      }
+      await openFolderOrReveal(status?.vault_path, dataSafetyEnsureVault)
     } catch (err) {
       failToast('Could not open folder', err)
     }

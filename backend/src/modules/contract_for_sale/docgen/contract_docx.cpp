@@ -2,7 +2,7 @@
 // a firm's own template, the sample template and its placeholder help.
 #include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/engine/contract_text.hpp"
-#include "base/text_replace.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::cfs {
 
@@ -23,11 +23,9 @@ void heading(std::vector<DocxParagraph>& out, std::string s) { out.push_back({st
 // A condition's text with the address, `completion` and the price in it.
 std::string condition_text(std::string_view body, const MatterPayload& d, const std::string& completion) {
     const auto& t = d.transaction;
-    std::string out(body);
-    text::replace_all(out, "{{PROPERTY_ADDRESS}}", d.property.address);
-    text::replace_all(out, "{{COMPLETION_DATE}}", completion);
-    text::replace_all(out, "{{PURCHASE_PRICE}}", format_contract_money(t.purchase_price, t.currency));
-    return out;
+    return docgen::replace_named_fields(body, {{"PROPERTY_ADDRESS", d.property.address},
+                                               {"COMPLETION_DATE", completion},
+                                               {"PURCHASE_PRICE", format_contract_money(t.purchase_price, t.currency)}});
 }
 
 // "1. <title>\n<text>\n\n2. ..." then the free text; "None." without either.

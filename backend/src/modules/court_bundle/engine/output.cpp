@@ -8,6 +8,7 @@
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/pdf_redaction.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "services/docgen/text_render.hpp"
 #include "services/docgen/xlsx_book.hpp"
 
 namespace tb::court_bundle {
@@ -179,15 +180,6 @@ Result<std::string> write_bundle_index_workbook(const BundleWorkspaceDetail& d, 
     return book;
 }
 
-std::string fill_text_placeholders(std::string text, const std::vector<std::pair<std::string, std::string>>& pairs) {
-    for (const auto& [key, value] : pairs) {
-        const std::string token = "{{" + key + "}}";
-        for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-            text.replace(at, token.size(), value);
-    }
-    return text;
-}
-
 std::string render_bundle_preview_html(const BundleWorkspaceDetail& d, const ComplianceReport& report,
                                        const std::string& firm_name, const BundleSettings& settings,
                                        const std::string& matter_title, const std::optional<std::string>& reference,
@@ -206,7 +198,8 @@ std::string render_bundle_preview_html(const BundleWorkspaceDetail& d, const Com
         rows += "<tr><td>" + esc(r.tab) + "</td><td>" + esc(r.title) + "</td><td>" + esc(r.section) + "</td><td>" +
                 esc(r.exhibit.value_or("")) + "</td><td>" + std::to_string(r.page_start) + "</td><td>" +
                 std::to_string(r.page_end) + "</td></tr>";
-    const std::string cover = fill_text_placeholders(settings.cover_template,
+    // One pass: a title holding "{{date}}" prints as typed.
+    const std::string cover = docgen::replace_named_fields(settings.cover_template,
                                                      {{"matter_title", matter_title},
                                                       {"matter_reference", ref},
                                                       {"firm_name", firm_name},

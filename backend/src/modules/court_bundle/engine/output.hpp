@@ -54,7 +54,4 @@ std::string render_bundle_preview_html(const BundleWorkspaceDetail& d, const Com
                                        const std::string& matter_title, const std::optional<std::string>& reference,
                                        const std::string& today_text);
 
-// Replaces every "{{key}}" of the text by its value, pair by pair in order.
-std::string fill_text_placeholders(std::string text, const std::vector<std::pair<std::string, std::string>>& pairs);
-
 }  // namespace tb::court_bundle

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "base/text_replace.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "services/docgen/text_render.hpp"
 #include "base/euro_text.hpp"
 
 namespace tb::intake {
@@ -48,17 +48,17 @@ std::string engagement_letter_placeholders(std::string_view tmpl, const IntakeDe
     if (d.fees.fee_estimate_eur) {
         fee_text = "€" + money::fixed_decimals(*d.fees.fee_estimate_eur, 2);
     }
-    std::string out(tmpl);
-    text::replace_all(out, "{{client_name}}", d.clients.empty() ? std::string("Client") : d.clients.front().display_name);
-    text::replace_all(out, "{{matter_description}}", d.matter_scope.description);
-    text::replace_all(out, "{{matter_reference}}", reference.value_or("TBC"));
-    text::replace_all(out, "{{property_address}}", d.property ? d.property->address : std::string("—"));
-    text::replace_all(out, "{{matter_type}}", d.matter_scope.category_label);
-    text::replace_all(out, "{{firm_name}}", ctx.firm_name);
-    text::replace_all(out, "{{fee_summary}}", "Our fee estimate is " + fee_text + ".");
-    text::replace_all(out, "{{payment_terms}}", d.fees.payment_terms.value_or("As agreed"));
-    text::replace_all(out, "{{aml_risk_level}}", "See risk assessment");
-    return out;
+    // One pass: a client's name holding "{{firm_name}}" prints as typed.
+    return docgen::replace_named_fields(
+        tmpl, {{"client_name", d.clients.empty() ? std::string("Client") : d.clients.front().display_name},
+               {"matter_description", d.matter_scope.description},
+               {"matter_reference", reference.value_or("TBC")},
+               {"property_address", d.property ? d.property->address : std::string("—")},
+               {"matter_type", d.matter_scope.category_label},
+               {"firm_name", ctx.firm_name},
+               {"fee_summary", "Our fee estimate is " + fee_text + "."},
+               {"payment_terms", d.fees.payment_terms.value_or("As agreed")},
+               {"aml_risk_level", "See risk assessment"}});
 }
 
 Result<std::string> render_intake_pdf(IntakeDocumentKind kind, const IntakeDetail& d, const IntakeExportContext& ctx,

@@ -118,10 +118,10 @@ std::string render_pra_letter(const CustomTemplate& tpl, const MatterDetail& d, 
                               std::string_view today) {
     const auto& m = d.matter;
     const std::string date = today.empty() ? docgen::document_day_words() : std::string(today);
-    // Filled in this order, each value as it is: a value holding a later
-    // row's placeholder is filled too, an earlier one's stays. A value the
-    // firm or the matter lacks leaves the empty text, and the template's line
-    // around it stays as the firm wrote it.
+    // Each value goes in as it is, never filled again (a name holding
+    // "{{eircode}}" prints as typed). A value the firm or the matter lacks
+    // leaves the empty text, and the template's line around it stays as the
+    // firm wrote it.
     return docgen::replace_named_fields(
         tpl.content,
         {

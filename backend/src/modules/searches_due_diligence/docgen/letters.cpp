@@ -5,7 +5,6 @@
 #include "base/iso_date.hpp"
 #include "modules/searches_due_diligence/docgen/page_setup.hpp"
 #include "services/docgen/docx_build.hpp"
-#include "base/text_replace.hpp"
 #include "services/docgen/text_render.hpp"
 
 namespace tb::sdd {
@@ -82,11 +81,10 @@ std::string fill_sdd_letter(SddLetter letter, const SddDetail& d, const SddDocum
                      {"search_summary", sdd_search_summary_text(d)}};
             break;
     }
-    // Filled as typed: each pair in turn, every line kept as the firm wrote
-    // it, its label standing while the value is empty ("Property: ").
-    std::string out = text;
-    for (const auto& [key, value] : pairs) text::replace_all(out, "{{" + key + "}}", value);
-    return out;
+    // Filled as typed in one pass, a value never filled again, every line
+    // kept as the firm wrote it, its label standing while the value is empty
+    // ("Property: ").
+    return docgen::replace_named_fields(text, pairs);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/empty_clauses.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::declarations {
 
@@ -14,18 +15,6 @@ std::optional<std::string> present(const RenderContext& context, const std::stri
     auto it = context.find(key);
     if (it == context.end() || it->second.empty()) return std::nullopt;
     return it->second;
-}
-
-void replace_all(std::string& text, std::string_view token, std::string_view value) {
-    if (token.empty()) return;
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(token, from)) != std::string::npos; from = at + token.size()) {
-        out.append(text, from, at - from);
-        out += value;
-    }
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
 }
 
 }  // namespace
@@ -47,27 +36,18 @@ std::string value_of(const Placeholder& p, const RenderContext& context, const P
     return fallback;
 }
 
-RenderedText fill_text(const std::string& source, const RenderContext& context, const PlaceholderMap& map) {
-    RenderedText r{source, {}};
-    for (const auto& p : placeholder_patterns(source)) {
-        std::string value = value_of(p, context, map);
-        if (value.empty()) r.unresolved.push_back(p.raw_token);
-        replace_all(r.merged, p.raw_token, value);
-    }
-    for (const auto& [token, mapping] : map) {
-        if (token.empty() || r.merged.find(token) == std::string::npos) continue;
-        std::string value = present(context, mapping.field_key).value_or(mapping.fallback);
-        if (value.empty()) r.unresolved.push_back(token);
-        replace_all(r.merged, token, value);
-    }
-    return r;
-}
-
 // The shared tokeniser with the declarations' field aliases.
 docgen::Tokeniser sda_tokeniser() {
     return [](std::string_view t) {
         return docgen::placeholder_patterns(t, [](const std::string& k) { return resolve_sda_placeholder_alias(k); });
     };
+}
+
+// The shared one-pass fill over the tool's placeholders: a typed value is
+// never filled again.
+RenderedText fill_text(const std::string& source, const RenderContext& context, const PlaceholderMap& map) {
+    auto filled = docgen::render_placeholders(source, context, map, std::nullopt, sda_tokeniser());
+    return {std::move(filled.text), std::move(filled.unresolved)};
 }
 
 }  // namespace
