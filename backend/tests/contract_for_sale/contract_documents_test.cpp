@@ -958,6 +958,40 @@ TEST_F(ContractDocuments, TheSampleTemplatesPlaceholdersAndTheUploadsNameAndRepl
     EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'cfs_contract_template_path'"), 1);
 }
 
+// The firm's template is filled where a placeholder stands unbroken in the
+// text: one Word split over runs (part of it in bold, or two plain runs)
+// stays as typed, as does a placeholder the contract does not know, and the
+// DX number the firm settings lack leaves its label bare.
+TEST_F(ContractDocuments, AFirmTemplatesSplitOrUnknownPlaceholderStaysAsTyped) {
+    const std::string sample = slurp(ok("cfs_export_sample_contract_template",
+                                        {{"outputPath", (out_ / "sample.docx").string()}})
+                                         .get<std::string>());
+    auto entries = tb::docgen::read_zip(sample);
+    ASSERT_TRUE(entries.ok());
+    const std::string body =
+        "<w:p><w:r><w:t xml:space=\"preserve\">Vendor: {{SELLER_</w:t></w:r>"
+        "<w:r><w:rPr><w:b/></w:rPr><w:t>NAMES}}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>{{BUYER_</w:t></w:r><w:r><w:t>NAMES}}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">DX: {{FIRM_DX}}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">{{FIRM_NAME}} {{FIRM_FAX}}</w:t></w:r></w:p>";
+    for (auto& e : entries.value()) {
+        if (e.name != "word/document.xml") continue;
+        const auto start = e.data.find("<w:body>") + 8;
+        e.data.replace(start, e.data.find("<w:sectPr", start) - start, body);
+    }
+    auto firm_template = tb::docgen::write_zip(entries.value());
+    ASSERT_TRUE(firm_template.ok());
+    std::vector<int> bytes(firm_template.value().begin(), firm_template.value().end());
+    for (auto& b : bytes) b &= 0xFF;
+    ok("cfs_save_contract_template", {{"fileName", "firm.docx"}, {"bytes", bytes}});
+
+    const std::string filled = document_xml(slurp(export_to("contract_docx", out_.string())));
+    for (const char* expected : {"Vendor: {{SELLER_</w:t>", "<w:t>NAMES}}</w:t>", "<w:t>{{BUYER_</w:t>",
+                                 "DX: </w:t>", "Kilbride &amp; Co {{FIRM_FAX}}</w:t>"})
+        EXPECT_NE(filled.find(expected), std::string::npos) << expected << "\n" << filled;
+    EXPECT_EQ(filled.find("Aoife Brennan"), std::string::npos) << filled;
+}
+
 TEST_F(ContractDocuments, PreviewAndComparisonOfTheStoredContract) {
     json preview = ok("cfs_get_contract_preview", {{"matterId", matter_}});
     EXPECT_EQ(preview["html"].get<std::string>().rfind("<!DOCTYPE html>", 0), 0u);

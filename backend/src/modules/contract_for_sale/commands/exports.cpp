@@ -62,21 +62,15 @@ Result<ExportInputs> read_inputs(db::Connection& c, const AppState& state, const
     return in;
 }
 
-Result<std::string> read_file(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return AppError::other("Could not read template at " + files::path_text(path));
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 Result<std::string> build_document(const std::string& type, const MatterPayload& d, const CfsLetterhead& lh,
                                    const std::optional<std::string>& template_path) {
     if (type == "contract_pdf") return contract_pdf(d, lh);
     if (type == "contract_docx") {
         std::error_code ec;
-        if (template_path && fs::is_regular_file(*template_path, ec)) {
-            TB_TRY(std::string bytes, read_file(*template_path));
-            return docgen::fill_docx_template(bytes, fill_contract_template(d, lh));
-        }
+        // The firm's wording is filled where a placeholder stands unbroken;
+        // runs are never joined, so one typed partly in bold stays as typed.
+        if (template_path && fs::is_regular_file(*template_path, ec))
+            return docgen::fill_contract_template_file(*template_path, fill_contract_template(d, lh));
         return contract_docx(d, lh);
     }
     if (type == "searches_pdf") return searches_summary_pdf(d, lh);
