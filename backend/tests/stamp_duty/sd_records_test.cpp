@@ -237,6 +237,24 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         EXPECT_EQ(head(cases[i].read(), cases[i].error_start), cases[i].error_start) << "case " << i;
 }
 
+// A party's array form is its object form's six values in order, the
+// three optional ones null; the document's parties are read in turn, and
+// the first that does not read fails the whole document with its own fault
+// and where the reader stopped.
+TEST(StampDutyRecords, APartyReadsAlikeInBothFormsAndTheFirstBadPartyFailsTheDocument) {
+    auto object = from_text<Party>(R"({"id":"x","role":"transferee","full_name":"Ann"})");
+    auto array = from_text<Party>(R"(["x","transferee","Ann",null,null,null])");
+    ASSERT_TRUE(object.ok() && array.ok());
+    EXPECT_EQ(object.value(), (Party{"x", "transferee", "Ann", std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(array.value(), object.value());
+
+    nlohmann::json doc = nlohmann::json::parse(to_text(tb::stamp_duty::StampDutyDetail{}));
+    doc["parties"] = nlohmann::json::parse(
+        R"([{"id":"a","role":"transferee","full_name":"A"},{"id":"b","full_name":"B"},{"role":"r"}])");
+    const std::string fault = read_error<tb::stamp_duty::StampDutyDetail>(doc.dump());
+    EXPECT_EQ(head(fault, "missing field `role` at line 1 column "), "missing field `role` at line 1 column ") << fault;
+}
+
 // The result's named readers: either form, unknown keys skipped, optional
 // members absent or null, integral numbers as reals, and the first fault
 // named with where the reader stopped.
