@@ -199,6 +199,52 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
 // A real PDF of one page, as a client sends one.
 const std::string kPdf = page_pdf();
 
+// The solicitor's portal card: the newest link not revoked, even one since
+// expired, with the matter's uploads counted through every link, an earlier
+// revoked one as well; reading it logs nothing. A live link whose matter has
+// since been deleted no longer opens the status page, but still takes an
+// upload.
+TEST_F(Portal, TheMatterSummaryShowsTheNewestLinkNotRevokedAndCountsEveryLinksUploads) {
+    const std::string id = matter();
+    auto upload = [&](const std::string& token) {
+        return call("portal_upload", {{"input",
+                                       {{"plain_token", token},
+                                        {"upload_type", "id"},
+                                        {"filename", "passport.pdf"},
+                                        {"content_base64", tb::files::base64_encode(kPdf)}}}});
+    };
+    cs::fix_now(at(1));
+    const json first = link(id);
+    ASSERT_TRUE(upload(first["plain_token"]).ok);
+    ok("portal_revoke_token", {{"tokenId", first["token_id"]}});
+    cs::fix_now(at(2));
+    const json second = link(id);
+    ASSERT_TRUE(upload(second["plain_token"]).ok);
+    EXPECT_EQ(ok("portal_get_status", {{"plainToken", second["plain_token"]}})["uploads_count"], 2);
+
+    cs::fix_now(at(20));
+    const auto events = count("SELECT COUNT(*) FROM client_portal_events");
+    const tb::Answer raw = call("portal_get_matter_summary", {{"matterId", id}});
+    ASSERT_TRUE(raw.ok) << raw.json;
+    const auto summary = nlohmann::ordered_json::parse(raw.json);
+    std::vector<std::string> keys;
+    for (const auto& item : summary.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"token_id", "expires_at", "revoked", "uploads_count",
+                                              "pending_signatures", "created_at"}));
+    EXPECT_EQ(summary["token_id"], second["token_id"]);
+    EXPECT_EQ(summary["expires_at"], second["expires_at"]);
+    EXPECT_EQ(summary["revoked"], false);
+    EXPECT_EQ(summary["uploads_count"], 2);
+    EXPECT_EQ(summary["created_at"], "2026-03-02T09:00:00+00:00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events"), events);
+
+    cs::fix_now(at(3));
+    const json live = link(id);
+    exec("UPDATE matters SET deleted_at = '2026-03-03T10:00:00+00:00' WHERE id = '" + id + "'");
+    EXPECT_EQ(fail("portal_get_status", {{"plainToken", live["plain_token"]}}), "Not found: Matter not found: " + id);
+    EXPECT_TRUE(upload(live["plain_token"]).ok);
+}
+
 // What the client reads: the answer's keys and nothing more; each stage's
 // own status, whatever stands before it; a matter of stages not begun asks
 // for them, not for photo ID; and photo ID, asked for once nothing else is,
