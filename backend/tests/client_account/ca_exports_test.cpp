@@ -13,6 +13,7 @@
 #include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/docgen/documents.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/export_footer.hpp"
 #include "services/export_steps.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/docgen/document_day.hpp"
@@ -251,6 +252,10 @@ TEST(CaDocumentText, BodyLinesLayOutAlikeWhateverEndsThem) {
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
                   (std::vector<std::string>{"Byrne Solicitors", "Client Ledger Statement", "Walsh sale", "First",
                                             "Second", "Check every figure."}));
+        // The export line and the practice-tool disclaimer close the file.
+        EXPECT_EQ(lines[lines.size() - 2].rfind("Exported from Tollbrae \xC2\xB7 tool: client-account \xC2\xB7 v1.0.2 \xC2\xB7 ", 0), 0u)
+            << lines[lines.size() - 2];
+        EXPECT_EQ(lines.back(), tb::docgen::kExportDisclaimer);
         const auto pdf = write_ca_document_pdf(CaDocument::ledger, in);
         ASSERT_TRUE(pdf.ok()) << pdf.error().detail();
         const std::string text = pdf_text(pdf.value());

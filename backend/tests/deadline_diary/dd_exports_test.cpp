@@ -10,6 +10,7 @@
 #include "deadline_diary/dd_fixture.hpp"
 #include "modules/deadline_diary/db/export_log.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/export_footer.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
@@ -222,6 +223,10 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
     // no letterhead footer, which only the PDF prints.
     const std::string disclaimer = settings["disclaimer_text"];
     EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), disclaimer), paragraphs.end());
+    // Nothing comes after the export line and the practice-tool disclaimer.
+    EXPECT_EQ(paragraphs[paragraphs.size() - 2].rfind("Exported from Tollbrae \xC2\xB7 tool: deadline-diary \xC2\xB7 v1.0.2 \xC2\xB7 ", 0), 0u)
+        << paragraphs[paragraphs.size() - 2];
+    EXPECT_EQ(paragraphs.back(), tb::docgen::kExportDisclaimer);
     EXPECT_EQ(xml.find("Catalog"), std::string::npos);
     EXPECT_EQ(xml.find("Co, Main St"), std::string::npos);
 }

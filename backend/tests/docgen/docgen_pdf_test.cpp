@@ -294,8 +294,13 @@ TEST(DocgenPdf, ExportFooterEndsTheReport) {
     add_pdf_export_footer(r, {"client-account"});
     ASSERT_EQ(r.flow.size(), 3u);
     EXPECT_EQ(r.flow[2].text, kExportDisclaimer);
-    EXPECT_TRUE(r.flow[1].italic);
-    EXPECT_EQ(r.flow[1].size_pt, 8);
+    EXPECT_EQ(r.flow[0].text, "Ledger");
+    EXPECT_EQ(r.flow[1].text.rfind("Exported from Tollbrae \xC2\xB7 tool: client-account", 0), 0u);
+    for (std::size_t k : {1u, 2u}) {
+        EXPECT_TRUE(r.flow[k].italic) << k;
+        EXPECT_FALSE(r.flow[k].bold) << k;
+        EXPECT_EQ(r.flow[k].size_pt, 8) << k;
+    }
     auto pdf = render_pdf_report(r);
     ASSERT_TRUE(pdf.ok());
     if (auto text = pdf_text(pdf.value())) {
