@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "modules/closing_statement/engine/new_statement.hpp"
+#include "json/json.hpp"
 #include "modules/closing_statement/engine/warnings.hpp"
 
 namespace tbtest {
@@ -257,6 +258,36 @@ TEST(CsChecklist, StandardItemsAreJudgedAfreshOthersKeepTheirStatus) {
     EXPECT_TRUE(cs_checklist(d).can_export);
     d.checklist.clear();  // an empty list is judged as the standard one
     EXPECT_EQ(cs_checklist(d).items.size(), 6u);
+}
+
+// A new statement starts with the six standard items, in order, all pending
+// and without notes; the evaluation then sets only their statuses, whatever
+// labels, flags or notes the stored items carry.
+TEST(CsChecklist, TheStandardListAndWhatAnEvaluationLeavesAlone) {
+    CsDetail d = new_cs_statement("m1", kToday);
+    EXPECT_EQ(tb::json::to_text(d.checklist),
+              R"j([{"key":"completion_date","label":"Completion date set","status":"pending","required":true,"notes":null},)j"
+              R"j({"key":"purchase_price","label":"Purchase price set","status":"pending","required":true,"notes":null},)j"
+              R"j({"key":"apportionments","label":"Apportionments reviewed or marked N/A","status":"pending",)j"
+              R"j("required":true,"notes":null},)j"
+              R"j({"key":"stamp_duty","label":"Stamp duty figure present","status":"pending","required":true,"notes":null},)j"
+              R"j({"key":"mortgage","label":"Mortgage redemption confirmed (if applicable)","status":"pending",)j"
+              R"j("required":false,"notes":null},)j"
+              R"j({"key":"legal_fees","label":"Legal fees entered","status":"pending","required":true,"notes":null}])j");
+    for (auto& item : d.checklist) {
+        item.label = "Own wording of " + item.key;
+        item.required = !item.required;
+        item.notes = "noted " + item.key;
+    }
+    const auto e = cs_checklist(d);
+    ASSERT_EQ(e.items.size(), d.checklist.size());
+    for (std::size_t i = 0; i < e.items.size(); ++i) {
+        EXPECT_EQ(e.items[i].key, d.checklist[i].key);
+        EXPECT_EQ(e.items[i].label, d.checklist[i].label);
+        EXPECT_EQ(e.items[i].required, d.checklist[i].required);
+        EXPECT_EQ(e.items[i].notes, d.checklist[i].notes);
+    }
+    EXPECT_EQ(e.items[4].status, ChecklistStatus::na);  // no mortgage, whatever its flag says
 }
 
 // A figure dated after today is never stale, however far ahead; a checklist
