@@ -435,6 +435,21 @@ TEST(DocgenDocx, EveryParagraphKeepsItsSizeWeightAndPlaceOnTheHousePage) {
           {"Third line"},
           {""},
           {"Not advice.", 0, false, true}}},
+        // A line break in the firm's own texts or a title starts a new
+        // paragraph of the same look: Word would show a raw one as a space.
+        {"a text document whose settings texts run over two lines",
+         build_text_docx("Will of\r\nSeán", "Body",
+                         DocLetterhead{"Ó Briain\n& Co", "", std::nullopt, "", "", "", "", "",
+                                       "Not advice.\r\nRead it whole.\n"}),
+         {{"Ó Briain", 28, true, false, true},
+          {"& Co", 28, true, false, true},
+          {""},
+          {"Will of", 24, true},
+          {"Seán", 24, true},
+          {"Body"},
+          {""},
+          {"Not advice.", 0, false, true},
+          {"Read it whole.", 0, false, true}}},
         {"the house-style shell", build_house_style_shell_docx(),
          headed("Letter", {{"{{date}}"},
                            {""},
@@ -446,8 +461,9 @@ TEST(DocgenDocx, EveryParagraphKeepsItsSizeWeightAndPlaceOnTheHousePage) {
                            {""},
                            {"{{solicitor_name}}"},
                            {"Kesterby & Partners Solicitors"}})},
-        {"a demonstration letterhead document", build_letterhead_docx("Form B", {"Line A", "Line B"}),
-         headed("Form B", {{"Line A"}, {"Line B"}, {""}, {"Prepared by Kesterby & Partners Solicitors " + dash + " {date}"}})},
+        {"a demonstration letterhead document", build_letterhead_docx("Form B", {"Line A", "Line B\r\nLine C"}),
+         headed("Form B", {{"Line A"}, {"Line B"}, {"Line C"}, {""},
+                           {"Prepared by Kesterby & Partners Solicitors " + dash + " {date}"}})},
         // Its close and the signature block, whole in one run for the filler
         // (the block names the solicitor and the firm).
         {"a demonstration letter", build_demo_letter_docx("Keys", {"Dear {{client_name}},", "The keys are ready."}),

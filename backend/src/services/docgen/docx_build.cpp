@@ -102,6 +102,21 @@ std::string paragraph_xml(const DocxParagraph& p, const std::string& picture_rel
 DocxParagraph plain(std::string text) { return DocxParagraph{std::move(text)}; }
 DocxParagraph blank() { return DocxParagraph{}; }
 
+// Word shows a line break inside a run as a space, so a text that runs over
+// lines (a disclaimer typed in settings, say) becomes one paragraph per line,
+// each with the look it was given.
+void push_lines(std::vector<DocxParagraph>& ps, DocxParagraph p) {
+    if (p.text.find('\n') == std::string::npos) {
+        ps.push_back(std::move(p));
+        return;
+    }
+    for (auto& line : split_body_lines(p.text)) {
+        DocxParagraph one = p;
+        one.text = std::move(line);
+        ps.push_back(std::move(one));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> split_body_lines(std::string_view body) {
@@ -169,7 +184,7 @@ Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, con
 
 Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& lh) {
     std::vector<DocxParagraph> ps;
-    ps.push_back({lh.firm_name, 28, true, false, true});
+    push_lines(ps, {lh.firm_name, 28, true, false, true});
     // Only a firm with a first address line gets the address line: that
     // line, the second one when there is one, then the city and the Eircode
     // (the county is not printed).
@@ -177,16 +192,16 @@ Result<std::string> build_text_docx(std::string_view title, std::string_view bod
         std::string address = lh.address_line1;
         if (lh.address_line2 && !lh.address_line2->empty()) address += ", " + *lh.address_line2;
         address += ", " + lh.city + " " + lh.eircode;
-        ps.push_back({std::move(address), 0, false, false, true});
+        push_lines(ps, {std::move(address), 0, false, false, true});
     }
     ps.push_back(blank());
-    ps.push_back({std::string(title), 24, true});
+    push_lines(ps, {std::string(title), 24, true});
     for (auto& line : split_body_lines(body)) {
         const bool bold = take_bold_marks(line);
         ps.push_back({std::move(line), 0, bold});
     }
     ps.push_back(blank());
-    ps.push_back({lh.disclaimer_text, 0, false, true});
+    push_lines(ps, {lh.disclaimer_text, 0, false, true});
     return build_docx(ps);
 }
 
@@ -207,7 +222,7 @@ std::vector<DocxParagraph> build_letterhead_head(std::string_view title) {
 
 Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines) {
     auto ps = build_letterhead_head(title);
-    for (const auto& l : lines) ps.push_back(plain(l));
+    for (const auto& l : lines) push_lines(ps, plain(l));
     ps.push_back(blank());
     ps.push_back(plain("Prepared by " + std::string(kDemoFirmName) + " \xE2\x80\x94 {date}"));
     return build_docx(ps);
@@ -215,7 +230,7 @@ Result<std::string> build_letterhead_docx(std::string_view title, const std::vec
 
 Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines) {
     auto ps = build_letterhead_head(title);
-    for (const auto& l : lines) ps.push_back(plain(l));
+    for (const auto& l : lines) push_lines(ps, plain(l));
     // Lines that sign off themselves ("Yours faithfully," and the firm) are
     // the letter's close and signature; the shell adds its own to the rest.
     if (std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return is_close_line(l); })) {
@@ -237,9 +252,9 @@ Result<std::string> build_letterhead_docx(std::string_view title, const std::vec
     const std::string contact = firm_contact_line(firm.phone, firm.email);
     if (!contact.empty()) ps.push_back({contact, 0, false, false, true});
     ps.push_back(blank());
-    ps.push_back({std::string(title), 26, true, false, true});
+    push_lines(ps, {std::string(title), 26, true, false, true});
     ps.push_back(blank());
-    for (const auto& l : lines) ps.push_back(plain(l));
+    for (const auto& l : lines) push_lines(ps, plain(l));
     ps.push_back(blank());
     ps.push_back(plain("Prepared by " + firm.firm_name + " \xE2\x80\x94 {date}"));
     return build_docx(ps);
