@@ -613,6 +613,9 @@ TEST_F(AftDocuments, TheForestryChecklist) {
 TEST_F(AftDocuments, TheRiskWorkbook) {
     save_defect(defect(matter_id_, "boundary", "open", "critical"));
     save_defect(defect(matter_id_, "wayleave", "resolved", "low"));
+    // A waived defect is listed but closed; an escalated one is still open.
+    save_defect(defect(matter_id_, "septic", "waived", "medium"));
+    save_defect(defect(matter_id_, "access", "escalated", "high"));
     json r = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}});
     EXPECT_EQ(r["files"], json({"Farm_Transaction_Risk_Summary.xlsx"}));
     const std::string book = read_bytes(r["path"].get<std::string>());
@@ -623,11 +626,11 @@ TEST_F(AftDocuments, TheRiskWorkbook) {
     EXPECT_EQ(summary[0][0].text, "Farm Transaction Risk Summary");
     EXPECT_TRUE(summary[0][0].styled);
     EXPECT_EQ(summary[1][0].text, "Sale of lands at Kilbride");
-    const std::pair<const char*, const char*> figures[] = {{"Open defects", "1"},
+    const std::pair<const char*, const char*> figures[] = {{"Open defects", "2"},
                                                            {"Critical open", "1"},
                                                            {"Investigation items", "41"},
                                                            {"LPIS hectares", "0"},
-                                                           {"Open (recalculated)", "1"}};
+                                                           {"Open (recalculated)", "2"}};
     for (std::size_t i = 0; i < std::size(figures); ++i) {
         ASSERT_EQ(summary[3 + i].size(), 2u);
         EXPECT_EQ(summary[3 + i][0].text, figures[i].first);
@@ -635,12 +638,14 @@ TEST_F(AftDocuments, TheRiskWorkbook) {
         EXPECT_TRUE(summary[3 + i][1].number);
     }
     auto defects = sheet_cells(book, 2);
-    ASSERT_EQ(defects.size(), 3u);
+    ASSERT_EQ(defects.size(), 5u);
     EXPECT_EQ(defects[0][0].text + "|" + defects[0][1].text + "|" + defects[0][2].text + "|" + defects[0][3].text,
               "Title|Risk|Status|Defect key");
     EXPECT_TRUE(defects[0][0].styled);
     EXPECT_EQ(defects[1][1].text, "critical");
     EXPECT_EQ(defects[2][2].text, "resolved");
+    EXPECT_EQ(defects[3][1].text + "|" + defects[3][2].text + "|" + defects[3][3].text, "medium|waived|septic");
+    EXPECT_EQ(defects[4][2].text, "escalated");
 }
 
 // No defects: the counts are 0 and the second sheet holds its headers alone;
