@@ -190,6 +190,37 @@ TEST_F(OfficialFormsFetch, FirstFetchCachesAndTheSecondIsAnswered304WithoutADown
     EXPECT_EQ(row("cache_etag"), "\"lr17-v2\"");
 }
 
+// A download reads its row as the catalogue does: a column holding no text
+// (a blob, or bytes that are no UTF-8) is the database's error naming that
+// column, met before the publisher is asked, never a URL or a path.
+TEST_F(OfficialFormsFetch, AFetchRowValueThatIsNoTextIsRefusedBeforeAnyDownload) {
+    struct Case {
+        std::string set;
+        int index;  // of the column named, in the order the download's row is selected
+    };
+    const std::vector<Case> cases = {
+        {"fetch_url = X'41'", 4},
+        {"fetch_url = CAST(X'41FF' AS TEXT)", 4},
+        {"cache_etag = X'41'", 6},
+        {"file_path = CAST(X'41FF' AS TEXT)", 8},
+        {"last_fetched = X'41', short_code = X'41'", 1},
+    };
+    const std::string columns = "fetch_url, cache_etag, file_path, last_fetched, short_code";
+    exec("CREATE TABLE kept AS SELECT " + columns + " FROM official_forms WHERE id = 'of-lr17-001'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        exec("UPDATE official_forms SET " + c.set + " WHERE id = 'of-lr17-001'");
+        const std::string err = fail("of_fetch_form", {{"id", "of-lr17-001"}});
+        EXPECT_TRUE(err.starts_with("Database error: ")) << err;
+        EXPECT_NE(err.find("at index: " + std::to_string(c.index) + ","), std::string::npos) << err;
+        exec("UPDATE official_forms SET (" + columns + ") = (SELECT " + columns +
+             " FROM kept) WHERE id = 'of-lr17-001'");
+    }
+    EXPECT_TRUE(publisher.asked().empty());
+    ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    EXPECT_EQ(publisher.downloads(), 1);
+}
+
 TEST_F(OfficialFormsFetch, FailedForcedDownloadSaysSoAndKeepsTheOlderCopy) {
     ok("of_fetch_form", {{"id", "of-lr17-001"}});
     const std::string fetched_at = row("last_fetched");

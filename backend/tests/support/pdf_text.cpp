@@ -228,6 +228,48 @@ std::string pdf_title(const std::string& pdf) {
     return info.getKey("/Title").getUTF8Value();
 }
 
+// pdftotext -bbox writes each word as XML text; a test compares it with what
+// was printed, so "A&amp;B" comes back as "A&B".
+std::string xml_unescaped(const std::string& s) {
+    static const std::pair<const char*, const char*> named[] = {
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        bool done = false;
+        if (s[i] == '&') {
+            for (const auto& [from, to] : named)
+                if (s.compare(i, std::char_traits<char>::length(from), from) == 0) {
+                    out += to;
+                    i += std::char_traits<char>::length(from);
+                    done = true;
+                    break;
+                }
+            const auto semi = s.find(';', i);
+            if (!done && s.compare(i, 2, "&#") == 0 && semi != std::string::npos && semi - i <= 10) {
+                const bool hex = i + 2 < s.size() && (s[i + 2] == 'x' || s[i + 2] == 'X');
+                const std::string digits = s.substr(i + (hex ? 3 : 2), semi - i - (hex ? 3 : 2));
+                const bool valid = !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
+                if (valid) {
+                    const unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
+                    if (cp > 0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+                        if (cp < 0x80) out += char(cp);
+                        else if (cp < 0x800) out += char(0xC0 | (cp >> 6)), out += char(0x80 | (cp & 0x3F));
+                        else if (cp < 0x10000)
+                            out += char(0xE0 | (cp >> 12)), out += char(0x80 | ((cp >> 6) & 0x3F)), out += char(0x80 | (cp & 0x3F));
+                        else
+                            out += char(0xF0 | (cp >> 18)), out += char(0x80 | ((cp >> 12) & 0x3F)),
+                                out += char(0x80 | ((cp >> 6) & 0x3F)), out += char(0x80 | (cp & 0x3F));
+                        i = semi + 1;
+                        done = true;
+                    }
+                }
+            }
+        }
+        if (!done) out += s[i++];
+    }
+    return out;
+}
+
 std::optional<std::vector<PlacedWord>> placed_words(const std::string& pdf) {
     TempDir dir;
     const auto in = dir.path() / "w.pdf", out = dir.path() / "w.html";
@@ -240,7 +282,7 @@ std::optional<std::vector<PlacedWord>> placed_words(const std::string& pdf) {
     const std::regex word(
         R"re(<word xMin="(-?[0-9.]+)" yMin="(-?[0-9.]+)" xMax="(-?[0-9.]+)" yMax="(-?[0-9.]+)">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+        words.push_back({xml_unescaped((*it)[5]), std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
     return words;
 }
 

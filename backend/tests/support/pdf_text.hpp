@@ -30,4 +30,7 @@ struct PlacedWord {
 // when that program is not installed.
 std::optional<std::vector<PlacedWord>> placed_words(const std::string& pdf);
 
+// XML text with its five named entities and numeric references decoded.
+std::string xml_unescaped(const std::string& s);
+
 }  // namespace tbtest

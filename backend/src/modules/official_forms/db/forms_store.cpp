@@ -77,17 +77,30 @@ Result<OfficialForm> load_official_form(db::Connection& c, const std::string& id
     return std::move(rows.front());
 }
 
+// Each column read as the catalogue reader reads it: a value that is no
+// text is the error of the first such column, never a URL or a path.
 Result<FormFetchRow> load_form_fetch_row(db::Connection& c, const std::string& id) {
-    TB_TRY(auto row, c.query_opt<FormFetchRow>(
-                         "SELECT fetch_tier, short_code, display_name, file_format, fetch_url, "
-                         "COALESCE(bundled_body_json, '[]'), cache_etag, cache_last_modified, file_path, last_fetched "
-                         "FROM official_forms WHERE id = ?1 AND deleted_at IS NULL",
-                         [](const db::Row& r) {
-                             return FormFetchRow{r.text(0),     r.text(1),     r.text(2),     r.text(3),
-                                                 r.opt_text(4), r.text(5),     r.opt_text(6), r.opt_text(7),
-                                                 r.opt_text(8), r.opt_text(9)};
-                         },
-                         id));
+    std::optional<FormFetchRow> row;
+    TB_TRY_VOID(c.query(
+        "SELECT fetch_tier, short_code, display_name, file_format, fetch_url, "
+        "COALESCE(bundled_body_json, '[]'), cache_etag, cache_last_modified, file_path, last_fetched "
+        "FROM official_forms WHERE id = ?1 AND deleted_at IS NULL",
+        [&](const db::Row& r) -> Result<void> {
+            FormFetchRow f;
+            TB_TRY(f.fetch_tier, db::col_text(r, 0));
+            TB_TRY(f.short_code, db::col_text(r, 1));
+            TB_TRY(f.display_name, db::col_text(r, 2));
+            TB_TRY(f.file_format, db::col_text(r, 3));
+            TB_TRY(f.fetch_url, db::col_opt_text(r, 4));
+            TB_TRY(f.bundled_body_json, db::col_text(r, 5));
+            TB_TRY(f.cache_etag, db::col_opt_text(r, 6));
+            TB_TRY(f.cache_last_modified, db::col_opt_text(r, 7));
+            TB_TRY(f.file_path, db::col_opt_text(r, 8));
+            TB_TRY(f.last_fetched, db::col_opt_text(r, 9));
+            row = std::move(f);
+            return {};
+        },
+        id));
     if (!row) return AppError::not_found("Form " + text::shown_id(id) + " not found");
     return std::move(*row);
 }
