@@ -47,6 +47,10 @@ TEST_F(MasterPin, RulesAreCheckedBeforeAnythingElse) {
         {" 1234", "Validation error: PIN must contain digits only"},
         // Four Arabic-Indic digits: four characters, but not ASCII digits.
         {"\u0661\u0662\u0663\u0664", "Validation error: PIN must contain digits only"},
+        // The length is counted in characters, not bytes: three two-byte
+        // digits are too short, seven (fourteen bytes) are not too long.
+        {"\u0661\u0662\u0663", "Validation error: PIN must be between 4 and 12 characters"},
+        {"\u0661\u0662\u0663\u0664\u0665\u0666\u0667", "Validation error: PIN must contain digits only"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail("set_master_pin", {{"input", {{"pin", c.pin}}}}), c.text) << c.pin;
     EXPECT_EQ(fail("set_master_pin", json::object()),
