@@ -1,6 +1,8 @@
 // The JSON forms of the searches records where they differ from the record
 // layer's general rules: required and defaulted keys, array forms, enum
 // shapes, dates, and the stored form against the command-argument form.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "modules/searches_due_diligence/records/context.hpp"
@@ -517,6 +519,18 @@ TEST(SddRecords, ResultRecordsWriteTheirFieldsInOrder) {
               R"("matter_file_id":null,"notes":null,"created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:00Z"})");
     SddActionItem i{"open_red_finding", "k", "f", "T", "M", WarningSeverity::critical};
     EXPECT_TRUE(tb::json::to_text(i).ends_with(",\"severity\":\"critical\"}")) << tb::json::to_text(i);
+
+    // A real keeps its decimal as computed; one that is not finite is
+    // written as null rather than as text no JSON reader takes.
+    for (const auto& [pct, written] : {std::pair{62.5, "\"readiness_pct\":62.5,"},
+                                       std::pair{std::numeric_limits<double>::quiet_NaN(), "\"readiness_pct\":null,"}}) {
+        e.readiness_pct = pct;
+        EXPECT_NE(tb::json::to_text(e).find(written), std::string::npos) << tb::json::to_text(e);
+    }
+    // The snapshot is one string value, its quotes escaped, not a nested object.
+    const SddVersion v{"v", "m", "Before \"exchange\"", R"({"matter_id":"m"})", {}};
+    EXPECT_EQ(tb::json::to_text(v), R"({"id":"v","matter_id":"m","label":"Before \"exchange\"",)"
+                                    R"("snapshot_json":"{\"matter_id\":\"m\"}","created_at":"1970-01-01T00:00:00Z"})");
 }
 
 }  // namespace
