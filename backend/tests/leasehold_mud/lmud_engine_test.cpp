@@ -1049,6 +1049,12 @@ TEST(LmudReaders, TheLeaseReviewReadsByItsRecordsRules) {
         R"("ground_rent_amount":"10.00","ground_rent_frequency":"Annual","rent_revision_clause":null,)"
         R"("assignment_restrictions":null,)" +
         four + R"(,"review_notes":"Seen"})";
+    // Typed with a currency sign and words, beside an empty lessor: both stay as typed.
+    const std::string currency =
+        R"({"lease_date":null,"lessor_name":"","term_years":null,"unexpired_term":null,)"
+        R"("ground_rent_amount":"€250 per annum, payable yearly","ground_rent_frequency":null,)"
+        R"("rent_revision_clause":null,"assignment_restrictions":null,)" +
+        four + R"(,"review_notes":null})";
     const auto read = expect_reads<LeaseReview>({
         {"{" + four + "}", {nullptr, texts_null.c_str()}},
         {"{" + four + R"(,"lessor_name":null,"notes":{"a":[1]}})", {nullptr, texts_null.c_str()}},
@@ -1062,7 +1068,18 @@ TEST(LmudReaders, TheLeaseReviewReadsByItsRecordsRules) {
         {R"({"consent_required":true})", {"missing field `consent_obtained`"}},
         {R"({"consent_required":true,"consent_obtained":true,"certificate_of_title_required":true})",
          {"missing field `deed_of_covenant_required`"}},
+        {"{" + four + R"(,"lessor_name":"","ground_rent_amount":"€250 per annum, payable yearly"})",
+         {nullptr, currency.c_str()}},
         {"{" + four + R"(,"term_years":999})", {"invalid type: integer `999`, expected a string"}},
+        {"{" + four + R"(,"lessor_name":true})", {"invalid type: boolean `true`, expected a string"}},
+        {"{" + four + R"(,"review_notes":["Seen"]})", {"invalid type: sequence, expected a string"}},
+        {"{" + four + R"(,"rent_revision_clause":{"every":5}})", {"invalid type: map, expected a string"}},
+        {R"({"consent_required":false,"consent_obtained":"true","deed_of_covenant_required":false,)"
+         R"("certificate_of_title_required":true})",
+         {"invalid type: string \"true\", expected a boolean"}},
+        {R"("lease")", {"invalid type: string \"lease\", expected struct LeaseReview"}},
+        {"13", {"invalid type: integer `13`, expected struct LeaseReview"}},
+        {"null", {"invalid type: null, expected struct LeaseReview"}},
         {R"({"consent_required":null,"consent_obtained":true,"deed_of_covenant_required":false,)"
          R"("certificate_of_title_required":true})",
          {"invalid type: null, expected a boolean"}},
@@ -1072,7 +1089,8 @@ TEST(LmudReaders, TheLeaseReviewReadsByItsRecordsRules) {
          {"invalid length 12, expected struct LeaseReview with 13 elements"}},
         {R"([null,null,null,null,null,null,null,null,false,true,false,true,null,null])", {"trailing characters"}},
     });
-    ASSERT_EQ(read.size(), 4u);
+    ASSERT_EQ(read.size(), 5u);
+    EXPECT_EQ(read[4].lessor_name, std::optional<std::string>(""));
     const LeaseReview only_four{.consent_obtained = true, .certificate_of_title_required = true};
     EXPECT_EQ(read[0], only_four);
     EXPECT_EQ(read[2], read[3]);
