@@ -668,6 +668,14 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
     const json base = detail();
     const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
     expect_section_cases(base, "risks", cases);
+    // Six values in their order are the flag they name, written back as its object.
+    json six = base;
+    six["risks"] = json::array({json::array({"insurance", "Insurance", "high", "No block policy on file", true, "Broker"})});
+    save(six);
+    json as_object = flag;
+    as_object["mitigated"] = true;
+    as_object["notes"] = "Broker";
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM lmud_matter_meta"))["risks"], json::array({as_object}));
     // A stored flag keeps what the user wrote on it; written back its notes
     // are null, and a stored flag that does not read is reported.
     json payload = json::parse(stored);
@@ -731,6 +739,7 @@ TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
         {"a stage object of two keys", with("status", {{"open", nullptr}, {"closed", nullptr}}),
          "expected map with a single key"},
         {"a null text", with("text", nullptr), "invalid type: null"},
+        {"a null category", with("category", nullptr), "invalid type: null, expected a string"},
         {"an assignee as a number", with("assignee", 3), "invalid type: integer `3`"},
         {"seven values", values(7), "invalid length 7, expected struct QueryEntry with 8 elements"},
         {"nine values", values(9), "invalid length 9, expected fewer elements in array"},
@@ -758,6 +767,24 @@ TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
               std::string::npos)
         << stored;
     const json second = detail()["queries"][1];
+    // An empty text and an empty assignee are texts, kept apart from null.
+    json empty = query;
+    empty["text"] = "";
+    empty["assignee"] = "";
+    d["queries"] = json::array({empty});
+    const json kept = save(d)["queries"][0];
+    EXPECT_EQ(kept["text"], "");
+    EXPECT_EQ(kept["assignee"], "");
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM lmud_matter_meta"))["queries"][0]["assignee"], "");
+    EXPECT_EQ(detail()["queries"][0]["assignee"], "");
+    // A stored file may hold one id twice: both queries read, in their order.
+    json doubled = json::parse(stored);
+    doubled["queries"] = json::array({with("text", "First")[0], with("text", "Second")[0]});
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", doubled.dump());
+    const json reread = detail();
+    std::vector<std::string> texts;
+    for (const auto& q : reread["queries"]) texts.push_back(q["id"].get<std::string>() + ":" + q["text"].get<std::string>());
+    EXPECT_EQ(texts, (std::vector<std::string>{"q1:First", "q1:Second"}));
     EXPECT_EQ(second["raised_at"], "2026-03-01");
     EXPECT_EQ(second["reply_text"], "Block policy");
     EXPECT_TRUE(second["replied_at"].is_null());
