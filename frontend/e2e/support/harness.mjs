@@ -336,6 +336,30 @@ async function pageTasksRun(page) {
   }
 }
 
+// The calls a marker does not count: those `settled()` itself makes.
+const pageCalls = (calls) => calls.sent.filter((s) => !(s.name === 'get_current_session' && s.body.includes('marker-'))).length
+
+/**
+ * Answers once every call the page made, and every call their answers led
+ * it to make, is in `calls.sent`: a save that reads the stored copy first
+ * sends only once that read is answered, after a marker sent behind the read
+ * has come back. So it waits until no request of the page is open and two
+ * looks in a row (the page's queued work run between them) find no new call.
+ */
+async function callsAtRest(page, calls) {
+  const t = trafficOf(page)
+  let seen = -1
+  let still = 0
+  while (still < 2) {
+    await calls.settled()
+    await waitFor(async () => t.open.size === 0, "the page's calls to be answered")
+    await pageTasksRun(page)
+    const now = pageCalls(calls)
+    still = now === seen ? still + 1 : 0
+    seen = now
+  }
+}
+
 /**
  * A debounced call checked on the page's own clock: with the clock held,
  * `act` makes the edits (moving the clock between them as it likes); then no
@@ -344,6 +368,7 @@ async function pageTasksRun(page) {
  * watchCalls. Answers the call; throws what went wrong.
  */
 export async function expectDebounced(page, calls, command, act, { quietMs, dueMs, thenMs = 5_000 }) {
+  trafficOf(page)
   await holdPageClock(page)
   const from = calls.sent.length
   try {
@@ -354,14 +379,14 @@ export async function expectDebounced(page, calls, command, act, { quietMs, dueM
     // runs would start the pause late. Let that queue drain first.
     await pageTasksRun(page)
     await page.clock.runFor(quietMs)
-    await calls.settled()
+    await callsAtRest(page, calls)
     const early = calls.sentSince(command, from).length
     if (early !== 0) throw new Error(`${command} went out ${early} times within ${quietMs} ms of the last edit`)
     await page.clock.runFor(dueMs - quietMs)
-    await calls.settled()
+    await callsAtRest(page, calls)
     if (calls.sentSince(command, from).length === 0) throw new Error(`no ${command} ${dueMs} ms after the last edit`)
     await page.clock.runFor(thenMs)
-    await calls.settled()
+    await callsAtRest(page, calls)
     const all = calls.sentSince(command, from)
     if (all.length !== 1) throw new Error(`${all.length} calls of ${command} for one burst of edits`)
     return all[0]
