@@ -437,6 +437,14 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     EXPECT_EQ(lis->status, SearchStatus::received);
     EXPECT_EQ(d.searches.size(), 16u);  // radon matched nothing and was dropped
 
+    // An offer holding no type or tenure leaves both, and their flags, as they were.
+    MatterContextImport silent;
+    silent.source_tool = kSourceCaseHub;
+    apply_context_import(d, silent);
+    EXPECT_EQ(d.property.property_type, "Apartment");
+    EXPECT_EQ(d.property.tenure, "LONG_LEASEHOLD");
+    EXPECT_TRUE(d.property.is_apartment && d.property.is_leasehold);
+
     MatterContextImport house;
     house.source_tool = kSourceCaseHub;
     house.property_type = "house";

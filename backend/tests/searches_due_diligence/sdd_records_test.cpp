@@ -503,6 +503,62 @@ TEST(SddRecords, AnImportedSearchReadsAnyTextAndNamesTheFirstMissingKey) {
     EXPECT_EQ(value_error<std::vector<ImportedSearch>>("[]"), "ok");
 }
 
+// An offer goes out as text and comes back from the workspace as a JSON
+// value: every key is written, so it reads back to itself, and a value built
+// by hand reads by the record's own rules, required keys named in order.
+TEST(SddRecords, AContextOfferReadsBackAsWrittenAndNamesItsFirstMissingKey) {
+    MatterContextImport full;
+    full.source_tool = kSourceContract;
+    full.client_name = "Aoife N\xC3\xAD Bhriain";
+    full.reference = "";
+    full.property_address = "4 Elm Row";
+    full.property_type = "apartment";
+    full.tenure = "long_leasehold";
+    full.county = "Cork";
+    full.folios = {"CK1", "CK2"};
+    full.buyers = {"A"};
+    full.sellers = {"S1", "S2"};
+    full.vendor_type = "individual";
+    full.vendor_is_company = true;
+    full.completion_date = "30/06/2026";
+    full.searches = {ImportedSearch{"flood", "Flood", "ok", "2026-01-01", std::nullopt, "Low", "OPW", "R1"},
+                     ImportedSearch{"judgment", "J", "pending"}};
+    const std::string written = tb::json::to_text(full);
+    EXPECT_EQ(written.rfind(R"({"source_tool":"contract-for-sale","client_name":"Aoife)", 0), 0u) << written;
+    EXPECT_NE(written.find(R"("vendor_is_company":true,"completion_date":"30/06/2026","searches":[{"search_type":"flood")"),
+              std::string::npos)
+        << written;
+    auto back = tb::json::from_value<MatterContextImport>(json::parse(written));
+    ASSERT_TRUE(back.ok()) << back.error().detail();
+    EXPECT_EQ(back.value(), full);
+
+    const std::string required = R"("folios":[],"buyers":[],"sellers":[],"vendor_is_company":false)";
+    const std::string nulls = R"({"source_tool":"core","client_name":null,"reference":null,"property_address":null,)"
+                              R"("property_type":null,"tenure":null,"county":null,"folios":[],"buyers":[],"sellers":[],)"
+                              R"("vendor_type":null,"vendor_is_company":false,"completion_date":null,"searches":[]})";
+    struct Case {
+        std::string text;
+        std::string want;  // the offer written back, or the error
+    };
+    const std::vector<Case> cases = {
+        {R"({"source_tool":"core",)" + required + R"(,"searches":[]})", nulls},
+        {R"({"eircode":{"x":[1]},"source_tool":"core",)" + required + R"(,"searches":[]})", nulls},
+        {R"({"source_tool":"core",)" + required + "}", "missing field `searches`"},
+        {R"({"source_tool":"core",)" + required + R"(,"searches":null})", "invalid type: null, expected a sequence"},
+        {R"({"source_tool":"core","buyers":[],"vendor_is_company":false,"searches":[]})", "missing field `folios`"},
+        {R"({"folios":[],"buyers":[],"sellers":[],"searches":[]})", "missing field `source_tool`"},
+        {R"({"source_tool":"core","folios":[],"buyers":[],"sellers":[],"vendor_is_company":null,"searches":[]})",
+         "invalid type: null, expected a boolean"},
+        {R"(["core",null,null,null,null,null,null,[],[],[],null,false,null,[]])", nulls},
+        {R"(["core",null,null,null,null,null,null,[],[],[],null,false,null,[],null])",
+         "invalid length 15, expected fewer elements in array"},
+    };
+    for (const auto& c : cases) {
+        auto r = tb::json::from_value<MatterContextImport>(json::parse(c.text));
+        EXPECT_EQ(r.ok() ? tb::json::to_text(r.value()) : r.error().detail(), c.want) << c.text;
+    }
+}
+
 TEST(SddRecords, ResultRecordsWriteTheirFieldsInOrder) {
     SddEvaluation e;
     e.readiness_pct = 100;
