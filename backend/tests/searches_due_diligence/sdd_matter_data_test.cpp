@@ -139,6 +139,14 @@ TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
     EXPECT_EQ(offers[0]["client_name"], "Ciara Doyle");
     EXPECT_EQ(offers[0]["reference"], "KB-7");
 
+    // An address emptied in the case hub is still one the case profile holds.
+    update_matter(id, {{"case_profile", {{"property_address", ""}, {"folios", json::array()}}}});
+    offers = ok("sdd_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0]["source_tool"], "case-hub");
+    EXPECT_EQ(offers[0]["property_address"], "");
+    EXPECT_EQ(offers[0]["client_name"], "Ciara Doyle");
+
     update_matter(id, {{"case_profile", {{"property_address", ""}, {"vendor_name", "Vendor V"}, {"folios", json::array()}}},
                        {"key_dates", {{"completion", "2026-09-09"}}}});
     exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
