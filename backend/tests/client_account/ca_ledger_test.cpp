@@ -571,6 +571,31 @@ TEST_F(CaLedger, ANewInstallationHoldsTheDefaultSettings) {
     EXPECT_EQ(settings()["default_mode"], "full");
 }
 
+// The start's seeding writes the settings row and the default account under
+// one time; once every account has been removed, the next start opens a new
+// default "Client Account" (a new id, no bank details) beside the removed one.
+TEST_F(CaLedger, TheSeededRowsShareOneTimeAndAStartWithNoLiveAccountOpensANewDefault) {
+    const char* kOneTime =
+        "SELECT s.updated_at = a.created_at AND a.updated_at = a.created_at FROM ca_settings s, ca_bank_accounts a "
+        "WHERE s.id = 'default' AND a.id = ?1";
+    EXPECT_EQ(text(kOneTime, account_id_), "1");
+    exec("UPDATE ca_bank_accounts SET deleted_at = '2026-03-02T00:00:00Z'");
+    exec("DELETE FROM ca_settings");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL"), 1);
+    const std::string fresh = text("SELECT id FROM ca_bank_accounts WHERE deleted_at IS NULL");
+    EXPECT_NE(fresh, account_id_);
+    EXPECT_EQ(text("SELECT deleted_at FROM ca_bank_accounts WHERE id = ?1", account_id_), "2026-03-02T00:00:00Z");
+    EXPECT_EQ(text("SELECT name = 'Client Account' AND account_type = 'client' AND currency = 'EUR' AND is_active = 1 "
+                   "AND is_default_client_account = 1 AND opening_balance_cents = 0 AND sort_order = 0 AND bank_name "
+                   "IS NULL AND sort_code IS NULL AND account_number IS NULL AND iban IS NULL AND opening_balance_date "
+                   "IS NULL AND notes IS NULL FROM ca_bank_accounts WHERE id = ?1",
+                   fresh),
+              "1");
+    EXPECT_EQ(text(kOneTime, fresh), "1");
+}
+
 // The settings row read by its own rules: a mode other than "full" and a
 // time without an offset are read leniently, a number of the wrong kind or
 // range and a NULL text fail the whole read, and a missing row is an error.

@@ -35,12 +35,14 @@ CaSettings default_ca_settings() {
 }
 
 Result<void> seed_client_account(db::Connection& c) {
+    // One time for the step: the settings row and the default account it
+    // writes carry the same one.
     std::string now = now_rfc3339();
     // Written through the save every later change goes through, so a new
     // installation's row holds the record's values, not the column defaults.
     TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM ca_settings WHERE id = 'default'"));
     if (no_settings) {
-        TB_TRY_VOID(save_ca_settings(c, default_ca_settings()));
+        TB_TRY_VOID(save_ca_settings(c, default_ca_settings(), now));
     }
     TB_TRY(bool no_accounts, no_rows(c, "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL"));
     if (!no_accounts) return {};

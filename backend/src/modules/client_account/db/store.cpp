@@ -190,6 +190,10 @@ Result<CaSettings> load_ca_settings(db::Connection& c) {
 }
 
 Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s) {
+    return save_ca_settings(c, s, db::now_rfc3339());
+}
+
+Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s, const std::string& updated_at) {
     TB_TRY_VOID(text::check_percentage("Default VAT rate", s.default_vat_rate));
     TB_TRY_VOID(text::check_percentage("Annual interest rate", s.interest_rate_annual));
     if (s.reconciliation_tolerance_cents < 0) return AppError::validation("Tolerance must not be negative");
@@ -209,7 +213,7 @@ Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s) {
         s.default_vat_rate, s.vat_registration_number, s.interest_enabled ? 1 : 0, s.interest_rate_annual,
         static_cast<long long>(s.reconciliation_tolerance_cents), static_cast<int>(s.recon_overdue_days),
         s.disclaimer_text, s.default_exports_path, s.permissions_json, s.reconciliation_template, s.ledger_template,
-        s.voucher_template, s.year_end_template, s.trust_summary_template, db::now_rfc3339()));
+        s.voucher_template, s.year_end_template, s.trust_summary_template, updated_at));
     return load_ca_settings(c);
 }
 

@@ -24,6 +24,9 @@ Result<CaSettings> load_ca_settings(db::Connection& c);
 // Rates must be finite percentages from 0 to 100 and the counts not negative
 // (Validation); the row is replaced whole, `updated_at` now; answers it reread.
 Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s);
+// The same with `updated_at` the time given: the start's seeding writes its
+// rows under the one time it took.
+Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s, const std::string& updated_at);
 
 // ---- bank accounts -------------------------------------------------------------------
 Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c);
