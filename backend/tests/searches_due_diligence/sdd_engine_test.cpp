@@ -227,6 +227,32 @@ TEST(SddEvaluation, EdgeFigures) {
                              "10000000000000000725314363815292351261583744096465219555182101554790400.00");
 }
 
+// The three selections the figures and warnings are taken over: visible
+// searches only, in document order; a provider left blank is none.
+TEST(SddEvaluation, TheSelectionsTakeVisibleSearchesByStatusAndProvider) {
+    auto keys = [](const std::vector<const SearchItem*>& list) {
+        std::vector<std::string> out;
+        for (const SearchItem* s : list) out.push_back(s->key);
+        return out;
+    };
+    std::vector<SearchItem> searches = {
+        item("none", SearchStatus::not_required), item("ord", SearchStatus::ordered),
+        item("got", SearchStatus::received),      item("seen", SearchStatus::reviewed),
+        item("bad", SearchStatus::issues_found),  item("ord_named", SearchStatus::ordered),
+        item("ord_blank", SearchStatus::ordered), item("hidden", SearchStatus::ordered, false),
+    };
+    searches[5].provider = "Search Bureau";
+    searches[6].provider = "  ";
+    using V = std::vector<std::string>;
+    EXPECT_EQ(keys(collect_marked_searches(searches)), (V{"none", "ord", "got", "seen", "bad", "ord_named", "ord_blank"}));
+    EXPECT_EQ(keys(collect_incomplete_searches(searches)), (V{"ord", "got", "bad", "ord_named", "ord_blank"}));
+    EXPECT_EQ(keys(collect_searches_missing_provider(searches)), (V{"ord", "ord_blank"}));
+    for (auto& s : searches) s.visible = false;
+    for (const auto& none : {collect_marked_searches(searches), collect_incomplete_searches(searches),
+                             collect_searches_missing_provider(searches), collect_marked_searches({})})
+        EXPECT_TRUE(none.empty());
+}
+
 TEST(SddEvaluation, OrderedSearchIsOverdueTheDayAfterItsTurnaround) {
     SddDetail d;
     d.searches = {item("a", SearchStatus::ordered)};
@@ -472,6 +498,9 @@ TEST(SddContext, ContractOffersReadTheDocumentUnderDataOrAtTheTop) {
         ASSERT_EQ(o.searches.size(), 3u);
         EXPECT_EQ(o.searches[0].search_type, "judgment");
         EXPECT_EQ(o.searches[0].title, "J");
+        const auto& j = o.searches[0];
+        EXPECT_EQ(j.status, "pending");
+        EXPECT_TRUE(!j.ordered_date && !j.received_date && !j.result_summary && !j.provider && !j.order_reference);
         EXPECT_EQ(o.searches[1].search_type, "search");
         EXPECT_EQ(o.searches[1].title, "Search");
         EXPECT_EQ(o.searches[1].status, "pending");

@@ -94,6 +94,8 @@ std::vector<std::string> member_texts(const Json& array, const char* key) {
 
 std::vector<std::string> collect_json_full_names(const Json& array) { return member_texts(array, "fullName"); }
 
+std::vector<std::string> collect_json_folio_numbers(const Json& array) { return member_texts(array, "folioNumber"); }
+
 void append_checklist_facts(const Json& list, const char* key_prefix, const char* title_prefix,
                             const char* description, const char* category, DatedFacts& out) {
     if (!list.is_array()) return;

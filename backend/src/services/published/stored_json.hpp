@@ -60,6 +60,9 @@ std::vector<std::string> member_texts(const Json& array, const char* key);
 // The `fullName` texts of a party list (a contract's sellers or buyers), in
 // order and unchanged, blanks kept; an element with no text there is skipped.
 std::vector<std::string> collect_json_full_names(const Json& array);
+// The `folioNumber` texts of a folio list, in order and unchanged, blanks
+// kept; an element with no text there is skipped.
+std::vector<std::string> collect_json_folio_numbers(const Json& array);
 
 // A checklist's dated items as facts: every element whose "key" and
 // "due_date" are non-empty texts, keyed `key_prefix` + key and titled

@@ -16,8 +16,8 @@ namespace {
 
 using published::stored::Json;
 using published::stored::member;
+using published::stored::collect_json_folio_numbers;
 using published::stored::collect_json_full_names;
-using published::stored::member_texts;
 using published::stored::number;
 using published::stored::text;
 
@@ -67,7 +67,7 @@ Result<published::ContractFacts> contract_facts_of(std::string_view text_in) {
     f.property_type = text(property, "propertyType");
     f.tenure = text(property, "tenure");
     f.county = text(property, "county");
-    f.folios = member_texts(member(property, "folios"), "folioNumber");
+    f.folios = collect_json_folio_numbers(member(property, "folios"));
     f.purchase_price = number(tx, "purchasePrice");
     // The deposit is kept as its amount; an older contract held the figure itself.
     f.deposit = number(tx, "deposit");
