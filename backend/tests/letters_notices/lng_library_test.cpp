@@ -914,20 +914,8 @@ TEST_F(LngLibrary, TheTablesKeepTheirKeysAndWhatGoesWithARowRemovedForReal) {
     ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", firm}});
     ok("lng_toggle_favourite", {{"profileId", "p1"}, {"templateId", firm}});
 
-    // What a statement answers: "" when it ran, else the start of its error.
-    auto run = [&](const std::string& sql) -> std::string {
-        const tb::db::KeepingVersions as_found;
-        auto db = state_->lock_db();
-        auto r = db.value().conn().exec_batch(sql);
-        return r.ok() ? "" : r.error().message();
-    };
     const std::string times = "'2026-01-05T10:00:00Z', '2026-01-05T10:00:00Z'";
-    const struct {
-        const char* what;
-        std::string sql;
-        const char* refused;  // a part of the error; empty when it runs
-        std::string check;    // a count that must then be 0
-    } cases[] = {
+    const TableRule cases[] = {
         {"a second live system letter of a key",
          "INSERT INTO lng_templates (id, template_key, is_system, created_at, updated_at) VALUES ('s2', 'general_chase', 1, " + times + ")",
          "UNIQUE", ""},
@@ -947,18 +935,7 @@ TEST_F(LngLibrary, TheTablesKeepTheirKeysAndWhatGoesWithARowRemovedForReal) {
          "(SELECT COUNT(*) FROM lng_batch_jobs) + (SELECT COUNT(*) FROM lng_audit_log WHERE matter_id IS NOT NULL)"},
     };
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_versions WHERE template_id = '" + firm + "'"), 1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string error = run(c.sql);
-        if (*c.refused) {
-            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
-        } else {
-            EXPECT_EQ(error, "");
-        }
-        if (!c.check.empty()) {
-            EXPECT_EQ(count(c.check), 0);
-        }
-    }
+    expect_table_rules(cases);
     EXPECT_GE(count("SELECT COUNT(*) FROM lng_audit_log WHERE matter_id IS NULL"), 1) << "the trail outlives its matter";
 }
 

@@ -236,20 +236,8 @@ TEST_F(SdaLibrary, TheTemplatesKeepTheirKeysAndWhatGoesWithOneRemovedForReal) {
         "(SELECT COUNT(*) FROM sda_template_favourites WHERE template_id = '" + firm + "')";
     ASSERT_EQ(count(gone_with_firm), 3);
 
-    // What a statement answers: "" when it ran, else its error.
-    auto run = [&](const std::string& sql) -> std::string {
-        const tb::db::KeepingVersions as_found;
-        auto db = state_->lock_db();
-        auto r = db.value().conn().exec_batch(sql);
-        return r.ok() ? "" : r.error().message();
-    };
     const std::string times = "'2026-01-05T10:00:00Z', '2026-01-05T10:00:00Z'";
-    const struct {
-        const char* what;
-        std::string sql;
-        const char* refused;  // a part of the error; empty when it runs
-        std::string check;    // a count that must then be 0
-    } cases[] = {
+    const TableRule cases[] = {
         {"a second live system template of a key",
          "INSERT INTO sda_templates (id, template_key, is_system, created_at, updated_at) VALUES ('s2', 'general_stat_dec', 1, " + times + ")",
          "UNIQUE", ""},
@@ -262,18 +250,7 @@ TEST_F(SdaLibrary, TheTemplatesKeepTheirKeysAndWhatGoesWithOneRemovedForReal) {
         {"a template a declaration still names", "DELETE FROM sda_templates WHERE id = '" + system + "'", "NOT NULL", ""},
         {"a template no declaration names", "DELETE FROM sda_templates WHERE id = '" + firm + "'", "", gone_with_firm},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string error = run(c.sql);
-        if (*c.refused) {
-            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
-        } else {
-            EXPECT_EQ(error, "");
-        }
-        if (!c.check.empty()) {
-            EXPECT_EQ(count(c.check), 0);
-        }
-    }
+    expect_table_rules(cases);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE id = '" + system + "' AND deleted_at IS NULL"), 1);
     EXPECT_EQ(text("SELECT template_id FROM sda_generated_declarations WHERE id = 'g1'"), system);
 }

@@ -109,6 +109,28 @@ std::int64_t CommandFixture::count(const std::string& sql) {
     return r.ok() ? r.value() : -1;
 }
 
+void CommandFixture::expect_table_rules(std::span<const TableRule> rules) {
+    // What a statement answers: "" when it ran, else its error.
+    auto run = [&](const std::string& sql) -> std::string {
+        const tb::db::KeepingVersions as_found;
+        auto db = state_->lock_db();
+        auto r = db.value().conn().exec_batch(sql);
+        return r.ok() ? "" : r.error().message();
+    };
+    for (const auto& c : rules) {
+        SCOPED_TRACE(c.what);
+        const std::string error = run(c.sql);
+        if (*c.refused) {
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+        if (!c.check.empty()) {
+            EXPECT_EQ(count(c.check), 0);
+        }
+    }
+}
+
 std::set<std::string> CommandFixture::file_names_in(const std::filesystem::path& folder) {
     std::set<std::string> names;
     std::error_code ec;

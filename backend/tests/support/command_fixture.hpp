@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -82,6 +83,18 @@ protected:
             ASSERT_TRUE(r.ok()) << r.error().message();
         }
     }
+    // A statement no command makes, met by the tables' own rules (keys,
+    // references and what a removal takes with it).
+    struct TableRule {
+        const char* what;
+        std::string sql;
+        const char* refused;  // a part of the error; empty when it runs
+        std::string check;    // a count that must then be 0
+    };
+    // Runs each rule's statement in order, outside any command as `exec`
+    // does: one with `refused` must fail with an error holding it, any other
+    // must run; then its `check`, when it has one, must count 0.
+    void expect_table_rules(std::span<const TableRule> rules);
     // Runs the program's migrations again on the open database, as a start
     // does: a test that undoes a script (and its row in schema_migrations)
     // to stand for an older installation sees it run once more.

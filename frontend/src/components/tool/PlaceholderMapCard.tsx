@@ -5,7 +5,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { failToast } from '../../lib/failToast'
 import { type PlaceholderMap, type TemplateField, type ToolTemplate } from './toolPage'
 import { mapperTokens } from './templates/rules'
-import { MappedFieldSelect } from './templates/TemplateMapper'
+import { MappedTokenRows } from './templates/TemplateMapper'
 
 /** Maps each placeholder of a firm template to a field of the case file. */
 export function PlaceholderMapCard({ template, fields, onSave }: { template: ToolTemplate; fields: TemplateField[]; onSave: (map: PlaceholderMap) => Promise<unknown> }) {
@@ -33,16 +33,7 @@ export function PlaceholderMapCard({ template, fields, onSave }: { template: Too
     <Card>
       <CardHeader><CardTitle className="text-base">Map placeholders — {template.title}</CardTitle></CardHeader>
       <CardContent className="space-y-3">
-        {placeholders.map((p, i) => {
-          const value = map[p.raw_token]?.field_key ?? p.mapped_field_key ?? ''
-          const id = `ph-${template.id}-${i}`
-          return (
-            <div key={`${p.raw_token}-${i}`} className="grid gap-2 sm:grid-cols-2 sm:items-center">
-              <label htmlFor={id} className="rounded border px-2 py-1 font-mono text-sm break-all">{p.raw_token}</label>
-              <MappedFieldSelect id={id} value={value} fields={fields} onChange={(key) => setMap({ ...map, [p.raw_token]: { field_key: key, fallback: '', format: 'plain' } })} />
-            </div>
-          )
-        })}
+        <MappedTokenRows idPrefix={`ph-${template.id}`} tokens={placeholders} map={map} fields={fields} onMap={setMap} />
         <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save mapping'}</Button>
       </CardContent>
     </Card>

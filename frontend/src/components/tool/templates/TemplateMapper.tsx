@@ -8,7 +8,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 import { Select } from '../../ui/input'
 import type { FailWording } from '../../../lib/failToast'
 import { toastFailure } from './failure'
-import { mapperTokens, type FieldEntry, type LibraryTemplate, type TokenMapping } from './rules'
+import { mapperTokens, withTokenMapped, type FieldEntry, type LibraryTemplate, type TokenEntry, type TokenMapping } from './rules'
 
 /**
  * The field one placeholder maps to, chosen among the fields offered. A field
@@ -23,6 +23,37 @@ export function MappedFieldSelect({ id, value, fields, onChange }: { id: string;
       {value && !fields.some((f) => f.key === value) && <option value={value}>{`${value.replace(/_/g, ' ')} (not listed here)`}</option>}
       {fields.map((f) => <option key={f.key} value={f.key}>{f.label} ({f.group})</option>)}
     </Select>
+  )
+}
+
+/**
+ * One row per token of a template: the raw token beside the field it maps to.
+ * The box shows the working map's field for the token, else the field the
+ * back end guessed; a choice hands back the whole working map with that
+ * token mapped afresh.
+ */
+export function MappedTokenRows({ idPrefix, tokens, map, fields, onMap, tinted = false }: {
+  idPrefix: string
+  tokens: readonly TokenEntry[]
+  map: Readonly<Record<string, TokenMapping>>
+  fields: readonly Pick<FieldEntry, 'key' | 'label' | 'group'>[]
+  onMap: (map: Record<string, TokenMapping>) => void
+  /** The token's box on a muted ground, where the card around it is plain. */
+  tinted?: boolean
+}) {
+  return (
+    <>
+      {tokens.map((tok, i) => {
+        const id = `${idPrefix}-${i}`
+        const value = map[tok.raw_token]?.field_key ?? tok.mapped_field_key ?? ''
+        return (
+          <div key={`${tok.raw_token}-${i}`} className="grid gap-2 sm:grid-cols-2 sm:items-center">
+            <label htmlFor={id} className={`rounded border ${tinted ? 'bg-muted/40 ' : ''}px-2 py-1 font-mono text-sm break-all`}>{tok.raw_token}</label>
+            <MappedFieldSelect id={id} value={value} fields={fields} onChange={(key) => onMap(withTokenMapped(map, tok.raw_token, key))} />
+          </div>
+        )
+      })}
+    </>
   )
 }
 
@@ -59,16 +90,7 @@ export function TemplateMapper<T extends LibraryTemplate>({ template, availableF
     <Card data-testid="template-mapper">
       <CardHeader><CardTitle className="text-base">Template mapper — {template.title}</CardTitle></CardHeader>
       <CardContent className="space-y-3">
-        {tokens.map((tok, i) => {
-          const id = `map-${template.id}-${i}`
-          const value = map[tok.raw_token]?.field_key ?? tok.mapped_field_key ?? ''
-          return (
-            <div key={`${tok.raw_token}-${i}`} className="grid gap-2 sm:grid-cols-2 sm:items-center">
-              <label htmlFor={id} className="rounded border bg-muted/40 px-2 py-1 font-mono text-sm break-all">{tok.raw_token}</label>
-              <MappedFieldSelect id={id} value={value} fields={availableFields} onChange={(key) => setMap({ ...map, [tok.raw_token]: { field_key: key, fallback: '', format: 'plain' } })} />
-            </div>
-          )
-        })}
+        <MappedTokenRows idPrefix={`map-${template.id}`} tokens={tokens} map={map} fields={availableFields} onMap={setMap} tinted />
         <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save mapping'}</Button>
       </CardContent>
     </Card>

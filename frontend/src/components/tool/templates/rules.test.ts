@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { categoryLabelOf, displayDateTime, failureToastText, groupCatalog, isFirmTemplate, mapperTokens, pathFileName, splitLibrary, type FieldEntry, type LibraryTemplate } from './rules'
+import { categoryLabelOf, displayDateTime, failureToastText, groupCatalog, isFirmTemplate, mapperTokens, pathFileName, splitLibrary, withTokenMapped, type FieldEntry, type LibraryTemplate } from './rules'
 
 const categories = [{ id: 'client_updates', label: 'Client Letters & Updates' }]
 
@@ -38,6 +38,21 @@ describe('template rules', () => {
     // A token the text uses again is one row, as the back end detects it once: one map entry, one select.
     expect(mapperTokens({ detected_placeholders: null, body_template: 'I, {{testator_name}}, dated [Date]. Signed {{testator_name}} on [Date]; [date]' }).map((t) => t.raw_token))
       .toEqual(['{{testator_name}}', '[Date]', '[date]'])
+  })
+
+  it('maps a token afresh and keeps the other tokens\' entries', () => {
+    const stored = {
+      '{{client_name}}': { field_key: 'client_name', fallback: 'the client', format: 'upper' },
+      '[Date]': { field_key: 'today', fallback: '', format: 'long_date' },
+    }
+    const next = withTokenMapped(stored, '{{client_name}}', 'matter_title')
+    expect(next).toEqual({
+      '{{client_name}}': { field_key: 'matter_title', fallback: '', format: 'plain' },
+      '[Date]': { field_key: 'today', fallback: '', format: 'long_date' },
+    })
+    expect(withTokenMapped(next, '[New]', 'firm_name')['[New]']).toEqual({ field_key: 'firm_name', fallback: '', format: 'plain' })
+    // The working map the screen holds is never changed in place.
+    expect(stored['{{client_name}}'].field_key).toBe('client_name')
   })
 
   it.each([

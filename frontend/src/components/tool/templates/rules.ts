@@ -82,6 +82,15 @@ export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 
 }
 
 /**
+ * The working map after a token is mapped to a field, on every screen that
+ * maps a template. A new choice starts the entry afresh (no fallback, plain
+ * format); the other tokens' entries are kept as they are.
+ */
+export function withTokenMapped(map: Readonly<Record<string, TokenMapping>>, rawToken: string, fieldKey: string): Record<string, TokenMapping> {
+  return { ...map, [rawToken]: { field_key: fieldKey, fallback: '', format: 'plain' } }
+}
+
+/**
  * A stored time as "dd MMM yyyy HH:mm" in local time ("05 Mar 2026 14:07"),
  * a stored date without a time as "05 Mar 2026"; nothing gives "—" and a
  * text that is not a date-time is shown as it is.
