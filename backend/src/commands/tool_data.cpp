@@ -22,9 +22,11 @@ Result<ToolDataRecord> upsert_tool_data(AppState& state, settings::UpsertToolDat
         TB_TRY_VOID(repo::read_matter(c, input.matter_id));
         TB_TRY(ToolDataRecord stored, repo::save_tool_data(c, input));
         // The save and its outbox entry commit together, or neither does.
-        TB_TRY_VOID(record_change(
-            c, ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update", json::to_text(stored)},
-            state.sync_events()));
+        // Queued, like every change, with its members in byte order.
+        TB_TRY_VOID(record_change(c,
+                                  ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update",
+                                               json::to_text_sorted(stored)},
+                                  state.sync_events()));
         return stored;
     });
 }

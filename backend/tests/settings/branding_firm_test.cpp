@@ -183,6 +183,28 @@ TEST_F(BrandingFirm, BadUploadsAndPathsNamingNoStoredLogoAreRefused) {
     EXPECT_EQ(fail("get_branding").rfind("IO error: ", 0), 0u);
 }
 
+// An empty logo text is stored as sent, no file written. A stored logo file
+// whose extension is in capitals reads as no logo, not as an
+// "application/octet-stream" data URL: the page sends the branding back on
+// every autosave, and such a URL would be refused each time.
+TEST_F(BrandingFirm, AnEmptyLogoIsKeptAsSentAndALogoFileNamedInCapitalsIsNone) {
+    const json empty = ok("save_branding", {{"branding", branding({{"logo_data_url", ""}})}});
+    EXPECT_EQ(empty["logo_data_url"], "");
+    EXPECT_EQ(empty["logo_path"], nullptr);
+    EXPECT_EQ(text("SELECT logo_data_url FROM branding"), "");
+    EXPECT_FALSE(fs::exists(data() / "branding"));
+
+    const fs::path capitals = data() / "branding" / "logo.PNG";
+    fs::create_directories(capitals.parent_path());
+    std::ofstream(capitals, std::ios::binary) << tbtest::page_picture("png");
+    exec("UPDATE branding SET logo_data_url = NULL, logo_path = ?1", capitals.string());
+    const json read = ok("get_branding");
+    EXPECT_EQ(read["logo_data_url"], nullptr);
+    EXPECT_EQ(read["logo_path"], capitals.string());
+    // Sent back as answered, it saves, the path kept.
+    EXPECT_EQ(ok("save_branding", {{"branding", read}})["logo_path"], capitals.string());
+}
+
 // PNG files made here: `raw` is the image data as it inflates (a filter
 // byte before each row), stored or compressed as zlib does.
 std::string be32(unsigned long v) {

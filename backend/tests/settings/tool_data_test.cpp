@@ -110,8 +110,10 @@ TEST_F(ToolData, OutboxRowOnlyWithCloudSyncOn) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_tool_data' "
                     "AND entity_id = 'm-1__stamp-duty' AND operation = 'update'"),
               1);
-    EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'matter_tool_data'")),
-              stored);
+    const std::string queued = text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'matter_tool_data'");
+    EXPECT_EQ(json::parse(queued), stored);
+    // Compact, its members in byte order, as every queued change is written.
+    EXPECT_EQ(queued, json::parse(queued).dump());
 
     // A pair saved for the first time is reported as an update too.
     auto fresh = upsert("m-2", "closing-statement", "[]");
