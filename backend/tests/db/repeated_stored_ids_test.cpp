@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "services/session.hpp"
 #include "support/command_fixture.hpp"
 
 namespace tbtest {
@@ -25,7 +26,7 @@ protected:
 };
 
 struct List {
-    const char* get;    // the workspace's read, taking `matterId`
+    const char* get;    // the workspace's read, taking `matterId` (an intake draft's `draftId`)
     const char* save;   // its save: `detail`, or the contract's `matterId` and `data`
     const char* table;  // the row holding the stored document
     const char* list;   // the list as a JSON pointer into the answer
@@ -44,15 +45,21 @@ TEST_F(RepeatedStoredIds, ASavedListHoldingOneIdTwiceIsSavedAgainWithEveryEntry)
         {"wd_get_detail", "wd_save_detail", "wd_matter_meta", "/executors",
          R"({"id":"","full_name":"Aoife Byrne","address":"","relationship":null,"is_primary":true,)"
          R"("is_substitute":false,"is_professional":false})"},
+        {"intake_get_draft", "intake_save_draft", "intake_drafts", "/signatures",
+         R"({"id":"","label":"Client","party_name":"Aoife Byrne"})"},
     };
+    tb::session::sign_in_master(*state_, "profile-master");  // an intake draft is a signed-in profile's
+    const std::string draft_id = ok("intake_create_draft", {{"profileId", "profile-master"}, {"templateId", "other"},
+                                                           {"mode", "quick"}})["draft_id"];
     // A failed step ends its own row only.
     auto check = [&](const List& l) {
         const json::json_pointer at(l.list);
         const bool contract = std::string(l.save) == "cfs_save_matter";
+        const bool draft = std::string(l.get) == "intake_get_draft";
         auto save = [&](const json& d) {
             return call(l.save, contract ? json{{"matterId", matter_id_}, {"data", d["data"]}} : json{{"detail", d}});
         };
-        auto read = [&] { return ok(l.get, {{"matterId", matter_id_}}); };
+        auto read = [&] { return ok(l.get, draft ? json{{"draftId", draft_id}} : json{{"matterId", matter_id_}}); };
 
         // The list stored with one more entry, then the last entry's id written over with the first's.
         json d = read();
@@ -66,8 +73,9 @@ TEST_F(RepeatedStoredIds, ASavedListHoldingOneIdTwiceIsSavedAgainWithEveryEntry)
         ASSERT_GE(listed.size(), 2u);
         const std::string kept = listed.front()["id"], repeated = listed.back()["id"];
         ASSERT_NE(kept, repeated);
-        exec(std::string("UPDATE ") + l.table + " SET data_json = replace(data_json, ?1, ?2) WHERE matter_id = ?3",
-             repeated, kept, matter_id_);
+        exec(std::string("UPDATE ") + l.table + " SET data_json = replace(data_json, ?1, ?2) WHERE " +
+                 (draft ? "id" : "matter_id") + " = ?3",
+             repeated, kept, draft ? draft_id : matter_id_);
 
         // The page changes nothing and saves what it read: stored, every entry kept, each under its own id.
         json opened = read();
