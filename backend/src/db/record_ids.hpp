@@ -15,11 +15,13 @@
 // read as they are.
 #include <concepts>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.hpp"
+#include "db/app_meta.hpp"
 
 namespace tb::db {
 
@@ -48,6 +50,21 @@ Result<void> ids_for_save(Rows& rows) {
     std::vector<std::string_view> given;
     for (const auto& row : rows) given.push_back(row.id);
     return ids_once(std::move(given));
+}
+
+// A stored list holding one id twice (written before the save refused it, or
+// by hand) is still every entry the user made; the page edits such a list by
+// place and sends it back as read, so a repeat kept here would have every
+// later save refused. Each later entry under an id already met takes a fresh
+// UUID, the first keeping its own; lists without a repeat are left alone.
+template <class Rows>
+void renew_repeated_ids(Rows& rows) {
+    std::set<std::string> seen;
+    for (auto& row : rows) {
+        if (row.id.empty() || seen.insert(row.id).second) continue;
+        row.id = new_uuid_v4();
+        seen.insert(row.id);
+    }
 }
 
 // A reference a caller sends to another entry or row (a gift's beneficiary):

@@ -224,7 +224,7 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         {"negative update", "ca_update_transaction", {{"transaction", negative}},
          "Validation error: Amount must not be negative: the direction says which way the money moves"},
         {"an id already stored", "ca_create_transaction", {{"transaction", kept}},
-         "Database error: UNIQUE constraint failed: ca_transactions.id"},
+         "Validation error: A transaction with this id already exists"},
         {"a suggestion made by hand", "ca_create_transaction", {{"transaction", new_suggestion}},
          "Validation error: Suggested transactions come only from the matter's other tools"},
         {"negative create", "ca_create_transaction", {{"transaction", tx(-250)}},
@@ -245,6 +245,11 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
     EXPECT_EQ(fail("ca_delete_transaction", {{"id", kept["id"]}}), "Not found: Transaction not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'delete'"), 1);
     EXPECT_NE(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
+    // A deleted row keeps its id: a create under it is refused alike, nothing written.
+    EXPECT_EQ(fail("ca_create_transaction", {{"transaction", kept}}),
+              "Validation error: A transaction with this id already exists");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log"), audits + 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE id = '" + kept["id"].get<std::string>() + "'"), 1);
 }
 
 // Money received before anyone knew whose it was is allocated by editing it:

@@ -2,6 +2,7 @@
 // first read, saves, the stored text that does not read, the risk marks, the
 // settings, suggestions, merge fields and the hand-over stubs.
 #include <chrono>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -777,14 +778,18 @@ TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
     EXPECT_EQ(kept["assignee"], "");
     EXPECT_EQ(json::parse(text("SELECT data_json FROM lmud_matter_meta"))["queries"][0]["assignee"], "");
     EXPECT_EQ(detail()["queries"][0]["assignee"], "");
-    // A stored file may hold one id twice: both queries read, in their order.
+    // A stored file may hold one id twice: both queries read, in their order,
+    // the second under an id of its own.
     json doubled = json::parse(stored);
     doubled["queries"] = json::array({with("text", "First")[0], with("text", "Second")[0]});
     exec("UPDATE lmud_matter_meta SET data_json = ?1", doubled.dump());
     const json reread = detail();
     std::vector<std::string> texts;
-    for (const auto& q : reread["queries"]) texts.push_back(q["id"].get<std::string>() + ":" + q["text"].get<std::string>());
-    EXPECT_EQ(texts, (std::vector<std::string>{"q1:First", "q1:Second"}));
+    for (const auto& q : reread["queries"]) texts.push_back(q["text"].get<std::string>());
+    EXPECT_EQ(texts, (std::vector<std::string>{"First", "Second"}));
+    ASSERT_EQ(reread["queries"].size(), 2u);
+    EXPECT_EQ(reread["queries"][0]["id"], "q1");
+    EXPECT_NE(reread["queries"][1]["id"], "q1");
     EXPECT_EQ(second["raised_at"], "2026-03-01");
     EXPECT_EQ(second["reply_text"], "Block policy");
     EXPECT_TRUE(second["replied_at"].is_null());
@@ -802,6 +807,48 @@ TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
     payload["queries"] = values(9);
     exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
     EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("trailing characters"), std::string::npos);
+}
+
+// A stored file holding one query id twice (written before the save refused
+// repeats, or by hand) is saved again from the workspace's own copy, every
+// query kept; a save that itself gives two queries one id is still refused.
+TEST_F(LmudStore, AStoredFileHoldingOneQueryIdTwiceIsSavedAgainWithEveryQuery) {
+    detail();
+    json payload = json::parse(text("SELECT data_json FROM lmud_matter_meta WHERE matter_id = '" + matter_id_ + "'"));
+    auto query = [](const char* id, const char* words) {
+        return json{{"id", id}, {"category", "General"}, {"text", words}, {"status", "open"}};
+    };
+    payload["queries"] = json::array({query("q1", "First"), query("q2", "Second"), query("q1", "Third"),
+                                      query("q1", "Fourth")});
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
+
+    // The page edits the third query by place and sends the file back as read.
+    json d = detail();
+    ASSERT_EQ(d["queries"].size(), 4u);
+    d["queries"][2]["status"] = "raised";
+    const auto answer = call("lmud_save_detail", {{"detail", d}});
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+
+    const json stored = json::parse(text("SELECT data_json FROM lmud_matter_meta WHERE matter_id = '" + matter_id_ + "'"));
+    std::vector<std::string> rows;
+    std::set<std::string> ids;
+    for (const auto& q : stored["queries"]) {
+        rows.push_back(q["text"].get<std::string>() + ":" + q["status"].get<std::string>());
+        ids.insert(q["id"].get<std::string>());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"First:open", "Second:open", "Third:raised", "Fourth:open"}));
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(stored["queries"][0]["id"], "q1");
+    EXPECT_EQ(stored["queries"][1]["id"], "q2");
+    EXPECT_EQ(detail()["queries"], stored["queries"]);
+
+    // A repeat the save brings in itself is refused, the stored file kept.
+    json again = detail();
+    again["queries"][3]["id"] = "q2";
+    EXPECT_NE(fail("lmud_save_detail", {{"detail", again}}).find("Two entries of one list have the same id"),
+              std::string::npos);
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM lmud_matter_meta WHERE matter_id = '" + matter_id_ + "'"))["queries"],
+              stored["queries"]);
 }
 
 // The apportionment sent with the file: only `lines` is required, amounts

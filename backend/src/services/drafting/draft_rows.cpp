@@ -135,7 +135,14 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const m
 }
 
 StoredPayload read_stored_payload(const DraftTables& t, const std::string& matter_id, const std::string& data_json) {
-    return read_or_default<StoredPayload>(t, matter_id, "data_json", data_json, default_stored_payload());
+    StoredPayload p = read_or_default<StoredPayload>(t, matter_id, "data_json", data_json, default_stored_payload());
+    // The wizard edits these lists by place and sends them back as read.
+    db::renew_repeated_ids(p.executors);
+    db::renew_repeated_ids(p.guardians);
+    db::renew_repeated_ids(p.specific_gifts);
+    db::renew_repeated_ids(p.assets);
+    db::renew_repeated_ids(p.lifetime_gifts);
+    return p;
 }
 
 WizardState wizard_state_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row) {

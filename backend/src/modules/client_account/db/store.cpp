@@ -349,6 +349,11 @@ Result<Transaction> create_ca_transaction_record(db::Connection& c, Transaction 
     TB_TRY(CaSettings s, load_ca_settings(c));
     apply_vat(tx, s.default_vat_rate);
     TB_TRY(tx.id, db::id_for_save(tx.id));
+    // An id any row has held, a deleted one included, is refused in words
+    // before the insert would meet the key and answer the database's text.
+    TB_TRY(bool taken, db::read_single(c, "SELECT COUNT(*) > 0 FROM ca_transactions WHERE id = ?1", db::col_flag,
+                                       tx.id));
+    if (taken) return AppError::validation("A transaction with this id already exists");
     tx.created_at = tx.updated_at = db::stored_utc(db::now_rfc3339());
     TB_TRY_VOID(insert_ca_transaction(c, tx));
     TB_TRY_VOID(insert_ca_audit_entry(c, tx.matter_id, tx.id, "create", actor, std::nullopt));

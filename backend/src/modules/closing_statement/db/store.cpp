@@ -1,6 +1,7 @@
 #include "modules/closing_statement/db/store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/clock.hpp"
@@ -39,6 +40,11 @@ Result<CsDetail> assemble_cs_detail(db::Connection& c, const std::string& matter
     } else {
         TB_TRY(StoredMatterData s, read_stored_matter_data(row->data_json));
         d = from_stored(std::move(s), matter_id, db::stored_utc(row->created_at), db::stored_utc(row->updated_at));
+        // The page edits these lines by place and sends them back as read.
+        db::renew_repeated_ids(d.apportionments);
+        db::renew_repeated_ids(d.mortgages);
+        db::renew_repeated_ids(d.fees.disbursements);
+        db::renew_repeated_ids(d.what_if);
     }
     ensure_default_apportionment_items(d, today);
     return d;

@@ -1,6 +1,7 @@
 #include "modules/contract_for_sale/db/contract_store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "db/matter_marks.hpp"
 #include "modules/contract_for_sale/db/seeds.hpp"
 #include "json/json.hpp"
@@ -63,6 +64,22 @@ Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const
     return items;
 }
 
+namespace {
+
+// The stored contract; the parties, folios and apportionments the page edits
+// by place come with an id each (db::renew_repeated_ids), the searches keeping
+// theirs, which name the matter's search item rows.
+Result<CfsStoredData> read_stored_contract(std::string_view data_json) {
+    TB_TRY(CfsStoredData stored, parse_cfs_stored_data(data_json));
+    db::renew_repeated_ids(stored.data.sellers);
+    db::renew_repeated_ids(stored.data.buyers);
+    db::renew_repeated_ids(stored.data.property.folios);
+    db::renew_repeated_ids(stored.data.optional.apportionments);
+    return stored;
+}
+
+}  // namespace
+
 Result<CfsMatterResponse> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
     TB_TRY_VOID(seed_contract_defaults(c));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
@@ -70,7 +87,7 @@ Result<CfsMatterResponse> load_contract_data(db::Connection& c, const std::strin
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
     if (!row)
         return db::in_transaction(c, [&](db::Connection& conn) { return first_contract(conn, m, settings, sink); });
-    TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
+    TB_TRY(CfsStoredData stored, read_stored_contract(row->data_json));
     CfsMatterResponse out;
     out.summary = build_contract_summary(matter_id, m.reference, stored.workflow_status, stored.data);
     out.data = std::move(stored.data);
@@ -86,7 +103,7 @@ Result<std::optional<CfsMatterResponse>> read_contract_data(db::Connection& c, c
     TB_TRY_VOID(repo::read_settings(c));
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
     if (!row) return std::optional<CfsMatterResponse>{};
-    TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
+    TB_TRY(CfsStoredData stored, read_stored_contract(row->data_json));
     CfsMatterResponse out;
     out.summary = build_contract_summary(matter_id, m.reference, stored.workflow_status, stored.data);
     out.data = std::move(stored.data);

@@ -2,6 +2,7 @@
 // sections in `data_json`, the parts put in on every read, and the save.
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/calculations.hpp"
@@ -66,7 +67,9 @@ Result<LmudStoredPayload> read_lmud_stored_payload(std::string_view data_json,
     if (!stored.ok())
         return AppError::other("The stored leasehold file of this matter cannot be read: " +
                                        stored.error().detail());
-    return std::move(stored).value();
+    LmudStoredPayload p = std::move(stored).value();
+    db::renew_repeated_ids(p.queries);
+    return p;
 }
 
 Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string& matter_id,

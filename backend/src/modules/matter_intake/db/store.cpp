@@ -1,6 +1,7 @@
 #include "modules/matter_intake/db/store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "modules/matter_intake/tool_id.hpp"
 #include "records/matter/matter.hpp"
@@ -58,11 +59,25 @@ Result<void> save_intake_draft(db::Connection& c, const IntakeDetail& d) {
     return ok();
 }
 
+namespace {
+
+// A stored intake whose clients or signature lines hold one id twice: the
+// wizard sends them back as read, so each later repeat takes a fresh id
+// (db::renew_repeated_ids) and the next save is not refused.
+Result<IntakeDetail> read_stored_intake(std::string_view text) {
+    TB_TRY(IntakeDetail d, parse_intake_detail(text));
+    db::renew_repeated_ids(d.clients);
+    db::renew_repeated_ids(d.signatures);
+    return d;
+}
+
+}  // namespace
+
 Result<IntakeDetail> load_intake_draft(db::Connection& c, const std::string& draft_id) {
     TB_TRY(std::string text, db::read_found<std::string>(c, "Draft",
                                  "SELECT data_json FROM intake_drafts WHERE id = ?1 AND deleted_at IS NULL",
                                  [](const db::Row& r) { return db::col_text(r, 0); }, draft_id));
-    return parse_intake_detail(text);
+    return read_stored_intake(text);
 }
 
 Result<std::vector<IntakeDraftSummary>> list_intake_drafts(db::Connection& c, const std::string& profile_id) {
@@ -138,7 +153,7 @@ Result<IntakeDetail> load_intake_matter_data(db::Connection& c, const std::strin
                           "SELECT data_json FROM intake_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
                           [](const db::Row& r) { return db::col_text(r, 0); }, matter_id));
     if (!text) return AppError::not_found("Intake not found");
-    return parse_intake_detail(*text);
+    return read_stored_intake(*text);
 }
 
 Result<SavedMatterIntake> save_intake_matter_data(db::Connection& c, const IntakeDetail& d) {

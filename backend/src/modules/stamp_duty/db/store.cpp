@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "modules/stamp_duty/engine/calculate.hpp"
 #include "modules/stamp_duty/engine/hub_autofill.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
@@ -36,6 +37,10 @@ Result<StampDutyDetail> assemble_sd_matter_data(db::Connection& c, const std::st
     TB_TRY(StampDutyDetail d, repo::load_typed_document(c, kTable, matter_id, new_stamp_duty_detail,
                                                         repo::SetAsideRow::ignored));
     d.matter_id = matter_id;
+    // The page edits these lists by place and sends them back as read.
+    db::renew_repeated_ids(d.parties);
+    db::renew_repeated_ids(d.properties);
+    db::renew_repeated_ids(d.scenarios);
     return d;
 }
 
