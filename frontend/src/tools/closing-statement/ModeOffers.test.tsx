@@ -2,7 +2,9 @@
 // mode shows one mortgage and adds one only when there is none, full mode
 // shows them all and always adds another; quick mode sums the disbursements,
 // full mode lists them to edit; the Stamp Duty card only when that tool is
-// attached, and the "no mortgage" card only while there is none.
+// attached, and the "no mortgage" card only while there is none. An outgoing's
+// row shows the full-mode fields in full mode alone, and its calculation with
+// the direction's words, the amount without its sign and the bands.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -10,18 +12,18 @@ import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 import type { CsDetail, CsMode, DisbursementLine } from './api'
-import { MortgageTab } from './CsLinesTabs'
+import { ApportionmentsTab, MortgageTab } from './CsLinesTabs'
 import type { CsTabProps } from './CsParts'
 import { StatementTab } from './CsStatementTabs'
 import { newDocument, newMortgage } from './rules'
 
 const { screen } = screenEachTest()
 
-async function show(tab: typeof MortgageTab, detail: CsDetail, attached: string[] = []) {
+async function show(tab: (p: CsTabProps) => unknown, detail: CsDetail, attached: string[] = []) {
   const edits: CsDetail[] = []
   const props = { matterId: 'm1', detail, edit: (f: (d: CsDetail) => CsDetail) => edits.push(f(detail)), flush: async () => {}, warnings: null,
     evaluation: null, matter: { attached_tool_ids: attached }, replaceDocument: async () => {} } as unknown as CsTabProps
-  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(tab, props))))
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(tab as (p: CsTabProps) => null, props))))
   return edits
 }
 const buttons = () => [...document.body.querySelectorAll('button')].map((b) => b.textContent?.trim()).filter((t) => t)
@@ -67,5 +69,32 @@ describe('what each mode offers', () => {
     expect(link?.getAttribute('href') ?? null).toBe(stampCard ? '/matters/m1/overview?tool=stamp-duty' : null)
     expect(has('No mortgage redemption entered')).toBe(noMortgageCard)
     expect(buttons().includes('Add mortgage')).toBe(noMortgageCard)
+  })
+
+  const labels = (row: Element) => [...row.querySelectorAll('label')].map((l) => l.textContent)
+  const always = ['Description', 'Enabled', 'Annual amount (€)', 'Period amount (€)', 'Billing cycle', 'Paid by', 'Period start', 'Period end']
+  const fullOnly = ['Arrears (€)', 'Advance payment (€)', 'Retention (€)', 'Estimated figure', 'Amount includes VAT']
+  const calculation = (net: number, direction: 'buyer_owes_seller' | 'seller_owes_buyer') => ({
+    total_days: 365, vendor_days: 181, purchaser_days: 184, daily_rate: 3.3425, vendor_share: 605, purchaser_share: 615,
+    bands: [{ label: 'Vendor period (to day before completion)', days: 181, amount: 605 }, { label: 'Purchaser period (from completion)', days: 184, amount: 615 }],
+    net_adjustment: net, direction,
+  })
+  const lineCases: { name: string; mode: CsMode; estimate: boolean; calc: ReturnType<typeof calculation> | null; head: string[]; fields: string[] }[] = [
+    { name: 'quick mode, not yet calculated', mode: 'quick', estimate: false, calc: null, head: ['Council / Local Authority Rates'], fields: always },
+    { name: 'full mode, an estimate the purchaser owes', mode: 'full', estimate: true, calc: calculation(604.93, 'buyer_owes_seller'), head: ['Council / Local Authority Rates', 'Estimate', 'Buyer owes €604.93'], fields: [...always, ...fullOnly] },
+    { name: 'quick mode, the vendor owes', mode: 'quick', estimate: false, calc: calculation(-750, 'seller_owes_buyer'), head: ['Council / Local Authority Rates', 'Seller owes €750.00'], fields: always },
+  ]
+  it.each(lineCases)('outgoings: $name', async ({ mode, estimate, calc, head, fields }) => {
+    const d = newDocument('m1')
+    await show(ApportionmentsTab, { ...d, mode, apportionments: [{ ...d.apportionments[0], is_estimate: estimate, calculation: calc }] })
+    const row = document.querySelector('[data-testid="cs-line-council_rates"]')!
+    expect([...row.querySelector('summary')!.children].map((c) => c.textContent)).toEqual(head)
+    expect(labels(row)).toEqual(fields)
+    expect(row.textContent?.includes('Annual local authority rates for the property.')).toBe(true)
+    const breakdown = [...row.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Calculation breakdown|Vendor days|Purchaser days|Daily rate)/.test(t ?? ''))
+    expect(breakdown).toEqual(calc ? ['Calculation breakdown', 'Vendor days: 181', 'Purchaser days: 184', 'Daily rate: €3.34'] : [])
+    expect([...row.querySelectorAll('tr')].map((r) => [...r.children].map((c) => c.textContent))).toEqual(calc ? [
+      ['Period', 'Days', 'Amount'], ['Vendor period (to day before completion)', '181', '€605.00'], ['Purchaser period (from completion)', '184', '€615.00'],
+    ] : [])
   })
 })
