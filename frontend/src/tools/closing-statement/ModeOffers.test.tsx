@@ -1,10 +1,11 @@
-// What each calculation mode offers on the Mortgage and Statement tabs: quick
-// mode shows one mortgage and adds one only when there is none, full mode
-// shows them all and always adds another; quick mode sums the disbursements,
-// full mode lists them to edit; the Stamp Duty card only when that tool is
-// attached, and the "no mortgage" card only while there is none. An outgoing's
-// row shows the full-mode fields in full mode alone, and its calculation with
-// the direction's words, the amount without its sign and the bands.
+// What each calculation mode offers on the Apportionments, Mortgage and
+// Statement tabs: quick mode shows one mortgage and adds one only when there
+// is none, full mode shows them all and always adds another; quick mode sums
+// the disbursements, full mode lists them to edit; the Stamp Duty card only
+// when that tool is attached, and the "no mortgage" card only while there is
+// none. An outgoing's row shows the full-mode fields in full mode alone, and
+// its calculation with the direction's words, the amount without its sign and
+// the bands.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
