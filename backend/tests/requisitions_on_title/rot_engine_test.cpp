@@ -286,13 +286,19 @@ TEST(RotLenderPanel, PacksMergeKeepRepliesAndStayWhenTheLenderChanges) {
     d.checklist_items[0].status = ItemStatus::answered;
     d.checklist_items[0].reply_text = "Agreed";
     d.checklist_items[0].text = "edited";
+    d.checklist_items[0].risk_level = RiskLevel::low;
     apply_lender_bank(d, "aib");
     ASSERT_EQ(d.checklist_items.size(), 6u);
     EXPECT_EQ(d.checklist_items[0].reply_text, std::optional<std::string>("Agreed"));
+    EXPECT_EQ(d.checklist_items[0].status, ItemStatus::answered);
     EXPECT_NE(d.checklist_items[0].text, "edited");
+    EXPECT_EQ(d.checklist_items[0].risk_level, RiskLevel::high);
 
+    // A bank off the panel gets the four common items under its own id.
     apply_lender_bank(d, "unknown");
-    EXPECT_EQ(d.checklist_items.size(), 10u);
+    ASSERT_EQ(d.checklist_items.size(), 10u);
+    EXPECT_EQ(d.checklist_items[6].key, "lender_unknown_mortgage_deed");
+    EXPECT_EQ(d.checklist_items[9].key, "lender_unknown_existing_charge");
     EXPECT_EQ(d.meta.mortgage_lender, std::optional<std::string>("AIB"));
 
     // The lender changes: its pack comes beside the AIB pack, which stays as it was.
