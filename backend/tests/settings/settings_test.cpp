@@ -592,6 +592,60 @@ TEST_F(Settings, ASaveKeepsTheSyncTimeItWasNotGivenAndNeverReconnects) {
     EXPECT_EQ(ok("graph_get_status")["connected"], false);
 }
 
+// A stored token record that does not read costs only the connection: the
+// settings still read, save and answer the status, as not connected, and
+// nothing of the damaged record is answered. A token of white space only is
+// no connection either, though its record (and account) stays.
+TEST_F(Settings, AnUnreadableOrBlankTokenRecordCostsOnlyTheConnection) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne & Co', "
+         "'$.sync.graph_enabled', json('true'))");
+    const std::string row = text("SELECT data_json FROM settings");
+    struct Case {
+        std::string what;
+        std::string record;  // the stored `graph_tokens`, as JSON text
+        bool kept;           // the record still read (reduced), only not connected
+    };
+    const std::vector<Case> cases = {
+        {"no access token", R"({"refresh_token":"RT-SECRET-1","account_email":"a@firm.ie"})", false},
+        {"an access token of null", R"({"access_token":null,"refresh_token":"RT-SECRET-1"})", false},
+        {"an access token that is a number", R"({"access_token":7,"refresh_token":"RT-SECRET-1"})", false},
+        {"an expiry that is a number", R"({"access_token":"AT-SECRET-1","expires_at":5})", false},
+        {"a record that is text", R"("AT-SECRET-1")", false},
+        {"a record that is a list", R"([7,"RT-SECRET-1"])", false},
+        {"an access token of spaces", "{\"access_token\":\" \\t\u00a0\u3000\",\"account_email\":\"a@firm.ie\"}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE settings SET data_json = ?1", row);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_tokens', json(?1))", c.record);
+        auto got = call("get_settings");
+        ASSERT_TRUE(got.ok) << got.error_text();
+        EXPECT_EQ(got.json.find("SECRET"), std::string::npos);
+        const json s = json::parse(got.json);
+        EXPECT_EQ(s["firm"]["firm_name"], "Byrne & Co");
+        if (c.kept) {
+            EXPECT_EQ(s["sync"]["graph_tokens"]["account_email"], "a@firm.ie");
+            EXPECT_EQ(s["sync"]["graph_tokens"]["access_token"], "");
+        } else {
+            EXPECT_TRUE(s["sync"]["graph_tokens"].is_null());
+        }
+        const json status = ok("graph_get_status");
+        EXPECT_EQ(status["enabled"], true);
+        EXPECT_EQ(status["connected"], false);
+        EXPECT_EQ(status["account_email"], c.kept ? json("a@firm.ie") : json(nullptr));
+        auto saved = call("save_settings", {{"settings", s}});
+        ASSERT_TRUE(saved.ok) << saved.error_text();
+        EXPECT_EQ(saved.json.find("SECRET"), std::string::npos);
+        EXPECT_EQ(json::parse(saved.json)["firm"]["firm_name"], "Byrne & Co");
+    }
+
+    // Text that is no JSON at all is still an unreadable document, not a lost connection.
+    exec("UPDATE settings SET data_json = ?1", row);
+    exec("UPDATE settings SET data_json = replace(data_json, '\"graph_tokens\":null', '\"graph_tokens\":{\"access_token\":')");
+    EXPECT_EQ(fail("get_settings").rfind("A saved record could not be read: ", 0), 0u);
+    exec("UPDATE settings SET data_json = ?1", row);
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,10 @@
 #include "repositories/sqlite/settings.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <vector>
+
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/settings_secrets.hpp"
@@ -38,12 +43,45 @@ Result<void> seal_tokens(AppSettings& s) {
     return {};
 }
 
+// The document as stored. A Microsoft 365 token record that does not read
+// (a member missing or of the wrong kind) costs only the connection: the
+// document reads without it, as not connected, rather than every settings
+// read failing for it. Anything else wrong with the document, and text that
+// is no JSON at all or holds a key twice, stays the reader's refusal; the
+// record's own error is never told, as it could quote a token.
+Result<AppSettings> from_stored_text(const std::string& text) {
+    auto strict = json::from_text<AppSettings>(text);
+    if (strict.ok()) return strict;
+    std::vector<std::set<std::string>> keys;
+    bool repeated = false;
+    const auto note_keys = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        if (event == E::object_start) keys.emplace_back();
+        else if (event == E::object_end && !keys.empty()) keys.pop_back();
+        else if (event == E::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
+            repeated = true;
+        return true;
+    };
+    nlohmann::json doc = nlohmann::json::parse(text, note_keys, false);
+    if (doc.is_discarded() || repeated || !doc.is_object()) return strict;
+    auto sync = doc.find("sync");
+    if (sync == doc.end() || !sync->is_object()) return strict;
+    auto tokens = sync->find("graph_tokens");
+    if (tokens == sync->end() || tokens->is_null() || json::from_value<settings::GraphTokens>(*tokens).ok())
+        return strict;
+    *tokens = nullptr;
+    std::string without;
+    json::write_value(without, doc);
+    auto read = json::from_text<AppSettings>(without);
+    return read.ok() ? std::move(read) : std::move(strict);
+}
+
 }  // namespace
 
 Result<AppSettings> read_settings(db::Connection& c) {
     TB_TRY(auto text, db::read_single_opt(c, "SELECT data_json FROM settings WHERE id = 'default'", db::col_text));
     if (!text) return AppError::not_found("Settings not found");
-    TB_TRY(AppSettings s, json::from_text<AppSettings>(*text));
+    TB_TRY(AppSettings s, from_stored_text(*text));
     open_tokens(s);
     return s;
 }
@@ -66,7 +104,7 @@ Result<AppSettings> write_settings(db::Connection& c, const AppSettings& s) {
 Result<bool> seal_plain_tokens(db::Connection& c) {
     TB_TRY(auto text, db::read_single_opt(c, "SELECT data_json FROM settings WHERE id = 'default'", db::col_text));
     if (!text) return false;
-    TB_TRY(AppSettings raw, json::from_text<AppSettings>(*text));
+    TB_TRY(AppSettings raw, from_stored_text(*text));
     const auto& t = raw.sync.graph_tokens;
     if (!t) return false;
     const bool plain = (!t->access_token.empty() && !secrets::is_protected(t->access_token)) ||

@@ -514,11 +514,15 @@ Result<DeviceLoginPollResult> poll_device_login(AppState& state) {
     return DeviceLoginPollResult{"success", email, std::nullopt};
 }
 
+bool graph_connected(const settings::SyncSettings& s) {
+    return s.graph_tokens && !text::is_blank_text(s.graph_tokens->access_token);
+}
+
 namespace {
 GraphStatus status_of(const AppSettings& s) {
     GraphStatus g;
     g.enabled = s.sync.graph_enabled;
-    g.connected = s.sync.graph_tokens && !s.sync.graph_tokens->access_token.empty();
+    g.connected = graph_connected(s.sync);
     if (s.sync.graph_tokens) g.account_email = s.sync.graph_tokens->account_email;
     g.last_synced_at = s.sync.graph_last_synced_at;
     return g;
@@ -577,8 +581,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     // What a run writes brings matters in line with the drive's copies: no change made here.
     const db::KeepingVersions keeping;
     if (!s.sync.graph_enabled) return AppError::other("Microsoft 365 sync is not enabled.");
-    if (!s.sync.graph_tokens || s.sync.graph_tokens->access_token.empty())
-        return AppError::other("Microsoft 365 is not connected.");
+    if (!graph_connected(s.sync)) return AppError::other("Microsoft 365 is not connected.");
     TB_TRY(auto e, endpoints(s));
     std::lock_guard run(g_drive_run_mutex);
     {

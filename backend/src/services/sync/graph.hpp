@@ -68,6 +68,11 @@ Result<DeviceLoginPollResult> poll_device_login(AppState& state);
 Result<GraphStatus> graph_status(AppState& state);
 Result<GraphStatus> disconnect(AppState& state);
 
+// Whether a Microsoft 365 connection is in place: a stored token record whose
+// access token says something. A blank one is refused at sign-in, so a stored
+// one is no connection either.
+bool graph_connected(const settings::SyncSettings& s);
+
 // The tokens to use: the stored ones, or renewed (and stored) when 300
 // seconds or less remain.
 Result<settings::GraphTokens> ensure_fresh_graph_tokens(AppState& state, const settings::AppSettings& s);

@@ -44,8 +44,8 @@ std::mutex g_run_mutex;
 
 std::string shown(const fs::path& p) { return files::path_text(p); }
 
-bool graph_connected(const settings::AppSettings& s) {
-    return s.sync.graph_enabled && s.sync.graph_tokens && !s.sync.graph_tokens->access_token.empty();
+bool graph_sync_on(const settings::AppSettings& s) {
+    return s.sync.graph_enabled && sync::graph_connected(s.sync);
 }
 
 // What a folder push delivered before it stopped.
@@ -294,12 +294,12 @@ Result<SyncImportSummary> run_sync(AppState& state) {
     }
     if (!settings.cloud_sync_enabled) return AppError::cloud_sync_disabled();
     TB_TRY(const auto folder, data_safety::usable_sync_folder(settings, state.data_dir()));
-    if (!folder && !graph_connected(settings))
+    if (!folder && !graph_sync_on(settings))
         return AppError::other("Nothing to sync to — set a sync folder in Settings → Sync or connect Microsoft 365. " +
                                std::to_string(pending) + (pending == 1 ? " change stays" : " changes stay") +
                                " in the outbox.");
     SyncImportSummary summary;
-    const bool drive = graph_connected(settings);
+    const bool drive = graph_sync_on(settings);
     // With both, a change is settled once the drive has it too (the folder
     // copy is simply written again by the next run).
     if (folder) {
