@@ -198,14 +198,6 @@ bool offset(std::string_view& s, std::int64_t& secs, const char*& err) {
     return true;
 }
 
-// A text that is no date and time, refused in the record layer's words with
-// the form wanted and the date reader's reason: "invalid value: string
-// "2026-05-01T10:00:00", expected an RFC 3339 formatted date and time string
-// (premature end of input)". The record reading it adds the member's name.
-std::string refusal(std::string_view text, std::string_view reason) {
-    return invalid_value_text(describe_string(text), kDateTimeExpected) + " (" + std::string(reason) + ")";
-}
-
 }  // namespace
 
 UtcDateTime UtcDateTime::from_sys(std::chrono::sys_time<std::chrono::nanoseconds> t) {
@@ -358,9 +350,8 @@ std::string format_date_time(const UtcDateTime& t) {
 bool Codec<UtcDateTime>::read_value(const nlohmann::json& v, UtcDateTime& out, ValueCtx& c) {
     if (!v.is_string()) return c.fail(invalid_type_text(describe_found(v), kDateTimeExpected));
     std::string err;
-    const std::string& text = v.get_ref<const std::string&>();
-    auto t = parse_date_time(text, err);
-    if (!t) return c.fail(refusal(text, err));
+    auto t = parse_date_time(v.get_ref<const std::string&>(), err);
+    if (!t) return c.fail(std::move(err));
     out = *t;
     return true;
 }
@@ -379,7 +370,7 @@ bool Codec<UtcDateTime>::read_text(TextReader& r, UtcDateTime& out) {
     std::string err;
     auto t = parse_date_time(text, err);
     if (!t) {
-        r.custom(refusal(text, err));
+        r.custom(std::move(err));
         r.fix();
         return false;
     }

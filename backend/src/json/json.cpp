@@ -5,7 +5,6 @@
 #include "json/date_time.hpp"
 #include "json/describe.hpp"
 #include "json/record_catalogue.hpp"
-#include "json/time_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -1328,43 +1327,6 @@ bool is_blank_date_time(const FieldEntry& f, const nlohmann::json& v) {
     return leaf == &OpsOf<UtcDateTime>::ops;
 }
 
-// A date and time that does not read is refused naming its member, so a
-// caller sending a record of several times learns which one to mend:
-// "invalid value for `created_at`: string ..., expected an RFC 3339 ...".
-// Only the date reader's own refusal of a text is reworded; a value of
-// another kind keeps the reader's "invalid type" words.
-constexpr std::string_view kInvalidValue = "invalid value: ";
-
-bool is_date_time_member(const FieldEntry& f) {
-    const TypeOps* leaf = f.ops->kind == TypeOps::Kind::Optional ? f.ops->elem : f.ops;
-    return leaf == &OpsOf<UtcDateTime>::ops || leaf == &kTimeTextOps;
-}
-
-bool names_member(const FieldEntry& f, const std::string& err) {
-    return is_date_time_member(f) && std::string_view(err).substr(0, kInvalidValue.size()) == kInvalidValue;
-}
-
-std::string member_refusal(const FieldEntry& f, const std::string& err) {
-    return "invalid value for `" + f.key + "`: " + err.substr(kInvalidValue.size());
-}
-
-bool read_member_value(const FieldEntry& f, const nlohmann::json& v, void* out, ValueCtx& c) {
-    if (read_value_of(*f.ops, v, member_at(out, f), c)) return true;
-    if (names_member(f, c.err)) c.err = member_refusal(f, c.err);
-    return false;
-}
-
-bool read_member_text(const FieldEntry& f, TextReader& r, void* out) {
-    if (read_text_of(*f.ops, r, member_at(out, f))) return true;
-    // The date reader placed its refusal where the reading stopped, just
-    // after the text; the reworded one is placed there again.
-    if (names_member(f, r.bare_message())) {
-        r.custom(member_refusal(f, r.bare_message()));
-        r.fix();
-    }
-    return false;
-}
-
 }  // namespace
 
 bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out, ValueCtx& c) {
@@ -1392,7 +1354,7 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
                 seen.set(ix);
                 continue;
             }
-            if (!read_member_value(f, it.value(), out, c)) return false;
+            if (!read_value_of(*f.ops, it.value(), member_at(out, f), c)) return false;
             seen.set(ix);
         }
         return finish_object(t, out, seen, kept, c.err, false, c.arguments);
@@ -1402,7 +1364,7 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
         for (std::size_t i = 0; i < n; ++i) {
             const FieldEntry& f = t.fields[i];
             if (i < len) {
-                if (!read_member_value(f, v[i], out, c)) return false;
+                if (!read_value_of(*f.ops, v[i], member_at(out, f), c)) return false;
             } else if (takes_default(f, false)) {
                 set_default(f, out);
             } else {
@@ -1444,7 +1406,7 @@ bool read_record_text(const RecordTable& t, TextReader& r, void* out) {
                 return false;
             }
             const FieldEntry& f = t.fields[ix];
-            if (!r.object_colon() || !read_member_text(f, r, out)) return false;
+            if (!r.object_colon() || !read_text_of(*f.ops, r, member_at(out, f))) return false;
             seen.set(ix);
             return true;
         });
@@ -1476,7 +1438,7 @@ bool read_record_text(const RecordTable& t, TextReader& r, void* out) {
                 if (f.flags & dsl::kDefault) set_default(f, out);
                 else ok = r.custom(invalid_length_text(t.length_counts_given ? given : i, t.expecting_len));
             } else {
-                ok = read_member_text(f, r, out);
+                ok = read_text_of(*f.ops, r, member_at(out, f));
             }
         }
         r.leave();

@@ -11,7 +11,6 @@
 #include "modules/agricultural_farm/engine/entitlements.hpp"
 #include "modules/agricultural_farm/records/documents.hpp"
 #include "modules/agricultural_farm/records/records.hpp"
-#include "support/time_refusal.hpp"
 
 namespace {
 
@@ -364,8 +363,7 @@ TEST(AftRecords, TheDetailReadsByItsOwnRulesAndWritesItsTimesInUtc) {
          "invalid type: null, expected a string"},
         {"no investigation status", [](json& d) { d["meta"].erase("investigation_status"); },
          "missing field `investigation_status`"},
-        {"a date alone", [](json& d) { d["created_at"] = "2026-03-01"; },
-         tbtest::time_refused("created_at", "2026-03-01", "premature end of input")},
+        {"a date alone", [](json& d) { d["created_at"] = "2026-03-01"; }, "premature end of input"},
         {"an offset", [](json& d) { d["created_at"] = "2026-03-01T10:15:00+01:00"; }, ""},
     };
     for (const auto& k : cases) {

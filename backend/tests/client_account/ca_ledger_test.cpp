@@ -8,7 +8,6 @@
 #include "modules/client_account/records/ledger.hpp"
 #include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/db/store.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -693,8 +692,7 @@ TEST_F(CaLedger, SettingsSentByTheRecordsRules) {
         {"a flag as 1", edited({{"interest_enabled", 1}}), "invalid type: integer `1`, expected a boolean"},
         {"a null text", edited({{"disclaimer_text", nullptr}}), "invalid type: null, expected a string"},
         {"a rate as text", edited({{"default_vat_rate", "23"}}), "invalid type: string \"23\", expected f64"},
-        {"a time without offset", edited({{"updated_at", "2024-05-01 10:00:00"}}),
-         tbtest::time_refused("updated_at", "2024-05-01 10:00:00", "premature end of input")},
+        {"a time without offset", edited({{"updated_at", "2024-05-01 10:00:00"}}), "premature end of input"},
         {"one element more", longer, "invalid length 19, expected fewer elements in array"},
         {"a text", "x", "invalid type: string \"x\", expected struct CaSettings"},
     };
@@ -928,7 +926,7 @@ TEST_F(CaLedger, TheSentDocumentReadsByItsRecordsRules) {
          "unknown variant `Amber`, expected one of `info`, `amber`, `red`"},
         {"a flag's time without its offset",
          with([](json& d) { d["compliance_flags"][0]["detected_at"] = "2026-01-01T10:00:00"; }),
-         tbtest::time_refused("detected_at", "2026-01-01T10:00:00", "premature end of input")},
+         "premature end of input"},
         {"a light that names none", with([](json& d) { d["traffic_light"] = "purple"; }),
          "unknown variant `purple`, expected one of `green`, `amber`, `red`"},
     };

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/court_bundle/records/bundle.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -138,7 +137,7 @@ TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
          R"([1,"b1",[],{"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false},null])", "error: invalid length 5, expected struct StoredMatterData with 6 elements"},
         {"a detail's time that is no time", read_value<BundleWorkspaceDetail>,
          R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":{"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false},"index_rows":[],"created_at":"yesterday","updated_at":"2026-03-02T09:15:00Z"})",
-         "error: " + tbtest::time_refused("created_at", "yesterday", "input contains invalid characters")},
+         "error: input contains invalid characters"},
         {"the severity's names", read_value<ComplianceIssue>, R"({"code":"x","severity":"critical","message":"m"})",
          "error: unknown variant `critical`, expected one of `error`, `warning`, `info`"},
         {"a report's time may be left out, an error issue under can_export kept as read", read_text<ComplianceReport>,
@@ -319,7 +318,7 @@ TEST(CbRecords, TheMetaTheSettingsAndASectionEntryReadByTheirOwnRules) {
          R"({"default_mode":"full","index_template":"I","cover_template":"C","disclaimer_text":"D"})",
          "error: missing field `updated_at`"},
         {"settings whose time is no time", read_value<BundleSettings>, with(settings, "updated_at", "\"yesterday\""),
-         "error: " + tbtest::time_refused("updated_at", "yesterday", "input contains invalid characters")},
+         "error: input contains invalid characters"},
         {"settings array one short", read_value<BundleSettings>, R"(["quick","I","C","D",null])",
          "error: invalid length 5, expected struct BundleSettings with 6 elements"},
         {"a section entry in array form", read_text<TemplateSection>, R"(["index","Index",true])",

@@ -7,7 +7,6 @@
 #include "modules/matter_intake/engine/evaluate.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
 #include "intake/intake_fixture.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -608,39 +607,6 @@ TEST_F(Evaluate, ScoresBandsBlockersAndFinalisingAsATable) {
     EXPECT_EQ(e["factors"][1]["code"], "potential_conflict");
     EXPECT_EQ(e["cdd_recommendation"],
               "Enhanced due diligence (EDD) recommended — review AML checklist and partner sign-off.");
-}
-
-// A time the intake's record cannot read is refused naming the field and the
-// form wanted, with the date reader's reason; a time of another kind keeps
-// the reader's "invalid type" words. A save of the draft is refused alike.
-TEST_F(Evaluate, ATimeThatDoesNotReadIsRefusedNamingItsFieldAndTheFormWanted) {
-    struct Case {
-        std::string field;
-        json given;
-        std::string said;
-    };
-    const std::vector<Case> cases = {
-        {"created_at", "2026-05-01T10:00:00",
-         time_refused("created_at", "2026-05-01T10:00:00", "premature end of input")},
-        {"created_at", "2026-05-01", time_refused("created_at", "2026-05-01", "premature end of input")},
-        {"updated_at", "2026-13-01T10:00:00Z",
-         time_refused("updated_at", "2026-13-01T10:00:00Z", "input is out of range")},
-        {"updated_at", "yesterday", time_refused("updated_at", "yesterday", "input contains invalid characters")},
-        {"created_at", "2026-05-01T10:00:00Z at ten",
-         time_refused("created_at", "2026-05-01T10:00:00Z at ten", "trailing input")},
-        {"created_at", 20260501,
-         "invalid type: integer `20260501`, expected an RFC 3339 formatted date and time string"},
-    };
-    const json base = ok("intake_save_draft", {{"detail", complete_intake()}});
-    for (const auto& c : cases) {
-        json d = base;
-        d[c.field] = c.given;
-        EXPECT_EQ(fail("intake_evaluate", {{"detail", d}}),
-                  "invalid args `detail` for command `intake_evaluate`: " + c.said);
-        EXPECT_EQ(fail("intake_save_draft", {{"detail", d}}),
-                  "invalid args `detail` for command `intake_save_draft`: " + c.said);
-    }
-    EXPECT_EQ(ok("intake_get_draft", {{"draftId", base["draft_id"]}})["created_at"], base["created_at"]);
 }
 
 // The AML blockers of a checklist: open items by their labels in list order,

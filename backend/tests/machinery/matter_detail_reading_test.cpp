@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "support/command_fixture.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -86,9 +85,8 @@ TEST_F(MatterDetailReading, TheSavedDetailReadsByTheRecordsRules) {
             {"a schema version with a fraction", with([](json& d) { d["schema_version"] = 1.0; }),
              "invalid type: floating point `1.0`, expected i32"},
             {"a time without its offset", with([](json& d) { d["updated_at"] = "2026-01-01T10:00:00"; }),
-             tbtest::time_refused("updated_at", "2026-01-01T10:00:00", "premature end of input")},
-            {"a time that is a date", with([](json& d) { d["created_at"] = "2026-01-01"; }),
-             tbtest::time_refused("created_at", "2026-01-01", "premature end of input")},
+             "premature end of input"},
+            {"a time that is a date", with([](json& d) { d["created_at"] = "2026-01-01"; }), "premature end of input"},
         };
         {
             // The argument as the page's text: of a key written twice the last counts.

@@ -11,7 +11,6 @@
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
 #include "support/scoped_env.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -488,7 +487,7 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
     struct Case {
         const char* name;
         std::function<void(json&)> change;
-        std::string reason;  // "" when the detail reads
+        const char* reason;  // "" when the detail reads
     };
     auto prop = [](json& d) -> json& { return d["properties"][0]["property"]; };
     auto app = [](json& d) -> json& { return d["applications"][0]["application"]; };
@@ -508,7 +507,7 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
          "invalid value: integer `2147483648`, expected i32"},
         {"sort order negative", [&](json& d) { prop(d)["sort_order"] = -1; }, ""},
         {"lodged date a plain date", [](json& d) { d["matter"]["lodged_date"] = "2026-02-10"; },
-         tbtest::time_refused("lodged_date", "2026-02-10", "premature end of input")},
+         "premature end of input"},
         {"lodged date with a space", [](json& d) { d["matter"]["lodged_date"] = "2026-02-10 09:30:00Z"; }, ""},
         {"folio without sync status", [](json& d) { d["properties"][0]["folios"][0].erase("sync_status"); },
          "missing field `sync_status`"},
@@ -541,7 +540,7 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
         {"parties an object", [](json& d) { d["applications"][0]["parties"] = {{"x", 1}}; },
          "invalid type: map, expected a sequence"},
         {"lodged date with text after it", [](json& d) { d["matter"]["lodged_date"] = "2026-02-10T09:30:00Zx"; },
-         tbtest::time_refused("lodged_date", "2026-02-10T09:30:00Zx", "trailing input")},
+         "trailing input"},
         {"category absent", [&](json& d) { app(d).erase("lr17_category"); }, ""},
         // Several faults: keys in byte order, depth first, missing keys last.
         {"a fault in the matter before one in a property", [&](json& d) {

@@ -5,7 +5,6 @@
 #include "json/date_time.hpp"
 #include "json/pretty.hpp"
 #include "modules/pra_builder/records/detail.hpp"
-#include "support/time_refusal.hpp"
 
 namespace {
 
@@ -58,15 +57,13 @@ TEST(PraDateTime, ReadingTable) {
         std::string got = t ? tb::json::format_date_time(*t) : err;
         EXPECT_EQ(got, c.out) << c.in;
     }
-    // Both readers give the same texts, the text sent, the form wanted and
-    // the reason; the text reader adds the place.
-    const std::string refused = tbtest::time_refused("", "2024-03-01", "premature end of input");
+    // Both readers give the same texts; the text reader adds the place.
     auto v = tb::json::from_value<UtcDateTime>(json("2024-03-01"));
     ASSERT_FALSE(v.ok());
-    EXPECT_EQ(v.error().detail(), refused);
+    EXPECT_EQ(v.error().detail(), "premature end of input");
     auto t = tb::json::from_text<UtcDateTime>(R"("2024-03-01")");
     ASSERT_FALSE(t.ok());
-    EXPECT_EQ(t.error().detail(), refused + " at line 1 column 12");
+    EXPECT_EQ(t.error().detail(), "premature end of input at line 1 column 12");
     auto n = tb::json::from_text<UtcDateTime>("5");
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().detail(),
@@ -222,11 +219,11 @@ TEST(PraDetail, EdgeCases) {
          "invalid type: null, expected string or map"},
         {"lodged_date null", with_matter([](json& m) { m["lodged_date"] = nullptr; }), ""},
         {"created_at date only", with_matter([](json& m) { m["created_at"] = "2024-03-01"; }),
-         tbtest::time_refused("created_at", "2024-03-01", "premature end of input")},
+         "premature end of input"},
         {"created_at number", with_matter([](json& m) { m["created_at"] = 5; }),
          "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
         {"deleted_at bad", with_matter([](json& m) { m["deleted_at"] = "2024-03-01T08:30:00"; }),
-         tbtest::time_refused("deleted_at", "2024-03-01T08:30:00", "premature end of input")},
+         "premature end of input"},
         {"deleted_at number", with_matter([](json& m) { m["deleted_at"] = true; }),
          "invalid type: boolean `true`, expected an RFC 3339 formatted date and time string"},
         {"remote_id number", with_matter([](json& m) { m["remote_id"] = 7; }),
@@ -287,7 +284,7 @@ TEST(PraDetail, EdgeCases) {
          with_matter([](json& m) { m["deleted_at"] = 5; m.erase("title"); }), "missing field `title`"},
         {"deleted_at before sync_status",
          with_matter([](json& m) { m["deleted_at"] = "2024-03-01"; m["sync_status"] = "bogus"; }),
-         tbtest::time_refused("deleted_at", "2024-03-01", "premature end of input")},
+         "premature end of input"},
         {"remote_id before a missing sync_status",
          with_matter([](json& m) { m["remote_id"] = 7; m.erase("sync_status"); }),
          "invalid type: integer `7`, expected a string"},

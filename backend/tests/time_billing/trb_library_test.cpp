@@ -10,7 +10,6 @@
 #include "services/session.hpp"
 #include "modules/time_billing/db/seeds.hpp"
 #include "time_billing/trb_fixture.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -110,8 +109,7 @@ TEST_F(TrbLibrary, ADocumentSentBackReadsByItsOwnRules) {
              d.erase("schema_version");
          }), refused + "missing field `schema_version`"},
         {"no creation time", changed([](json& d) { d.erase("created_at"); }), refused + "missing field `created_at`"},
-        {"a day for a time", changed([](json& d) { d["created_at"] = "2026-03-05"; }),
-         refused + tbtest::time_refused("created_at", "2026-03-05", "premature end of input")},
+        {"a day for a time", changed([](json& d) { d["created_at"] = "2026-03-05"; }), refused + "premature end of input"},
         {"meta of two", changed([](json& d) { d["meta"] = json::array({nullptr, "2026.1"}); }),
          refused + "invalid length 2, expected struct TrbMeta with 3 elements"},
         {"meta as text", changed([](json& d) { d["meta"] = "2026.1"; }),

@@ -12,7 +12,6 @@
 #include "modules/time_billing/records/staff.hpp"
 #include "modules/time_billing/records/template.hpp"
 #include "time_billing/trb_fixture.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -91,8 +90,7 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
          entry_err + "invalid type: floating point `90.0`, expected i32"},
         {"trb_save_time_entry", {{"entry", with(with(e, "amount_cents", "1"), "billable", 1)}},
          entry_err + "invalid type: string \"1\", expected i64"},
-        {"trb_save_time_entry", {{"entry", with(e, "created_at", "2025-03-01")}},
-         entry_err + tbtest::time_refused("created_at", "2025-03-01", "premature end of input")},
+        {"trb_save_time_entry", {{"entry", with(e, "created_at", "2025-03-01")}}, entry_err + "premature end of input"},
         {"trb_save_time_entry", {{"entry", with(e, "description", std::string(1 << 20, 'd'))}},
          "Validation error: Description must be at most 1,000 characters"},
         {"trb_save_time_entry", {{"entry", with(e, "description", "Call\x07with client")}},

@@ -10,7 +10,6 @@
 
 #include "modules/title_defects_resolver/db/seeds.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -519,7 +518,7 @@ TEST_F(Tdr, TheSentDocumentReadsByItsOwnRules) {
         {"a time that is a number", with([](json& v) { v["created_at"] = 5; }),
          "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
         {"a time without its offset", with([](json& v) { v["updated_at"] = "2026-01-01T00:00:00"; }),
-         tbtest::time_refused("updated_at", "2026-01-01T00:00:00", "premature end of input")},
+         "premature end of input"},
         // Of two wrong values the first by key text is told ("defects" before
         // "meta"), of two absent keys the first the record declares.
         {"a wrong defects list and a wrong meta", with([](json& v) {

@@ -14,7 +14,6 @@
 #include "services/drafting/draft_rows.hpp"
 #include "will_drafter/wd_fixture.hpp"
 #include "support/record_values.hpp"
-#include "support/time_refusal.hpp"
 
 namespace tbtest {
 namespace {
@@ -105,10 +104,8 @@ TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
         {"a time as a number", with("created_at", 5).dump(),
          "invalid type: integer `5`, expected an RFC 3339 formatted date and time string", with("created_at", 5),
          "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
-        {"a time without an offset", with("created_at", "2024-05-01T10:00:00").dump(),
-         tbtest::time_refused("created_at", "2024-05-01T10:00:00", "premature end of input"),
-         with("created_at", "2024-05-01 10:00"),
-         tbtest::time_refused("created_at", "2024-05-01 10:00", "premature end of input")},
+        {"a time without an offset", with("created_at", "2024-05-01T10:00:00").dump(), "premature end of input",
+         with("created_at", "2024-05-01 10:00"), "premature end of input"},
         {"meta twice", R"({"meta":{"mode":"simple","catalog_version":"2026.1"},"meta":2})", "duplicate field `meta`",
          std::nullopt, ""},
         // A key given as null counts as given.
@@ -379,9 +376,8 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
         {with("title", ""), "ok"},
         {with("status", "Sent to the other side"), "ok"},
         {with("category", nullptr), "expected value"},
-        {with("created_at", "2026-03-01 10:00:00"),
-         tbtest::time_refused("created_at", "2026-03-01 10:00:00", "premature end of input")},
-        {with("created_at", "2026-03-01"), tbtest::time_refused("created_at", "2026-03-01", "premature end of input")},
+        {with("created_at", "2026-03-01 10:00:00"), "premature end of input"},
+        {with("created_at", "2026-03-01"), "premature end of input"},
         {with("sync_version", ordered::parse(R"({"a":[1,2]})")), "ok"},
         {with("sync_version", 7), "ok"},
         {with("sync_version", ordered::parse(R"([null,{"b":true}])")), "ok"},
@@ -716,8 +712,7 @@ TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
         {with_key(ordered::parse(record.dump()), "status", "completed"),
          "unknown variant `completed`, expected one of `pending`, `signed`, `witnessed`, `registered`, `complete`"},
         {with_key(ordered::parse(record.dump()), "notes", nullptr), "invalid type: null, expected a string"},
-        {with_key(ordered::parse(record.dump()), "created_at", "18/12/2026 10:00"),
-         tbtest::time_refused("created_at", "18/12/2026 10:00", "input contains invalid characters")},
+        {with_key(ordered::parse(record.dump()), "created_at", "18/12/2026 10:00"), "input contains invalid characters"},
         {ordered::parse(fifteen.dump()), "invalid length 15, expected struct ExecutionRecord with 16 elements"},
         {ordered::parse(seventeen.dump()), "invalid length 17, expected fewer elements in array"},
     };
