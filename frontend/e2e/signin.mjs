@@ -86,15 +86,16 @@ await h.main(async () => {
       await dialog.getByRole('button', { name: 'Save & continue' }).click()
       await toast('Failed to set PIN').waitFor()
       const problems = []
-      if (!(await dialog.isVisible())) problems.push('the dialog closed')
-      for (const label of ['New PIN', 'Confirm PIN']) {
+      const open = await dialog.isVisible()
+      if (!open) problems.push('the dialog closed')
+      for (const label of open ? ['New PIN', 'Confirm PIN'] : []) {
         const value = await dialog.getByLabel(label).inputValue()
         if (value !== '12ab') problems.push(`${label} holds "${value}"`)
       }
       if ((await session()) !== null) problems.push('a session was opened')
       const master = (await invoke(page, 'list_profiles')).value.find((p) => p.is_master)
       if (master?.has_pin) problems.push('a PIN was stored')
-      await dialog.getByRole('button', { name: 'Cancel' }).click()
+      if (open) await dialog.getByRole('button', { name: 'Cancel' }).click()
       await dialog.waitFor({ state: 'hidden' })
       // The next check waits for its own "PINs do not match".
       await toast('PINs do not match').waitFor({ state: 'detached' })
