@@ -69,6 +69,42 @@ await h.main(async () => {
     return { pass: kept.length === 0, detail: kept.join('; ') }
   })
 
+  await h.check('PINs that differ send nothing; a PIN the back end refuses keeps the dialog open with both fields as typed', async () => {
+    const sent = []
+    const watch = (r) => r.url().includes('/invoke/set_master_pin') && sent.push(r.url())
+    page.on('request', watch)
+    try {
+      await masterCard.click()
+      const dialog = page.getByRole('dialog', { name: 'Set master PIN' })
+      const toast = (text) => page.locator('[data-sonner-toast]').filter({ hasText: text }).first()
+      await dialog.getByLabel('New PIN').fill('1234')
+      await dialog.getByLabel('Confirm PIN').fill('4321')
+      await dialog.getByRole('button', { name: 'Save & continue' }).click()
+      await toast('PINs do not match').waitFor()
+      if (sent.length) throw new Error('differing PINs were sent')
+      for (const label of ['New PIN', 'Confirm PIN']) await dialog.getByLabel(label).fill('12ab')
+      await dialog.getByRole('button', { name: 'Save & continue' }).click()
+      await toast('Failed to set PIN').waitFor()
+      const problems = []
+      const open = await dialog.isVisible()
+      if (!open) problems.push('the dialog closed')
+      for (const label of open ? ['New PIN', 'Confirm PIN'] : []) {
+        const value = await dialog.getByLabel(label).inputValue()
+        if (value !== '12ab') problems.push(`${label} holds "${value}"`)
+      }
+      if ((await session()) !== null) problems.push('a session was opened')
+      const master = (await invoke(page, 'list_profiles')).value.find((p) => p.is_master)
+      if (master?.has_pin) problems.push('a PIN was stored')
+      if (open) await dialog.getByRole('button', { name: 'Cancel' }).click()
+      await dialog.waitFor({ state: 'hidden' })
+      // The next check waits for its own "PINs do not match".
+      await toast('PINs do not match').waitFor({ state: 'detached' })
+      return { pass: problems.length === 0, detail: problems.join('; ') }
+    } finally {
+      page.off('request', watch)
+    }
+  })
+
   await h.check('the master sets a PIN in the set-PIN dialog and lands in the application as Master', async () => {
     await masterCard.click()
     const dialog = page.getByRole('dialog', { name: 'Set master PIN' })

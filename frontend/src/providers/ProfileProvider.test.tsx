@@ -3,6 +3,7 @@
 // wrong PIN, a refused check and signing out leave; and the list read that
 // failed, with its way to read it again.
 import { act } from 'react'
+import { renderToStaticMarkup } from 'react-dom/server'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../lib/testRoot'
@@ -109,6 +110,28 @@ describe('the profile session', () => {
     await renderProvider()
     expect(seen.masterProfile).toBe(master)
     expect(seen.solicitorProfiles.map((p) => p.id)).toEqual(['p-7', 'p-9'])
+  })
+
+  it('a kept session that is no JSON signs nobody in, and stays kept until the next sign-in', async () => {
+    window.localStorage.setItem(SESSION_STORAGE_KEY, '{"profileId": "p-7"')
+    api.signInProfile.mockResolvedValue({ profileId: 'p-7', isMaster: false })
+    await renderProvider()
+    expect(seen.session).toBeNull()
+    expect(api.signInProfile).not.toHaveBeenCalled()
+    expect(window.localStorage.getItem(SESSION_STORAGE_KEY)).toBe('{"profileId": "p-7"')
+    await act(async () => {
+      await seen.signIn(siobhan)
+    })
+    expect(kept()).toEqual({ profileId: 'p-7', displayName: 'Siobhán Ní Bhriain', isMaster: false })
+  })
+
+  it('is refused outside the provider in its own words', () => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    try {
+      expect(() => renderToStaticMarkup(<Probe />)).toThrow(new Error('useProfile must be used within ProfileProvider'))
+    } finally {
+      logged.mockRestore()
+    }
   })
 
   it('a list that cannot be read offers no profile, says why, and reads it again when asked', async () => {
