@@ -12,6 +12,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
 #include "support/xlsx_cells.hpp"
 
 namespace tbtest {
@@ -172,6 +173,33 @@ TEST_F(Documents, ThePackageHoldsEveryDocumentAndItsManifestAndIsFiled) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
                     "' AND source_tool = 'closing-statement' AND deleted_at IS NULL"),
               1);
+}
+
+// With no folder set, in the settings or the statement's own, an export goes
+// under the default export folder, in a folder named by the first 40
+// characters of the title (letters and digits of any script kept, anything
+// else "_") and the matter's id.
+TEST_F(Documents, WithNoFolderSetAnExportGoesUnderTheDefaultInAFolderNamedForTheMatter) {
+    const std::filesystem::path profile = outside_.path() / "profile";
+    const ScopedEnv env("USERPROFILE", profile.string());
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '  ') WHERE id = 'default'");
+    exec("UPDATE cs_settings SET export_folder_path = ' '");
+    const std::filesystem::path base = profile / "Documents" / "Tollbrae" / "Exports";
+    const struct {
+        std::string title, folder_title;
+    } cases[] = {
+        {"S\xC3\xA9 \xC3\x93 Briain: Caoimh\xC3\xADn", "S\xC3\xA9_\xC3\x93_Briain__Caoimh\xC3\xADn"},
+        {"Lot 4 " + std::string(44, 'x'), "Lot_4_" + std::string(34, 'x')},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string id = new_matter("Set later");
+        exec("UPDATE matters SET title = ?1 WHERE id = ?2", c.title, id);
+        const json r = ok("cs_export_document", {{"matterId", id}, {"exportType", "calculations_xlsx"}});
+        EXPECT_EQ(r["path"], (base / ("closing-statement_" + c.folder_title + "_" + id) / "Calculations.xlsx").string());
+        EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>()));
+    }
 }
 
 TEST_F(Documents, ThePreviewShowsTheStatementChecklistAndWarnings) {
