@@ -202,6 +202,22 @@ TEST_F(Documents, WithNoFolderSetAnExportGoesUnderTheDefaultInAFolderNamedForThe
     }
 }
 
+// A matter without a reference: the package's manifest says null, and the
+// package is named by the title alone.
+TEST_F(Documents, APackageOfAMatterWithoutAReferenceManifestsNoReference) {
+    const std::string id = new_matter("Sale of 3 Pier Road");
+    ok("cs_load_sample_data", {{"matterId", id}});
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
+    const json r = ok("cs_export_zip", {{"matterId", id}});
+    EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()).filename(),
+              "Sale_of_3_Pier_Road_closing_statement_package.zip");
+    EXPECT_EQ(r["files"].back(), "manifest.json");
+    const json manifest = json::parse(entry(slurp(r["path"]), "manifest.json"));
+    EXPECT_TRUE(manifest["matter_reference"].is_null()) << manifest.dump();
+    EXPECT_EQ(manifest["files"].size(), 8u);
+    EXPECT_EQ(json::parse(text("SELECT manifest_json FROM cs_exports WHERE export_type = 'zip'")), manifest);
+}
+
 TEST_F(Documents, ThePreviewShowsTheStatementChecklistAndWarnings) {
     const std::string id = new_matter();
     ok("cs_load_sample_data", {{"matterId", id}});
