@@ -12,6 +12,8 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
+#include "support/xlsx_cells.hpp"
 
 namespace tbtest {
 namespace {
@@ -173,6 +175,49 @@ TEST_F(Documents, ThePackageHoldsEveryDocumentAndItsManifestAndIsFiled) {
               1);
 }
 
+// With no folder set, in the settings or the statement's own, an export goes
+// under the default export folder, in a folder named by the first 40
+// characters of the title (letters and digits of any script kept, anything
+// else "_") and the matter's id.
+TEST_F(Documents, WithNoFolderSetAnExportGoesUnderTheDefaultInAFolderNamedForTheMatter) {
+    const std::filesystem::path profile = outside_.path() / "profile";
+    const ScopedEnv env("USERPROFILE", profile.string());
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '  ') WHERE id = 'default'");
+    exec("UPDATE cs_settings SET export_folder_path = ' '");
+    const std::filesystem::path base = profile / "Documents" / "Tollbrae" / "Exports";
+    const struct {
+        std::string title, folder_title;
+    } cases[] = {
+        {"S\xC3\xA9 \xC3\x93 Briain: Caoimh\xC3\xADn", "S\xC3\xA9_\xC3\x93_Briain__Caoimh\xC3\xADn"},
+        {"Lot 4 " + std::string(44, 'x'), "Lot_4_" + std::string(34, 'x')},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string id = new_matter("Set later");
+        exec("UPDATE matters SET title = ?1 WHERE id = ?2", c.title, id);
+        const json r = ok("cs_export_document", {{"matterId", id}, {"exportType", "calculations_xlsx"}});
+        EXPECT_EQ(r["path"], (base / ("closing-statement_" + c.folder_title + "_" + id) / "Calculations.xlsx").string());
+        EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>()));
+    }
+}
+
+// A matter without a reference: the package's manifest says null, and the
+// package is named by the title alone.
+TEST_F(Documents, APackageOfAMatterWithoutAReferenceManifestsNoReference) {
+    const std::string id = new_matter("Sale of 3 Pier Road");
+    ok("cs_load_sample_data", {{"matterId", id}});
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
+    const json r = ok("cs_export_zip", {{"matterId", id}});
+    EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()).filename(),
+              "Sale_of_3_Pier_Road_closing_statement_package.zip");
+    EXPECT_EQ(r["files"].back(), "manifest.json");
+    const json manifest = json::parse(entry(slurp(r["path"]), "manifest.json"));
+    EXPECT_TRUE(manifest["matter_reference"].is_null()) << manifest.dump();
+    EXPECT_EQ(manifest["files"].size(), 8u);
+    EXPECT_EQ(json::parse(text("SELECT manifest_json FROM cs_exports WHERE export_type = 'zip'")), manifest);
+}
+
 TEST_F(Documents, ThePreviewShowsTheStatementChecklistAndWarnings) {
     const std::string id = new_matter();
     ok("cs_load_sample_data", {{"matterId", id}});
@@ -308,6 +353,79 @@ TEST(CsDocuments, TheBreakdownsLeaveOutLinesSwitchedOffAndThePreviewEscapes) {
     EXPECT_NE(html.find("<tr><td>Price &lt;incl. fixtures&gt;</td><td class=\"amount\">\xE2\x82\xAC" "1250.50</td></tr>"),
               std::string::npos)
         << html;
+}
+
+// The workbook cell by cell: every sheet holds exactly the cells its rows
+// give (a line switched off takes no row, a line or mortgage not yet worked
+// out fills its first cells only), headers alone bold, figures as numbers at
+// full precision; without a statement the summary keeps its title and headers.
+TEST(CsDocuments, TheWorkbookPutsEachFigureInItsOwnCell) {
+    using namespace tb::closing;
+    using Cells = std::map<std::string, std::string>;
+    CsDetail d = new_cs_detail("m1");
+    ApportionmentLine worked, off, unworked;
+    worked.description = "Service charge";
+    worked.calculation = ApportionmentCalculation{};
+    worked.calculation->vendor_days = 181;
+    worked.calculation->purchaser_days = 184;
+    worked.calculation->daily_rate = 3.287671232876712;
+    worked.calculation->net_adjustment = 327.25;
+    off.description = "Ground rent";
+    off.enabled = false;
+    unworked.description = "Refuse charges";
+    d.apportionments = {worked, off, unworked};
+    MortgageRedemption first, second;
+    first.lender = "AIB";
+    first.redemption_figure = 150000.25;
+    first.calculation = MortgageCalculation{12, 123.456, 150123.706};
+    second.lender = "Credit Union";
+    second.redemption_figure = 8000;
+    d.mortgages = {first, second};
+
+    const Cells lines = {{"A1", "Description"}, {"B1", "Vendor days"}, {"C1", "Purchaser days"}, {"D1", "Daily rate"},
+                         {"E1", "Net adjustment"}, {"A2", "Service charge"}, {"B2", "181"}, {"C2", "184"},
+                         {"D2", "3.287671232876712"}, {"E2", "327.25"}, {"A3", "Refuse charges"}};
+    const Cells mortgages = {{"A1", "Lender"}, {"B1", "Redemption figure"}, {"C1", "Accrued interest"}, {"D1", "Total"},
+                             {"A2", "AIB"}, {"B2", "150000.25"}, {"C2", "123.456"}, {"D2", "150123.706"},
+                             {"A3", "Credit Union"}, {"B3", "8000"}};
+    StatementSnapshot s;
+    s.rules_version = "2026.1";
+    s.balance_due = -57837.605;
+    s.lines = {StatementLine{StatementLineKind::purchase_price, "Purchase price", 485000, false, std::nullopt},
+               StatementLine{StatementLineKind::deposit, "Less: Deposit paid", 48500.5, true, std::nullopt}};
+    const struct {
+        const char* name;
+        std::optional<StatementSnapshot> statement;
+        Cells summary;
+    } cases[] = {
+        {"with a statement", s,
+         {{"A1", "Closing Statement Calculations"}, {"A2", "Rules version"}, {"B2", "2026.1"}, {"A3", "Balance due"},
+          {"B3", "-57837.605"}, {"A5", "Line"}, {"B5", "Amount"}, {"A6", "Purchase price"}, {"B6", "485000"},
+          {"A7", "Less: Deposit paid"}, {"B7", "48500.5"}}},
+        {"without one", std::nullopt, {{"A1", "Closing Statement Calculations"}, {"A5", "Line"}, {"B5", "Amount"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.statement = c.statement;
+        auto book = cs_calculations_xlsx(d);
+        ASSERT_TRUE(book.ok()) << book.error().message();
+        EXPECT_EQ(sheet_names(book.value()), (std::vector<std::string>{"Summary", "Apportionments", "Mortgages"}));
+        EXPECT_EQ(cells_by_reference(book.value(), 1), c.summary);
+        EXPECT_EQ(cells_by_reference(book.value(), 2), lines);
+        EXPECT_EQ(cells_by_reference(book.value(), 3), mortgages);
+        // Bold marks the headers alone; figures are numbers, labels texts.
+        const std::size_t header_rows[] = {4, 0, 0};
+        for (int sheet = 1; sheet <= 3; ++sheet) {
+            const auto rows = sheet_cells(book.value(), sheet);
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                for (std::size_t col = 0; col < rows[r].size(); ++col) {
+                    const bool header = r == header_rows[sheet - 1] || (sheet == 1 && r == 0);
+                    EXPECT_EQ(rows[r][col].styled, header) << "sheet " << sheet << " row " << r + 1 << " cell " << col;
+                    EXPECT_EQ(rows[r][col].number, col > 0 && !header && !(sheet == 1 && r == 1))
+                        << "sheet " << sheet << " row " << r + 1 << " cell " << col;
+                }
+        }
+    }
 }
 
 }  // namespace
