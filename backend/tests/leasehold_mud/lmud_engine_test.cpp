@@ -724,6 +724,19 @@ TEST(LmudReaders, ChecklistItemsAndConstitutionUploadsReadByTheirRecordsRules) {
         {R"(["k","S","L","complete",null,null,[]])", {"invalid length 7, expected struct ChecklistItem with 8 elements"}},
         {R"({"key":"k","key":"j","section":"S","label":"L","status":"pending","document_refs":[],"sort_order":1})",
          {"duplicate field `key`"}},
+        // No status is assumed, and of several missing fields the first in
+        // the record's order is the one named.
+        {R"({"key":"k","section":"S","label":"L","document_refs":[],"sort_order":1})", {"missing field `status`"}},
+        {R"({"section":"S","label":"L","status":"pending","sort_order":1})", {"missing field `key`"}},
+        {R"({"key":null,"section":"S","label":"L","status":"pending","document_refs":[],"sort_order":1})",
+         {"invalid type: null, expected a string"}},
+        {R"({"key":"k","section":"S","label":"L","status":"In progress","document_refs":[],"sort_order":1})",
+         {"unknown variant `In progress`, expected one of `pending`, `in_progress`, `complete`, `na`, `blocked`"}},
+        {R"({"key":"k","section":"S","label":"L","status":"Pending","document_refs":[],"sort_order":1})",
+         {"unknown variant `Pending`"}},
+        {R"({"key":"","section":"","label":"","status":"na","notes":"","due_date":"2026-03-01","document_refs":["d1",""],"sort_order":0})",
+         {nullptr,
+          R"({"key":"","section":"","label":"","status":"na","notes":"","due_date":"2026-03-01","document_refs":["d1",""],"sort_order":0})"}},
     };
     expect_reads<ChecklistItem>(items);
     const std::string nine = R"(["k","S","L","complete",null,null,[],3,null])";
@@ -732,6 +745,13 @@ TEST(LmudReaders, ChecklistItemsAndConstitutionUploadsReadByTheirRecordsRules) {
               std::string::npos);
     EXPECT_NE(from_text<ChecklistItem>(nine).error().detail().find("trailing characters"), std::string::npos);
     EXPECT_TRUE(from_text<std::vector<ChecklistItem>>("[]").ok());
+    // A list may mix the two forms.
+    const auto mixed = from_text<std::vector<ChecklistItem>>(
+        std::string(R"([["a","S","L","complete",null,null,[],3],{)") + item + R"(,"sort_order":1}])");
+    ASSERT_TRUE(mixed.ok()) << mixed.error().detail();
+    ASSERT_EQ(mixed.value().size(), 2u);
+    EXPECT_EQ(mixed.value()[0].key, "a");
+    EXPECT_EQ(mixed.value()[1].sort_order, 1);
     for (const char* element : {R"("k")", "3", "null"}) {
         EXPECT_FALSE(from_text<std::vector<ChecklistItem>>(std::string("[") + element + "]").ok()) << element;
     }

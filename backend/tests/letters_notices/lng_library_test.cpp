@@ -747,6 +747,54 @@ TEST_F(LngLibrary, ASavedDetailIsAnsweredAsStoredAndItsSummaryKeepsWhatWasSent) 
     }
 }
 
+// A detail sent back is read whole before anything is saved: a missing key,
+// a mode the tool does not have, a time that is not one or a version beyond
+// 32 bits is refused in the argument's name, and nothing is written; the
+// meta's notes and last letter time may be left out, other keys are ignored.
+TEST_F(LngLibrary, ASavedDetailThatDoesNotReadIsRefusedAndNothingIsWritten) {
+    const json d = ok("lng_get_detail", {{"matterId", "m1"}});
+    const std::string written = "SELECT (SELECT mode || '/' || COALESCE(notes, '-') || '/' || updated_at FROM "
+                                "lng_matter_meta WHERE matter_id = 'm1') || '/' || (SELECT COUNT(*) FROM "
+                                "matter_tool_data WHERE tool_id = 'letters-notices')";
+    const std::string before = text(written);
+    const std::string lead = "invalid args `detail` for command `lng_save_detail`: ";
+    const auto with = [&](const json::json_pointer& at, const json& value) {
+        json sent = d;
+        sent["meta"]["notes"] = "Not to be kept";
+        if (value.is_discarded()) sent.at(at.parent_pointer()).erase(at.back());
+        else sent[at] = value;
+        return sent;
+    };
+    const json gone(json::value_t::discarded);
+    const struct {
+        const char* at;
+        json value;
+        const char* why;
+    } refused[] = {
+        {"/updated_at", gone, "missing field `updated_at`"},
+        {"/recent_letters", gone, "missing field `recent_letters`"},
+        {"/meta/catalog_version", gone, "missing field `catalog_version`"},
+        {"/meta/mode", "Full", "unknown variant `Full`"},
+        {"/meta/mode", gone, "missing field `mode`"},
+        {"/created_at", "3 March 2026", "input contains invalid characters"},
+        {"/schema_version", 2147483648LL, "invalid value"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.at);
+        const std::string error = fail("lng_save_detail", {{"detail", with(json::json_pointer(r.at), r.value)}});
+        EXPECT_EQ(error.rfind(lead, 0), 0u) << error;
+        EXPECT_NE(error.find(r.why), std::string::npos) << error;
+        EXPECT_EQ(text(written), before) << "nothing written";
+    }
+    json lean = with(json::json_pointer("/meta/last_generated_at"), gone);
+    lean["meta"].erase("notes");
+    lean["page"] = 4;
+    const json saved = ok("lng_save_detail", {{"detail", lean}});
+    EXPECT_EQ(saved["meta"]["notes"], nullptr);
+    EXPECT_EQ(saved["meta"]["last_generated_at"], nullptr);
+    EXPECT_FALSE(saved.contains("page"));
+}
+
 // A matter never made or in the bin has no letters detail: both commands
 // answer it not found and make no meta row for it. A meta row's times read
 // as times whatever they hold (one that does not read is now, one with an

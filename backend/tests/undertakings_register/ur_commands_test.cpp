@@ -1230,6 +1230,40 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
     EXPECT_EQ(fail("ur_attach_file", {{"matterId", "no-such-matter"}, {"sourcePath", source},
                                       {"archiveToDocumentRoom", false}}),
               "Not found: Matter not found: no-such-matter");
+
+    // A refused attachment leaves nothing behind, a filed copy least of all:
+    // a document filed for an attachment that was never made would stand
+    // among the matter's documents with nothing pointing at it.
+    const auto copies = [&] {
+        std::size_t n = 0;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(state_->data_dir()))
+            n += f.path().extension() == ".pdf";
+        return n;
+    };
+    const std::string written = "SELECT (SELECT COUNT(*) FROM ur_attachments) || '/' || (SELECT COUNT(*) FROM "
+                                "matter_files) || '/' || (SELECT sync_version FROM matters WHERE id = '" +
+                                matter_id_ + "')";
+    const std::string before = text(written);
+    const std::size_t copies_before = copies();
+    const std::string missing = (outside_.path() / "Not there.pdf").string();
+    const struct {
+        std::string matter, source, undertaking, error;
+    } refused[] = {
+        {matter_id_, source, "no-such-undertaking",
+         "Validation error: Undertaking not found in this matter: no-such-undertaking"},
+        {"no-such-matter", source, "", "Not found: Matter not found: no-such-matter"},
+        {matter_id_, missing, "", ""},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.source + " " + r.undertaking);
+        json args = {{"matterId", r.matter}, {"sourcePath", r.source}, {"archiveToDocumentRoom", true}};
+        if (!r.undertaking.empty()) args["undertakingId"] = r.undertaking;
+        const std::string error = fail("ur_attach_file", args);
+        if (!r.error.empty()) EXPECT_EQ(error, r.error);
+        else EXPECT_NE(error.find("Not there.pdf"), std::string::npos) << error;
+        EXPECT_EQ(text(written), before) << "nothing written";
+        EXPECT_EQ(copies(), copies_before) << "no copy filed";
+    }
 }
 
 // Attachments list newest first by their stored times, each time answered in
