@@ -523,5 +523,85 @@ TEST_F(SdaLibrary, TheCatalogueNeedsNoDatabase) {
     EXPECT_EQ(cat[39], json({{"key", "place"}, {"label", "Place of declaration"}, {"value", ""}, {"source", "Firm city/county"}, {"group", "Execution"}}));
 }
 
+// A fault that escapes while the database is held leaves its lock poisoned:
+// every one of the tool's commands, readers and writers alike, is then
+// refused in plain words once its arguments have decoded (an uploaded file
+// is looked at first, so a good one is sent), and writes nothing; only the
+// fixed catalogue still answers.
+TEST_F(SdaLibrary, APoisonedLockRefusesEveryCommandButTheCatalogue) {
+    const std::string tid = template_id("general_stat_dec");
+    const json made = ok("sda_generate_custom_blank", {{"input", {{"matter_id", matter_id_}, {"title", "Identity"},
+                                                                  {"draft_html", "<p>I declare.</p>"},
+                                                                  {"actor_profile_id", nullptr}}}});
+    const std::string did = made["id"];
+    const json detail = ok("sda_get_detail", {{"matterId", matter_id_}});
+    const json settings = ok("sda_get_settings");
+    const json tmpl = ok("sda_get_template", {{"templateId", tid}});
+    const json execution = ok("sda_get_execution", {{"declarationId", did}});
+    ASSERT_TRUE(execution.is_object());
+    const json generate = {{"matter_id", matter_id_}, {"template_id", tid}, {"draft_html", nullptr},
+                           {"actor_profile_id", nullptr}};
+    const json blank = {{"matter_id", matter_id_}, {"title", "Note"}, {"draft_html", "<p>x</p>"},
+                        {"actor_profile_id", nullptr}};
+    const std::string docx = b64(docx_of({"Firm declaration"}));
+    const std::string kept =
+        "SELECT (SELECT group_concat(id || updated_at || ifnull(deleted_at, '') || usage_count) FROM sda_templates) || "
+        "(SELECT group_concat(updated_at) FROM sda_settings) || (SELECT group_concat(updated_at) FROM sda_matter_meta) || "
+        "(SELECT COUNT(*) FROM sda_generated_declarations) || '/' || (SELECT COUNT(*) FROM sda_audit_log) || '/' || "
+        "(SELECT COUNT(*) FROM sda_template_versions) || '/' || (SELECT COUNT(*) FROM sda_template_favourites) || '/' || "
+        "(SELECT COUNT(*) FROM sda_matter_type_defaults) || '/' || (SELECT group_concat(updated_at) FROM sda_execution_records)";
+    const std::string before = text(kept);
+
+    poison_writer();
+
+    const std::pair<const char*, json> refused[] = {
+        {"sda_get_detail", {{"matterId", matter_id_}}},
+        {"sda_save_detail", {{"detail", detail}}},
+        {"sda_get_settings", json::object()},
+        {"sda_save_settings", {{"settings", settings}}},
+        {"sda_get_default_exports_path", json::object()},
+        {"sda_list_templates", {{"profileId", nullptr}}},
+        {"sda_get_template", {{"templateId", tid}}},
+        {"sda_upsert_template", {{"template", tmpl}}},
+        {"sda_delete_template", {{"templateId", tid}}},
+        {"sda_replace_template_docx", {{"templateId", tid}, {"fileName", "a.docx"}, {"contentBase64", docx}}},
+        {"sda_update_template_body", {{"templateId", tid}, {"body", "I declare."}}},
+        {"sda_restore_template_default", {{"templateId", tid}}},
+        {"sda_upload_docx_template",
+         {{"fileName", "a.docx"}, {"contentBase64", docx}, {"title", "Ours"}, {"category", "general_stat_dec"}}},
+        {"sda_detect_placeholders", {{"templateId", tid}}},
+        {"sda_save_placeholder_map", {{"templateId", tid}, {"map", json::object()}}},
+        {"sda_list_template_versions", {{"templateId", tid}}},
+        {"sda_save_template_version", {{"templateId", tid}, {"label", "first"}}},
+        {"sda_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", tid}}},
+        {"sda_list_matter_type_defaults", json::object()},
+        {"sda_set_matter_type_default", {{"matterType", "remortgage"}, {"category", "general_stat_dec"}, {"templateId", tid}}},
+        {"sda_get_matter_fields", {{"matterId", matter_id_}}},
+        {"sda_list_available_fields", {{"matterId", matter_id_}}},
+        {"sda_preview_declaration", {{"matterId", matter_id_}, {"templateId", tid}}},
+        {"sda_preview_custom_blank", {{"matterId", matter_id_}, {"draftHtml", "<p>x</p>"}}},
+        {"sda_generate_declaration", {{"input", generate}}},
+        {"sda_generate_custom_blank", {{"input", blank}}},
+        {"sda_batch_generate", {{"input", {{"matter_id", matter_id_}, {"template_ids", json::array({tid})}}}}},
+        {"sda_suggest_declarations", {{"matterId", matter_id_}}},
+        {"sda_list_generated", {{"matterId", matter_id_}}},
+        {"sda_search_archive", {{"filter", json::object()}, {"viewerIsMaster", true}}},
+        {"sda_get_generated_declaration", {{"letterId", did}}},
+        {"sda_get_preview_html", {{"matterId", matter_id_}, {"templateId", tid}}},
+        {"sda_export_declaration_file", {{"letterId", did}, {"format", "docx"}}},
+        {"sda_export_bundle", {{"matterId", matter_id_}}},
+        {"sda_list_audit_log", {{"matterId", matter_id_}}},
+        {"sda_load_sample_data", {{"matterId", matter_id_}}},
+        {"sda_get_execution", {{"declarationId", did}}},
+        {"sda_save_execution", {{"record", execution}}},
+    };
+    for (const auto& [name, args] : refused) EXPECT_EQ(fail(name, args), "Database lock poisoned") << name;
+    EXPECT_EQ(ok("sda_list_placeholder_catalog").size(), 53u);
+
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(text(kept), before) << "nothing was written once poisoned";
+}
+
 }  // namespace
 }  // namespace tbtest
