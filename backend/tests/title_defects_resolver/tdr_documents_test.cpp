@@ -1017,6 +1017,12 @@ TEST_F(TdrDocuments, TheBundleTakesTheTwentyNewestLiveWordFiles) {
     EXPECT_EQ(json(zip_names(zip)), json(expected));
     EXPECT_EQ(r["files"], json(expected));
     EXPECT_EQ(zip_entries(zip)["d21.docx"], "word d21");
+    // Though the settings ask for exports to be filed, the package and its
+    // reports are not filed among the matter's documents, and it puts down
+    // no audit line or time.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_audit_log"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'"), 0);
 }
 
 TEST_F(TdrDocuments, ThePreviewPageSummarisesTheDefects) {
