@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -973,6 +976,55 @@ TEST_F(TdrDocuments, TheBundleCarriesTheNewestWordFilesReportsAndManifest) {
     (void)b;
 }
 
+// The bundle looks only at the twenty newest live documents: one in the bin
+// is never listed, and one without a Word file, or whose file is gone from
+// the disk, still takes its place among the twenty and is passed over.
+TEST_F(TdrDocuments, TheBundleTakesTheTwentyNewestLiveWordFiles) {
+    fs::create_directories(out_ / "made");
+    auto add = [&](const std::string& id, const std::string& day, const std::optional<fs::path>& docx,
+                   const char* deleted = nullptr) {
+        if (docx) std::ofstream(*docx, std::ios::binary) << "word " << id;
+        exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, output_docx_path, "
+             "created_at, updated_at, deleted_at) VALUES (?1, ?2, ?3, ?1, '', ?4, ?5, ?5, ?6)",
+             id, matter_id_, template_id("investigation_report"),
+             docx ? std::optional<std::string>(docx->string()) : std::nullopt, day,
+             deleted ? std::optional<std::string>(deleted) : std::nullopt);
+    };
+    std::vector<std::string> expected;
+    for (int i = 0; i < 22; ++i) {
+        char id[8], day[32];
+        std::snprintf(id, sizeof id, "d%02d", i);
+        std::snprintf(day, sizeof day, "2026-02-%02dT10:00:00Z", i + 1);
+        if (i == 20) {
+            add(id, day, std::nullopt);
+        } else if (i == 19) {
+            add(id, day, out_ / "made" / "d19.docx");
+            fs::remove(out_ / "made" / "d19.docx");
+        } else {
+            add(id, day, out_ / "made" / (std::string(id) + ".docx"));
+        }
+    }
+    add("binned", "2026-03-01T10:00:00Z", out_ / "made" / "binned.docx", "2026-03-02T10:00:00Z");
+    expected.push_back("d21.docx");
+    for (int i = 18; i >= 2; --i) expected.push_back("d" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".docx");
+    expected.push_back("Title_Defect_Severity_Report.pdf");
+    expected.push_back("Title_Defect_Risk_Summary.xlsx");
+
+    json r = ok("tdr_export_bundle", {{"matterId", matter_id_}});
+    const std::string zip = read_bytes(r["path"].get<std::string>());
+    EXPECT_EQ(json::parse(zip_entries(zip)["manifest.json"])["files"], json(expected));
+    expected.push_back("manifest.json");
+    EXPECT_EQ(json(zip_names(zip)), json(expected));
+    EXPECT_EQ(r["files"], json(expected));
+    EXPECT_EQ(zip_entries(zip)["d21.docx"], "word d21");
+    // Though the settings ask for exports to be filed, the package and its
+    // reports are not filed among the matter's documents, and it puts down
+    // no audit line or time.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_audit_log"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'"), 0);
+}
+
 TEST_F(TdrDocuments, ThePreviewPageSummarisesTheDefects) {
     save_defect(defect(matter_id_, "defect_planning", "open", "critical"));
     json waived = defect(matter_id_, "defect_flood_risk", "waived", "low");
@@ -987,6 +1039,20 @@ TEST_F(TdrDocuments, ThePreviewPageSummarisesTheDefects) {
     EXPECT_NE(html.find("<div class=\"header\">A&amp;B Solicitors</div>"), std::string::npos);
     EXPECT_NE(html.find("Check \"all\" &amp; more"), std::string::npos);
     EXPECT_EQ(fail("tdr_get_preview_html", {{"matterId", "ghost"}}), "Not found: Matter not found: ghost");
+}
+
+// Without defects the page's body ends with the critical count and two line
+// feeds; a title is printed as typed, bold marks and line breaks included.
+TEST_F(TdrDocuments, ThePreviewPagePrintsItsBodyAsTyped) {
+    const std::string empty = new_matter("Sale of 9 Quay St", "KB-0002");
+    EXPECT_NE(ok("tdr_get_preview_html", {{"matterId", empty}})["html"].get<std::string>().find(
+                  "<div>Title Defects Investigation — " + empty + "\n\nOpen defects: 0\nCritical: 0\n\n</div>"),
+              std::string::npos);
+    json marked = defect(matter_id_, "defect_rights_of_way", "open", "medium");
+    marked["title"] = "Right of way\n**see map**\nnorth side";
+    save_defect(marked);
+    const std::string html = ok("tdr_get_preview_html", {{"matterId", matter_id_}})["html"];
+    EXPECT_NE(html.find("\n\n- Right of way\n**see map**\nnorth side [Medium]</div>"), std::string::npos) << html;
 }
 
 

@@ -399,8 +399,9 @@ Result<std::string> DocumentWork<P>::summary_page(db::Connection& c, const std::
     const std::string body = std::string(P.summary_heading) + " — " + matter_id + "\n\nOpen defects: " +
                              std::to_string(detail.wip.open_defects) + "\nCritical: " +
                              std::to_string(detail.wip.critical_defects) + "\n\n" + lines;
-    return docgen::build_preview_page(body, settings.firm_name, settings.settings.disclaimer_text,
-                                      docgen::MarkedLines::shown_bold);
+    // The page's own lines carry no bold marks; the only text that can hold
+    // them is a defect's title, which is printed as the user typed it.
+    return docgen::build_preview_page(body, settings.firm_name, settings.settings.disclaimer_text);
 }
 
 template <const auto& P>
