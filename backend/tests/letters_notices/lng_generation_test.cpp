@@ -519,7 +519,8 @@ TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
 
 // Every way of making letters reads the document settings first: without
 // the letters settings row each is refused, an empty batch included, and
-// nothing is begun.
+// nothing is begun. The archive, which takes its restriction from that row,
+// is refused rather than shown unrestricted.
 TEST_F(LngGeneration, WithoutTheLettersSettingsNoLetterIsMadeNorBatchBegun) {
     exec("DELETE FROM lng_settings");
     struct Case {
@@ -533,6 +534,8 @@ TEST_F(LngGeneration, WithoutTheLettersSettingsNoLetterIsMadeNorBatchBegun) {
              {"lng_batch_generate", {{"matter_id", "m1"}, {"template_ids", json::array({template_id("file_closure")})}}}})
         EXPECT_EQ(fail(c.command, {{"input", c.input}}), "Database error: Query returned no rows") << c.input.dump();
     EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM lng_batch_jobs) + (SELECT COUNT(*) FROM lng_generated_letters)"), 0);
+    EXPECT_EQ(fail("lng_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}),
+              "Database error: Query returned no rows");
 }
 
 // The archive's filters: a category is its stored text exactly, a matter id
