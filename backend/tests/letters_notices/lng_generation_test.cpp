@@ -519,7 +519,8 @@ TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
 
 // Every way of making letters reads the document settings first: without
 // the letters settings row each is refused, an empty batch included, and
-// nothing is begun.
+// nothing is begun. The archive, which takes its restriction from that row,
+// is refused rather than shown unrestricted.
 TEST_F(LngGeneration, WithoutTheLettersSettingsNoLetterIsMadeNorBatchBegun) {
     exec("DELETE FROM lng_settings");
     struct Case {
@@ -533,6 +534,8 @@ TEST_F(LngGeneration, WithoutTheLettersSettingsNoLetterIsMadeNorBatchBegun) {
              {"lng_batch_generate", {{"matter_id", "m1"}, {"template_ids", json::array({template_id("file_closure")})}}}})
         EXPECT_EQ(fail(c.command, {{"input", c.input}}), "Database error: Query returned no rows") << c.input.dump();
     EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM lng_batch_jobs) + (SELECT COUNT(*) FROM lng_generated_letters)"), 0);
+    EXPECT_EQ(fail("lng_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}),
+              "Database error: Query returned no rows");
 }
 
 // The archive's filters: a category is its stored text exactly, a matter id
@@ -666,6 +669,27 @@ TEST_F(LngGeneration, TheListsKeepTheNewestAndAStoredTimeThatDoesNotRead) {
     EXPECT_EQ(trail[1]["details_json"], details);
     EXPECT_EQ(trail[1]["created_at"], "2026-01-01T03:25:00Z");
     EXPECT_EQ(trail.back()["id"], "a7");
+}
+
+// The whole archive, as the master sees it, is the 200 newest letters of
+// every matter together.
+TEST_F(LngGeneration, TheArchiveIsTheNewest200LettersOfAllMatters) {
+    exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m2', "
+         "'Harbour Lane purchase', 'letters-notices', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    const std::string tpl = template_id("file_closure");
+    for (int i = 1; i <= 205; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "2026-01-01T%02d:%02d:00Z", i / 60, i % 60);
+        exec("INSERT INTO lng_generated_letters (id, matter_id, template_id, title, created_at, updated_at) "
+             "VALUES (?1, ?2, ?3, 'Letter', ?4, ?4)",
+             "l" + std::to_string(i), i % 2 ? "m1" : "m2", tpl, std::string(at));
+    }
+    tb::session::sign_in_master(*state_, "profile-master");
+    const json hits = ok("lng_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    ASSERT_EQ(hits.size(), 200u);
+    EXPECT_EQ(hits[0]["letter"]["id"], "l205");
+    EXPECT_EQ(hits[1]["matter_title"], "Harbour Lane purchase");
+    EXPECT_EQ(hits.back()["letter"]["id"], "l6");
 }
 
 // A sentence whose every field the matter lacks says nothing ("We refer to

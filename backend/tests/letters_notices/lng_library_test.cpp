@@ -863,6 +863,47 @@ TEST_F(LngLibrary, TheCommandTableDecodesItsArgumentsInOrder) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_favourites"), 0);
 }
 
+// A letter request that cannot be read is refused in the bridge's words,
+// naming the letters' own record, before anything is made; a request
+// leaving out only what may be left out makes its letter.
+TEST_F(LngLibrary, ALetterRequestThatCannotBeReadMakesNothing) {
+    const std::string id = template_id("file_closure");
+    struct Case {
+        std::string command;
+        json input;
+        std::string error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"lng_generate_letter", "m1", "invalid type: string \"m1\", expected struct GenerateLetterInput"},
+             {"lng_generate_letter", json::array({"m1", id, "<p>x</p>"}),
+              "invalid length 3, expected struct GenerateLetterInput with 4 elements"},
+             {"lng_generate_letter", {{"matter_id", "m1"}, {"template_id", nullptr}},
+              "invalid type: null, expected a string"},
+             {"lng_generate_once_off", {{"matter_id", "m1"}, {"title", "Keys"}}, "missing field `draft_html`"},
+             {"lng_generate_once_off", json::array({"m1", "Keys", "<p>x</p>"}),
+              "invalid length 3, expected struct OnceOffInput with 4 elements"},
+             {"lng_batch_generate", {{"matter_id", "m1"}, {"template_ids", id}},
+              "invalid type: string \"" + id + "\", expected a sequence"},
+             {"lng_batch_generate", 7, "invalid type: integer `7`, expected struct BatchGenerateInput"},
+         }) {
+        SCOPED_TRACE(c.command + " " + c.input.dump());
+        EXPECT_EQ(fail(c.command, {{"input", c.input}}),
+                  "invalid args `input` for command `" + c.command + "`: " + c.error);
+    }
+    EXPECT_EQ(fail("lng_search_archive", {{"filter", "m1"}, {"viewerIsMaster", true}}),
+              "invalid args `filter` for command `lng_search_archive`: invalid type: string \"m1\", expected struct "
+              "ArchiveFilter");
+    for (const char* table : {"lng_generated_letters", "lng_audit_log", "lng_batch_jobs"})
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+
+    const json letter = ok("lng_generate_letter", {{"input", {{"matter_id", "m1"}, {"template_id", id}}}});
+    EXPECT_EQ(letter["draft_html"], nullptr);
+    EXPECT_EQ(ok("lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Keys"}, {"draft_html", "<p>x</p>"}}}})
+                  ["title"],
+              "Keys");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_generated_letters"), 2);
+}
+
 // The catalogue is one fixed list with groups of its own, where the matter's
 // listing groups a key by its name: the address is the property's there and
 // the firm's here, the outstanding replies the requisitions' there and other
