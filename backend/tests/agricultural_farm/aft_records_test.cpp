@@ -208,6 +208,70 @@ TEST(AftRecords, ADefectCarriesItsLinksAndOnlyItsOwnFields) {
               "invalid type: string \"x\", expected struct FarmTrans");
 }
 
+// A resolution as the workspace sends it: by keys or by its twelve values,
+// the optional texts left out or null, the type as its text or a one-key
+// object, the first fault met named (the smallest key when several are
+// wrong, a missing member only after every entry read), and what reads
+// written back whole, its times in UTC.
+TEST(AftRecords, AResolutionReadsByItsOwnRulesAndIsWrittenWhole) {
+    const std::string head = R"({"id":"r1","defect_id":"d1","matter_id":"m1",)";
+    const std::string texts = R"("title":"Root","body_text":"Raise it","status":"draft",)";
+    const std::string times = R"("created_at":"2026-03-01T10:00:00Z","updated_at":"2026-03-01T10:00:00Z")";
+    const auto sent = [&](const std::string& type, const std::string& extra = "") {
+        return head + R"("resolution_type":)" + type + "," + texts + extra + times + "}";
+    };
+    const std::string written =
+        R"(={"id":"r1","defect_id":"d1","matter_id":"m1","resolution_type":"undertaking","title":"Root",)"
+        R"("body_text":"Raise it","library_entry_id":null,"status":"draft","pushed_to_tool":null,)"
+        R"("pushed_ref":null,"created_at":"2026-03-01T10:00:00Z","updated_at":"2026-03-01T10:00:00Z"})";
+    const std::string values =
+        R"(["r1","d1","m1","undertaking","Root","Raise it",null,"draft",null,null,)"
+        R"("2026-03-01T10:00:00Z","2026-03-01T10:00:00Z")";
+    const std::pair<std::string, std::string> cases[] = {
+        {sent(R"("undertaking")"), written},
+        {sent(R"({"undertaking":null})"), written},
+        {sent(R"("undertaking")", R"("pushed_ref":null,"zz":{"any":[1]},"Title":5,)"), written},
+        {values + "]", written},
+        {sent(R"("retention")", R"("library_entry_id":"L1","pushed_to_tool":"contract-for-sale","pushed_ref":"",)"),
+         R"(={"id":"r1","defect_id":"d1","matter_id":"m1","resolution_type":"retention","title":"Root",)"
+         R"("body_text":"Raise it","library_entry_id":"L1","status":"draft","pushed_to_tool":"contract-for-sale",)"
+         R"("pushed_ref":"","created_at":"2026-03-01T10:00:00Z","updated_at":"2026-03-01T10:00:00Z"})"},
+        {head + R"("resolution_type":"abatement","title":"","body_text":"","status":"accepted",)"
+                R"("created_at":"2026-03-01T11:30:00.5+01:00","updated_at":"2026-03-01T10:00:00.123456Z"})",
+         R"(={"id":"r1","defect_id":"d1","matter_id":"m1","resolution_type":"abatement","title":"","body_text":"",)"
+         R"("library_entry_id":null,"status":"accepted","pushed_to_tool":null,"pushed_ref":null,)"
+         R"("created_at":"2026-03-01T10:30:00.500Z","updated_at":"2026-03-01T10:00:00.123456Z"})"},
+        {sent(R"("Requisition")"),
+         "unknown variant `Requisition`, expected one of `requisition`, `special_condition`, `undertaking`, "
+         "`indemnity`, `insurance`, `retention`, `abatement`"},
+        {sent(R"({"undertaking":1})"), "invalid type: integer `1`, expected unit"},
+        {sent("{}"), "invalid value: map, expected map with a single key"},
+        {sent(R"({"undertaking":null,"indemnity":null})"), "invalid value: map, expected map with a single key"},
+        {sent("3"), "invalid type: integer `3`, expected string or map"},
+        {sent(R"("undertaking")", R"("pushed_ref":5,)"), "invalid type: integer `5`, expected a string"},
+        {head + R"("resolution_type":"undertaking","title":"Root","body_text":"Raise it","status":null,)" + times +
+             "}",
+         "invalid type: null, expected a string"},
+        {head + R"("resolution_type":"undertaking","title":6,"body_text":"Raise it","status":5,)" + times + "}",
+         "invalid type: integer `5`, expected a string"},
+        {head + R"("resolution_type":"undertaking","title":"Root","body_text":"Raise it","status":"draft",)"
+                R"("created_at":"2026-03-01","updated_at":"2026-03-01T10:00:00Z"})",
+         "premature end of input"},
+        {head + R"("resolution_type":"undertaking","title":"Root","body_text":"Raise it","status":"draft",)"
+                R"("created_at":5,"updated_at":"2026-03-01T10:00:00Z"})",
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+        {"{}", "missing field `id`"},
+        {head + R"("resolution_type":"undertaking",)" + texts + R"("created_at":"2026-03-01T10:00:00Z"})",
+         "missing field `updated_at`"},
+        {head + R"("resolution_type":"undertaking","body_text":"Raise it",)" + times + "}", "missing field `title`"},
+        {R"(["r1","d1","m1","undertaking","Root","Raise it",null,"draft",null,null,"2026-03-01T10:00:00Z"])",
+         "invalid length 11, expected struct Resolution with 12 elements"},
+        {values + R"(,null])", "invalid length 13, expected fewer elements in array"},
+        {"7", "invalid type: integer `7`, expected struct Resolution"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(read_error_or_text<Resolution>(text), want) << text;
+}
+
 // The holding's record and a context candidate as the workspace may send
 // them: by keys or by position, the first fault met named (the smallest key
 // when several are wrong, a missing member only after every entry read),
