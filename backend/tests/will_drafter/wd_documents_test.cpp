@@ -381,13 +381,18 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     const std::string id = template_id("simple_will");
     using namespace std::chrono;
     tb::data_safety::FixedClock clock(sys_days{2026y / March / 3d} + 10h);
+    // The document records the version of its template it was made from.
+    exec("UPDATE wd_templates SET version_number = 3 WHERE id = ?1", id);
     json g = generate(id);
     const std::string name = "Letter_Simple_will___single_testator_20260303";
     EXPECT_EQ(g["output_docx_path"], (folder() / (name + ".docx")).string());
     EXPECT_EQ(g["output_pdf_path"], (folder() / (name + ".pdf")).string());
     EXPECT_EQ(g["category"], "simple_will");
-    EXPECT_EQ(g["template_version"], 1);
+    EXPECT_EQ(g["template_version"], 3);
     EXPECT_EQ(g["draft_html"], nullptr);
+    // Made once and never changed: generated, a draft for review, no reviewer.
+    EXPECT_EQ(std::tuple(g["status"], g["review_status"], g["reviewed_by_profile_id"], g["updated_at"]),
+              std::tuple(json("generated"), json("draft"), json(nullptr), g["created_at"]));
     EXPECT_EQ(g["field_snapshot_hash"].get<std::string>().empty(), false);
     EXPECT_EQ(text("SELECT field_snapshot_hash FROM wd_generated_documents WHERE id = '" + g["id"].get<std::string>() + "'"),
               g["field_snapshot_hash"]);
@@ -570,11 +575,16 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
                          count("SELECT COUNT(*) FROM trb_time_entries"));
     };
     const auto before = filed_and_timed();
+    // A blank is version 1 whatever its library slot's own version.
+    exec("UPDATE wd_templates SET version_number = 4 WHERE template_key = 'custom_blank'");
     json blank = ok("wd_generate_custom_blank",
                     {{"input", {{"matter_id", "m1"}, {"title", "   "}, {"draft_html", "<p>For {{testator_name}}</p>"},
                                 {"actor_profile_id", nullptr}}}});
     EXPECT_EQ(blank["title"], "Custom document");
     EXPECT_EQ(blank["category"], "custom_blank");
+    EXPECT_EQ(blank["template_version"], 1);
+    EXPECT_EQ(blank["template_id"], template_id("custom_blank"));
+    EXPECT_EQ(blank["draft_html"], "<p>For {{testator_name}}</p>");
     EXPECT_EQ(blank["merged_text"], "For Se\xC3\xA1n Byrne");
     EXPECT_EQ(blank["output_docx_path"], (folder() / (stem("Custom_document") + ".docx")).string());
     EXPECT_EQ(text("SELECT usage_count FROM wd_templates WHERE template_key = 'custom_blank'"), "0");

@@ -96,6 +96,30 @@ TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
          "invalid value: map, expected map with a single key"},
         {"an enumeration as a number", with("marital_status", 5).dump(), "expected value", with("marital_status", 5),
          "invalid type: integer `5`, expected string or map"},
+        {"no marital status", with("marital_status", nullptr).dump(), "expected value", with("marital_status", nullptr),
+         "invalid type: null, expected string or map"},
+        // The people of the will: an array form too short or too long, an
+        // empty entry, a mirror testator that is no record, minors as text.
+        {"a testator of six values", with("testator", ordered::parse(R"(["A","B",null,null,null,false])")).dump(),
+         "invalid length 6, expected struct TestatorInfo with 7 elements",
+         with("testator", ordered::parse(R"(["A","B",null,null,null,false])")),
+         "invalid length 6, expected struct TestatorInfo with 7 elements"},
+        {"a testator of eight values", with("testator", ordered::parse(R"(["A","B",null,null,null,false,null,null])")).dump(),
+         "trailing characters", with("testator", ordered::parse(R"(["A","B",null,null,null,false,null,null])")),
+         "invalid length 8, expected fewer elements in array"},
+        {"a mirror testator as a number", with("mirror_testator", 5).dump(),
+         "invalid type: integer `5`, expected struct TestatorInfo", with("mirror_testator", 5),
+         "invalid type: integer `5`, expected struct TestatorInfo"},
+        {"an empty executor", with("executors", ordered::parse("[{}]")).dump(), "missing field `id`",
+         with("executors", ordered::parse("[{}]")), "missing field `id`"},
+        {"a guardian of six values", with("guardians", ordered::parse(R"([["g1","A","B",null,[],null]])")).dump(),
+         "trailing characters", with("guardians", ordered::parse(R"([["g1","A","B",null,[],null]])")),
+         "invalid length 6, expected fewer elements in array"},
+        {"a guardian's minors as text",
+         with("guardians", ordered::parse(R"([{"id":"g1","full_name":"A","address":"B","for_minor_names":"Cian"}])")).dump(),
+         "invalid type: string \"Cian\", expected a sequence",
+         with("guardians", ordered::parse(R"([{"id":"g1","full_name":"A","address":"B","for_minor_names":"Cian"}])")),
+         "invalid type: string \"Cian\", expected a sequence"},
         {"a step outside the wizard",
          with("wizard_state", ordered::parse(R"({"current_step":"specificgifts","completed_steps":[],"step_valid":{}})")).dump(),
          "unknown variant `specificgifts`, expected one of `testator`, `executors`, `guardians`, `specific_gifts`, "
@@ -612,6 +636,17 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
          "invalid type: integer `4`, expected a string"},
         {'g', R"({"id":"g1","id":"g2","full_name":"A","address":"B","for_minor_names":[]})", "duplicate field `id`"},
         {'g', R"(["g1","A","B",null])", "invalid length 4, expected struct GuardianEntry with 5 elements"},
+        // An empty object names each record's first required key; of several
+        // missing, the first in the record's order is named.
+        {'t', "{}", "missing field `full_name`"},
+        {'e', "{}", "missing field `id`"},
+        {'g', "{}", "missing field `id`"},
+        {'e', R"({"id":"e1","address":"B","is_substitute":true})", "missing field `full_name`"},
+        {'g', R"({"id":"g1","full_name":"A","address":"B","for_minor_names":"Cian"})",
+         "invalid type: string \"Cian\", expected a sequence"},
+        {'t', R"(["A","B",null,null,null,false,null,])", "trailing comma"},
+        {'e', R"(["e1","A","B",null,false,false,false,true])", "trailing characters"},
+        {'g', R"(["g1","A","B",null,[],null])", "trailing characters"},
     };
     for (const auto& c : cases) {
         auto message = [](const auto& r) { return r.ok() ? std::string("ok") : r.error().message(); };
@@ -636,6 +671,12 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
         tb::json::from_text<ExecutorEntry>("{" + executor + R"("is_substitute":true,"is_professional":true})").value();
     EXPECT_FALSE(both.relationship);
     EXPECT_TRUE(both.is_primary && both.is_substitute && both.is_professional);
+    // Whatever the flags, an executor is written back as it was read.
+    for (const std::string flags : {R"("is_primary":false,"is_substitute":false,"is_professional":false)",
+                                    R"("is_primary":true,"is_substitute":true,"is_professional":false)"}) {
+        const std::string given = R"({"id":"","full_name":"","address":"","relationship":null,)" + flags + "}";
+        EXPECT_EQ(tb::json::to_text(tb::json::from_text<ExecutorEntry>(given).value()), given);
+    }
     EXPECT_EQ(tb::json::from_text<GuardianEntry>(R"(["g1","A","B",null,["Cian","Nora"]])").value().for_minor_names,
               (std::vector<std::string>{"Cian", "Nora"}));
     // The record keeps a hint to the PPS number, never the number: a full
