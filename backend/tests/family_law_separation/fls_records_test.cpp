@@ -4,6 +4,7 @@
 // read refusing its restore with nothing written.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -342,6 +343,13 @@ TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
     // A stored step that names no step lists as none.
     EXPECT_TRUE(ok("fls_list_draft_versions", {{"matterId", "m1"}})[0]["wizard_step"].is_null());
     EXPECT_TRUE(detail()["draft_versions"][0]["wizard_step"].is_null());
+    // A stored time that does not read lists as the time of the reading.
+    exec("UPDATE fls_draft_versions SET created_at = 'yesterday' WHERE id = ?1", v["id"].get<std::string>());
+    char today[11];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::gmtime(&now));
+    const std::string listed = detail()["draft_versions"][0]["created_at"];
+    EXPECT_GE(listed.substr(0, 10), std::string(today)) << listed;
 }
 
 // A stored template upserted again keeps the time it was made: the answer is
