@@ -4,6 +4,7 @@
 // read refusing its restore with nothing written.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -279,10 +280,52 @@ TEST_F(FlsRecords, AVersionSummaryReadsItsTimesAndStepsByTheirOwnRules) {
         {R"(["v",-1,"",null,"2025-03-01T09:00:00Z",null])", R"({"id":"v","version_number":-1,"label":"",)"},
         {R"(["v",-1,"",null,"2025-03-01T09:00:00Z"])",
          "invalid length 5, expected struct DraftVersionSummary with 6 elements"},
+        // Refused in text too, in the text reader's own words (the argument's
+        // are checked below).
+        {R"(["v",-1,"",null,"2025-03-01T09:00:00Z",null,null])", "error: "},
+        {R"({"id":"v","version_number":2147483647,"label":"L","created_at":"2025-03-01T09:00:00.250Z","wizard_step":null})",
+         R"({"id":"v","version_number":2147483647,"label":"L","wizard_step":null,"created_at":"2025-03-01T09:00:00.250Z","actor_profile_id":null})"},
+        {R"({"id":"v","version_number":2147483648,"label":"L","created_at":"2025-03-01T09:00:00Z"})",
+         "invalid value: integer `2147483648`, expected i32"},
+        {R"({"id":"v","version_number":1.0,"label":"L","created_at":"2025-03-01T09:00:00Z"})", "invalid type: floating point `1.0`, expected i32"},
+        {R"({"id":"v","version_number":"1","label":"L","created_at":"2025-03-01T09:00:00Z"})", R"(invalid type: string "1", expected i32)"},
+        {head + R"("created_at":"2025-03-01T09:00:00Z","wizard_step":{"specific_gifts":null},"actor_profile_id":"p"})",
+         R"("wizard_step":"specific_gifts","created_at":"2025-03-01T09:00:00Z","actor_profile_id":"p"})"},
+        {head + R"("created_at":"2025-03-01T09:00:00Z","wizard_step":"Review"})", "unknown variant `Review`"},
+        {head + R"("created_at":"2025-03-01T09:00:00Z","wizard_step":{"specific_gifts":true}})", "invalid type: boolean `true`, expected unit"},
+        {head + R"("created_at":"2025-03-01T09:00:00Z","wizard_step":{}})", "error: "},
+        {head + R"("created_at":"2025-03-01T09:00:00Z","wizard_step":1})", "error: "},
+        {head + R"("created_at":"2025-03-01T09:00:00Z","actor_profile_id":5})", "invalid type: integer `5`"},
+        {R"({"id":null,"version_number":1,"label":"L","created_at":"2025-03-01T09:00:00Z"})", "invalid type: null, expected a string"},
+        {R"({"id":"v","version_number":1,"label":"L"})", "missing field `created_at`"},
+        {head + R"("created_at":"2025-03-01T09:00:00Z","label":"M"})", "duplicate field `label`"},
+        {R"("v")", R"(invalid type: string "v", expected struct DraftVersionSummary)"},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_NE(roundtrip<DraftVersionSummary>(input).find(expected), std::string::npos)
             << input << " -> " << roundtrip<DraftVersionSummary>(input);
+
+    // In the document the list reads element by element, either form, and one
+    // element that does not read refuses the whole document.
+    const std::string refused = "invalid args `detail` for command `fls_recompute_warnings`: ";
+    ordered d = whole();
+    d["draft_versions"] = ordered::array();
+    EXPECT_EQ(from_value(d), "ok");
+    d["draft_versions"] = ordered::parse(R"([["v",2,"",null,"2025-03-01T09:00:00Z",null],{"version_number":1,"label":"L","created_at":"2025-03-01T09:00:00Z"}])");
+    EXPECT_EQ(from_value(d), refused + "missing field `id`");
+    const std::pair<const char*, const char*> elements[] = {
+        {R"(["v",2,"",null,"2025-03-01T09:00:00Z",null,null])", "invalid length 7, expected fewer elements in array"},
+        {R"({"id":"v","version_number":2,"label":"","created_at":"2025-03-01T09:00:00Z","wizard_step":1})",
+         "invalid type: integer `1`, expected string or map"},
+        {R"({"id":"v","version_number":2,"label":"","created_at":"2025-03-01T09:00:00Z","wizard_step":{}})",
+         "invalid value: map, expected map with a single key"},
+    };
+    for (const auto& [element, message] : elements) {
+        d["draft_versions"] = ordered::array({ordered::parse(element)});
+        EXPECT_EQ(from_value(d), refused + message) << element;
+    }
+    d["draft_versions"] = nullptr;
+    EXPECT_NE(from_value(d).find(refused + "invalid type: null"), std::string::npos) << from_value(d);
 }
 
 TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
@@ -300,6 +343,13 @@ TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
     // A stored step that names no step lists as none.
     EXPECT_TRUE(ok("fls_list_draft_versions", {{"matterId", "m1"}})[0]["wizard_step"].is_null());
     EXPECT_TRUE(detail()["draft_versions"][0]["wizard_step"].is_null());
+    // A stored time that does not read lists as the time of the reading.
+    exec("UPDATE fls_draft_versions SET created_at = 'yesterday' WHERE id = ?1", v["id"].get<std::string>());
+    char today[11];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::gmtime(&now));
+    const std::string listed = detail()["draft_versions"][0]["created_at"];
+    EXPECT_GE(listed.substr(0, 10), std::string(today)) << listed;
 }
 
 // A stored template upserted again keeps the time it was made: the answer is

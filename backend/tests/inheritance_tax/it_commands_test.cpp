@@ -544,9 +544,11 @@ TEST_F(ItCommands, TheContextOffersTheCaseProfileElseTheMatter) {
     ASSERT_EQ(core.size(), 1u);
     EXPECT_EQ(core[0]["source_tool"], "core");
     EXPECT_EQ(core[0]["client_name"], "Seán Walsh");
-    // Only an address or a price makes the case profile a source.
+    // Only an address (an empty one too) or a price makes the case profile a
+    // source.
     const std::pair<json, const char*> profiles[] = {{{{"purchaser_name", "Orla Walsh"}}, "core"},
-                                                     {{{"purchase_price", 1}}, "case-hub"}};
+                                                     {{{"purchase_price", 1}}, "case-hub"},
+                                                     {{{"property_address", ""}}, "case-hub"}};
     for (const auto& [profile, source] : profiles) {
         const json offered = ok("it_get_matter_context", {{"matterId", make_matter("Profile", profile)}});
         ASSERT_EQ(offered.size(), 1u) << profile.dump();
