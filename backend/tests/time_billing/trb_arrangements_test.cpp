@@ -200,6 +200,52 @@ TEST_F(TrbArrangements, AStoredArrangementThatDoesNotReadStopsNoWorkAndIsNeverWr
     EXPECT_EQ(other["billing_unread"], nullptr);
 }
 
+// Stored names are read by exact match, anything else as the first value,
+// the rest of the row as stored. A save over a set-aside row brings it back:
+// otherwise the save would answer the default arrangement and what was sent
+// would be in no row the matter reads.
+TEST_F(TrbArrangements, StoredNamesReadExactlyAndASaveOverASetAsideRowBringsItBack) {
+    using tb::billing::BillingModel;
+    using tb::billing::NarrativeMode;
+    json b = billing(purchase_);
+    b["cap_cents"] = 300000;
+    ok("trb_save_matter_billing", {{"billing", b}});
+    const auto loaded = [&] {
+        auto db = state_->lock_db();
+        return tb::billing::load_matter_billing(db.value().conn(), purchase_);
+    };
+    struct Case {
+        std::string model, mode;
+        BillingModel read_model;
+        NarrativeMode read_mode;
+    };
+    const Case cases[] = {
+        {"Fixed", "Block", BillingModel::hourly, NarrativeMode::detailed},
+        {"", "", BillingModel::hourly, NarrativeMode::detailed},
+        {"staged", "summarised", BillingModel::staged, NarrativeMode::summarised},
+        {"block", "block", BillingModel::block, NarrativeMode::block},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE trb_matter_billing SET billing_model = ?1, narrative_mode = ?2", c.model, c.mode);
+        const auto read = loaded();
+        EXPECT_EQ(read.billing_model, c.read_model) << c.model;
+        EXPECT_EQ(read.narrative_mode, c.read_mode) << c.mode;
+        EXPECT_EQ(read.cap_cents, 300000) << c.model;
+    }
+
+    exec("UPDATE trb_matter_billing SET deleted_at = '2026-03-04T09:00:00+00:00'");
+    EXPECT_EQ(loaded().cap_cents, std::nullopt);
+    clock_.advance(std::chrono::minutes{3});
+    b["fixed_fee_cents"] = 180000;
+    const json saved = ok("trb_save_matter_billing", {{"billing", b}});
+    EXPECT_EQ(saved["fixed_fee_cents"], 180000);
+    EXPECT_EQ(saved["cap_cents"], 300000);
+    EXPECT_EQ(saved["created_at"], "2026-03-05T10:00:00Z");
+    EXPECT_EQ(saved["updated_at"], "2026-03-05T10:03:00Z");
+    EXPECT_EQ(loaded().fixed_fee_cents, 180000);
+    EXPECT_EQ(text("SELECT ifnull(deleted_at, '-') FROM trb_matter_billing"), "-");
+}
+
 TEST_F(TrbArrangements, DisbursementsAreSavedListedAndRefusedWhenNotTheirs) {
     json d1 = disbursement("d1", purchase_, "2026-03-01");
     d1["supplier"] = "";
