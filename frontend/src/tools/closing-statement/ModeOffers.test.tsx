@@ -5,7 +5,8 @@
 // when that tool is attached, and the "no mortgage" card only while there is
 // none. An outgoing's row shows the full-mode fields in full mode alone, and
 // its calculation with the direction's words, the amount without its sign and
-// the bands.
+// the bands. A mortgage card names its fields, the rate's label following
+// its type, and shows the redemption calculation only once there is one.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -97,5 +98,22 @@ describe('what each mode offers', () => {
     expect([...row.querySelectorAll('tr')].map((r) => [...r.children].map((c) => c.textContent))).toEqual(calc ? [
       ['Period', 'Days', 'Amount'], ['Vendor period (to day before completion)', '181', '€605.00'], ['Purchaser period (from completion)', '184', '€615.00'],
     ] : [])
+  })
+
+  const mortgageFields = (rate: string) => ['Lender', 'Account number', 'Redemption figure (€)', 'Figure as at date', 'Interest rate type',
+    rate, 'Redemption figure confirmed with lender']
+  const cardCases: { name: string; type: 'euro_per_day' | 'percent_annual'; calc: { days_to_completion: number; accrued_interest: number; total_redemption: number } | null; fields: string[]; lines: string[] }[] = [
+    { name: 'euro a day, not yet calculated', type: 'euro_per_day', calc: null, fields: mortgageFields('Daily interest rate (€)'), lines: [] },
+    { name: 'a yearly percentage, calculated', type: 'percent_annual', calc: { days_to_completion: 14, accrued_interest: 140, total_redemption: 100140 },
+      fields: mortgageFields('Daily interest rate (%)'), lines: ['Redemption calculation', 'Days to completion: 14', 'Accrued interest: €140.00', 'Total redemption: €100,140.00'] },
+  ]
+  it.each(cardCases)('a mortgage card: $name', async ({ type, calc, fields, lines }) => {
+    await show(MortgageTab, { ...doc('quick', 0), mortgages: [{ ...newMortgage(), lender: 'AIB', redemption_figure: 100000, interest_rate_type: type, calculation: calc }] })
+    expect(document.querySelector('h2')?.textContent).toBe('Mortgage redemption')
+    expect(has('Lender redemption figures and daily interest to completion date')).toBe(true)
+    const card = document.querySelector('[data-testid="cs-mortgage"]')!
+    expect(labels(card)).toEqual(fields)
+    expect([...card.querySelectorAll('option')].map((o) => [o.getAttribute('value'), o.textContent])).toEqual([['euro_per_day', '€ per day'], ['percent_annual', '% annual']])
+    expect([...card.querySelectorAll('.bg-muted p')].map((p) => p.textContent)).toEqual(lines)
   })
 })
