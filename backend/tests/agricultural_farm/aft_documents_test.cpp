@@ -151,6 +151,13 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
               "parcels: 0 (0.00 ha total)\nBISS entitlements: 0 (0.00 ha claimed) | ");
     EXPECT_EQ(p["unresolved_placeholders"].front(), "{{nothing_here}}");
     EXPECT_NE(p["html"].get<std::string>().find("Ó Briain &amp; Co"), std::string::npos);
+    // The page prints the merged text as typed: a line in bold marks keeps them.
+    const json heading = ok("aft_preview_document", {{"matterId", matter_id_},
+                                                     {"templateId", template_id("risk_advice_client")},
+                                                     {"draftHtml", "**Risk advice**<br>{{client_name}}"}});
+    EXPECT_NE(heading["html"].get<std::string>().find("<div>**Risk advice**\nNóra Ní Bhriain</div>"),
+              std::string::npos)
+        << heading["html"];
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
 }
 

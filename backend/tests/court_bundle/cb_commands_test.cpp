@@ -57,8 +57,13 @@ TEST_F(CbCommands, SettingsAreSeededOnceAndSavedInPlace) {
 }
 
 // The seeding at each start fills the settings row and the template rows
-// each only when its own table holds nothing, and changes nothing else.
+// each only when its own table holds nothing, and changes nothing else; a
+// start that fills both writes them under one time.
 TEST_F(CbCommands, EachHalfOfTheSeedingFillsOnlyItsOwnEmptyTable) {
+    const char* kOneTime =
+        "SELECT COUNT(*) FROM cb_templates t, cb_settings s WHERE s.id = 'default' AND t.created_at = s.updated_at "
+        "AND t.updated_at = s.updated_at";
+    EXPECT_EQ(count(kOneTime), 9);
     EXPECT_EQ(text("SELECT group_concat(id || ':' || mode_default || ':' || sort_order, ' ') FROM "
                    "(SELECT * FROM cb_templates ORDER BY rowid)"),
               "motion_interlocutory:quick:10 plenary_personal_injury:full:20 judicial_review:full:30 "
@@ -92,6 +97,10 @@ TEST_F(CbCommands, EachHalfOfTheSeedingFillsOnlyItsOwnEmptyTable) {
                   c.settings ? std::optional<std::string>(c.settings) : settings_before)
             << c.name;
     }
+    exec("DELETE FROM cb_settings");
+    exec("DELETE FROM cb_templates");
+    open_installation(dir_.path());
+    EXPECT_EQ(count(kOneTime), 9);
 }
 
 TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {

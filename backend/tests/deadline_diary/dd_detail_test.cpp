@@ -714,8 +714,14 @@ TEST_F(DiaryDetail, APresetWithoutAYearIsThisYears) {
     }
 }
 
+// The first start writes the settings row and both libraries under the one
+// time its step took; a restart adds nothing.
 TEST_F(DiaryDetail, TheFirstRunSeedAndARestart) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library WHERE is_system = 1 AND deleted_at IS NULL"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT created_at, updated_at FROM dd_issue_library UNION ALL "
+                    "SELECT created_at, updated_at FROM dd_suggestion_templates) r, dd_settings s "
+                    "WHERE s.id = 'default' AND r.created_at = s.updated_at AND r.updated_at = s.updated_at"),
+              11);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_suggestion_templates WHERE is_system = 1"), 5);
     EXPECT_EQ(text("SELECT default_reminder_offsets_json FROM dd_settings WHERE id = 'default'"), "[7,3,1]");
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_suggestion_templates WHERE description LIKE '%LTT%'") +

@@ -185,6 +185,10 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     json marked = preview("<b>{{firm_name}}</b> \"q\"<br>&lt;b&gt;");
     EXPECT_EQ(marked["merged_text"], "A&B Solicitors \"q\"\n<b>");
     EXPECT_NE(marked["html"].get<std::string>().find("A&amp;B Solicitors \"q\"\n&lt;b&gt;"), std::string::npos);
+    // A line written wholly in bold marks is printed as typed, marks and all.
+    EXPECT_NE(preview("**{{firm_name}}**<br>Report")["html"].get<std::string>().find(
+                  "<div>**A&amp;B Solicitors**\nReport</div>"),
+              std::string::npos);
     EXPECT_EQ(preview("")["merged_text"], "");
 
     // The firm's second address line is not among the fields.

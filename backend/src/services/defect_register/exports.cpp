@@ -41,8 +41,9 @@ Result<std::string> rendered(Result<std::string> bytes) {
 Result<templates::PreviewResult> preview_of(db::Connection& c, Merged m, const std::string& disclaimer_text) {
     TB_TRY(auto app, repo::read_settings(c));
     templates::PreviewResult out;
-    out.html = docgen::build_preview_page(m.merged_text, app.firm.firm_name, disclaimer_text,
-                                         docgen::MarkedLines::shown_bold);
+    // The page prints the merged text as typed, only escaped: a line in bold
+    // marks shows its marks, as the user wrote them.
+    out.html = docgen::build_preview_page(m.merged_text, app.firm.firm_name, disclaimer_text);
     out.merged_text = std::move(m.merged_text);
     out.unresolved_placeholders = std::move(m.unresolved);
     return out;

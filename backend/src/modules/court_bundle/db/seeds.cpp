@@ -14,9 +14,11 @@ using namespace db::seed;
 // The settings row and the template rows are seeded each on its own, from
 // the one catalogue bundles are built from: a table that holds any row keeps
 // what it holds, so a later change to the catalogue reaches only an empty one.
+// Both are written under the one time the step takes.
 Result<void> seed_court_bundle(db::Connection& c) {
+    const std::string now = now_rfc3339();
     TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM cb_settings WHERE id = 'default'"));
-    if (no_settings) TB_TRY_VOID(save_bundle_settings(c, default_bundle_settings()));
+    if (no_settings) TB_TRY_VOID(save_bundle_settings(c, default_bundle_settings(), now));
     TB_TRY(bool no_templates, no_rows(c, "SELECT COUNT(*) FROM cb_templates"));
     if (!no_templates) return {};
     std::vector<Cols> rows;
@@ -30,7 +32,7 @@ Result<void> seed_court_bundle(db::Connection& c) {
                             {"sections_json", std::move(*sections)},
                             {"sort_order", t.sort_order}});
     }
-    return insert_all(c, "cb_templates", rows, now_rfc3339(), false);
+    return insert_all(c, "cb_templates", rows, now, false);
 }
 
 }  // namespace tb::court_bundle

@@ -158,7 +158,10 @@ Result<BundleSettings> load_bundle_settings(db::Connection& c) {
 }
 
 Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s) {
-    const std::string now = db::now_rfc3339();
+    return save_bundle_settings(c, s, db::now_rfc3339());
+}
+
+Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s, const std::string& now) {
     TB_TRY(std::int64_t rows, db::read_count(c, "SELECT COUNT(*) FROM cb_settings WHERE id = 'default'"));
     if (rows == 0) {
         TB_TRY_VOID(c.execute(

@@ -36,6 +36,9 @@ std::string tool_data_copy(const BundleWorkspaceDetail& d);
 
 Result<BundleSettings> load_bundle_settings(db::Connection& c);
 Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s);
+// The same with `updated_at` the time given: the start's seeding writes the
+// settings row and the templates under the one time it took.
+Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s, const std::string& now);
 Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c);
 
 // Rebuilds the index with the index document's own pages counted, from the

@@ -10,12 +10,13 @@ namespace tb::diary {
 using namespace db;
 using namespace db::seed;
 
-// Each step writes only into a table that holds nothing it counts; the
-// start-up runs the whole seed in one transaction.
+// Each part writes only into a table that holds nothing it counts, and all
+// it writes carries the one time the step takes. The start-up runs the whole
+// seed in one transaction, with a savepoint around each tool's step.
 Result<void> seed_deadline_diary(db::Connection& c) {
-    TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM dd_settings WHERE id = 'default'"));
-    if (no_settings) TB_TRY_VOID(save_diary_settings(c, default_diary_settings()));
     const std::string now = now_rfc3339();
+    TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM dd_settings WHERE id = 'default'"));
+    if (no_settings) TB_TRY_VOID(save_diary_settings(c, default_diary_settings(), now));
     TB_TRY(bool no_issues, no_rows(c, "SELECT COUNT(*) FROM dd_issue_library WHERE deleted_at IS NULL"));
     if (no_issues) {
         std::vector<Cols> rows;

@@ -55,7 +55,10 @@ Result<DdSettings> load_diary_settings(db::Connection& c) {
 }
 
 Result<DdSettings> save_diary_settings(db::Connection& c, const DdSettings& s) {
-    const std::string now = db::now_rfc3339();
+    return save_diary_settings(c, s, db::now_rfc3339());
+}
+
+Result<DdSettings> save_diary_settings(db::Connection& c, const DdSettings& s, const std::string& now) {
     const std::string offsets = json::to_text(s.default_reminder_offsets);
     const std::string days = json::to_text(s.court_vacation_days);
     TB_TRY(std::int64_t rows, db::read_count(c, "SELECT COUNT(*) FROM dd_settings WHERE id = 'default'"));
