@@ -683,6 +683,17 @@ TEST_F(AftDocuments, TheForestryChecklist) {
         EXPECT_NEAR(words->front().x, margin, 1.5);
         EXPECT_NEAR(title->x, margin, 1.5);
         EXPECT_GT(words->front().y, margin - 1.5);
+        // A numbered point stands in bold, its guidance in plain type: the
+        // same word at the same size is wider in the point's label.
+        auto width_after = [&](const char* before, const char* word) {
+            for (std::size_t i = 1; i < words->size(); ++i)
+                if ((*words)[i - 1].text == before && (*words)[i].text == word)
+                    return (*words)[i].x_max - (*words)[i].x;
+            return 0.0;
+        };
+        const double in_label = width_after("Felling", "licence"), in_guidance = width_after("felling", "licence");
+        ASSERT_GT(in_guidance, 0);
+        EXPECT_GT(in_label / in_guidance, 1.03);
     }
     json w = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "forestry_checklist_docx"}});
     const std::string docx = docx_text(read_bytes(w["path"].get<std::string>()));
