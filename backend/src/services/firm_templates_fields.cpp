@@ -41,10 +41,6 @@ RegistryOf<std::pair<int, std::string>>& scopes() {
     return r;
 }
 
-FieldCatalogEntry entry(const char* key, const char* label, const char* group, const char* source) {
-    return FieldCatalogEntry{key, label, "", source, group};
-}
-
 std::vector<FieldCatalogEntry> core_placeholder_catalog() {
     const char* firm = "Firm & branding";
     const char* fs = "Firm settings";
@@ -52,43 +48,43 @@ std::vector<FieldCatalogEntry> core_placeholder_catalog() {
     const char* prop = "Property";
     const char* fin = "Financial";
     return {
-        entry("firm_name", "Firm name", firm, fs),
-        entry("address_line1", "Address line 1", firm, fs),
-        entry("address_line2", "Address line 2", firm, fs),
-        entry("city", "City", firm, fs),
-        entry("county", "County (firm)", firm, fs),
-        entry("property_county", "Property county", prop, "Derived from property address"),
-        entry("eircode", "Eircode", firm, fs),
-        entry("phone", "Phone", firm, fs),
-        entry("email", "Email", firm, fs),
-        entry("letterhead_footer", "Letterhead footer", firm, "Branding settings"),
-        entry("date", "Date (long)", firm, "Today's date"),
-        entry("date_short", "Date (short)", firm, "Today's date (YYYY-MM-DD)"),
-        entry("signature", "Signature block", firm, "Generated signature lines"),
-        entry("matter_title", "Matter title", matter, "Case Hub"),
-        entry("matter_reference", "Matter reference", matter, "Case Hub"),
-        entry("client_name", "Client name", matter, "Case Hub"),
-        entry("matter_type", "Matter type", matter, "Case Hub"),
-        entry("stage", "Matter stage", matter, "Case Hub"),
-        entry("property_address", "Property address", prop, "Case Hub / Contract for Sale"),
-        entry("purchase_price", "Purchase price", fin, "Case Hub / Contract for Sale"),
-        entry("fee_estimate", "Fee estimate", fin, "Case Hub"),
-        entry("completion_date", "Completion date", matter, "Case Hub key dates"),
-        entry("contract_date", "Contract date", matter, "Case Hub key dates"),
-        entry("seller_names", "Seller names", prop, "Contract for Sale"),
-        entry("buyer_names", "Buyer names", prop, "Contract for Sale"),
-        entry("deposit", "Deposit", fin, "Contract for Sale / Closing statement"),
-        entry("balance_due", "Balance due", fin, "Contract for Sale / Closing statement"),
-        entry("mortgage_lender", "Mortgage lender", fin, "Closing statement"),
-        entry("loan_amount", "Loan amount", fin, "Closing statement"),
-        entry("stamp_duty_amount", "Stamp duty amount", fin, "Stamp duty tool"),
-        entry("requisitions_summary", "Requisitions summary", "Requisitions", "Requisitions on title"),
-        entry("outstanding_replies", "Outstanding replies", "Requisitions", "Requisitions on title"),
-        entry("outstanding_undertakings", "Outstanding undertakings", "Undertakings", "Undertakings register"),
-        entry("fulfilled_undertakings", "Fulfilled undertakings", "Undertakings", "Undertakings register"),
-        entry("overdue_deadlines", "Overdue deadlines", "Deadlines", "Deadline diary"),
-        entry("upcoming_deadlines", "Upcoming deadlines", "Deadlines", "Deadline diary"),
-        entry("outstanding_searches", "Outstanding searches", "Other", "Searches & due diligence"),
+        catalogue_field("firm_name", "Firm name", firm, fs),
+        catalogue_field("address_line1", "Address line 1", firm, fs),
+        catalogue_field("address_line2", "Address line 2", firm, fs),
+        catalogue_field("city", "City", firm, fs),
+        catalogue_field("county", "County (firm)", firm, fs),
+        catalogue_field("property_county", "Property county", prop, "Derived from property address"),
+        catalogue_field("eircode", "Eircode", firm, fs),
+        catalogue_field("phone", "Phone", firm, fs),
+        catalogue_field("email", "Email", firm, fs),
+        catalogue_field("letterhead_footer", "Letterhead footer", firm, "Branding settings"),
+        catalogue_field("date", "Date (long)", firm, "Today's date"),
+        catalogue_field("date_short", "Date (short)", firm, "Today's date (YYYY-MM-DD)"),
+        catalogue_field("signature", "Signature block", firm, "Generated signature lines"),
+        catalogue_field("matter_title", "Matter title", matter, "Case Hub"),
+        catalogue_field("matter_reference", "Matter reference", matter, "Case Hub"),
+        catalogue_field("client_name", "Client name", matter, "Case Hub"),
+        catalogue_field("matter_type", "Matter type", matter, "Case Hub"),
+        catalogue_field("stage", "Matter stage", matter, "Case Hub"),
+        catalogue_field("property_address", "Property address", prop, "Case Hub / Contract for Sale"),
+        catalogue_field("purchase_price", "Purchase price", fin, "Case Hub / Contract for Sale"),
+        catalogue_field("fee_estimate", "Fee estimate", fin, "Case Hub"),
+        catalogue_field("completion_date", "Completion date", matter, "Case Hub key dates"),
+        catalogue_field("contract_date", "Contract date", matter, "Case Hub key dates"),
+        catalogue_field("seller_names", "Seller names", prop, "Contract for Sale"),
+        catalogue_field("buyer_names", "Buyer names", prop, "Contract for Sale"),
+        catalogue_field("deposit", "Deposit", fin, "Contract for Sale / Closing statement"),
+        catalogue_field("balance_due", "Balance due", fin, "Contract for Sale / Closing statement"),
+        catalogue_field("mortgage_lender", "Mortgage lender", fin, "Closing statement"),
+        catalogue_field("loan_amount", "Loan amount", fin, "Closing statement"),
+        catalogue_field("stamp_duty_amount", "Stamp duty amount", fin, "Stamp duty tool"),
+        catalogue_field("requisitions_summary", "Requisitions summary", "Requisitions", "Requisitions on title"),
+        catalogue_field("outstanding_replies", "Outstanding replies", "Requisitions", "Requisitions on title"),
+        catalogue_field("outstanding_undertakings", "Outstanding undertakings", "Undertakings", "Undertakings register"),
+        catalogue_field("fulfilled_undertakings", "Fulfilled undertakings", "Undertakings", "Undertakings register"),
+        catalogue_field("overdue_deadlines", "Overdue deadlines", "Deadlines", "Deadline diary"),
+        catalogue_field("upcoming_deadlines", "Upcoming deadlines", "Deadlines", "Deadline diary"),
+        catalogue_field("outstanding_searches", "Outstanding searches", "Other", "Searches & due diligence"),
     };
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "agricultural_farm/aft_fixture.hpp"
 #include "modules/agricultural_farm/db/documents_store.hpp"
@@ -210,6 +211,88 @@ TEST_F(AftDocuments, EveryBuiltInBodyIsFilledWhole) {
                           {{"matterId", matter_id_}, {"templateId", t["id"]}, {"draftHtml", body}});
         for (const auto& u : p["unresolved_placeholders"])
             EXPECT_TRUE(u == "{{requisitions_text}}" || u == "{{resolution_text}}") << t["template_key"] << ": " << u;
+    }
+}
+
+// The fields the farm's templates are filled from: the firm's, the day, the
+// status and the defect and entitlement fields always; the matter's own only
+// when the matter reads (its address only when its case profile has one,
+// even empty), and the first open defect's only when one is open.
+TEST_F(AftDocuments, TheRenderContextHoldsAFieldOnlyWhenItHasASource) {
+    using tb::farm::FarmTrans;
+    auto farm_defect = [](const char* title, tb::defect_register::DefectStatus status,
+                          tb::defect_register::DefectRiskLevel risk) {
+        FarmTrans d;
+        d.title = title;
+        d.status = status;
+        d.risk_level = risk;
+        return d;
+    };
+    using S = tb::defect_register::DefectStatus;
+    using R = tb::defect_register::DefectRiskLevel;
+    const std::vector<FarmTrans> closed = {farm_defect("Wayleave", S::resolved, R::critical),
+                                           farm_defect("Septic tank", S::waived, R::high)};
+    std::vector<FarmTrans> one_open = closed;
+    one_open.push_back(farm_defect("Boundary", S::open, R::low));
+    const std::string blank_address = new_matter("Blank address", "BA-1");
+    tb::matter::CaseProfile profile;
+    profile.property_address = "";
+    exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", tb::json::to_text(profile), blank_address);
+
+    const std::set<std::string> always = {
+        "firm_name", "address_line1", "city", "county", "eircode", "phone", "email", "letterhead_footer", "date",
+        "investigation_status", "open_defect_count", "critical_defect_count", "defects_list", "investigation_summary",
+        "entitlements_summary", "requisitions_text", "resolution_text", "recommended_actions",
+        // the firm's signature for the letters the pack's templates close with
+        "solicitor_name", "signature_block"};
+    const std::set<std::string> matter_keys = {"matter_title", "matter_reference", "client_name"};
+    struct Case {
+        const char* what;
+        std::string matter_id;
+        std::vector<FarmTrans> defects;
+        std::set<std::string> more;
+        const char* open_count;
+    };
+    const Case cases[] = {
+        {"a matter that does not exist", "no-such-matter", one_open, {"defect_title", "risk_level"}, "1"},
+        {"defects all resolved or waived", matter_id_, closed, matter_keys, "0"},
+        {"an empty case-profile address", blank_address, {}, {"matter_title", "matter_reference", "client_name",
+                                                              "property_address"}, "0"},
+    };
+    tb::settings::AppSettings app;
+    app.firm.firm_name = "Ó Briain & Co";
+    app.firm.address_line2 = "Second line";
+    tb::settings::BrandingSettings branding;
+    branding.letterhead_footer = "Regulated by the Law Society of Ireland";
+    for (const auto& c : cases) {
+        tb::farm::AftMatterDetail detail;
+        detail.defects = c.defects;
+        detail.entitlements.total_hectares_declared = -0.0;
+        tb::defect_register::RenderContext ctx;
+        {
+            auto db = state_->lock_db();
+            ASSERT_TRUE(db.ok());
+            ctx = tb::farm::aft_render_context(db.value().conn(), c.matter_id, app, branding, detail, "Title: body");
+        }
+        std::set<std::string> keys, want = always;
+        for (const auto& [key, value] : ctx) keys.insert(key);
+        want.insert(c.more.begin(), c.more.end());
+        EXPECT_EQ(keys, want) << c.what;
+        EXPECT_EQ(ctx["firm_name"], "Ó Briain & Co") << c.what;
+        EXPECT_EQ(ctx["letterhead_footer"], "Regulated by the Law Society of Ireland") << c.what;
+        EXPECT_EQ(ctx["date"], "05 March 2026") << c.what;
+        EXPECT_EQ(ctx["investigation_status"], "not_started") << c.what;
+        EXPECT_EQ(ctx["open_defect_count"], c.open_count) << c.what;
+        EXPECT_EQ(ctx["critical_defect_count"], "0") << c.what;
+        EXPECT_EQ(ctx["requisitions_text"], "Title: body") << c.what;
+        EXPECT_EQ(ctx["resolution_text"], "Title: body") << c.what;
+        EXPECT_EQ(ctx["entitlements_summary"].rfind("Declared area: 0.00 ha\n", 0), 0u) << c.what;
+        if (c.more.contains("property_address")) {
+            EXPECT_EQ(ctx["property_address"], "") << c.what;
+        }
+        if (c.more.contains("defect_title")) {
+            EXPECT_EQ(ctx["defect_title"] + " / " + ctx["risk_level"], "Boundary / low") << c.what;
+        }
     }
 }
 
@@ -607,6 +690,17 @@ TEST_F(AftDocuments, TheForestryChecklist) {
         EXPECT_NEAR(words->front().x, margin, 1.5);
         EXPECT_NEAR(title->x, margin, 1.5);
         EXPECT_GT(words->front().y, margin - 1.5);
+        // A numbered point stands in bold, its guidance in plain type: the
+        // same word at the same size is wider in the point's label.
+        auto width_after = [&](const char* before, const char* word) {
+            for (std::size_t i = 1; i < words->size(); ++i)
+                if ((*words)[i - 1].text == before && (*words)[i].text == word)
+                    return (*words)[i].x_max - (*words)[i].x;
+            return 0.0;
+        };
+        const double in_label = width_after("Felling", "licence"), in_guidance = width_after("felling", "licence");
+        ASSERT_GT(in_guidance, 0);
+        EXPECT_GT(in_label / in_guidance, 1.03);
     }
     json w = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "forestry_checklist_docx"}});
     const std::string docx = docx_text(read_bytes(w["path"].get<std::string>()));

@@ -1,5 +1,7 @@
 #include "records/firm_templates/firm_templates.hpp"
 
+#include <utility>
+
 #include "json/describe.hpp"
 #include "records/matter/detected_column.hpp"
 
@@ -33,6 +35,10 @@ TB_JSON_RECORD_IMPL(FirmExportResult, ::tb::json::RecordOptions(), TB_F(path), T
 
 TB_JSON_RECORD_IMPL(FieldCatalogEntry, ::tb::json::RecordOptions(), TB_F(key), TB_F(label), TB_F(value),
                     TB_F(source), TB_F(group))
+
+FieldCatalogEntry catalogue_field(std::string key, std::string label, std::string group, std::string source) {
+    return FieldCatalogEntry{std::move(key), std::move(label), "", std::move(source), std::move(group)};
+}
 
 std::vector<DetectedPlaceholder> detected_from_column(std::string_view text) {
     return matter::detected_placeholders_from_column(text);

@@ -108,6 +108,9 @@ struct FieldCatalogEntry {
     bool operator==(const FieldCatalogEntry&) const = default;
 };
 TB_JSON_RECORD(FieldCatalogEntry)
+// One entry of a field catalogue, as every tool's catalogue makes it: a
+// catalogue carries no matter data, so the value is empty.
+FieldCatalogEntry catalogue_field(std::string key, std::string label, std::string group, std::string source);
 
 // Stored JSON columns: text that does not read gives an empty list or map.
 std::vector<DetectedPlaceholder> detected_from_column(std::string_view text);

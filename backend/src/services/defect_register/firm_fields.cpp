@@ -6,7 +6,7 @@ namespace tb::defect_register {
 
 std::vector<firm_templates::FieldCatalogEntry> register_field_catalogue(const char* source) {
     auto f = [](const char* key, const char* label, const char* from, const char* group) {
-        return firm_templates::FieldCatalogEntry{key, label, "", from, group};
+        return firm_templates::catalogue_field(key, label, group, from);
     };
     return {
         f("firm_name", "Firm name", "Settings", "Firm"),

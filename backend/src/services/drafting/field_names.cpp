@@ -125,7 +125,8 @@ std::vector<firm_templates::FieldCatalogEntry> draft_placeholder_catalog(std::st
     };
     std::vector<firm_templates::FieldCatalogEntry> out;
     for (const auto& r : kRows)
-        out.push_back({r.key, r.label, "", r.source ? std::string(r.source) : std::string(tool_source), r.group});
+        out.push_back(firm_templates::catalogue_field(r.key, r.label, r.group,
+                                                      r.source ? std::string(r.source) : std::string(tool_source)));
     return out;
 }
 

@@ -24,7 +24,7 @@ const tool_templates::TemplateTableRegistration kTemplateTable{
 
 std::vector<firm_templates::FieldCatalogEntry> aft_available_fields() {
     auto fields = defect_register::register_field_catalogue("Aft");
-    fields.push_back({"entitlements_summary", "Entitlements summary", "", "Aft", "Entitlements"});
+    fields.push_back(firm_templates::catalogue_field("entitlements_summary", "Entitlements summary", "Entitlements", "Aft"));
     return fields;
 }
 
