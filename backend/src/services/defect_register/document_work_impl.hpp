@@ -74,6 +74,7 @@ auto DocumentWork<P>::documents() -> const Documents& {
             [](const std::string& stored) { return json::stored_enum(stored, TemplateCategory::investigation); },
         .signature = tool_templates::SignatureFlag::none,
         .list_limit = 20,
+        .skip_unreadable_ids = P.skip_unreadable_document_ids,
         .restrict_archive = tool_templates::restricted_by_settings(P.settings),
         // The archive searches the documents' own titles and texts; the
         // filter's day bounds are carried but narrow nothing (the pages
