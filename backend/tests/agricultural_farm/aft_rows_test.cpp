@@ -163,29 +163,6 @@ TEST_F(AftRows, TheDetailListsTheTwentyNewestDocumentsAndFavouritesNeedAProfile)
     }
 }
 
-// A document row whose id does not read as text is passed over: the
-// matter's record and its documents still read, the others listed.
-TEST_F(AftRows, ADocumentRowWhoseIdIsNoTextIsPassedOver) {
-    const std::string template_id = text("SELECT id FROM aft_templates WHERE template_key = 'investigation_report'");
-    exec("INSERT INTO aft_generated_documents (id, matter_id, template_id, title, created_at, updated_at) VALUES "
-         "('older', ?1, ?2, 'Report', '2026-03-01T10:00:00Z', '2026-03-01T10:00:00Z'), "
-         "(X'6964', ?1, ?2, 'Damaged', '2026-03-02T10:00:00Z', '2026-03-02T10:00:00Z'), "
-         "('newer', ?1, ?2, 'Report', '2026-03-03T10:00:00Z', '2026-03-03T10:00:00Z')",
-         matter_id_, template_id);
-    const auto ids = [](const json& documents) {
-        std::vector<std::string> out;
-        for (const auto& g : documents) out.push_back(g["id"]);
-        return out;
-    };
-    const std::vector<std::string> readable{"newer", "older"};
-    EXPECT_EQ(ids(detail()["recent_documents"]), readable);
-    EXPECT_EQ(ids(ok("aft_list_generated", {{"matterId", matter_id_}})), readable);
-    // Any other column that does not read still fails the list in words.
-    exec("UPDATE aft_generated_documents SET title = X'41' WHERE id = 'older'");
-    EXPECT_EQ(fail("aft_list_generated", {{"matterId", matter_id_}}),
-              "Database error: Invalid column type Blob at index: 5, name: title");
-}
-
 // The audit log answers its 500 newest entries, of one matter or of all.
 TEST_F(AftRows, TheAuditLogListsItsFiveHundredNewestEntries) {
     state_->set_session(tb::Session{"profile-master", true});

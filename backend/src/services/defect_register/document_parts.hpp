@@ -117,10 +117,6 @@ struct DocumentParts {
     // time there; none: every member as the value writer gives it, in byte
     // order of the keys.
     std::string (*data_text)(const nlohmann::json& doc) = nullptr;
-    // Whether a generated document whose id does not read as text is left
-    // out of the matter's documents (and its record then still reads),
-    // rather than failing them.
-    bool skip_unreadable_document_ids = false;
 };
 
 template <const auto& P>

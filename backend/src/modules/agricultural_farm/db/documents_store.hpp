@@ -49,12 +49,11 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
 // The farm's documents in the register's words: its files lead with "aft_",
 // its exports are filed under "farm", the meta keeps a generation's time as
 // the document answers it (the data document written as the tool stores
-// it), its archive search is called with the viewer, and a damaged
-// document row is passed over rather than stopping the matter's record.
+// it), and its archive search is called with the viewer.
 inline constexpr defect_register::DocumentParts<AftTool, AftMatterDetail, AftSettings> kAftDocuments{
     "aft", kToolId, "farm", "aft_", kCatalogVersion, "Agricultural Farm Investigation", {"forestry_checklist_pdf", "risk_summary_xlsx"},
     true, load_aft_detail, look_aft_detail, get_aft_settings, aft_render_context, aft_available_fields, aft_report,
-    builtin_template_of_key, library_body, list_aft_audit_log, true, false, aft_data_text, true};
+    builtin_template_of_key, library_body, list_aft_audit_log, true, false, aft_data_text};
 using AftDocumentWork = defect_register::DocumentWork<kAftDocuments>;
 
 // The matter's register record, as the tool assembles it, announced; and a
