@@ -266,6 +266,29 @@ TEST_P(RegisterDocuments, APreviewOfANeverOpenedMatterWritesNothing) {
 // Of several live templates of one key (the firm's own copies may share the
 // built-in one's), a typed export takes the first by sort order, then id, as
 // the demonstration's documents of that key do.
+// A document row whose id does not read as text is passed over: the
+// matter's record and its documents still read, the others listed; any
+// other column that does not read still fails the list in words.
+TEST_P(RegisterDocuments, ADocumentRowWhoseIdIsNoTextIsPassedOver) {
+    exec("INSERT INTO " + table("generated_documents") +
+             " (id, matter_id, template_id, title, created_at, updated_at) VALUES "
+             "('older', ?1, ?2, 'Report', '2026-03-01T10:00:00Z', '2026-03-01T10:00:00Z'), "
+             "(X'6964', ?1, ?2, 'Damaged', '2026-03-02T10:00:00Z', '2026-03-02T10:00:00Z'), "
+             "('newer', ?1, ?2, 'Report', '2026-03-03T10:00:00Z', '2026-03-03T10:00:00Z')",
+         matter_id_, template_id("investigation_report"));
+    const auto ids = [](const json& documents) {
+        std::vector<std::string> out;
+        for (const auto& g : documents) out.push_back(g["id"]);
+        return out;
+    };
+    const std::vector<std::string> readable{"newer", "older"};
+    EXPECT_EQ(ids(ok(command("get_detail"), {{"matterId", matter_id_}})["recent_documents"]), readable);
+    EXPECT_EQ(ids(ok(command("list_generated"), {{"matterId", matter_id_}})), readable);
+    exec("UPDATE " + table("generated_documents") + " SET title = X'41' WHERE id = 'older'");
+    EXPECT_EQ(fail(command("list_generated"), {{"matterId", matter_id_}}),
+              "Database error: Invalid column type Blob at index: 5, name: title");
+}
+
 TEST_P(RegisterDocuments, ATypedExportTakesTheFirstLiveTemplateOfItsKey) {
     struct Case {
         const char* what;

@@ -74,6 +74,9 @@ auto DocumentWork<P>::documents() -> const Documents& {
             [](const std::string& stored) { return json::stored_enum(stored, TemplateCategory::investigation); },
         .signature = tool_templates::SignatureFlag::none,
         .list_limit = 20,
+        // A damaged document row is passed over, so one row never stops the
+        // matter's record from opening.
+        .skip_unreadable_ids = true,
         .restrict_archive = tool_templates::restricted_by_settings(P.settings),
         // The archive searches the documents' own titles and texts; the
         // filter's day bounds are carried but narrow nothing (the pages

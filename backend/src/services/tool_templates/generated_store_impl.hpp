@@ -161,12 +161,23 @@ Result<typename GeneratedStore<Tool, Hit, Audit>::Generated> GeneratedStore<Tool
 template <class Tool, class Hit, class Audit>
 Result<std::vector<typename GeneratedStore<Tool, Hit, Audit>::Generated>> GeneratedStore<Tool, Hit, Audit>::list(
     db::Connection& c, const std::string& matter_id) const {
-    return db::read_rows<Generated>(c,
-                                    "SELECT " + columns() + " FROM " + cfg_.documents_table +
-                                        " g WHERE g.matter_id = ?1 AND g.deleted_at IS NULL ORDER BY g.created_at "
-                                        "DESC, g.rowid DESC LIMIT " +
-                                        std::to_string(cfg_.list_limit),
-                                    [&](const db::Row& r) { return read_row(r); }, matter_id);
+    const std::string sql = "SELECT " + columns() + " FROM " + cfg_.documents_table +
+                            " g WHERE g.matter_id = ?1 AND g.deleted_at IS NULL ORDER BY g.created_at DESC, g.rowid "
+                            "DESC LIMIT " +
+                            std::to_string(cfg_.list_limit);
+    if (!cfg_.skip_unreadable_ids)
+        return db::read_rows<Generated>(c, sql, [&](const db::Row& r) { return read_row(r); }, matter_id);
+    std::vector<Generated> out;
+    TB_TRY_VOID(c.query(
+        sql,
+        [&](const db::Row& r) -> Result<void> {
+            if (!db::col_text_view(r, 0).ok()) return {};
+            TB_TRY(Generated g, read_row(r));
+            out.push_back(std::move(g));
+            return {};
+        },
+        matter_id));
+    return out;
 }
 
 template <class Tool, class Hit, class Audit>
