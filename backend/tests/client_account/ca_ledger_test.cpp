@@ -1003,6 +1003,31 @@ TEST_F(CaLedger, AuditTrail) {
     EXPECT_EQ(log[0]["transaction_id"], mine["id"]);
 }
 
+// An export's row names the matter alone; its details hold the manifest as
+// text, or null for an export that has none.
+TEST_F(CaLedger, AnExportIsLoggedWithItsManifestOrNull) {
+    const std::vector<std::pair<std::optional<std::string>, json>> cases = {
+        {std::string("{\"files\":1}"), "{\"files\":1}"},
+        {std::nullopt, nullptr},
+    };
+    for (const auto& [manifest, shown] : cases) {
+        {
+            auto db = state_->lock_db();
+            ASSERT_TRUE(db.ok());
+            auto r = tb::client_account::log_ca_export(db.value().conn(), matter_id_, "ledger", "/exports/Client_Ledger.pdf", manifest);
+            ASSERT_TRUE(r.ok()) << r.error().message();
+        }
+        const json entry = ok("ca_list_audit_log", {{"matterId", matter_id_}})[0];
+        EXPECT_EQ(entry["action"], "export");
+        EXPECT_EQ(entry["matter_id"], matter_id_);
+        EXPECT_EQ(entry["transaction_id"], nullptr);
+        EXPECT_EQ(entry["actor_profile_id"], nullptr);
+        EXPECT_EQ(entry["details_json"],
+                  json({{"export_type", "ledger"}, {"file_path", "/exports/Client_Ledger.pdf"}, {"manifest", shown}})
+                      .dump());
+    }
+}
+
 // A removed matter takes its own state with it, while the money it moved
 // stays on the books unallocated; a removed bank account takes everything
 // booked or imported on it.
