@@ -77,7 +77,9 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
          {"negative_balance", "stale_balance"}},
         {"all three", {{1, "debit", "office_money", "cleared"}}, "completed", -1, "red",
          {"negative_balance", "mixed_funds", "stale_balance"}},
+        {"completed at +1", {{1, "credit", "client_money", "cleared"}}, "completed", 1, "amber", {"stale_balance"}},
         {"active at +1", {{1, "credit", "client_money", "cleared"}}, "active", 1, "green", {}},
+        {"void credit alone", {{100000, "credit", "client_money", "void"}}, "active", 0, "green", {}},
         {"empty", {}, "active", 0, "green", {}},
     };
     for (const auto& k : cases) {
@@ -970,6 +972,24 @@ TEST_F(CaLedger, TheSentDocumentReadsByItsRecordsRules) {
 
 // A stored mode reads as full only when it is exactly "full"; a save
 // writes one of the two names exactly.
+// The first read of a matter's account opens its row, in quick mode; later
+// reads open nothing and keep its times. The default account shown is the
+// firm's, whatever the row's own column holds.
+TEST_F(CaLedger, TheFirstReadOpensTheMattersRowOnce) {
+    const std::string rows = "SELECT COUNT(*) FROM ca_matter_meta WHERE matter_id = '" + matter_id_ + "'";
+    ASSERT_EQ(count(rows), 0);
+    const json first = detail();
+    EXPECT_EQ(count(rows), 1);
+    EXPECT_EQ(text("SELECT mode FROM ca_matter_meta WHERE matter_id = '" + matter_id_ + "'"), "quick");
+    EXPECT_EQ(first["meta"]["mode"], "quick");
+    exec("UPDATE ca_matter_meta SET default_bank_account_id = 'an-account-of-its-own'");
+    const json second = detail();
+    EXPECT_EQ(count(rows), 1);
+    EXPECT_EQ(second["created_at"], first["created_at"]);
+    EXPECT_EQ(second["updated_at"], first["updated_at"]);
+    EXPECT_EQ(second["meta"]["default_bank_account_id"], account_id_);
+}
+
 TEST_F(CaLedger, AStoredModeIsFullOnlyByItsExactName) {
     detail();
     for (const auto& [stored, read] : std::vector<std::pair<std::string, std::string>>{
