@@ -77,7 +77,9 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
          {"negative_balance", "stale_balance"}},
         {"all three", {{1, "debit", "office_money", "cleared"}}, "completed", -1, "red",
          {"negative_balance", "mixed_funds", "stale_balance"}},
+        {"completed at +1", {{1, "credit", "client_money", "cleared"}}, "completed", 1, "amber", {"stale_balance"}},
         {"active at +1", {{1, "credit", "client_money", "cleared"}}, "active", 1, "green", {}},
+        {"void credit alone", {{100000, "credit", "client_money", "void"}}, "active", 0, "green", {}},
         {"empty", {}, "active", 0, "green", {}},
     };
     for (const auto& k : cases) {
@@ -970,6 +972,24 @@ TEST_F(CaLedger, TheSentDocumentReadsByItsRecordsRules) {
 
 // A stored mode reads as full only when it is exactly "full"; a save
 // writes one of the two names exactly.
+// The first read of a matter's account opens its row, in quick mode; later
+// reads open nothing and keep its times. The default account shown is the
+// firm's, whatever the row's own column holds.
+TEST_F(CaLedger, TheFirstReadOpensTheMattersRowOnce) {
+    const std::string rows = "SELECT COUNT(*) FROM ca_matter_meta WHERE matter_id = '" + matter_id_ + "'";
+    ASSERT_EQ(count(rows), 0);
+    const json first = detail();
+    EXPECT_EQ(count(rows), 1);
+    EXPECT_EQ(text("SELECT mode FROM ca_matter_meta WHERE matter_id = '" + matter_id_ + "'"), "quick");
+    EXPECT_EQ(first["meta"]["mode"], "quick");
+    exec("UPDATE ca_matter_meta SET default_bank_account_id = 'an-account-of-its-own'");
+    const json second = detail();
+    EXPECT_EQ(count(rows), 1);
+    EXPECT_EQ(second["created_at"], first["created_at"]);
+    EXPECT_EQ(second["updated_at"], first["updated_at"]);
+    EXPECT_EQ(second["meta"]["default_bank_account_id"], account_id_);
+}
+
 TEST_F(CaLedger, AStoredModeIsFullOnlyByItsExactName) {
     detail();
     for (const auto& [stored, read] : std::vector<std::pair<std::string, std::string>>{
@@ -1001,6 +1021,31 @@ TEST_F(CaLedger, AuditTrail) {
     log = ok("ca_list_audit_log", {{"matterId", matter_id_}});
     EXPECT_EQ(log.size(), 200u);
     EXPECT_EQ(log[0]["transaction_id"], mine["id"]);
+}
+
+// An export's row names the matter alone; its details hold the manifest as
+// text, or null for an export that has none.
+TEST_F(CaLedger, AnExportIsLoggedWithItsManifestOrNull) {
+    const std::vector<std::pair<std::optional<std::string>, json>> cases = {
+        {std::string("{\"files\":1}"), "{\"files\":1}"},
+        {std::nullopt, nullptr},
+    };
+    for (const auto& [manifest, shown] : cases) {
+        {
+            auto db = state_->lock_db();
+            ASSERT_TRUE(db.ok());
+            auto r = tb::client_account::log_ca_export(db.value().conn(), matter_id_, "ledger", "/exports/Client_Ledger.pdf", manifest);
+            ASSERT_TRUE(r.ok()) << r.error().message();
+        }
+        const json entry = ok("ca_list_audit_log", {{"matterId", matter_id_}})[0];
+        EXPECT_EQ(entry["action"], "export");
+        EXPECT_EQ(entry["matter_id"], matter_id_);
+        EXPECT_EQ(entry["transaction_id"], nullptr);
+        EXPECT_EQ(entry["actor_profile_id"], nullptr);
+        EXPECT_EQ(entry["details_json"],
+                  json({{"export_type", "ledger"}, {"file_path", "/exports/Client_Ledger.pdf"}, {"manifest", shown}})
+                      .dump());
+    }
 }
 
 // A removed matter takes its own state with it, while the money it moved

@@ -2,6 +2,7 @@
 // engines against worked figures.
 #include "client_account/ca_fixture.hpp"
 #include "modules/client_account/engine/compliance.hpp"
+#include "modules/client_account/engine/matter_types.hpp"
 #include "modules/client_account/engine/money.hpp"
 #include "modules/client_account/engine/vat.hpp"
 #include "modules/client_account/records/settings.hpp"
@@ -59,6 +60,19 @@ TEST(CaRecords, ColumnMapAndFilterForms) {
     ASSERT_TRUE(eight.ok());
     EXPECT_EQ(eight.value(), (AccountsFilter{"m1", std::nullopt, "cleared", std::nullopt, "2026-01-01", std::nullopt,
                                              "Byrne", true}));
+}
+
+// Only the conveyancing types take the client account by themselves; a name
+// that is no type (another spelling included) is none of them.
+TEST(CaEngine, OnlyConveyancingMattersTakeTheClientAccount) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"residential_purchase", true},    {"residential_sale", true},     {"purchase_and_sale", true},
+        {"remortgage_transfer", true},     {"probate_estate_sale", true},  {"commercial_property", true},
+        {"probate_administration", false}, {"will_estate_planning", false}, {"litigation_general", false},
+        {"family_law", false},             {"other", false},               {"Residential_Sale", false},
+        {"", false},
+    };
+    for (const auto& [type, joins] : cases) EXPECT_EQ(is_client_account_matter_type(type), joins) << type;
 }
 
 // Each rule's own flag, in the rules' order; the firm-level ones only where

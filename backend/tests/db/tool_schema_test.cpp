@@ -172,11 +172,17 @@ TEST(ToolSchema, TheCoresScriptsRunAloneOnAnEmptyDatabase) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM pragma_table_info('branding') WHERE name = 'house_style_docx_path'"), 1);
 }
 
-// The stamp duty script opens with the tool's own name as its first line.
-TEST(ToolSchema, TheStampDutyScriptOpensWithItsTitleLine) {
-    const auto script = shipped_script("005_stamp_duty");
-    ASSERT_TRUE(script);
-    EXPECT_EQ(script->substr(0, script->find('\n')), "-- Stamp Duty Calculator & Payment Assistant");
+// A tool's script opens with the tool's own name as its first line.
+TEST(ToolSchema, TheToolScriptsOpenWithTheirTitleLines) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"005_stamp_duty", "-- Stamp Duty Calculator & Payment Assistant"},
+        {"016_client_account", "-- Client Account Reconciliation & Trust Account Manager"},
+    };
+    for (const auto& [version, title] : cases) {
+        const auto script = shipped_script(version);
+        ASSERT_TRUE(script) << version;
+        EXPECT_EQ(script->substr(0, script->find('\n')), title);
+    }
 }
 
 TEST(ToolSchema, EveryShippedStatementRunsOnceFromTheCoreOrATool) {

@@ -115,6 +115,14 @@ TEST_F(Matters, ToolListRules) {
     set_tool_switch("client-account", "true");
     auto ca = create({{"title", "CA"}, {"profile_id", "profile-master"}, {"tool_ids", json::array()}});
     EXPECT_EQ(ca["attached_tool_ids"], json({"deadline-diary", "client-account", "letters-notices"}));
+    // Not to an estate's administration; to a sale that names it already, once.
+    auto estate = create({{"title", "E"}, {"profile_id", "profile-master"}, {"matter_type", "probate_administration"}});
+    EXPECT_EQ(std::count(estate["attached_tool_ids"].begin(), estate["attached_tool_ids"].end(), "client-account"), 0);
+    auto sale = create({{"title", "S"},
+                        {"profile_id", "profile-master"},
+                        {"matter_type", "residential_sale"},
+                        {"tool_ids", {"client-account"}}});
+    EXPECT_EQ(std::count(sale["attached_tool_ids"].begin(), sale["attached_tool_ids"].end(), "client-account"), 1);
 }
 
 TEST_F(Matters, CreateRefusals) {

@@ -6,6 +6,7 @@
 #include "modules/client_account/db/requested_money.hpp"
 #include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/db/store.hpp"
+#include "modules/client_account/engine/matter_types.hpp"
 #include "modules/client_account/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/new_matter_tools.hpp"
@@ -20,7 +21,7 @@ namespace {
 // settings are read whole, as every other reader reads them: a row that does
 // not read switches nothing on.
 bool attaches_to_new_matters(db::Connection& c, matter::MatterType type) {
-    if (!matter::is_conveyancing_matter_type(type)) return false;
+    if (!is_client_account_matter_type(type)) return false;
     auto s = load_ca_settings(c);
     return s.ok() && s.value().auto_attach_to_new_matters;
 }

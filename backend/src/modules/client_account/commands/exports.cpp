@@ -184,9 +184,7 @@ std::string compact(const nlohmann::json& v) {
 Result<void> log_and_file(db::Connection& c, AppState& state, const Source& s, const std::string& export_type,
                           const std::filesystem::path& path, const std::string& file_name, const std::string& manifest) {
     const std::string& matter_id = s.in.detail.matter_id;
-    TB_TRY_VOID(insert_ca_audit_entry(
-        c, matter_id, std::nullopt, "export", std::nullopt,
-        compact({{"export_type", export_type}, {"file_path", path.string()}, {"manifest", manifest}})));
+    TB_TRY_VOID(log_ca_export(c, matter_id, export_type, path.string(), manifest));
     TB_TRY_VOID(db::in_contained_savepoint(c, "client_account", [&](db::Connection& conn) -> Result<void> {
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
                                        file_name, s.owner);

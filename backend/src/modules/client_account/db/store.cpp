@@ -412,6 +412,15 @@ Result<void> insert_ca_audit_entry(db::Connection& c, const std::optional<std::s
     return {};
 }
 
+Result<void> log_ca_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
+                           const std::string& file_path, const std::optional<std::string>& manifest) {
+    std::string details;
+    json::write_value(details, {{"export_type", export_type},
+                                {"file_path", file_path},
+                                {"manifest", manifest ? nlohmann::json(*manifest) : nlohmann::json(nullptr)}});
+    return insert_ca_audit_entry(c, matter_id, std::nullopt, "export", std::nullopt, details);
+}
+
 Result<std::vector<CaAuditEntry>> list_ca_audit_log(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<CaAuditEntry>(
         c,

@@ -84,6 +84,11 @@ Result<void> insert_ca_audit_entry(db::Connection& c, const std::optional<std::s
                                    const std::optional<std::string>& transaction_id, const std::string& action,
                                    const std::optional<std::string>& actor,
                                    const std::optional<std::string>& details_json);
+// The "export" row of a file an export wrote: the matter, no transaction and
+// no actor; its details the export's type, the file's path and the manifest
+// (null for an export without one).
+Result<void> log_ca_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
+                           const std::string& file_path, const std::optional<std::string>& manifest);
 // The matter's entries and those of no matter, newest first, at most 200.
 Result<std::vector<CaAuditEntry>> list_ca_audit_log(db::Connection& c, const std::string& matter_id);
 

@@ -1,4 +1,5 @@
--- Client account: bank accounts, ledger, statement imports and matching, reconciliations, compliance flags, interest.
+-- Client Account Reconciliation & Trust Account Manager
+-- Bank accounts, ledger, statement imports and matching, reconciliations, compliance flags, interest.
 
 CREATE TABLE IF NOT EXISTS ca_settings (
     id TEXT PRIMARY KEY NOT NULL DEFAULT 'default',
