@@ -4,6 +4,8 @@
 // what-if comparison. Today is fixed so the current year's periods hold.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "modules/closing_statement/engine/apportionment_helpers.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/clock.hpp"
@@ -93,6 +95,10 @@ TEST(CsPeriodAmount, NewStatementStartsWithTheSixDefaultOutgoingsOfThisYear) {
                      a[i].adjustment_direction);
         EXPECT_EQ(a[i].arrears + a[i].advance_payment + a[i].retention, 0.0);
         EXPECT_NE(a[i].id, b[i].id);
+        // A random (version 4) id in hyphenated lower case, its own in the list.
+        EXPECT_TRUE(std::regex_match(a[i].id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+            << a[i].id;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(a[i].id, a[j].id);
     }
 }
 

@@ -379,7 +379,13 @@ TEST_F(Rot, TheChaseLogIsNewestFirstByTheTimeEachRowNamesHoweverItIsWritten) {
 }
 
 TEST_F(Rot, ChaseLogLibraryAndSettings) {
+    // A chase is a change of the matter (peers hear of it) but not of the
+    // requisitions themselves: no document is stored for it.
+    const std::string matter_version = "SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'";
+    const auto marked = count(matter_version);
     json first = ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}});
+    EXPECT_EQ(count(matter_version), marked + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
     EXPECT_EQ(first["notes"], nullptr);
     EXPECT_EQ(first["sent_to"], nullptr);
     EXPECT_EQ(first["sent_at"], nullptr);
