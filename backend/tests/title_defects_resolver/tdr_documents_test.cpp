@@ -295,6 +295,39 @@ TEST_F(TdrDocuments, ResolutionsThatCannotBeReadStopTheDocument) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_generated_documents"), documents);
 }
 
+// The firm's contact details and the branding's footer fill their fields,
+// and the matter its title, reference and client: a matter with no
+// reference or client prints them empty and reports them.
+TEST_F(TdrDocuments, TheFirmTheFooterAndTheMatterFillTheirFields) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.county', 'Galway', '$.firm.eircode', 'H91 X2Y3', "
+         "'$.firm.phone', '091 555 0100', '$.firm.email', 'office@ab.ie') WHERE id = 'default'");
+    json branding = ok("get_branding");
+    branding["letterhead_footer"] = "Regulated by the Law Society of Ireland";
+    ok("save_branding", {{"branding", branding}});
+    const std::string firm = "A&B Solicitors|Galway|H91 X2Y3|091 555 0100|office@ab.ie|Regulated by the Law Society of Ireland|";
+    struct Case {
+        const char* what;
+        const char* reference;  // "" stores none
+        const char* client;
+        std::string printed;
+        std::vector<std::string> unresolved;
+    };
+    const std::vector<Case> cases = {
+        {"a matter with both", "KB-0001", "Aoife Byrne", firm + "Purchase of 4 Elm Row|KB-0001|Aoife Byrne", {}},
+        {"a matter with neither", "", "", firm + "Purchase of 4 Elm Row||", {"{{matter_reference}}", "{{client_name}}"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE matters SET reference = NULLIF(?1, ''), client_name = NULLIF(?2, '') WHERE id = ?3", c.reference,
+             c.client, matter_id_);
+        const json p = preview(
+            "{{firm_name}}|{{county}}|{{eircode}}|{{phone}}|{{email}}|{{letterhead_footer}}|{{matter_title}}|"
+            "{{matter_reference}}|{{client_name}}");
+        EXPECT_EQ(p["merged_text"], c.printed);
+        EXPECT_EQ(p["unresolved_placeholders"], json(c.unresolved));
+    }
+}
+
 // The property address is the first non-empty one of the matter's own, the
 // searches', the requisitions' and the contract's (stored bare or under
 // `data`); an empty one leaves the field to the next source.
