@@ -77,6 +77,12 @@ TEST_F(Filing, ToolExportFiledAgainBecomesTheNextVersion) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false'))");
     ASSERT_TRUE(file_export("deadline-diary", "zip", zip, "Deadline_Diary_Export.zip").ok());
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 3);
+
+    // Settings that cannot be read are said (the caller logs them), and nothing is filed.
+    exec("DELETE FROM settings");
+    auto unread = file_export("deadline-diary", "zip", zip, "Deadline_Diary_Export.zip");
+    EXPECT_EQ(unread.ok() ? std::string() : unread.error().message(), "Not found: Settings not found");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 3);
 }
 
 TEST_F(Filing, GeneratedDocumentFilesWhatExists) {
