@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -304,35 +305,43 @@ TEST(SdaSuggestions, RulesByMatterTypeThenTheFirmsDefaults) {
     EXPECT_EQ(s[0].template_id, "firm-mortgage");
 }
 
-TEST(SdaCustomisation, OnlyTheFirmsOwnTextOrFileCountsAsCustomised) {
-    // A built-in as seeded or restored is the program's own text: it reads
-    // "default" until its body is edited.
+TEST(SdaCustomisation, TheSourceAndTheBodyAloneDecideTheStatus) {
+    // No record says which text a body started from: a built-in as seeded
+    // or restored reads as the firm's text, and only an empty body is the
+    // default, whatever the record carried before the read.
     using S = templates::TemplateSourceType;
     const std::string builtin = find_builtin_declaration("identity_passport")->body;
+    const std::optional<std::string> file = "/data/templates/statutory-declarations/t.docx";
     struct Case {
         const char* key;
         S source;
         std::string body;
-        bool system;
+        std::optional<std::string> file_path;
+        bool carried;
         bool customised;
         const char* status;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {"uploaded_ab12cd34", S::uploaded_docx, "", false, true, "firm_docx"},
-             {"identity_passport", S::uploaded_docx, builtin, true, true, "firm_docx"},
-             {"identity_passport", S::builtin_text, builtin, true, false, "default"},
-             {"identity_passport", S::builtin_text, builtin + " ", true, true, "firm_text"},
-             {"custom_blank", S::builtin_text, "", true, false, "default"},
-             {"firm_own", S::builtin_text, "text", false, true, "firm_text"},
+             {"uploaded_ab12cd34", S::uploaded_docx, "", file, false, true, "firm_docx"},
+             {"identity_passport", S::uploaded_docx, builtin, file, false, true, "firm_docx"},
+             {"identity_passport", S::builtin_docx, builtin, file, true, false, "default"},
+             {"identity_passport", S::builtin_text, builtin, std::nullopt, false, true, "firm_text"},
+             {"identity_passport", S::builtin_text, builtin + " ", std::nullopt, false, true, "firm_text"},
+             {"identity_passport", S::builtin_text, builtin, std::string(), false, true, "firm_docx"},
+             {"custom_blank", S::builtin_text, "", std::nullopt, true, false, "default"},
+             {"firm_own", S::builtin_text, "", file, false, false, "default"},
+             {"firm_own", S::builtin_text, "text", std::nullopt, false, true, "firm_text"},
          }) {
         SdaTemplate t;
         t.template_key = c.key;
         t.source_type = c.source;
         t.body_template = c.body;
-        t.is_system = c.system;
+        t.file_path = c.file_path;
+        t.is_customised = c.carried;
+        t.customisation_status = c.carried ? "firm_text" : "default";
         apply_sda_customisation_status(t);
         EXPECT_EQ(t.is_customised, c.customised) << c.key << " " << c.status;
-        EXPECT_EQ(t.customisation_status, c.status) << c.key;
+        EXPECT_EQ(t.customisation_status, c.status) << c.key << " " << c.body.size();
     }
 }
 

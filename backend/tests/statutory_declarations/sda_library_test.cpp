@@ -259,12 +259,16 @@ TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
     json list = ok("sda_list_templates");
     ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[0]["template_key"], "identity_passport");
-    EXPECT_EQ(list[0]["customisation_status"], "default");
-    EXPECT_EQ(list[0]["is_customised"], false);
+    // A seeded built-in holds a body, so it reads as the firm's text.
+    for (const json& t : list) {
+        EXPECT_EQ(t["customisation_status"], "firm_text") << t["template_key"];
+        EXPECT_EQ(t["is_customised"], true) << t["template_key"];
+    }
     EXPECT_EQ(list[0].size(), 24u);
     const std::string blank = template_id("custom_blank");
     json b = ok("sda_get_template", {{"templateId", blank}});
     EXPECT_EQ(b["customisation_status"], "default");
+    EXPECT_EQ(b["is_customised"], false);
     EXPECT_EQ(b["category"], "custom_blank");
 
     const std::string pra = template_id("pra_land_registry");
@@ -300,7 +304,7 @@ TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
     EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["body_template"].get<std::string>().substr(0, 21),
               "STATUTORY DECLARATION");
     // A snapshot holds the template as a read by its id gave it then.
-    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["customisation_status"], "default");
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["customisation_status"], "firm_text");
     EXPECT_EQ(json::parse(ok("sda_save_template_version", {{"templateId", id}, {"label", ""}})["snapshot_json"]
                               .get<std::string>())["customisation_status"],
               "firm_text");
@@ -309,7 +313,8 @@ TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
     EXPECT_EQ(restored["id"], id);
     EXPECT_EQ(restored["sort_order"], 0);
     EXPECT_EQ(restored["placeholder_map"], json::object());
-    EXPECT_EQ(restored["customisation_status"], "default");
+    EXPECT_EQ(restored["customisation_status"], "firm_text");
+    EXPECT_EQ(restored["is_customised"], true);
     EXPECT_EQ(restored["body_template"].get<std::string>().substr(0, 21), "STATUTORY DECLARATION");
     json v = ok("sda_save_template_version", {{"templateId", id}, {"label", "mine"}});
     EXPECT_EQ(v["version_number"], 4);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/text_fold.hpp"
-#include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "services/tool_templates/customisation.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -76,12 +75,14 @@ PlaceholderMap build_sda_placeholder_map(const std::vector<DetectedPlaceholder>&
     return docgen::build_placeholder_map(detected, map_field);
 }
 
+// The library keeps no record of which text a stored body started from, so
+// the status goes by the source and whether there is a body at all: a
+// built-in as seeded or restored already reads as the firm's text, and only
+// an empty body (the once-off slot) is "default". Worked out afresh on every
+// read, whatever the record carried before.
 void apply_sda_customisation_status(SdaTemplate& t) {
-    const auto builtin = find_builtin_declaration(t.template_key);
-    std::optional<std::string_view> builtin_body;
-    if (builtin) builtin_body = builtin->body;
-    tool_templates::apply_customisation(t, builtin_body, kCustomBlankKey,
-                                        t.source_type == templates::TemplateSourceType::uploaded_docx);
+    t.is_customised = false;
+    tool_templates::derive_text_customisation(t);
 }
 
 }  // namespace tb::declarations

@@ -18,10 +18,9 @@ std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text);
 // One "plain" mapping per placeholder that names a merge field, keyed by raw token.
 PlaceholderMap build_sda_placeholder_map(const std::vector<DetectedPlaceholder>& detected);
 
-// Whether a template is still the program's own text (the shared rule of the
-// template tools): a firm Word file is "firm_docx", a built-in whose body
-// differs from its catalogue text, or a firm's own text template, "firm_text";
-// the custom blank slot never counts as customised.
+// Whether a template counts as the firm's own, by its source and body alone:
+// a firm Word file is "firm_docx", a text template with a body "firm_text"
+// ("firm_docx" while it still names a file), an empty text "default".
 void apply_sda_customisation_status(SdaTemplate& t);
 
 }  // namespace tb::declarations
