@@ -103,6 +103,9 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
         std::string t = required_members(key);
         return t.substr(0, t.size() - 1) + "," + member + "}";
     };
+    // The array form, its nested records in their own array form too.
+    const std::string nested_arrays =
+        R"(["m","t",null,null,null,"x",null,null,"other","closed",[null,null,null,null,null,["F1"],null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,true],[null,null,null,null,null,"2026-05-01",null,null],"",[],"active","c","u",null,1])";
     std::vector<Case> cases = {
         {req, "", ""},
         {"{" + body + R"(,"reference":null,"clientName":"x","Title":5,"extra":[{"a":[]}]})", "", ""},
@@ -179,6 +182,7 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
          "invalid length 18, expected struct Matter with 19 elements at line 1 column 100"},
         {R"(["m","t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null,1])",
          "", ""},
+        {nested_arrays, "", ""},
         {R"(["m","t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null,1,2])",
          "invalid length 20, expected fewer elements in array", "trailing characters at line 1 column 103"},
     };
@@ -209,6 +213,11 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-0)"))->sync_version, 0);
     EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-9223372036854775808)"))->sync_version,
               std::numeric_limits<std::int64_t>::min());
+    const auto nested = deserialize_matter(nested_arrays);
+    ASSERT_TRUE(nested.ok()) << nested.error().detail();
+    EXPECT_EQ(nested->case_profile.folios, std::vector<std::string>{"F1"});
+    EXPECT_TRUE(nested->case_profile.vulnerable_client);
+    EXPECT_EQ(nested->key_dates.completion, "2026-05-01");
     auto m = deserialize_matter("{" + body + R"(,"reference":null})");
     ASSERT_TRUE(m.ok());
     EXPECT_FALSE(m->reference.has_value());
