@@ -903,7 +903,55 @@ TEST_F(CbCommands, TheSampleIsChosenFromTheMatter) {
                 EXPECT_EQ(item["notes"], "Loaded from showcase sample data");
             }
         EXPECT_EQ(titles, c.titles) << c.reference;
+        // A quick sample keeps only the required sections and the index; a
+        // full one keeps the template's optional sections too.
+        bool optional = false;
+        for (const auto& section : first["sections"])
+            optional = optional || (!section["required"].get<bool>() && section["key"] != "index");
+        EXPECT_EQ(optional, std::string(c.mode) == "full") << c.reference;
     }
+}
+
+// The sample fills the first bundle whichever is active, and the index
+// answered is the active bundle's; once any bundle holds an item, however
+// it came there, the workspace is answered as it is and nothing is stored.
+TEST_F(CbCommands, TheSampleFillsTheFirstBundleAndLeavesAFilledWorkspaceAlone) {
+    const std::string id = new_matter("Two bundles", "KB-4", "litigation_general");
+    const json created =
+        ok("bundle_create_bundle", {{"matterId", id}, {"label", "Supplementary"}, {"templateId", "core_bundle"}});
+    const std::string second = created["bundles"][1]["id"];
+    ASSERT_EQ(created["active_bundle_id"], second);
+
+    json sample = ok("bundle_load_sample_data", {{"matterId", id}});
+    ASSERT_EQ(sample["bundles"].size(), 2u);
+    EXPECT_EQ(sample["active_bundle_id"], second);
+    json& first = sample["bundles"][0];
+    EXPECT_EQ(first["label"], "Main bundle — sample");
+    EXPECT_EQ(first["template_id"], "plenary_personal_injury");
+    const auto summons = std::find_if(first["sections"].begin(), first["sections"].end(),
+                                      [](const json& s) { return s["key"] == "plenary_summons"; });
+    ASSERT_NE(summons, first["sections"].end());
+    ASSERT_EQ((*summons)["items"].size(), 1u);
+    EXPECT_EQ((*summons)["items"][0]["title"], "Plenary Summons (sample)");
+    EXPECT_EQ(sample["bundles"][1]["label"], "Supplementary");
+    EXPECT_EQ(keys_of(sample["bundles"][1]["sections"]), (std::vector<std::string>{"index", "core_documents"}));
+    for (const auto& s : sample["bundles"][1]["sections"]) EXPECT_TRUE(s["items"].empty());
+    ASSERT_EQ(sample["index_rows"].size(), 1u);  // the active bundle's index alone
+    EXPECT_EQ(sample["index_rows"][0]["title"], "Table of Contents");
+
+    // The summons moved into the second bundle: the first is empty again.
+    json moved = (*summons)["items"][0];
+    (*summons)["items"] = json::array();
+    sample["bundles"][1]["sections"][1]["items"].push_back(moved);
+    const json saved = ok("bundle_save_detail", {{"detail", sample}});
+    const char* kRow =
+        "SELECT sync_version || ' ' || updated_at || ' ' || data_json FROM cb_matter_data WHERE matter_id = ?1";
+    const auto row = text(kRow, id);
+    ASSERT_TRUE(row.has_value());
+    const json again = ok("bundle_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(again["bundles"], saved["bundles"]);
+    EXPECT_EQ(again["meta"], saved["meta"]);
+    EXPECT_EQ(text(kRow, id), row);
 }
 
 }  // namespace
