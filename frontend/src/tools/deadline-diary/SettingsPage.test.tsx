@@ -15,7 +15,8 @@ const bridge = vi.hoisted(() => ({
 }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('./api', () => ({ ddApi: bridge }))
-vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ isMaster: true }) }))
+const who = vi.hoisted(() => ({ isMaster: true }))
+vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => who }))
 import { toast } from 'sonner'
 import SettingsPage from './SettingsPage'
 
@@ -105,6 +106,20 @@ describe('the diary settings page', () => {
     await act(async () => buttonNamed('Save settings').click())
     expect(bridge.saveSettings).toHaveBeenCalledWith({ ...settings, default_reminder_offsets: [14, 7, 3], default_exports_path: null })
     expect((document.getElementById('dd-s-offsets') as HTMLInputElement).value).toBe('14, 7, 3')
+  })
+
+  it('a profile other than the master sees the visibility text, no switch, and its save sends the restriction as loaded', async () => {
+    who.isMaster = false
+    try {
+      await open(async () => settings)
+      expect(page()).toContain('Diary visibility is configured by the master profile. Contact your practice administrator to change profile scoping.')
+      expect(document.getElementById('dd-s-restrict')).toBeNull()
+      bridge.saveSettings.mockImplementation(async (sent: typeof settings) => sent)
+      await act(async () => buttonNamed('Save settings').click())
+      expect(bridge.saveSettings).toHaveBeenCalledWith(settings)
+    } finally {
+      who.isMaster = true
+    }
   })
 
   // A refusal of the back end comes as its plain words: each action says its
