@@ -602,13 +602,15 @@ await h.main(async () => {
     return true
   })
 
-  await h.check("a refused settings save says the back end's reason as its toast, the fallback words left out", async () => {
+  await h.check('a refused settings save says "Failed to save settings" with the reason beneath; a refused preset its own words alone', async () => {
     const settings = page.getByTestId('dd-settings')
     const folder = settings.getByLabel('Default exports path')
     await folder.fill(h.dataDir)
     await settings.getByRole('button', { name: 'Save settings' }).click()
     const shown = await h.toastWords("inside the program's data folder")
-    if (!shown.title.includes("inside the program's data folder") || shown.description) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
+    if (shown.title !== 'Failed to save settings' || !shown.description.includes("inside the program's data folder")) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
+    await h.expectOwnWordsOnFailure('dd_apply_vacation_preset',
+      () => settings.getByTestId('dd-preset-easter').getByRole('button', { name: `Apply ${year}` }).click(), 'Failed to apply preset')
     const stored = (await h.invoke('dd_get_settings')).value
     if (stored.default_exports_path !== null) throw new Error(`stored ${JSON.stringify(stored.default_exports_path)}`)
     await folder.fill('')

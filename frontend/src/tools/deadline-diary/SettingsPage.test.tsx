@@ -2,6 +2,7 @@
 // read that failed is said on the page with its reason and can be tried again.
 // A preset's buttons wait while it is stored, and its "Remove" shows only while
 // some day carries its key; a save sends the offsets as read from their text.
+// A refused action says the page's own words, a refused save its reason beneath.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -12,11 +13,11 @@ import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 const bridge = vi.hoisted(() => ({
   getSettings: vi.fn(), listVacationPresets: vi.fn(), saveSettings: vi.fn(), applyVacationPreset: vi.fn(), removeVacationPreset: vi.fn(),
 }))
-const told = vi.hoisted(() => ({ reasonToast: vi.fn() }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('./api', () => ({ ddApi: bridge }))
-vi.mock('./DdContext', () => ({ reasonToast: told.reasonToast }))
-vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ isMaster: true }) }))
+const who = vi.hoisted(() => ({ isMaster: true }))
+vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => who }))
+import { toast } from 'sonner'
 import SettingsPage from './SettingsPage'
 
 const { screen } = screenEachTest()
@@ -59,13 +60,13 @@ describe('the diary settings page', () => {
 
   it('a failed read is told once in a toast and read again on "Try again"', async () => {
     await open(() => Promise.reject(reason))
-    expect(told.reasonToast).toHaveBeenCalledWith('Failed to load settings', reason)
+    expect(toast.error).toHaveBeenCalledWith('Failed to load settings')
     bridge.getSettings.mockImplementation(async () => settings)
     await act(async () => tryAgain()!.click())
     await vi.waitFor(() => expect(page()).toContain('Deadline & Diary settings'))
     expect(page()).not.toContain('Failed to load settings')
     expect(bridge.getSettings).toHaveBeenCalledTimes(2)
-    expect(told.reasonToast).toHaveBeenCalledTimes(1)
+    expect(toast.error).toHaveBeenCalledTimes(1)
   })
 
   it('a preset being applied reads "Applying…" with its buttons held; its answer brings "Remove" and the count, and a remove takes them away', async () => {
@@ -94,7 +95,7 @@ describe('the diary settings page', () => {
     await open(async () => settings, () => Promise.reject(reason))
     expect(page()).toContain('Irish court vacation days')
     expect(document.querySelector('[data-testid^="dd-preset-"]')).toBeNull()
-    expect(told.reasonToast).not.toHaveBeenCalled()
+    expect(toast.error).not.toHaveBeenCalled()
   })
 
   it('a save sends the offsets read from the text and an emptied exports path as none', async () => {
@@ -105,5 +106,38 @@ describe('the diary settings page', () => {
     await act(async () => buttonNamed('Save settings').click())
     expect(bridge.saveSettings).toHaveBeenCalledWith({ ...settings, default_reminder_offsets: [14, 7, 3], default_exports_path: null })
     expect((document.getElementById('dd-s-offsets') as HTMLInputElement).value).toBe('14, 7, 3')
+  })
+
+  it('a profile other than the master sees the visibility text, no switch, and its save sends the restriction as loaded', async () => {
+    who.isMaster = false
+    try {
+      await open(async () => settings)
+      expect(page()).toContain('Diary visibility is configured by the master profile. Contact your practice administrator to change profile scoping.')
+      expect(document.getElementById('dd-s-restrict')).toBeNull()
+      bridge.saveSettings.mockImplementation(async (sent: typeof settings) => sent)
+      await act(async () => buttonNamed('Save settings').click())
+      expect(bridge.saveSettings).toHaveBeenCalledWith(settings)
+    } finally {
+      who.isMaster = true
+    }
+  })
+
+  // A refusal of the back end comes as its plain words: each action says its
+  // own words, the save with the reason beneath (it is refused for what was
+  // typed, so the reason says what to change); the held record stays.
+  it.each<[string, () => Promise<void>, string, { description: string }?]>([
+    ['a save', async () => { bridge.saveSettings.mockRejectedValue(reason); await act(async () => buttonNamed('Save settings').click()) },
+      'Failed to save settings', { description: reason }],
+    ['an apply', async () => { bridge.applyVacationPreset.mockRejectedValue(reason); await act(async () => buttonNamed(`Apply ${new Date().getFullYear()}`).click()) },
+      'Failed to apply preset'],
+    ['a remove', async () => { bridge.removeVacationPreset.mockRejectedValue(reason); await act(async () => buttonNamed('Remove').click()) },
+      'Failed to remove preset'],
+  ])('%s refused says the page\'s own words', async (_what, act_, words, beneath) => {
+    const days = [{ date: '2026-12-24', label: 'Christmas vacation', preset_key: 'christmas' }]
+    await open(async () => ({ ...settings, court_vacation_days: days }), async () => presets.slice(0, 1))
+    await act_()
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledTimes(1))
+    expect(toast.error).toHaveBeenCalledWith(...(beneath ? [words, beneath] : [words]))
+    expect(page()).toContain('1 court vacation day(s) configured.')
   })
 })

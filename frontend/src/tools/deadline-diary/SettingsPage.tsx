@@ -10,11 +10,11 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { useSession } from '../../providers/ProfileProvider'
 import { ddApi, type DdSettings } from './api'
-import { reasonToast } from './DdContext'
 import { DISCLAIMER, formatOffsets, parseOffsets, TOOL_ID } from './model'
 import { SettingsUnread, SwitchRow } from './Pieces'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { errorText } from '../../lib/errorText'
+import { failToast, fixedToast } from '../../lib/failToast'
 
 export default function SettingsPage() {
   const session = useSession()
@@ -39,7 +39,8 @@ export default function SettingsPage() {
       .then((got) => { if (live) { setS(got); setOffsets(formatOffsets(got.default_reminder_offsets)) } })
       .catch((err) => {
         if (live) setFailure(errorText(err, 'The settings could not be read.'))
-        reasonToast('Failed to load settings', err)
+        // The reason is on the page itself; the toast says the page's words.
+        fixedToast('Failed to load settings', err, { ownErrors: true })
       })
       .finally(() => { if (live) setLoading(false) })
     return () => { live = false }
@@ -60,7 +61,9 @@ export default function SettingsPage() {
       setOffsets(answerUnlessEdited(sentOffsets, formatOffsets(saved.default_reminder_offsets)))
       toast.success('Settings saved')
     } catch (err) {
-      reasonToast('Failed to save settings', err)
+      // A save is refused for what was typed (an exports folder inside the
+      // program's data folder), so the reason stays beneath the page's words.
+      failToast('Failed to save settings', err)
     } finally {
       setSaving(false)
     }
@@ -149,7 +152,8 @@ function VacationCard({ days, busy, onRunning, onDays }: { days: DdSettings['cou
       onDays(saved.court_vacation_days)
       toast.success(apply ? `Applied ${key} vacation preset for ${year}` : `Removed ${key} vacation days`)
     } catch (err) {
-      reasonToast(apply ? 'Failed to apply preset' : 'Failed to remove preset', err)
+      // A preset sends only its key and this year: nothing typed to correct.
+      fixedToast(apply ? 'Failed to apply preset' : 'Failed to remove preset', err, { ownErrors: true })
     } finally {
       setRunning(null)
       onRunning(false)
