@@ -7,7 +7,7 @@ import { screenEachTest } from '../../lib/testRoot'
 import type { BundleItem, BundleSuggestion, BundleWorkspaceDetail } from './api'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
-const api = vi.hoisted(() => ({ courtBundleApi: { listTemplates: vi.fn(), suggestDocuments: vi.fn(), listComments: vi.fn() } }))
+const api = vi.hoisted(() => ({ courtBundleApi: { listTemplates: vi.fn(), applyTemplate: vi.fn(), suggestDocuments: vi.fn(), listComments: vi.fn() } }))
 // The workspace state the tab is handed, set by the host below on each render.
 const held = vi.hoisted(() => ({ bundle: null as unknown }))
 vi.mock('sonner', () => ({ toast }))
@@ -46,8 +46,9 @@ function Host({ start }: { start: BundleWorkspaceDetail }) {
   return createElement(BuilderTab)
 }
 
+const templates = [{ id: 'book_of_pleadings', label: 'Book of Pleadings' }, { id: 'core_bundle', label: 'Core Bundle' }]
 async function show(items: BundleItem[], suggestions: BundleSuggestion[] = [], comments: unknown[] = []) {
-  api.courtBundleApi.listTemplates.mockResolvedValue([])
+  api.courtBundleApi.listTemplates.mockResolvedValue(templates)
   api.courtBundleApi.suggestDocuments.mockResolvedValue(suggestions)
   api.courtBundleApi.listComments.mockResolvedValue(comments)
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
@@ -96,5 +97,20 @@ describe('the bundle builder', () => {
     await select('Notice of Motion')
     await vi.waitFor(() => expect(text('cb-comments')).toContain('Wrong return date'))
     expect(text('cb-comments')).not.toContain('Page 3 is upside down')
+  })
+
+  // A template chosen in the select is applied at once, without asking.
+  it('applies a chosen template at once and says so', async () => {
+    const confirm = vi.spyOn(window, 'confirm')
+    api.courtBundleApi.applyTemplate.mockResolvedValue(workspace([]))
+    await show([])
+    const choice = document.querySelector('#cb-template') as HTMLSelectElement
+    await vi.waitFor(() => expect([...choice.options].map((o) => o.textContent)).toEqual(['Book of Pleadings', 'Core Bundle']))
+    expect(choice.value).toBe('book_of_pleadings')
+    choice.value = 'core_bundle'
+    await act(async () => choice.dispatchEvent(new Event('change', { bubbles: true })))
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Template applied'))
+    expect(api.courtBundleApi.applyTemplate.mock.calls).toEqual([['m1', 'core_bundle']])
+    expect(confirm).not.toHaveBeenCalled()
   })
 })
