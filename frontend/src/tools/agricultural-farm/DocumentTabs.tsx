@@ -15,6 +15,7 @@ import { ToolTemplateList } from '../../components/tool/ToolTemplateList'
 import { useBusyAction } from '../../components/tool/toolActions'
 import { dataUrlBase64 } from '../../components/tool/toolPage'
 import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { chooseFile } from '../../lib/fileChooser'
@@ -121,7 +122,8 @@ export function TemplatesTab({ matterId }: TabProps) {
   async function choose(id: string) {
     setChosenId(id)
     try {
-      await queryClient.fetchQuery({ queryKey: ['aft-fields'], queryFn: aftApi.listAvailableFields })
+      // Read afresh on every choice, however recent the tab's first read.
+      await queryClient.fetchQuery({ queryKey: ['aft-fields'], queryFn: aftApi.listAvailableFields, staleTime: 0 })
     } catch {
       toast.error('Failed to load fields')
     }
@@ -168,7 +170,7 @@ export function TemplatesTab({ matterId }: TabProps) {
       {chosen && (
         <RegisterTemplateEditor kit={farmKit} template={chosen} listKey={key} fields={fields.data ?? []} categoryLabel={categoryLabel(chosen.category)} matterId={matterId}
           refetchList onUpdated={(t) => setChosenId(t.id)}
-          footer={<Link className="text-sm underline" to={`${tabHref(matterId, 'generate')}&template=${encodeURIComponent(chosen.id)}`}>Use in Generate</Link>} />
+          footer={<Link className={outlineLinkClass} to={`${tabHref(matterId, 'generate')}&template=${encodeURIComponent(chosen.id)}`}>Use in Generate</Link>} />
       )}
       {templates.error && <p role="alert">Failed to load templates</p>}
     </div>
