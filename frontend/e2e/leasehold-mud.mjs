@@ -12,7 +12,7 @@
 // sections and orders its items (axe walking it and the Compliance tab), a
 // constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
-// flag is marked mitigated, execution steps and a query reply are
+// flag is marked mitigated and shown faded, execution steps and a query reply are
 // recorded, a query added starts open under "General" with nothing else set
 // and its raised date cleared is stored as none, axe walks the Overview,
 // Trackers and Queries tabs; autosave waits 1.5 s after the last edit and a reload loses
@@ -353,6 +353,28 @@ await h.main(async () => {
     await workspace.getByTestId('lmud-overview').waitFor()
     const checked = await workspace.getByTestId('lmud-risk-mud_act_unregistered').getByRole('switch').getAttribute('aria-checked')
     if (checked !== 'true') throw new Error(`mitigated after reload: ${checked}`)
+    return true
+  })
+
+  await h.check('a flag marked mitigated is shown faded: the muted grey in place of its severity\'s colours, its sign dimmed; one not marked keeps its own', async () => {
+    const look = (key) => workspace.getByTestId(`lmud-risk-${key}`).evaluate((li) => {
+      // The page's own muted colours, as the browser computes them.
+      const probe = document.createElement('div')
+      probe.style.backgroundColor = 'var(--muted)'
+      probe.style.color = 'var(--muted-foreground)'
+      document.body.append(probe)
+      const muted = getComputedStyle(probe)
+      const want = { background: muted.backgroundColor, text: muted.color }
+      probe.remove()
+      const box = getComputedStyle(li)
+      return { background: box.backgroundColor, text: box.color, sign: getComputedStyle(li.querySelector('svg')).opacity, want }
+    })
+    await workspace.getByTestId('lmud-risk-mud_act_unregistered').getByText('Mitigated', { exact: true }).first().waitFor()
+    const marked = await look('mud_act_unregistered')
+    const open = await look('sinking_fund')
+    if (marked.background !== marked.want.background || marked.text !== marked.want.text) throw new Error(`the mitigated flag is drawn ${JSON.stringify(marked)}`)
+    if (!(Number(marked.sign) < 1)) throw new Error(`the mitigated flag's sign has opacity ${marked.sign}`)
+    if (open.background === open.want.background || open.sign !== '1') throw new Error(`the flag not marked is drawn ${JSON.stringify(open)}`)
     return true
   })
 
