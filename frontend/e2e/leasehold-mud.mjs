@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the leasehold and multi-unit developments tool on a fresh
 // data folder: a file opened and left alone is saved once; an address naming
-// no tab shows the overview with its tab lit; the overview's suggested
+// no tab shows the overview with its tab lit; a refused read says "Failed to
+// load" and one answering nothing "Matter not found."; the overview's suggested
 // documents come highest first and "Use" opens Generate on the one chosen; in
 // a matter with the tool, the property tab fills the unit and offers the two
 // modes by their labels, a lease date stored day first shows as its day and
@@ -89,6 +90,39 @@ await h.main(async () => {
     await nav.getByRole('link', { name: 'Overview', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
     const lit = await nav.locator('a[aria-current="page"]').allTextContents()
     if (lit.join('|') !== 'Overview') throw new Error(`lit tabs: ${JSON.stringify(lit)}`)
+    return true
+  })
+
+  await h.check('a refused read shows "Failed to load" in the error colour in place of the open tab, and a read answering nothing "Matter not found."', async () => {
+    const route = '**/invoke/lmud_get_detail'
+    const placeOf = async (answer, words) => {
+      await page.route(route, (r) => r.fulfill(answer))
+      try {
+        // The address changes by its hash alone: a reload reads the file afresh.
+        await h.goto(`/matters/${matterId}/checklist?tool=${TOOL}`)
+        await page.reload()
+        const line = workspace.getByRole('alert').filter({ hasText: new RegExp(`^${words.replace('.', '\\.')}$`) })
+        await line.waitFor()
+        const seen = await line.evaluate((p) => {
+          const probe = document.createElement('p')
+          probe.style.color = 'var(--destructive)'
+          document.body.append(probe)
+          const error = getComputedStyle(probe).color
+          probe.remove()
+          return { text: p.textContent, red: getComputedStyle(p).color === error }
+        })
+        if (seen.text !== words) throw new Error(`the workspace reads ${JSON.stringify(seen.text)}`)
+        if ((await workspace.getByTestId('lmud-checklist').count()) !== 0) throw new Error(`"${words}": the tab is shown`)
+        return seen.red
+      } finally {
+        await page.unroute(route)
+        await page.reload()
+        await workspace.getByTestId('lmud-checklist').waitFor()
+      }
+    }
+    const refused = await placeOf({ status: 400, contentType: 'application/json', body: JSON.stringify('The matter is held by an import that is still running.') }, 'Failed to load')
+    if (!refused) throw new Error('"Failed to load" is not in the error colour')
+    await placeOf({ status: 200, contentType: 'application/json', body: 'null' }, 'Matter not found.')
     return true
   })
 
