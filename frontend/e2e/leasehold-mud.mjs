@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the leasehold and multi-unit developments tool on a fresh
 // data folder: a file opened and left alone is saved once; an address naming
-// no tab shows the overview with its tab lit; the overview's suggested
+// no tab shows the overview with its tab lit; a refused read says "Failed to
+// load" and one answering nothing "Matter not found."; the overview's suggested
 // documents come highest first and "Use" opens Generate on the one chosen; in
 // a matter with the tool, the property tab fills the unit and offers the two
 // modes by their labels, a lease date stored day first shows as its day and
@@ -12,7 +13,7 @@
 // sections and orders its items (axe walking it and the Compliance tab), a
 // constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
-// flag is marked mitigated, execution steps and a query reply are
+// flag is marked mitigated and shown faded, execution steps and a query reply are
 // recorded, a query added starts open under "General" with nothing else set
 // and its raised date cleared is stored as none, axe walks the Overview,
 // Trackers and Queries tabs; autosave waits 1.5 s after the last edit and a reload loses
@@ -89,6 +90,39 @@ await h.main(async () => {
     await nav.getByRole('link', { name: 'Overview', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
     const lit = await nav.locator('a[aria-current="page"]').allTextContents()
     if (lit.join('|') !== 'Overview') throw new Error(`lit tabs: ${JSON.stringify(lit)}`)
+    return true
+  })
+
+  await h.check('a refused read shows "Failed to load" in the error colour in place of the open tab, and a read answering nothing "Matter not found."', async () => {
+    const route = '**/invoke/lmud_get_detail'
+    const placeOf = async (answer, words) => {
+      await page.route(route, (r) => r.fulfill(answer))
+      try {
+        // The address changes by its hash alone: a reload reads the file afresh.
+        await h.goto(`/matters/${matterId}/checklist?tool=${TOOL}`)
+        await page.reload()
+        const line = workspace.getByRole('alert').filter({ hasText: new RegExp(`^${words.replace('.', '\\.')}$`) })
+        await line.waitFor()
+        const seen = await line.evaluate((p) => {
+          const probe = document.createElement('p')
+          probe.style.color = 'var(--destructive)'
+          document.body.append(probe)
+          const error = getComputedStyle(probe).color
+          probe.remove()
+          return { text: p.textContent, red: getComputedStyle(p).color === error }
+        })
+        if (seen.text !== words) throw new Error(`the workspace reads ${JSON.stringify(seen.text)}`)
+        if ((await workspace.getByTestId('lmud-checklist').count()) !== 0) throw new Error(`"${words}": the tab is shown`)
+        return seen.red
+      } finally {
+        await page.unroute(route)
+        await page.reload()
+        await workspace.getByTestId('lmud-checklist').waitFor()
+      }
+    }
+    const refused = await placeOf({ status: 400, contentType: 'application/json', body: JSON.stringify('The matter is held by an import that is still running.') }, 'Failed to load')
+    if (!refused) throw new Error('"Failed to load" is not in the error colour')
+    await placeOf({ status: 200, contentType: 'application/json', body: 'null' }, 'Matter not found.')
     return true
   })
 
@@ -353,6 +387,28 @@ await h.main(async () => {
     await workspace.getByTestId('lmud-overview').waitFor()
     const checked = await workspace.getByTestId('lmud-risk-mud_act_unregistered').getByRole('switch').getAttribute('aria-checked')
     if (checked !== 'true') throw new Error(`mitigated after reload: ${checked}`)
+    return true
+  })
+
+  await h.check('a flag marked mitigated is shown faded: the muted grey in place of its severity\'s colours, its sign dimmed; one not marked keeps its own', async () => {
+    const look = (key) => workspace.getByTestId(`lmud-risk-${key}`).evaluate((li) => {
+      // The page's own muted colours, as the browser computes them.
+      const probe = document.createElement('div')
+      probe.style.backgroundColor = 'var(--muted)'
+      probe.style.color = 'var(--muted-foreground)'
+      document.body.append(probe)
+      const muted = getComputedStyle(probe)
+      const want = { background: muted.backgroundColor, text: muted.color }
+      probe.remove()
+      const box = getComputedStyle(li)
+      return { background: box.backgroundColor, text: box.color, sign: getComputedStyle(li.querySelector('svg')).opacity, want }
+    })
+    await workspace.getByTestId('lmud-risk-mud_act_unregistered').getByText('Mitigated', { exact: true }).first().waitFor()
+    const marked = await look('mud_act_unregistered')
+    const open = await look('sinking_fund')
+    if (marked.background !== marked.want.background || marked.text !== marked.want.text) throw new Error(`the mitigated flag is drawn ${JSON.stringify(marked)}`)
+    if (!(Number(marked.sign) < 1)) throw new Error(`the mitigated flag's sign has opacity ${marked.sign}`)
+    if (open.background === open.want.background || open.sign !== '1') throw new Error(`the flag not marked is drawn ${JSON.stringify(open)}`)
     return true
   })
 

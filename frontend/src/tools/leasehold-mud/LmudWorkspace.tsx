@@ -67,7 +67,7 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="lmud-workspace" activeTab={tab}>
       {doc.loadError && !detail ? (
-        <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-red-700">Failed to load</p>
+        <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">Failed to load</p>
       ) : doc.absent ? (
         <p role="alert" className="rounded-md border border-dashed p-6 text-sm">Matter not found.</p>
       ) : !props ? (

@@ -39,13 +39,18 @@ function Figure({ label, value }: { label: string; value: string | number }) {
   )
 }
 
-// A mitigated flag is told by its badge and a dashed edge; its words keep
-// their full colour, as a faded row could no longer be read against its box.
+// A mitigated flag is shown faded: its severity's colours give way to the
+// muted grey of settled things, on a dashed edge, its sign dimmed. The words
+// take the muted text colour rather than a lowered opacity, so they can
+// still be read against the box.
+const mitigatedStyle = 'border-dashed border-border bg-muted text-muted-foreground'
+
 function FlagRow({ flag, onMitigated }: { flag: RiskFlag; onMitigated: (v: boolean) => void }) {
   const Icon = flag.severity === 'critical' || flag.severity === 'high' ? CircleAlert : flag.severity === 'medium' ? AlertTriangle : Info
+  const colours = flag.mitigated ? mitigatedStyle : (severityStyle[flag.severity] ?? 'border-blue-300 bg-blue-50 text-blue-900')
   return (
-    <li className={cn('flex gap-3 rounded-md border p-3', severityStyle[flag.severity] ?? 'border-blue-300 bg-blue-50 text-blue-900', flag.mitigated && 'border-dashed')} data-testid={`lmud-risk-${flag.key}`}>
-      <Icon aria-hidden="true" className="mt-0.5 size-4 shrink-0" />
+    <li className={cn('flex gap-3 rounded-md border p-3', colours)} data-testid={`lmud-risk-${flag.key}`}>
+      <Icon aria-hidden="true" className={cn('mt-0.5 size-4 shrink-0', flag.mitigated && 'opacity-50')} />
       <div className="flex-1 space-y-1">
         <p className="flex flex-wrap items-center gap-2 text-sm font-medium">
           {flag.label}
