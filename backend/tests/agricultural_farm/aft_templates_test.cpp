@@ -28,14 +28,114 @@ TEST_F(AftTemplates, TheSevenBuiltInsAreListedInOrderWithTheirBodies) {
         const char* title;
         const char* category;
         std::size_t bytes;
+        // The text a solicitor sends, line by line; the "Re:" dash is U+2014.
+        const char* body;
     } rows[] = {
-        {"investigation_report", "Farm transaction investigation report", "investigation", 352},
-        {"investigation_summary", "Investigation summary (internal)", "investigation", 227},
-        {"targeted_requisitions", "Targeted requisitions schedule", "resolution", 192},
-        {"defect_resolution_letter", "Defect resolution letter", "resolution", 195},
-        {"risk_advice_client", "Client risk advice letter", "client_advice", 297},
-        {"title_indemnity_memo", "Title indemnity memo", "client_advice", 208},
-        {"partner_review_note", "Partner review note", "internal", 311},
+        {"investigation_report", "Farm transaction investigation report", "investigation", 352,
+         R"(FARM TRANSACTION INVESTIGATION REPORT
+
+Matter: {{matter_reference}}
+Property: {{property_address}}
+Date: {{date}}
+
+Investigation status: {{investigation_status}}
+
+ENTITLEMENTS SUMMARY
+{{entitlements_summary}}
+
+SUMMARY
+{{investigation_summary}}
+
+DEFECTS IDENTIFIED
+{{defects_list}}
+
+RECOMMENDED ACTIONS
+{{recommended_actions}}
+
+Prepared by {{firm_name}})"},
+        {"investigation_summary", "Investigation summary (internal)", "investigation", 227,
+         R"(INTERNAL INVESTIGATION SUMMARY
+
+Matter: {{matter_reference}}
+Property: {{property_address}}
+
+Open defects: {{open_defect_count}}
+Critical defects: {{critical_defect_count}}
+
+{{defects_list}}
+
+Next steps: {{recommended_actions}})"},
+        {"targeted_requisitions", "Targeted requisitions schedule", "resolution", 192,
+         R"(Dear Sirs,
+
+Re: {{matter_reference}} — {{property_address}}
+
+Further to our title investigation, we raise the following requisitions:
+
+{{requisitions_text}}
+
+Yours faithfully,
+
+{{firm_name}})"},
+        {"defect_resolution_letter", "Defect resolution letter", "resolution", 195,
+         R"(Dear Sirs,
+
+Re: {{matter_reference}} — {{property_address}}
+
+We refer to the following title defect: {{defect_title}}
+
+Proposed resolution:
+{{resolution_text}}
+
+Yours faithfully,
+
+{{firm_name}})"},
+        {"risk_advice_client", "Client risk advice letter", "client_advice", 297,
+         R"(Dear {{client_name}},
+
+Re: {{matter_reference}} — {{property_address}}
+
+We write to advise you of the following title issues identified during our investigation:
+
+{{defects_list}}
+
+Our recommended approach:
+{{recommended_actions}}
+
+Please contact us to discuss.
+
+Yours faithfully,
+
+{{firm_name}})"},
+        {"title_indemnity_memo", "Title indemnity memo", "client_advice", 208,
+         R"(TITLE INDEMNITY MEMORANDUM
+
+Matter: {{matter_reference}}
+Property: {{property_address}}
+
+Defect: {{defect_title}}
+
+Recommended cover: {{resolution_text}}
+
+Risk level: {{risk_level}}
+
+Prepared by {{firm_name}})"},
+        {"partner_review_note", "Partner review note", "internal", 311,
+         R"(PARTNER REVIEW NOTE
+
+Matter: {{matter_reference}}
+Property: {{property_address}}
+Date: {{date}}
+
+Investigation status: {{investigation_status}}
+Open defects: {{open_defect_count}} | Critical: {{critical_defect_count}}
+
+{{defects_list}}
+
+Proposed resolutions:
+{{requisitions_text}}
+
+Reviewer: ___________________)"},
     };
     json list = ok("aft_list_templates", {{"profileId", nullptr}});
     ASSERT_EQ(list.size(), std::size(rows));
@@ -45,9 +145,30 @@ TEST_F(AftTemplates, TheSevenBuiltInsAreListedInOrderWithTheirBodies) {
         EXPECT_EQ(list[i]["title"], rows[i].title);
         EXPECT_EQ(list[i]["category"], rows[i].category);
         EXPECT_EQ(list[i]["body_template"].get<std::string>().size(), rows[i].bytes);
+        EXPECT_EQ(list[i]["body_template"].get<std::string>(), std::string(rows[i].body));
         EXPECT_EQ(list[i]["sort_order"], static_cast<int>(i));
         EXPECT_EQ(list[i]["is_system"], true);
+        EXPECT_EQ(list[i]["version_number"], 1);
+        EXPECT_EQ(list[i]["placeholder_map"], json::object());
+        // Each is written with the placeholders its body holds.
+        EXPECT_EQ(list[i]["detected_placeholders"], ok("aft_detect_placeholders", {{"templateId", list[i]["id"]}}));
     }
+    // The report's nine tokens in body order, each once by its whole form;
+    // the entitlements have no merge field of that name.
+    std::vector<std::pair<std::string, json>> report;
+    for (const auto& d : list[0]["detected_placeholders"]) report.emplace_back(d["raw_token"], d["mapped_field_key"]);
+    const std::vector<std::pair<std::string, json>> expected = {
+        {"{{matter_reference}}", "matter_reference"},
+        {"{{property_address}}", "property_address"},
+        {"{{date}}", "date"},
+        {"{{investigation_status}}", "investigation_status"},
+        {"{{entitlements_summary}}", nullptr},
+        {"{{investigation_summary}}", "investigation_summary"},
+        {"{{defects_list}}", "defects_list"},
+        {"{{recommended_actions}}", "recommended_actions"},
+        {"{{firm_name}}", "firm_name"},
+    };
+    EXPECT_EQ(report, expected);
 }
 
 TEST_F(AftTemplates, TheLibraryRefusesWhatItMustNotDo) {
