@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "family_law_separation/fls_fixture.hpp"
 
 namespace tbtest {
@@ -215,6 +219,48 @@ TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere)
     EXPECT_EQ(will["testator"]["full_name"], "Owen Kavanagh");
     EXPECT_EQ(will["marital_status"], "married");
     EXPECT_EQ(will["guardians"], json::array());
+}
+
+// The suggestions of a probate matter whose record keeps both trusts, by
+// mode: the trust rows fall between the mode's and the estate's, unless the
+// mode already proposed those schedules with its own reasons; the load and
+// the command agree.
+TEST_F(FlsStore, AProbateMattersSuggestionsByModeWithBothTrustsRecorded) {
+    using Got = std::vector<std::tuple<std::string, int, std::string>>;
+    const std::pair<const char*, Got> cases[] = {
+        {"mirror",
+         {{"mirror_will_a", 95, "Mirror wills \xE2\x80\x94 testator A"},
+          {"mirror_will_b", 94, "Mirror wills \xE2\x80\x94 testator B"},
+          {"letter_of_advice", 88, "Letter of advice for mirror wills"},
+          {"discretionary_trust_schedule", 84, "Discretionary trust provisions recorded"},
+          {"life_interest_trust_schedule", 83, "Life interest trust recorded"},
+          {"executor_pack", 82, "Executor guidance pack"},
+          {"asset_summary", 80, "Asset summary schedule"},
+          {"codicil", 60, "Codicil for amendments to existing will"}}},
+        {"full_planning",
+         {{"simple_will", 90, "Full planning \xE2\x80\x94 primary will"},
+          {"asset_summary", 89, "Asset summary for estate planning"},
+          {"discretionary_trust_schedule", 87, "Discretionary trust schedule"},
+          {"life_interest_trust_schedule", 86, "Life interest trust schedule"},
+          {"letter_of_advice", 85, "Comprehensive letter of advice"},
+          {"executor_pack", 82, "Executor guidance pack"},
+          {"codicil", 60, "Codicil for amendments to existing will"}}},
+    };
+    add_matter("p1", "Estate of Mary Walsh", "probate_administration");
+    for (const auto& [mode, want] : cases) {
+        SCOPED_TRACE(mode);
+        json d = detail("p1");
+        d["meta"]["mode"] = mode;
+        d["trusts"]["discretionary_trust_enabled"] = true;
+        d["trusts"]["life_interest_enabled"] = true;
+        const json loaded = save(d);
+        Got got, in_load;
+        for (const auto& e : ok("fls_suggest_documents", {{"matterId", "p1"}}))
+            got.emplace_back(e["template_key"], e["priority"], e["reason"]);
+        for (const auto& e : loaded["suggestions"]) in_load.emplace_back(e["template_key"], e["priority"], e["reason"]);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(in_load, want);
+    }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ Result<void> announce_fls_change(db::Connection& c, SyncEventSink& sink, const s
     return record_tool_change(
         c, matter_id, kToolId,
         [matter_id](db::Connection& reader) -> Result<std::string> {
-            TB_TRY(FlsMatterDetail d, fls_store().load(reader, matter_id));
+            TB_TRY(FlsMatterDetail d, load_family_law_detail(reader, matter_id));
             return json::to_text(d);
         },
         sink);

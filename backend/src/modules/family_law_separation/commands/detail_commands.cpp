@@ -18,12 +18,12 @@ using drafting::WizardStep;
 // The first read of a matter writes its row; a read that did so commits it
 // like any write.
 Result<FlsMatterDetail> fls_get_detail(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) { return fls_store().load(c, matter_id); });
+    return in_write(state, [&](db::Connection& c) { return load_family_law_detail(c, matter_id); });
 }
 
 Result<FlsMatterDetail> fls_save_detail(AppState& state, FlsMatterDetail detail) {
     return in_write(state, [&](db::Connection& c) -> Result<FlsMatterDetail> {
-        TB_TRY(FlsMatterDetail saved, fls_store().save(c, detail));
+        TB_TRY(FlsMatterDetail saved, save_family_law_detail(c, detail));
         TB_TRY_VOID(announce_fls_change(c, state.sync_events(), saved));
         return saved;
     });

@@ -12,7 +12,6 @@
 #include "services/caller_file.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/drafting/archive_commands.hpp"
-#include "services/drafting/suggestions.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
@@ -105,15 +104,9 @@ Result<ExportResult> fls_export_court_document(AppState& state, std::string matt
     return export_court_document(state, matter_id, export_type);
 }
 
-// By the record's stored mode and trusts; a record never opened is a simple
-// one without trusts.
 Result<std::vector<FlsDocumentSuggestion>> fls_suggest_documents(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    auto& c = db.conn();
-    auto m = drafting::read_draft_matter(c, matter_id);
-    if (!m.ok()) return std::vector<FlsDocumentSuggestion>{};
-    const drafting::StoredPlan plan = drafting::stored_plan(c, fls_tables(), matter_id);
-    return drafting::suggest_draft_documents(c, fls_tables(), m.value(), plan.mode, plan.trusts);
+    return suggest_family_law_documents(db.conn(), matter_id);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ bool is_separation(const matter::Matter& m) {
 
 Result<FlsMatterDetail> load_family_law_sample_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    TB_TRY(FlsMatterDetail d, fls_store().load(c, matter_id));
+    TB_TRY(FlsMatterDetail d, load_family_law_detail(c, matter_id));
     const bool separation = is_separation(m);
     const std::string client = m.client_name.value_or("");
     const auto& opposing = m.case_profile.opposing_party;
@@ -63,7 +63,7 @@ Result<FlsMatterDetail> load_family_law_sample_data(db::Connection& c, const std
                                "joint", std::nullopt}};
         d.planning_notes = "Review CAT thresholds and spousal exemption. Educational sample only.";
     }
-    return fls_store().save(c, d);
+    return save_family_law_detail(c, d);
 }
 
 }  // namespace tb::family_law

@@ -32,4 +32,20 @@ const FlsStore& fls_store() {
     return store;
 }
 
+Result<FlsMatterDetail> load_family_law_detail(db::Connection& c, const std::string& matter_id) {
+    return fls_store().load(c, matter_id);
+}
+
+Result<FlsMatterDetail> save_family_law_detail(db::Connection& c, const FlsMatterDetail& detail) {
+    return fls_store().save(c, detail);
+}
+
+Result<std::vector<FlsDocumentSuggestion>> suggest_family_law_documents(db::Connection& c,
+                                                                        const std::string& matter_id) {
+    auto m = drafting::read_draft_matter(c, matter_id);
+    if (!m.ok()) return std::vector<FlsDocumentSuggestion>{};
+    const drafting::StoredPlan plan = drafting::stored_plan(c, fls_tables(), matter_id);
+    return drafting::suggest_draft_documents(c, fls_tables(), m.value(), plan.mode, plan.trusts);
+}
+
 }  // namespace tb::family_law

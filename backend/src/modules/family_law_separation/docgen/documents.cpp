@@ -117,7 +117,7 @@ Result<templates::ExportResult> export_court_document(AppState& state, const std
             CourtSource s;
             for (const auto& e : kCourtExports)
                 if (export_type == e.type) s.chosen = &e;
-            TB_TRY(s.detail, fls_store().load(c, matter_id));
+            TB_TRY(s.detail, load_family_law_detail(c, matter_id));
             TB_TRY(s.settings, load_fls_doc_settings(c));
             TB_TRY(s.matter, repo::read_matter(c, matter_id));
             if (!s.chosen) return AppError::validation("Unknown export type: " + export_type);
