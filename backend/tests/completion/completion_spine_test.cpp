@@ -195,6 +195,26 @@ TEST_F(Completion, AStageSetByTheUserWinsUntilCleared) {
     EXPECT_EQ(stage(d, "searches")["note"], "");
 }
 
+// The engine's own status follows the tools under a status the user set, and
+// every reading writes the engine's values afresh, changed or not.
+TEST_F(Completion, EachReadingRewritesTheEnginesValuesUnderTheUsersStatus) {
+    const std::string id = matter();
+    ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", "contract"}, {"status", "red"}}}});
+    ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
+    const std::string old = "2000-01-01T00:00:00Z";
+    for (const char* table : {"matter_completion_stages", "completion_funds_checks"})
+        exec(std::string("UPDATE ") + table + " SET updated_at = ?1 WHERE matter_id = ?2", old, id);
+    const json d = dashboard(id);
+    EXPECT_EQ(stage(d, "contract")["auto_status"], "amber");
+    EXPECT_EQ(stage(d, "contract")["status"], "red");
+    EXPECT_EQ(stage(d, "contract")["manual_status"], "red");
+    for (const char* table : {"matter_completion_stages", "completion_funds_checks"})
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE matter_id = '" + id +
+                        "' AND updated_at = '" + old + "'"),
+                  0)
+            << table;
+}
+
 TEST_F(Completion, AMalformedInputIsRefusedNamingWhatIsWrongAndWritesNothing) {
     const std::string id = matter();
     ok("completion_get_dashboard", {{"matterId", id}});

@@ -471,6 +471,8 @@ TEST_F(TrbInvoice, OnlyAnIssuedUnpaidInvoiceFallsDueInTheDiary) {
         {"issued", "issued", issued, std::nullopt, std::nullopt, true},
         {"paid", "paid", issued, std::nullopt, std::nullopt, false},
         {"issued-and-paid", "issued", issued, issued, std::nullopt, false},
+        {"paid-at-empty-text", "issued", issued, "", std::nullopt, true},
+        {"issued-at-empty-text", "issued", "", std::nullopt, std::nullopt, false},
         {"never-issued", "issued", std::nullopt, std::nullopt, std::nullopt, false},
         {"draft", "draft", issued, std::nullopt, std::nullopt, false},
         {"void", "void", issued, std::nullopt, std::nullopt, false},

@@ -32,11 +32,12 @@ Result<published::DatedFacts> read_invoice_dated_facts(db::Connection& c, const 
     std::optional<std::int32_t> terms;
     if (terms_row.ok() && terms_row.value()) terms = *terms_row.value();
     // Issued and unpaid as the screens show it: a stored status that names
-    // no variant reads as a draft, which falls due nowhere.
+    // no variant reads as a draft, which falls due nowhere. A payment time
+    // saved as empty text is no payment, as much as one never given.
     std::vector<OpenInvoice> rows;
     TB_TRY_VOID(c.query(
         "SELECT id, invoice_number, issued_at FROM trb_invoices WHERE matter_id = ?1 AND deleted_at IS NULL "
-        "AND issued_at IS NOT NULL AND paid_at IS NULL AND status = 'issued'",
+        "AND issued_at IS NOT NULL AND COALESCE(paid_at, '') = '' AND status = 'issued'",
         [&](const db::Row& row) {
             // A row that does not read is skipped; the others still count.
             auto id = db::col_text(row, 0);
