@@ -87,7 +87,10 @@ void remove_new_matter_folder(const AppState& state, const std::string& matter_i
 // afterwards without the writer and filed in a transaction of its own, so a
 // save elsewhere waits only for the rows. The notice never decides the
 // create: when it fails, whatever it filed is undone, its stored copies
-// too, and the matter stands.
+// too, and the matter stands. A filed notice marks the matter (a later
+// `updated_at`, the next `sync_version`), so the answer is the matter read
+// again after the filing, as `get_matter` would give it; when that read
+// fails the matter as created is answered.
 Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
     std::string new_id;
     Result<Matter> r = [&]() -> Result<Matter> {
@@ -105,6 +108,7 @@ Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
     }
     if (!engagement::file_engagement_notice(state, r.value(), input.profile_id))
         remove_new_matter_folder(state, new_id);
+    if (auto stored = get_matter(state, new_id); stored.ok()) return stored;
     return r;
 }
 

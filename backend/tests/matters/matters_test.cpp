@@ -1087,6 +1087,37 @@ TEST_F(Matters, EngagementNoticeNeverDecidesTheCreate) {
     EXPECT_EQ(text("SELECT group_concat(matter_id) FROM matter_files"), second["id"].get<std::string>());
 }
 
+// A filed notice marks the new matter; the create answers the matter as it
+// is stored once the command returns, whether the notice was filed or not.
+TEST_F(Matters, TheCreateAnswersTheMatterAsStoredAfterItsNotice) {
+    struct Case {
+        const char* what;
+        bool fails;
+        int version;
+    };
+    const Case cases[] = {{"a notice filed", false, 2}, {"a notice that fails", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tb::repo::set_engagement_notice_filer(
+            [&](tb::AppState&, const tb::matter::Matter& m,
+                const std::string&) -> tb::Result<std::optional<tb::repo::EngagementNoticeStore>> {
+                tb::repo::EngagementNoticeStore store = [&, m](tb::db::Connection& conn) -> tb::Result<void> {
+                    TB_TRY_VOID(conn.execute("INSERT INTO matter_files (id, matter_id, file_name, file_path, "
+                                             "created_at, updated_at) VALUES (?1, ?2, 'Engagement_notice.pdf', "
+                                             "'p', 't', 't')",
+                                             "f-" + m.id, m.id));
+                    if (c.fails) return tb::AppError::other("form not available");
+                    return {};
+                };
+                return std::optional<tb::repo::EngagementNoticeStore>{std::move(store)};
+            });
+        auto answer = create_simple(c.what);
+        tb::repo::set_engagement_notice_filer(nullptr);
+        EXPECT_EQ(answer["sync_version"], c.version);
+        EXPECT_EQ(answer, ok("get_matter", {{"id", answer["id"]}}));
+    }
+}
+
 TEST_F(Matters, StartUpGivesUnownedMattersAnOwnerAndTheirPrimaryTool) {
     auto loose = create_simple("Loose");
     auto owned = create({{"title", "Owned"}, {"profile_id", "profile-master"}});
