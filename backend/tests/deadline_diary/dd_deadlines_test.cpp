@@ -176,6 +176,19 @@ TEST_F(DiaryDeadlines, ADeadlineTakingAHeldIdOrALiveKeyIsRefusedInWords) {
     EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", second["id"]}})["source_key"], "manual:second");
 }
 
+// A postponement moves the date the risk was worked out from but keeps the
+// risk the deadline had: only a create or an edit works it out again.
+TEST_F(DiaryDeadlines, APostponementKeepsTheRiskTheDeadlineHad) {
+    const std::string m = make_matter();
+    const json d = create(m, "Searches back", {{"due_date", in_days(30)}, {"risk_level", "low"}});
+    ASSERT_EQ(d["risk_level"], "low");
+    const json postponed = ok("dd_postpone_deadline", {{"deadlineId", d["id"]}, {"postponedTo", in_days(1)},
+                                                       {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(postponed["postponed_to"], in_days(1));
+    EXPECT_EQ(postponed["risk_level"], "low");
+    EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", d["id"]}})["risk_level"], "low");
+}
+
 TEST_F(DiaryDeadlines, AutomaticDeadlinesAreReadOnlyButForTheirStatus) {
     const std::string m = make_matter("Sale", {{"completion", in_days(30)}});
     sync(m);

@@ -816,6 +816,45 @@ TEST_F(LmudLibrary, TheArchiveSearchFindsEveryDocumentOfAMatterByItsTitle) {
     }
 }
 
+// The archive search keeps to the signed-in profile's own matters only while
+// the setting restricts it and the viewer is not the master; with the setting
+// off every profile finds every matter's documents. Nobody signed in finds
+// nothing while it restricts.
+TEST_F(LmudLibrary, TheArchiveRestrictionFollowsTheSettingAndWhoIsSignedIn) {
+    const std::string other = new_matter("Sale of 3 Quay Lane", "residential_sale", "LM-0009");
+    exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", other);
+    for (const auto& m : {matter_id_, other})
+        exec("INSERT INTO lmud_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, 'house_rules', 'House rules', 'Text', ?4, ?4)",
+             "doc-" + m, m, template_id("house_rules"),
+             m == other ? "2026-01-02T10:00:00Z" : "2026-01-01T10:00:00Z");
+    enum class Who { master, profile, nobody };
+    const struct Case {
+        bool restricted;
+        Who who;
+        std::vector<std::string> found;
+    } cases[] = {
+        {true, Who::profile, {"doc-" + matter_id_}},
+        {true, Who::master, {"doc-" + other, "doc-" + matter_id_}},
+        {true, Who::nobody, {}},
+        {false, Who::profile, {"doc-" + other, "doc-" + matter_id_}},
+        {false, Who::nobody, {"doc-" + other, "doc-" + matter_id_}},
+    };
+    for (const auto& c : cases) {
+        static const char* const who_names[] = {"the master", "a profile", "nobody"};
+        SCOPED_TRACE(std::string(c.restricted ? "restricted, " : "open, ") + who_names[static_cast<int>(c.who)]);
+        exec("UPDATE lmud_settings SET restrict_archive_by_profile = ?1", c.restricted ? 1 : 0);
+        if (c.who == Who::master) tb::session::sign_in_master(*state_, "profile-master");
+        if (c.who == Who::profile) tb::session::sign_in_profile(*state_, "profile-master");
+        if (c.who == Who::nobody) tb::session::sign_out(*state_);
+        std::vector<std::string> ids;
+        for (const auto& h : ok("lmud_search_archive", {{"filter", json::object()},
+                                                        {"viewerProfileId", "profile-master"}, {"viewerIsMaster", false}}))
+            ids.push_back(h["document"]["id"]);
+        EXPECT_EQ(ids, c.found);
+    }
+}
+
 // A stored document reads back whatever an older build or a hand edit left in
 // its row: a category of no name is the general one, a time that does not
 // read is now and one with an offset is given in UTC, and the signature flag
