@@ -807,6 +807,14 @@ TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
     payload["queries"] = values(9);
     exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
     EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("trailing characters"), std::string::npos);
+    // Only a comma after the eighth value: the reader names the comma.
+    payload["queries"] = values(8);
+    std::string comma = payload.dump();
+    const std::string eight_text = eight.dump();
+    ASSERT_NE(comma.find(eight_text), std::string::npos);
+    comma.insert(comma.find(eight_text) + eight_text.size() - 1, ",");
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", comma);
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("trailing comma"), std::string::npos);
 }
 
 // A stored file holding one query id twice (written before the save refused
