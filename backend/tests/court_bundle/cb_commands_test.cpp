@@ -177,6 +177,59 @@ TEST_F(CbCommands, AWorkspaceWithNoActiveBundleKeepsNoIndexAndANewBundleCountsTh
     EXPECT_EQ(two["index_rows"].size(), 1u);
 }
 
+// A new bundle's sections come from its template in the mode the workspace
+// holds (an unknown template giving the book of pleadings), its label as
+// sent; a template applied keeps the active bundle's items, its sections
+// stored as made in the old mode and shown rebuilt for the new one.
+TEST_F(CbCommands, BundlesTakeTheirSectionsFromTheTemplateInTheModeHeld) {
+    auto sort_orders = [](const json& sections) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const auto& s : sections) out.emplace_back(s["key"], s["sort_order"]);
+        return out;
+    };
+    auto item_ids = [](const json& section) {
+        std::vector<std::string> out;
+        for (const auto& i : section["items"]) out.push_back(i["id"]);
+        return out;
+    };
+    json d = detail();
+    for (const char* id : {"item-b", "item-a"})
+        d["bundles"][0]["sections"][0]["items"].push_back(
+            {{"id", id}, {"title", id}, {"source_type", "upload"}, {"file_path", nullptr}, {"matter_file_id", nullptr},
+             {"exhibit_label", nullptr}, {"section_label", nullptr}, {"page_start", nullptr}, {"page_count", 2},
+             {"redactions", json::array()}, {"include_in_index", true}, {"searchable", true}, {"notes", nullptr}});
+    const std::string first = ok("bundle_save_detail", {{"detail", d}})["bundles"][0]["id"];
+
+    json core = ok("bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Core"}, {"templateId", "core_bundle"}});
+    EXPECT_EQ(keys_of(core["bundles"][1]["sections"]), (std::vector<std::string>{"index", "core_documents"}));
+    ok("bundle_set_active", {{"matterId", matter_id_}, {"bundleId", first}});
+
+    const auto before = matter_version();
+    json jr = ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "judicial_review"}});
+    EXPECT_EQ(matter_version(), before + 1);
+    EXPECT_EQ(stored()["meta"]["mode"], "full");
+    const std::vector<std::pair<std::string, int>> made_quick = {
+        {"index", 0}, {"statement_of_grounds", 1}, {"applicant_affidavit", 2}, {"core_documents", 4}, {"authorities", 5}};
+    EXPECT_EQ(sort_orders(stored()["bundles"][0]["sections"]), made_quick);
+    auto shown_full = made_quick;
+    shown_full.insert(shown_full.begin() + 3, {"opposing_affidavits", 3});
+    EXPECT_EQ(sort_orders(jr["bundles"][0]["sections"]), shown_full);
+    EXPECT_EQ(jr["bundles"][0]["sections"][3]["items"], json::array());
+    EXPECT_EQ(item_ids(jr["bundles"][0]["sections"][0]), (std::vector<std::string>{"item-b", "item-a"}));
+    EXPECT_EQ(item_ids(stored()["bundles"][0]["sections"][0]), (std::vector<std::string>{"item-b", "item-a"}));
+
+    json third = ok("bundle_create_bundle", {{"matterId", matter_id_}, {"label", ""}, {"templateId", "no_such_template"}});
+    ASSERT_EQ(third["bundles"].size(), 3u);
+    const json& made = third["bundles"][2];
+    EXPECT_EQ(third["active_bundle_id"], made["id"]);
+    EXPECT_EQ(made["label"], "");
+    EXPECT_EQ(made["template_id"], "no_such_template");
+    EXPECT_EQ(made["version_label"], "v3");
+    EXPECT_EQ(keys_of(stored()["bundles"][2]["sections"]),
+              (std::vector<std::string>{"index", "pleadings", "affidavits", "correspondence", "exhibits", "authorities"}));
+    EXPECT_EQ(matter_version(), before + 2);
+}
+
 // An argument missing, null where a value is needed, or of the wrong kind
 // stops the command before anything is read or stored; a key a command does
 // not name is passed over.

@@ -2,6 +2,7 @@
 // snapshot) and from a command argument, the forms, counts, missing fields,
 // integers, enumerations and times each reader takes or refuses.
 #include <functional>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -871,6 +872,75 @@ TEST(WdRecordsAlone, TheWizardStateAndAWarningReadByTheirOwnRules) {
               "unknown variant `Warning`, expected one of `info`, `warning`, `error`, `critical`");
 }
 
+
+// The six closed sets of a drafted document, each read on its own from
+// stored text: a name as a string or as the one key of an object holding
+// null, matched whole and exactly after its escapes; anything else refused
+// with the reader's own words. The separation tool and the leasehold
+// checklist hold these very sets, so they read alike by construction.
+TEST(WdRecordsAlone, EachEnumerationReadsItsTwoFormsAndRefusesAllElse) {
+    using namespace tb::drafting;
+    const std::map<std::string, std::function<std::string(const std::string&)>> readers = {
+        {"mode", [](const std::string& t) { return read(tb::json::from_text<DraftMode>(t)); }},
+        {"step", [](const std::string& t) { return read(tb::json::from_text<WizardStep>(t)); }},
+        {"marital", [](const std::string& t) { return read(tb::json::from_text<MaritalStatus>(t)); }},
+        {"severity", [](const std::string& t) { return read(tb::json::from_text<WarningSeverity>(t)); }},
+        {"category", [](const std::string& t) { return read(tb::json::from_text<WdTemplateCategory>(t)); }},
+        {"execution", [](const std::string& t) { return read(tb::json::from_text<ExecutionStepStatus>(t)); }},
+    };
+    const std::string modes = "expected one of `simple`, `mirror`, `full_planning`";
+    struct Case {
+        const char* reader;
+        std::string text;
+        std::string error;  // "ok", or the message before its position
+    };
+    const std::vector<Case> cases = {
+        {"mode", R"("mirror")", "ok"},
+        {"mode", R"( { "mirror" : null } )", "ok"},
+        {"mode", R"("Mirror")", "unknown variant `Mirror`, " + modes},
+        {"mode", R"(" mirror")", "unknown variant ` mirror`, " + modes},
+        {"mode", R"("mirror ")", "unknown variant `mirror `, " + modes},
+        {"mode", R"({"mirrors")", "unknown variant `mirrors`, " + modes},  // before any colon is looked at
+        {"mode", R"({"mirror" null})", "expected `:`"},
+        {"mode", R"({"mirror":nul})", "expected ident"},
+        {"mode", R"({"mirror":"x"})", "invalid type: string \"x\", expected unit"},
+        {"mode", R"({"mirror":[]})", "invalid type: sequence, expected unit"},
+        {"mode", R"({"mirror":null)", "EOF while parsing an object"},
+        {"mode", R"({"mirror")", "EOF while parsing an object"},
+        {"mode", R"({"mirror":)", "EOF while parsing a value"},
+        {"mode", R"({)", "EOF while parsing an object"},
+        {"mode", "  ", "EOF while parsing a value"},
+        {"mode", R"({1:null})", "key must be a string"},
+        {"mode", R"({"mirror":null,})", "expected value"},
+        {"step", R"(["review"])", "expected value"},
+        {"step", "3", "expected value"},
+        {"step", "false", "expected value"},
+        {"step", "null", "expected value"},
+        {"step", R"("specific_gifts")", "ok"},
+        {"marital", R"({"single":null,"married":null})", "expected value"},
+        {"marital", "{}", "expected value"},
+        {"marital", R"("separated")", "ok"},
+        {"severity", R"("error")", "ok"},
+        {"category", R"("custom_b\u006cank")", "ok"},
+        {"category", R"("will")",
+         "unknown variant `will`, expected one of `simple_will`, `mirror_will_a`, `mirror_will_b`, `codicil`, "
+         "`letter_of_advice`, `executor_pack`, `discretionary_trust_schedule`, `life_interest_trust_schedule`, "
+         "`asset_summary`, `custom_blank`"},
+        {"execution", R"("\u006ea")", "ok"},
+        {"execution", R"({"\u006ea":null})", "ok"},
+        {"execution", R"({"complete":null})", "ok"},
+        {"execution", R"({"complete":true})", "invalid type: boolean `true`, expected unit"},
+        {"execution", R"("done")", "unknown variant `done`, expected one of `pending`, `complete`, `na`"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readers.at(c.reader)(c.text), c.error) << c.reader << " " << c.text;
+
+    // Both forms give the one value, and a value is written as its name.
+    EXPECT_EQ(*tb::json::from_text<DraftMode>(R"("mirror")"), DraftMode::mirror);
+    EXPECT_EQ(*tb::json::from_text<DraftMode>(R"({"mirror":null})"), DraftMode::mirror);
+    EXPECT_EQ(*tb::json::from_text<ExecutionStepStatus>(R"("\u006ea")"), ExecutionStepStatus::na);
+    EXPECT_EQ(tb::json::to_text(ExecutionStepStatus::na), R"("na")");
+    EXPECT_EQ(tb::json::to_text(WdTemplateCategory::life_interest_trust_schedule), R"("life_interest_trust_schedule")");
+}
 // A stored state is written back compact, its four keys in order and always
 // present, its save time as it came (it is never parsed), keys it does not
 // know dropped, and a repeated step kept; {} is no state at all.
