@@ -532,6 +532,26 @@ TEST_F(MatterHandoff, AnExportFolderThatCannotBeMadeIsNamedInTheRefusal) {
     }
 }
 
+// An import queues its matter, its tool's work and its document for sync,
+// but the page is not told of the outbox: the import answers for itself.
+TEST_F(MatterHandoff, AnImportQueuesItsChangesButTellsThePageNothing) {
+    TempDir other;
+    std::string id;
+    fs::path package;
+    ASSERT_NO_FATAL_FAILURE(carry_to(other, id, package));
+    cloud_sync_on();
+    std::vector<std::string> heard;
+    const int listener = state_->events().subscribe([&heard](const std::string& e, const std::string& p) {
+        if (e == "sync-outbox-changed") heard.push_back(p);
+    });
+    ok("import_matter_handoff", {{"zipPath", package.string()}, {"content", nullptr}});
+    state_->events().unsubscribe(listener);
+    EXPECT_EQ(text("SELECT group_concat(entity_type || ' ' || operation, ', ') FROM "
+                   "(SELECT entity_type, operation FROM sync_outbox WHERE status = 'pending' ORDER BY entity_type)"),
+              "matter create, matter_file create, matter_tool_data update");
+    EXPECT_EQ(heard, std::vector<std::string>{});
+}
+
 TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
     json m = seeded_matter();  // the master's
     const std::string id = m["id"];

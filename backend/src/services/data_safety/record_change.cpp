@@ -28,12 +28,15 @@ SyncEventSink& no_page_events() {
 }
 
 // Asked on every save: SQLite reads the one member in place, rather than the
-// whole settings document being parsed here. Settings that are no readable
-// JSON object count as off.
+// whole settings document being parsed here. The member is on when it
+// extracts as a whole number other than nought (a JSON true extracts as 1);
+// text, a fraction, null, an absent member, no settings row or settings that
+// are no readable JSON count as off.
 bool cloud_sync_enabled(db::Connection& conn) {
     auto on = conn.scalar_int(
-        "SELECT json_type(data_json, '$.cloud_sync_enabled') = 'true' FROM settings "
-        "WHERE id = 'default' AND json_valid(data_json) AND json_type(data_json) = 'object'");
+        "SELECT typeof(v) = 'integer' AND v <> 0 FROM "
+        "(SELECT json_extract(data_json, '$.cloud_sync_enabled') AS v FROM settings "
+        "WHERE id = 'default' AND json_valid(data_json))");
     return on.ok() && on.value() == 1;
 }
 
