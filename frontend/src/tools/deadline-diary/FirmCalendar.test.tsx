@@ -1,0 +1,112 @@
+// The firm calendar asks nothing until the opening sync has run, keeps court
+// vacation days to the weeks it draws and out of the next two weeks, shows
+// the profile filter only to a master who has solicitors to choose from, and
+// gives a case the master starts to the first solicitor.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { todayIso } from '../../lib/dates'
+import { buttonNamed, enterValue, screenEachTest, untilDrawn } from '../../lib/testRoot'
+
+const bridge = vi.hoisted(() => ({
+  getSettings: vi.fn(), listCalendar: vi.fn(), syncAll: vi.fn(), listDiary: vi.fn(), getDashboardStats: vi.fn(), searchDeadlines: vi.fn(), getCriticalPath: vi.fn(),
+}))
+const who = vi.hoisted(() => ({
+  session: { profileId: 'master', isMaster: true } as { profileId: string; isMaster: boolean },
+  solicitorProfiles: [] as Array<{ id: string; display_name: string }>,
+}))
+const createMatter = vi.hoisted(() => vi.fn())
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('./api', () => ({ ddApi: bridge }))
+vi.mock('./DdContext', () => ({ reasonToast: vi.fn() }))
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter }) }))
+vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseRows: () => null }))
+import DeadlineDiaryHub from './DeadlineDiaryHub'
+import { addDays } from './model'
+
+const { screen } = screenEachTest()
+const page = () => document.body.textContent ?? ''
+const today = todayIso()
+const due = (k: number) => ({
+  deadline: { id: `d${k}`, matter_id: 'm1', title: `Step ${k}`, due_date: addDays(today, k), category: 'court', priority: 'medium', status: 'pending', is_critical_path: false },
+  event_date: addDays(today, k), event_kind: 'due', matter_id: 'm1', matter_title: 'Byrne v Walsh', matter_reference: '2027/0001',
+})
+
+async function open() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(DeadlineDiaryHub)))))
+}
+
+const openLists = () => (document.querySelector('button[aria-expanded]') as HTMLButtonElement).click()
+
+beforeEach(() => {
+  vi.clearAllMocks()
+  who.session = { profileId: 'master', isMaster: true }
+  who.solicitorProfiles = []
+  bridge.getSettings.mockResolvedValue({ court_vacation_days: [] })
+  bridge.listCalendar.mockResolvedValue([])
+  bridge.syncAll.mockResolvedValue([])
+  bridge.listDiary.mockResolvedValue([])
+  bridge.getDashboardStats.mockReturnValue(new Promise(() => {}))
+})
+
+describe('the firm calendar', () => {
+  it('asks for no list, figure or calendar while the opening sync runs', async () => {
+    let finish = () => {}
+    bridge.syncAll.mockReturnValue(new Promise<void>((resolve) => { finish = resolve }))
+    await open()
+    await untilDrawn(() => expect(buttonNamed('Syncing…').disabled).toBe(true))
+    expect(bridge.listDiary).not.toHaveBeenCalled()
+    expect(bridge.getDashboardStats).not.toHaveBeenCalled()
+    expect(bridge.listCalendar).not.toHaveBeenCalled()
+    await act(async () => finish())
+    await untilDrawn(() => {
+      expect(bridge.listDiary).toHaveBeenCalled()
+      expect(bridge.getDashboardStats).toHaveBeenCalled()
+      expect(bridge.listCalendar).toHaveBeenCalled()
+    })
+  })
+
+  it('draws a vacation day only in its visible weeks and never in the next two weeks, which holds twelve rows at most', async () => {
+    bridge.listCalendar.mockResolvedValue(Array.from({ length: 14 }, (_, k) => due(k)))
+    bridge.getSettings.mockResolvedValue({ court_vacation_days: [
+      { date: today, label: 'Christmas vacation' }, { date: addDays(today, 120), label: 'Long vacation' },
+    ] })
+    await open()
+    const rows = () => [...document.querySelectorAll('[data-testid="dd-next-two-weeks"] li')].map((li) => li.textContent ?? '')
+    await untilDrawn(() => expect(rows()).toHaveLength(12))
+    expect(rows().some((r) => r.includes('vacation'))).toBe(false)
+    expect(rows()[0]).toContain('Step 0')
+    await untilDrawn(() => expect(document.querySelector(`[data-day="${today}"] [data-kind="court_vacation"]`)?.textContent).toContain('Christmas vacation'))
+    expect(page()).not.toContain('Long vacation')
+  })
+
+  it.each<[string, { profileId: string; isMaster: boolean }, Array<{ id: string; display_name: string }>, boolean]>([
+    ['a master with solicitors', { profileId: 'master', isMaster: true }, [{ id: 's1', display_name: 'Aoife Byrne' }], true],
+    ['a master with none', { profileId: 'master', isMaster: true }, [], false],
+    ['a solicitor', { profileId: 's1', isMaster: false }, [{ id: 's1', display_name: 'Aoife Byrne' }], false],
+  ])('shows the assigned profile filter to %s', async (_who, session, solicitors, shown) => {
+    who.session = session
+    who.solicitorProfiles = solicitors
+    await open()
+    await act(async () => openLists())
+    await untilDrawn(() => expect(page()).toContain('All diary items'))
+    expect(page().includes('Assigned profile')).toBe(shown)
+  })
+
+  it("gives a case the master starts to the list's first solicitor", async () => {
+    who.solicitorProfiles = [{ id: 's1', display_name: 'Aoife Byrne' }, { id: 's2', display_name: 'Cian Walsh' }]
+    createMatter.mockResolvedValue({ id: 'm9' })
+    await open()
+    await act(async () => openLists())
+    await enterValue(document.getElementById('dd-case-title') as HTMLInputElement, '  12 Main Street — deadlines ')
+    await act(async () => buttonNamed('Start case').click())
+    await untilDrawn(() => expect(createMatter).toHaveBeenCalledTimes(1))
+    expect(createMatter.mock.calls[0][0]).toMatchObject({
+      title: '12 Main Street — deadlines', reference: undefined, client_name: undefined,
+      profile_id: 's1', matter_type: 'residential_purchase', tool_ids: ['deadline-diary'],
+    })
+  })
+})
