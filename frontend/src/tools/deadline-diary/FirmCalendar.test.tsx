@@ -1,7 +1,8 @@
 // The firm calendar asks nothing until the opening sync has run, keeps court
 // vacation days to the weeks it draws and out of the next two weeks, shows
 // the profile filter only to a master who has solicitors to choose from, and
-// gives a case the master starts to the first solicitor.
+// gives a case the master starts to the first solicitor. Its calendar file
+// spans the year behind and two years ahead.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -11,18 +12,22 @@ import { buttonNamed, enterValue, screenEachTest, untilDrawn } from '../../lib/t
 
 const bridge = vi.hoisted(() => ({
   getSettings: vi.fn(), listCalendar: vi.fn(), syncAll: vi.fn(), listDiary: vi.fn(), getDashboardStats: vi.fn(), searchDeadlines: vi.fn(), getCriticalPath: vi.fn(),
+  exportFirmIcs: vi.fn(),
 }))
 const who = vi.hoisted(() => ({
   session: { profileId: 'master', isMaster: true } as { profileId: string; isMaster: boolean },
   solicitorProfiles: [] as Array<{ id: string; display_name: string }>,
 }))
 const createMatter = vi.hoisted(() => vi.fn())
+const openOrReveal = vi.hoisted(() => vi.fn())
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('../../lib/browserDownload', async (actual) => ({ ...(await actual<object>()), openOrReveal }))
 vi.mock('./api', () => ({ ddApi: bridge }))
 vi.mock('./DdContext', () => ({ reasonToast: vi.fn() }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter }) }))
 vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseRows: () => null }))
+import { toast } from 'sonner'
 import DeadlineDiaryHub from './DeadlineDiaryHub'
 import { addDays } from './model'
 
@@ -108,5 +113,17 @@ describe('the firm calendar', () => {
       title: '12 Main Street — deadlines', reference: undefined, client_name: undefined,
       profile_id: 's1', matter_type: 'residential_purchase', tool_ids: ['deadline-diary'],
     })
+  })
+
+  it('exports the firm file from a year back to 730 days ahead, names it and opens it', async () => {
+    bridge.exportFirmIcs.mockResolvedValue({ path: '/exports/deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics' })
+    await open()
+    await untilDrawn(() => expect(buttonNamed('Sync all').disabled).toBe(false))
+    await act(async () => buttonNamed('Export for Google').click())
+    await untilDrawn(() => expect(openOrReveal).toHaveBeenCalledWith('/exports/deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics', 'firm calendar (.ics)'))
+    // A year back by the calendar: a 29 February has none, and falls to 1 March.
+    const yearBack = `${Number(today.slice(0, 4)) - 1}${today.slice(4)}`.replace(/-02-29$/, '-03-01')
+    expect(bridge.exportFirmIcs).toHaveBeenCalledWith({ viewerProfileId: 'master', viewerIsMaster: true }, yearBack, addDays(today, 730))
+    expect(toast.success).toHaveBeenCalledWith('Google-ready calendar saved', { description: 'Tollbrae_Firm_Calendar.ics', duration: 8000 })
   })
 })
