@@ -39,8 +39,10 @@ const due = (k: number) => ({
   event_date: addDays(today, k), event_kind: 'due', matter_id: 'm1', matter_title: 'Byrne v Walsh', matter_reference: '2027/0001',
 })
 
+// Answers stay fresh for a while, as in the program, so a list read again is
+// one the page asked for, not one a query re-enabled fetched by itself.
 async function open() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
   await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(DeadlineDiaryHub)))))
 }
 
@@ -58,7 +60,7 @@ beforeEach(() => {
 })
 
 describe('the firm calendar', () => {
-  it('asks for no list, figure or calendar while the opening sync runs', async () => {
+  it('asks for no list, figure or calendar while the opening sync runs, and reads the list again on "Sync all"', async () => {
     let finish = () => {}
     bridge.syncAll.mockReturnValue(new Promise<void>((resolve) => { finish = resolve }))
     await open()
@@ -72,6 +74,12 @@ describe('the firm calendar', () => {
       expect(bridge.getDashboardStats).toHaveBeenCalled()
       expect(bridge.listCalendar).toHaveBeenCalled()
     })
+    // "Sync all" syncs again, reads the list again and says so.
+    const listReads = bridge.listDiary.mock.calls.length
+    bridge.syncAll.mockResolvedValue([])
+    await act(async () => buttonNamed('Sync all').click())
+    await untilDrawn(() => expect(toast.success).toHaveBeenCalledWith('Diary synced'))
+    expect(bridge.listDiary.mock.calls.length).toBeGreaterThan(listReads)
   })
 
   it('draws a vacation day only in its visible weeks and never in the next two weeks, which holds twelve rows at most', async () => {
@@ -106,6 +114,9 @@ describe('the firm calendar', () => {
     createMatter.mockResolvedValue({ id: 'm9' })
     await open()
     await act(async () => openLists())
+    await act(async () => buttonNamed('Start case').click())
+    expect(toast.error).toHaveBeenCalledWith('Case title is required')
+    expect(createMatter).not.toHaveBeenCalled()
     await enterValue(document.getElementById('dd-case-title') as HTMLInputElement, '  12 Main Street — deadlines ')
     await act(async () => buttonNamed('Start case').click())
     await untilDrawn(() => expect(createMatter).toHaveBeenCalledTimes(1))
