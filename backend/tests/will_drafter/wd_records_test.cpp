@@ -605,7 +605,7 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
     using tb::drafting::GuardianEntry;
     using tb::drafting::TestatorInfo;
     struct Case {
-        char record;  // 't'estator, 'e'xecutor, 'g'uardian
+        char record;  // 't'estator, 'e'xecutor, 'g'uardian, 'l'ist of executors
         std::string text;
         std::string want;  // "ok", or the message before " at line"
     };
@@ -640,6 +640,7 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
         // An empty object names each record's first required key; of several
         // missing, the first in the record's order is named.
         {'t', "{}", "missing field `full_name`"},
+        {'t', R"({"Full_Name":"A","address":"B","is_married":false})", "missing field `full_name`"},
         {'e', "{}", "missing field `id`"},
         {'g', "{}", "missing field `id`"},
         {'e', R"({"id":"e1","address":"B","is_substitute":true})", "missing field `full_name`"},
@@ -648,11 +649,15 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
         {'t', R"(["A","B",null,null,null,false,null,])", "trailing comma"},
         {'e', R"(["e1","A","B",null,false,false,false,true])", "trailing characters"},
         {'g', R"(["g1","A","B",null,[],null])", "trailing characters"},
+        // One null among the executors refuses the whole list.
+        {'l', "[{" + executor + R"("is_substitute":false,"is_professional":false},null])",
+         "invalid type: null, expected struct ExecutorEntry"},
     };
     for (const auto& c : cases) {
         auto message = [](const auto& r) { return r.ok() ? std::string("ok") : r.error().message(); };
         const std::string got = c.record == 't'   ? message(tb::json::from_text<TestatorInfo>(c.text))
                                 : c.record == 'e' ? message(tb::json::from_text<ExecutorEntry>(c.text))
+                                : c.record == 'l' ? message(tb::json::from_text<std::vector<ExecutorEntry>>(c.text))
                                                   : message(tb::json::from_text<GuardianEntry>(c.text));
         if (c.want == "ok")
             EXPECT_EQ(got, "ok") << c.text;

@@ -1,0 +1,140 @@
+// The firm calendar asks nothing until the opening sync has run, keeps court
+// vacation days to the weeks it draws and out of the next two weeks, shows
+// the profile filter only to a master who has solicitors to choose from, and
+// gives a case the master starts to the first solicitor. Its calendar file
+// spans the year behind and two years ahead.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { todayIso } from '../../lib/dates'
+import { buttonNamed, enterValue, screenEachTest, untilDrawn } from '../../lib/testRoot'
+
+const bridge = vi.hoisted(() => ({
+  getSettings: vi.fn(), listCalendar: vi.fn(), syncAll: vi.fn(), listDiary: vi.fn(), getDashboardStats: vi.fn(), searchDeadlines: vi.fn(), getCriticalPath: vi.fn(),
+  exportFirmIcs: vi.fn(),
+}))
+const who = vi.hoisted(() => ({
+  session: { profileId: 'master', isMaster: true } as { profileId: string; isMaster: boolean },
+  solicitorProfiles: [] as Array<{ id: string; display_name: string }>,
+}))
+const createMatter = vi.hoisted(() => vi.fn())
+const openOrReveal = vi.hoisted(() => vi.fn())
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('../../lib/browserDownload', async (actual) => ({ ...(await actual<object>()), openOrReveal }))
+vi.mock('./api', () => ({ ddApi: bridge }))
+vi.mock('./DdContext', () => ({ reasonToast: vi.fn() }))
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter }) }))
+vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseRows: () => null }))
+import { toast } from 'sonner'
+import DeadlineDiaryHub from './DeadlineDiaryHub'
+import { addDays } from './model'
+
+const { screen } = screenEachTest()
+const page = () => document.body.textContent ?? ''
+const today = todayIso()
+const due = (k: number) => ({
+  deadline: { id: `d${k}`, matter_id: 'm1', title: `Step ${k}`, due_date: addDays(today, k), category: 'court', priority: 'medium', status: 'pending', is_critical_path: false },
+  event_date: addDays(today, k), event_kind: 'due', matter_id: 'm1', matter_title: 'Byrne v Walsh', matter_reference: '2027/0001',
+})
+
+// Answers stay fresh for a while, as in the program, so a list read again is
+// one the page asked for, not one a query re-enabled fetched by itself.
+async function open() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(DeadlineDiaryHub)))))
+}
+
+const openLists = () => (document.querySelector('button[aria-expanded]') as HTMLButtonElement).click()
+
+beforeEach(() => {
+  vi.clearAllMocks()
+  who.session = { profileId: 'master', isMaster: true }
+  who.solicitorProfiles = []
+  bridge.getSettings.mockResolvedValue({ court_vacation_days: [] })
+  bridge.listCalendar.mockResolvedValue([])
+  bridge.syncAll.mockResolvedValue([])
+  bridge.listDiary.mockResolvedValue([])
+  bridge.getDashboardStats.mockReturnValue(new Promise(() => {}))
+})
+
+describe('the firm calendar', () => {
+  it('asks for no list, figure or calendar while the opening sync runs, and reads the list again on "Sync all"', async () => {
+    let finish = () => {}
+    bridge.syncAll.mockReturnValue(new Promise<void>((resolve) => { finish = resolve }))
+    await open()
+    await untilDrawn(() => expect(buttonNamed('Syncing…').disabled).toBe(true))
+    expect(bridge.listDiary).not.toHaveBeenCalled()
+    expect(bridge.getDashboardStats).not.toHaveBeenCalled()
+    expect(bridge.listCalendar).not.toHaveBeenCalled()
+    await act(async () => finish())
+    await untilDrawn(() => {
+      expect(bridge.listDiary).toHaveBeenCalled()
+      expect(bridge.getDashboardStats).toHaveBeenCalled()
+      expect(bridge.listCalendar).toHaveBeenCalled()
+    })
+    // "Sync all" syncs again, reads the list again and says so.
+    const listReads = bridge.listDiary.mock.calls.length
+    bridge.syncAll.mockResolvedValue([])
+    await act(async () => buttonNamed('Sync all').click())
+    await untilDrawn(() => expect(toast.success).toHaveBeenCalledWith('Diary synced'))
+    expect(bridge.listDiary.mock.calls.length).toBeGreaterThan(listReads)
+  })
+
+  it('draws a vacation day only in its visible weeks and never in the next two weeks, which holds twelve rows at most', async () => {
+    bridge.listCalendar.mockResolvedValue(Array.from({ length: 14 }, (_, k) => due(k)))
+    bridge.getSettings.mockResolvedValue({ court_vacation_days: [
+      { date: today, label: 'Christmas vacation' }, { date: addDays(today, 120), label: 'Long vacation' },
+    ] })
+    await open()
+    const rows = () => [...document.querySelectorAll('[data-testid="dd-next-two-weeks"] li')].map((li) => li.textContent ?? '')
+    await untilDrawn(() => expect(rows()).toHaveLength(12))
+    expect(rows().some((r) => r.includes('vacation'))).toBe(false)
+    expect(rows()[0]).toContain('Step 0')
+    await untilDrawn(() => expect(document.querySelector(`[data-day="${today}"] [data-kind="court_vacation"]`)?.textContent).toContain('Christmas vacation'))
+    expect(page()).not.toContain('Long vacation')
+  })
+
+  it.each<[string, { profileId: string; isMaster: boolean }, Array<{ id: string; display_name: string }>, boolean]>([
+    ['a master with solicitors', { profileId: 'master', isMaster: true }, [{ id: 's1', display_name: 'Aoife Byrne' }], true],
+    ['a master with none', { profileId: 'master', isMaster: true }, [], false],
+    ['a solicitor', { profileId: 's1', isMaster: false }, [{ id: 's1', display_name: 'Aoife Byrne' }], false],
+  ])('shows the assigned profile filter to %s', async (_who, session, solicitors, shown) => {
+    who.session = session
+    who.solicitorProfiles = solicitors
+    await open()
+    await act(async () => openLists())
+    await untilDrawn(() => expect(page()).toContain('All diary items'))
+    expect(page().includes('Assigned profile')).toBe(shown)
+  })
+
+  it("gives a case the master starts to the list's first solicitor", async () => {
+    who.solicitorProfiles = [{ id: 's1', display_name: 'Aoife Byrne' }, { id: 's2', display_name: 'Cian Walsh' }]
+    createMatter.mockResolvedValue({ id: 'm9' })
+    await open()
+    await act(async () => openLists())
+    await act(async () => buttonNamed('Start case').click())
+    expect(toast.error).toHaveBeenCalledWith('Case title is required')
+    expect(createMatter).not.toHaveBeenCalled()
+    await enterValue(document.getElementById('dd-case-title') as HTMLInputElement, '  12 Main Street — deadlines ')
+    await act(async () => buttonNamed('Start case').click())
+    await untilDrawn(() => expect(createMatter).toHaveBeenCalledTimes(1))
+    expect(createMatter.mock.calls[0][0]).toMatchObject({
+      title: '12 Main Street — deadlines', reference: undefined, client_name: undefined,
+      profile_id: 's1', matter_type: 'residential_purchase', tool_ids: ['deadline-diary'],
+    })
+  })
+
+  it('exports the firm file from a year back to 730 days ahead, names it and opens it', async () => {
+    bridge.exportFirmIcs.mockResolvedValue({ path: '/exports/deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics' })
+    await open()
+    await untilDrawn(() => expect(buttonNamed('Sync all').disabled).toBe(false))
+    await act(async () => buttonNamed('Export for Google').click())
+    await untilDrawn(() => expect(openOrReveal).toHaveBeenCalledWith('/exports/deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics', 'firm calendar (.ics)'))
+    // A year back by the calendar: a 29 February has none, and falls to 1 March.
+    const yearBack = `${Number(today.slice(0, 4)) - 1}${today.slice(4)}`.replace(/-02-29$/, '-03-01')
+    expect(bridge.exportFirmIcs).toHaveBeenCalledWith({ viewerProfileId: 'master', viewerIsMaster: true }, yearBack, addDays(today, 730))
+    expect(toast.success).toHaveBeenCalledWith('Google-ready calendar saved', { description: 'Tollbrae_Firm_Calendar.ics', duration: 8000 })
+  })
+})
