@@ -278,6 +278,26 @@ TEST(CfsDocumentComparison, TheVendorsVersionAndItsDifferences) {
     EXPECT_EQ(none.firm_label, "Firm draft (working copy)");
 }
 
+// The vendor's completion date is two weeks earlier whenever the text reads
+// as a date the way every other tool reads one (a month or day of one digit
+// included); any other text, or a day that is not on the calendar, is copied.
+TEST(CfsDocumentComparison, TheVendorsCompletionDateIsAFortnightEarlierWhenItReadsAsADate) {
+    struct Case {
+        const char* firm;
+        const char* vendor;
+    } cases[] = {
+        {"2026-03-10", "2026-02-24"}, {"2026-3-10", "2026-02-24"}, {"2026-3-1", "2026-02-15"},
+        {"2026-01-05", "2025-12-22"}, {"2024-03-13", "2024-02-28"}, {"0001-01-05", "0001-01-05"},
+        {"2026-02-30", "2026-02-30"}, {"next week", "next week"},   {" 2026-03-10", " 2026-03-10"},
+        {"2026-03-10T09:00", "2026-03-10T09:00"},
+    };
+    for (const auto& c : cases) {
+        MatterPayload firm = full();
+        firm.transaction.proposed_completion_date = c.firm;
+        EXPECT_EQ(derive_vendor_version(firm).transaction.proposed_completion_date, c.vendor) << c.firm;
+    }
+}
+
 TEST(CfsPreview, PageEscapesAndPrintsTheConditions) {
     MatterPayload d = full();
     d.sellers = {party("O'Brien & <Sons> \"Ltd\"", "", "beneficial owner")};

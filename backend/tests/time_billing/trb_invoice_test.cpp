@@ -299,6 +299,22 @@ TEST_F(TrbInvoice, ThePreviewListsTheNamedLiveEntriesOfItsMatterByDay) {
               "Professional services rendered in connection with the above matter \u2014 block fee EUR 525.00");
 }
 
+// The preview shows what was named, billed already or not: an entry an
+// invoice holds is still written and counted, so the preview of a past
+// invoice's work reads as that invoice did.
+TEST_F(TrbInvoice, ThePreviewStillWritesAnEntryAnInvoiceHolds) {
+    add_entry("held", purchase_, 12500, 30);
+    add_entry("open", purchase_, 1, 1);
+    const json invoice = generated(input(purchase_, {"held"}, json::array(), "block"));
+    ASSERT_EQ(invoice["narrative_text"],
+              "Professional services rendered in connection with the above matter \u2014 block fee EUR 125.00");
+    EXPECT_EQ(ok("trb_preview_narrative", {{"matterId", purchase_},
+                                           {"narrativeMode", "block"},
+                                           {"timeEntryIds", json{"held", "open"}},
+                                           {"disbursementIds", json::array()}})["narrative_text"],
+              "Professional services rendered in connection with the above matter \u2014 block fee EUR 125.01");
+}
+
 TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {
     add_entry("a", purchase_, 10000);
     add_entry("b", purchase_, 5000);

@@ -1,30 +1,23 @@
 #include "modules/contract_for_sale/engine/comparison.hpp"
 
-#include <chrono>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "modules/contract_for_sale/engine/contract_text.hpp"
+#include "base/iso_date.hpp"
 #include "base/text_replace.hpp"
 
 namespace tb::cfs {
 
 namespace {
 
-// Two weeks before a "%Y-%m-%d" date; a text of any other form stays as it is.
+// Two weeks before a date, read and written as every tool reads and writes
+// one, so a date the contract shows as such is always moved; a text that does
+// not read as a date, or whose fortnight earlier leaves the calendar, stays.
 std::string fortnight_earlier(const std::string& date) {
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return date;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (date[i] < '0' || date[i] > '9') return date;
-    const int y = std::stoi(date.substr(0, 4));
-    const auto mo = static_cast<unsigned>(std::stoi(date.substr(5, 2)));
-    const auto d = static_cast<unsigned>(std::stoi(date.substr(8, 2)));
-    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{mo}, std::chrono::day{d}};
-    if (!ymd.ok()) return date;
-    const std::chrono::year_month_day earlier{std::chrono::sys_days{ymd} - std::chrono::days{14}};
-    return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(earlier.year()),
-                       static_cast<unsigned>(earlier.month()), static_cast<unsigned>(earlier.day()));
+    const auto day = dates::parse_iso_date(date);
+    if (!day) return date;
+    const auto earlier = dates::add_days(*day, -14);
+    return earlier ? dates::format_iso_date(*earlier) : date;
 }
 
 void add_text_diff(std::vector<CfsDiffRow>& rows, const char* key, const char* label, const char* section,
