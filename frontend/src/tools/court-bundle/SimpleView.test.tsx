@@ -1,10 +1,11 @@
-// "Simple view" shows the bundle index and the compliance messages in larger
-// text; with it off they keep the small size the other panels use.
+// "Simple view" shows the bundle index, the compliance messages and the time
+// of the last check in larger text; with it off they keep the small size the other panels use.
 import { act, createElement } from 'react'
 import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 import type { BundleWorkspaceDetail, ComplianceReport, IndexRow } from './api'
 import { defaultBundleMeta } from './model'
+import { dateTimeIE } from '../../lib/dates'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('./api', () => ({ courtBundleApi: {} }))
@@ -20,6 +21,7 @@ const report: ComplianceReport = {
   issues: [{ code: 'c', severity: 'error', message: 'The Pleadings section is empty', item_id: null, section_key: null }],
   checked_at: null,
 }
+const checkedAt = '2026-03-04T10:05:00Z'
 const detail = (simple: boolean) =>
   ({ matter_id: 'm1', meta: { ...defaultBundleMeta(), simple_view: simple }, compliance: null, bundles: [] }) as unknown as BundleWorkspaceDetail
 
@@ -34,6 +36,7 @@ describe('Simple view', () => {
   it.each([
     ['the index', (simple: boolean) => createElement(IndexTable, { rows: [row], totalPages: 3, simple }), 'Plenary Summons'],
     ['the compliance messages', (simple: boolean) => createElement(CompliancePanel, { matterId: 'm1', detail: detail(simple), report, onReport: () => {} }), 'The Pleadings section is empty'],
+    ['the time of the last check', (simple: boolean) => createElement(CompliancePanel, { matterId: 'm1', detail: detail(simple), report: { ...report, checked_at: checkedAt }, onReport: () => {} }), `Last checked: ${dateTimeIE(checkedAt)}`],
   ] as const)('shows %s larger while on', async (_what, render, text) => {
     await act(async () => screen.root.render(render(false)))
     expect(sizeOf(text)).toBe('small')
