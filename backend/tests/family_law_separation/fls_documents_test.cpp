@@ -928,5 +928,25 @@ TEST(FlsCourtTexts, EachLineIsChosenFromTheRecordBeforeTheMatter) {
     }
 }
 
+// The Export tab's list and the record's recent documents are one list: the
+// matter's documents newest first, a deleted one in neither.
+TEST_F(FlsDocuments, TheGeneratedListAndTheRecentDocumentsAgreeNewestFirst) {
+    const std::string id = template_id("letter_of_advice");
+    std::vector<std::string> made;
+    for (const char* at : {"2026-01-01T09:00:00Z", "2026-03-01T09:00:00Z", "2026-02-01T09:00:00Z"}) {
+        made.push_back(generate(id)["id"].get<std::string>());
+        exec("UPDATE fls_generated_documents SET created_at = ?1 WHERE id = ?2", std::string(at), made.back());
+    }
+    exec("UPDATE fls_generated_documents SET deleted_at = '2026-04-01T00:00:00Z' WHERE id = ?1", made[0]);
+    const std::vector<std::string> want = {made[1], made[2]};
+    auto ids = [](const json& list) {
+        std::vector<std::string> out;
+        for (const auto& g : list) out.push_back(g["id"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(ids(ok("fls_list_generated", {{"matterId", "m1"}})), want);
+    EXPECT_EQ(ids(detail()["recent_documents"]), want);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -104,6 +104,11 @@ Result<ExportResult> fls_export_court_document(AppState& state, std::string matt
     return export_court_document(state, matter_id, export_type);
 }
 
+Result<std::vector<GeneratedDocument>> fls_list_generated(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, read_db(state));
+    return list_family_law_generated_documents(db.conn(), matter_id);
+}
+
 Result<std::vector<FlsDocumentSuggestion>> fls_suggest_documents(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     return suggest_family_law_documents(db.conn(), matter_id);
@@ -125,7 +130,7 @@ TB_COMMANDS(family_law_separation_documents) {
     reg.command("fls_export_bundle", fls_export_bundle, "matterId");
     reg.command("fls_export_court_document", fls_export_court_document, "matterId", "exportType");
     using Archive = drafting::ArchiveCommands<&fls_documents>;
-    reg.command("fls_list_generated", Archive::list_generated, "matterId");
+    reg.command("fls_list_generated", fls_list_generated, "matterId");
     reg.command("fls_get_generated_document", Archive::get_generated_document, "letterId");
     reg.command("fls_search_archive", Archive::search_archive, "filter", "viewerProfileId", "viewerIsMaster");
     reg.command("fls_list_audit_log", Archive::list_audit_log, "matterId");

@@ -20,7 +20,7 @@ using templates::TemplateVersion;
 
 Result<std::vector<FlsTemplate>> fls_list_templates(AppState& state, std::optional<std::string> profile_id) {
     TB_TRY(auto db, read_db(state));
-    return fls_library().list_active(db.conn(), profile_id);
+    return list_fls_templates(db.conn(), profile_id);
 }
 
 Result<FlsTemplate> fls_get_template(AppState& state, std::string id) {

@@ -58,4 +58,13 @@ const FlsDocumentStore& fls_documents() {
     return store;
 }
 
+Result<std::vector<FlsTemplate>> list_fls_templates(db::Connection& c, const std::optional<std::string>& profile_id) {
+    return fls_library().list_active(c, profile_id);
+}
+
+Result<std::vector<GeneratedDocument>> list_family_law_generated_documents(db::Connection& c,
+                                                                           const std::string& matter_id) {
+    return fls_documents().list(c, matter_id);
+}
+
 }  // namespace tb::family_law

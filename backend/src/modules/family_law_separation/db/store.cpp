@@ -23,7 +23,7 @@ const FlsStore& fls_store() {
                 return drafting::suggest_draft_documents(c, fls_tables(), m, mode, t);
             },
         .recent_documents = [](db::Connection& c, const std::string& matter_id) {
-            return fls_documents().list(c, matter_id);
+            return list_family_law_generated_documents(c, matter_id);
         },
         // The separation record's estimate is its own: no inheritance tax
         // calculation stands in for it.
