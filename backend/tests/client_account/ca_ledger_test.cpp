@@ -1,6 +1,9 @@
 // The matter's ledger through the dispatcher on a real database file: the
 // VAT split, balances, flags and light, the sample, the writes refused
 // before anything is stored, bank accounts and the settings.
+#include <algorithm>
+#include <optional>
+
 #include "client_account/ca_fixture.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
@@ -521,6 +524,47 @@ TEST_F(CaLedger, BankAccountsListBySortOrderThenNameAndKeepTheirCreation) {
     EXPECT_NE(again["updated_at"], "2026-01-05T09:00:00Z");
     EXPECT_NE(again["updated_at"], sent);
     EXPECT_EQ(again["notes"], "Second save");
+}
+
+// The default client account the detail names is a live flagged account
+// whatever its type or state, and with none flagged any live account: the
+// store keeps the flags it holds (an older file may hold two), so the lookup
+// must not depend on there being exactly one.
+TEST_F(CaLedger, TheDefaultAccountIsAnyLiveFlaggedOneElseAnyLiveOne) {
+    struct Row {
+        const char* id;
+        const char* type;
+        int active;
+        int flagged;
+        bool deleted;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::string> answers;  // any one of these
+    } cases[] = {
+        {"only office accounts, none flagged", {{"o1", "office", 1, 0, false}, {"o2", "office", 1, 0, false}},
+         {"o1", "o2"}},
+        {"two flagged", {{"c1", "client", 1, 1, false}, {"c2", "client", 1, 1, false}, {"o1", "office", 1, 0, false}},
+         {"c1", "c2"}},
+        {"a flagged inactive account", {{"c1", "client", 0, 1, false}, {"c2", "client", 1, 0, false}}, {"c1"}},
+        {"a flagged office account", {{"c1", "client", 1, 0, false}, {"o1", "office", 1, 1, false}}, {"o1"}},
+        {"the flagged account removed", {{"c1", "client", 1, 1, true}, {"o1", "office", 0, 0, false}}, {"o1"}},
+    };
+    for (const auto& c : cases) {
+        exec("DELETE FROM ca_bank_accounts WHERE id <> ?1", account_id_);
+        exec("UPDATE ca_bank_accounts SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", account_id_);
+        for (const auto& r : c.rows)
+            exec("INSERT INTO ca_bank_accounts (id, name, account_type, is_active, is_default_client_account, "
+                 "created_at, updated_at, deleted_at) VALUES (?1, ?1, ?2, ?3, ?4, '2026-01-01T00:00:00Z', "
+                 "'2026-01-01T00:00:00Z', ?5)",
+                 std::string(r.id), std::string(r.type), r.active, r.flagged,
+                 r.deleted ? std::optional<std::string>("2026-02-01T00:00:00Z") : std::nullopt);
+        const json answer = detail()["meta"]["default_bank_account_id"];
+        ASSERT_TRUE(answer.is_string()) << c.what << ": " << answer.dump();
+        EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), answer.get<std::string>()), c.answers.end())
+            << c.what << ": " << answer.dump();
+    }
 }
 
 TEST_F(CaLedger, SettingsReadAndRefused) {
