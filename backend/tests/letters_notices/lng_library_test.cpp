@@ -1300,3 +1300,76 @@ TEST_F(LngLibrary, EachWriteLeavesWhatItsRulesKeep) {
 }
 
 }  // namespace
+
+// A fault that escapes while the database is held leaves its lock poisoned:
+// every letters command, readers and writers alike, is then refused in plain
+// words once its arguments have decoded (an uploaded file is looked at
+// first, so a good one is sent), and writes nothing; only the placeholder
+// catalogue, which needs no database, still answers.
+TEST_F(LngLibrary, APoisonedLockRefusesEveryCommandButTheCatalogue) {
+    const std::string tid = template_id("client_progress_update");
+    const json letter = generate("file_closure");
+    const std::string lid = letter["id"];
+    const json detail = ok("lng_get_detail", {{"matterId", "m1"}});
+    const json settings = ok("lng_get_settings");
+    const json tmpl = ok("lng_get_template", {{"templateId", tid}});
+    const std::string docx = tb::branding::base64_encode(docx_of({"Dear {{client_name}},"}));
+    const std::string kept =
+        "SELECT (SELECT group_concat(id || updated_at || ifnull(deleted_at, '') || usage_count) FROM lng_templates) || "
+        "(SELECT group_concat(updated_at) FROM lng_settings) || (SELECT group_concat(updated_at) FROM lng_matter_meta) "
+        "|| '/' || (SELECT COUNT(*) FROM lng_generated_letters) || '/' || (SELECT COUNT(*) FROM lng_audit_log) || '/' "
+        "|| (SELECT COUNT(*) FROM lng_template_versions) || '/' || (SELECT COUNT(*) FROM lng_template_favourites) || "
+        "'/' || (SELECT COUNT(*) FROM lng_matter_type_defaults) || '/' || (SELECT COUNT(*) FROM lng_batch_jobs)";
+    const std::string before = text(kept);
+
+    poison_writer();
+
+    const std::pair<const char*, json> refused[] = {
+        {"lng_get_detail", {{"matterId", "m1"}}},
+        {"lng_save_detail", {{"detail", detail}}},
+        {"lng_load_sample_data", {{"matterId", "m1"}}},
+        {"lng_get_settings", json::object()},
+        {"lng_save_settings", {{"settings", settings}}},
+        {"lng_get_default_exports_path", json::object()},
+        {"lng_list_templates", {{"profileId", nullptr}}},
+        {"lng_get_template", {{"templateId", tid}}},
+        {"lng_upsert_template", {{"template", tmpl}}},
+        {"lng_delete_template", {{"templateId", tid}}},
+        {"lng_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", tid}}},
+        {"lng_restore_template_default", {{"templateId", tid}}},
+        {"lng_update_template_body", {{"templateId", tid}, {"body", "Dear {{client_name}},"}}},
+        {"lng_upload_docx_template",
+         {{"fileName", "a.docx"}, {"contentBase64", docx}, {"title", "Ours"}, {"category", "general"}}},
+        {"lng_replace_template_docx", {{"templateId", tid}, {"fileName", "a.docx"}, {"contentBase64", docx}}},
+        {"lng_detect_placeholders", {{"templateId", tid}}},
+        {"lng_save_placeholder_map", {{"templateId", tid}, {"map", json::object()}}},
+        {"lng_save_template_version", {{"templateId", tid}, {"label", "first"}}},
+        {"lng_list_template_versions", {{"templateId", tid}}},
+        {"lng_set_matter_type_default",
+         {{"matterType", "residential_sale"}, {"category", "client_updates"}, {"templateId", tid}}},
+        {"lng_list_matter_type_defaults", json::object()},
+        {"lng_get_matter_fields", {{"matterId", "m1"}}},
+        {"lng_list_available_fields", {{"matterId", "m1"}}},
+        {"lng_preview_letter", {{"matterId", "m1"}, {"templateId", tid}, {"draftHtml", nullptr}}},
+        {"lng_generate_letter",
+         {{"input", {{"matter_id", "m1"}, {"template_id", tid}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}},
+        {"lng_preview_once_off", {{"matterId", "m1"}, {"draftHtml", "<p>x</p>"}}},
+        {"lng_generate_once_off",
+         {{"input", {{"matter_id", "m1"}, {"title", "Keys"}, {"draft_html", "<p>x</p>"}, {"actor_profile_id", nullptr}}}}},
+        {"lng_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({tid})}}}}},
+        {"lng_get_preview_html", {{"matterId", "m1"}, {"templateId", tid}}},
+        {"lng_list_generated", {{"matterId", "m1"}}},
+        {"lng_get_generated_letter", {{"letterId", lid}}},
+        {"lng_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"lng_list_audit_log", {{"matterId", "m1"}}},
+        {"lng_export_letter_file", {{"letterId", lid}, {"format", "docx"}, {"outputPath", nullptr}}},
+        {"lng_export_bundle", {{"matterId", "m1"}}},
+        {"lng_suggest_letters", {{"matterId", "m1"}}},
+    };
+    for (const auto& [name, args] : refused) EXPECT_EQ(fail(name, args), "Database lock poisoned") << name;
+    EXPECT_EQ(ok("lng_list_placeholder_catalog").size(), 37u);
+
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    EXPECT_EQ(text(kept), before) << "nothing was written once poisoned";
+}
