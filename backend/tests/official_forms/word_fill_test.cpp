@@ -88,6 +88,10 @@ TEST(OfficialFormsLiveInject, Lr2BlanksTakeTheMatterWhilePrintedTextStays) {
     EXPECT_EQ(unmatched.error().message(), "Validation error: Could not write matter data onto LR_FORM_2.");
     EXPECT_EQ(inject_live_form("CA24", form, m).error().message(),
               "Validation error: Live form CA24 has no autofill mapping yet.");
+    // Bytes that are no Word file are a failure of the document, not of the user's input.
+    auto unreadable = inject_live_form("LR_FORM_2", "not a Word file", m);
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(unreadable.error().kind(), tb::AppError::Kind::Other) << unreadable.error().message();
 }
 
 TEST(OfficialFormsLiveInject, Lr3SolicitorLinesAndThePlan) {
