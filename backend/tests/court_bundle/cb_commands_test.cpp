@@ -476,20 +476,37 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
 }
 
 // An import of nothing still stores the workspace and marks the matter, and
-// names no section it would have refused; a document named twice is placed
-// twice; a Word document keeps its whole name and counts no pages, filed or
-// not; and an exhibit is answered with the label the quick mode gives it
-// while the stored item keeps none.
+// names no section or active bundle it would have refused; a document named
+// twice is placed twice; a Word document keeps its whole name and counts no
+// pages, filed or not; and an exhibit is answered with the label the quick
+// mode gives it while the stored item keeps none.
 TEST_F(CbCommands, ImportsAtTheirEdges) {
-    for (const char* command : {"bundle_import_files", "bundle_import_matter_files"}) {
-        SCOPED_TRACE(command);
-        const auto before = matter_version();
-        const std::string list_key = std::string(command) == "bundle_import_files" ? "paths" : "matterFileIds";
-        json d = ok(command, {{"matterId", matter_id_}, {"sectionKey", "no_such_section"}, {list_key, json::array()}});
-        EXPECT_EQ(d["bundles"][0]["sections"][1]["items"].size(), 0u);
-        EXPECT_EQ(stored()["active_bundle_id"], d["active_bundle_id"]);
-        EXPECT_EQ(matter_version(), before + 1);
+    struct Case {
+        const char* active_bundle;
+        const char* section;
+    };
+    for (const Case& c : {Case{"", "no_such_section"}, Case{"gone", "pleadings"}}) {
+        if (*c.active_bundle) {
+            json unplaced = detail();
+            unplaced["active_bundle_id"] = c.active_bundle;
+            ok("bundle_save_detail", {{"detail", unplaced}});
+        }
+        for (const char* command : {"bundle_import_files", "bundle_import_matter_files"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.section);
+            const auto before = matter_version();
+            const std::string list_key = std::string(command) == "bundle_import_files" ? "paths" : "matterFileIds";
+            json d = ok(command, {{"matterId", matter_id_}, {"sectionKey", c.section}, {list_key, json::array()}});
+            EXPECT_EQ(d["bundles"][0]["sections"][1]["items"].size(), 0u);
+            if (*c.active_bundle) {
+                EXPECT_EQ(d["active_bundle_id"], c.active_bundle);
+            }
+            EXPECT_EQ(stored()["active_bundle_id"], d["active_bundle_id"]);
+            EXPECT_EQ(matter_version(), before + 1);
+        }
     }
+    json placed_again = detail();
+    placed_again["active_bundle_id"] = placed_again["bundles"][0]["id"];
+    ok("bundle_save_detail", {{"detail", placed_again}});
 
     const std::string word = write_file("Letter_to_Court.docx", "PK not a pdf");
     json plain = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {word}}});
