@@ -75,6 +75,7 @@ TEST(CsRecords, DocumentArgumentReadsAndRefusesAsTheRulesSay) {
         {"first missing named", without({"schema_version", "updated_at"}), "missing field `schema_version`"},
         {"mode case", with("mode", "Quick"), "unknown variant `Quick`, expected `quick` or `full`"},
         {"mode object", with("mode", {{"full", nullptr}}), "<read>"},
+        {"mode number", with("mode", 5), "invalid type: integer `5`, expected string or map"},
         {"schema float", with("schema_version", 1.0), "invalid type: floating point `1.0`, expected i32"},
         {"schema too big", with("schema_version", 2147483648LL),
          "invalid value: integer `2147483648`, expected i32"},
@@ -87,6 +88,8 @@ TEST(CsRecords, DocumentArgumentReadsAndRefusesAsTheRulesSay) {
         {"short array", short_array, "invalid length 14, expected struct CsDetail with 15 elements"},
         {"long array", long_array, "invalid length 16, expected fewer elements in array"},
         {"a string", json("x"), "invalid type: string \"x\", expected struct CsDetail"},
+        {"a number", json(5), "invalid type: integer `5`, expected struct CsDetail"},
+        {"null", json(nullptr), "invalid type: null, expected struct CsDetail"},
         {"stamp duty empty", with("stamp_duty", json::object()), "missing field `manual_override`"},
         {"source case", with("stamp_duty", {{"manual_override", false}, {"source", "Manual"}}),
          "unknown variant `Manual`, expected `stamp_duty` or `manual`"},
@@ -104,6 +107,19 @@ TEST(CsRecords, DocumentArgumentReadsAndRefusesAsTheRulesSay) {
         if (c.want.empty()) EXPECT_NE(got, "<read>") << c.name;
         else EXPECT_EQ(got, c.want) << c.name;
     }
+    // A version below zero is kept as it stands; the names read by place or
+    // by key, an absent one as none.
+    json odd = with("schema_version", -1);
+    odd["parties"] = json::array({nullptr, "V", nullptr});
+    auto by_place = tj::from_value<CsDetail>(odd);
+    ASSERT_TRUE(by_place.ok()) << by_place.error().message();
+    EXPECT_EQ(by_place->schema_version, -1);
+    EXPECT_EQ(by_place->parties, (CsParties{std::nullopt, "V", std::nullopt}));
+    auto no_names = tj::from_value<CsDetail>(with("parties", json::object()));
+    ASSERT_TRUE(no_names.ok()) << no_names.error().message();
+    EXPECT_EQ(no_names->parties, CsParties{});
+    EXPECT_EQ(json::parse(tj::to_text(*no_names))["parties"],
+              (json{{"purchaser", nullptr}, {"vendor", nullptr}, {"vendor_solicitor", nullptr}}));
     auto offset = tj::from_value<CsDetail>(with("created_at", "2026-03-01T10:00:00+01:00"));
     ASSERT_TRUE(offset.ok());
     EXPECT_EQ(json::parse(tj::to_text(*offset))["created_at"], "2026-03-01T09:00:00Z");

@@ -3,12 +3,13 @@ import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ getMatterContext: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
+import type { CsDetail } from './api'
 import { OverviewTab } from './CsOverviewTab'
 import type { CsTabProps } from './CsParts'
 import { newDocument } from './rules'
@@ -47,5 +48,33 @@ describe('the closing statement Overview tab', () => {
       ['Import from Case Hub', 'Property: 9 Elm Park, Dublin 4', 'Reference: KB-2026-014', 'Vendor: Vera Vendor', 'Purchaser: Aoife Brennan', 'Completion: 01/07/2026', 'Lender: Harbour Bank'],
       ['Import from Stamp Duty Calculator', 'Purchase price: €485,000.00', 'Stamp duty: €4,850.00'],
     ])
+  })
+
+  // The mode buttons change the mode alone, and an emptied name is no name;
+  // the vendor's solicitor has no field of its own here.
+  const named: CsDetail = { ...newDocument('m1'), parties: { purchaser: 'Aoife Brennan', vendor: 'Vera Vendor', vendor_solicitor: 'Vendor & Co' } }
+  const typeInto = (id: string, text: string) => {
+    const input = document.getElementById(id) as HTMLInputElement
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, text)
+    input.dispatchEvent(new Event('input', { bubbles: true }))
+  }
+  const edits: { name: string; detail: CsDetail; act: () => void; want: CsDetail }[] = [
+    { name: 'Full switches a quick statement', detail: named, act: () => buttonNamed('Full').click(), want: { ...named, mode: 'full' } },
+    { name: 'Quick switches a full statement', detail: { ...named, mode: 'full' }, act: () => buttonNamed('Quick').click(), want: named },
+    { name: 'an emptied vendor', detail: named, act: () => typeInto('cs-vendor', ''), want: { ...named, parties: { ...named.parties, vendor: null } } },
+    { name: 'an emptied purchaser', detail: named, act: () => typeInto('cs-purchaser', ''), want: { ...named, parties: { ...named.parties, purchaser: null } } },
+  ]
+  it.each(edits)('sends the document with its one change: $name', async ({ detail, act: change, want }) => {
+    api.getMatterContext.mockResolvedValue([])
+    const made: CsDetail[] = []
+    const edit = (f: (d: CsDetail) => CsDetail) => made.push(f(detail))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(OverviewTab, { ...props, detail, edit } as unknown as CsTabProps)))))
+    const labels = [...document.querySelectorAll('label')].map((l) => l.textContent)
+    expect(labels).toEqual(expect.arrayContaining(['Vendor', 'Purchaser']))
+    expect(labels.filter((l) => /solicitor/i.test(l ?? ''))).toEqual([])
+    await act(async () => change())
+    expect(made).toEqual([want])
   })
 })
