@@ -290,6 +290,16 @@ TEST(DiaryRecords, FiltersAndTheirArrayForms) {
         {"include_completed null", {{"include_completed", nullptr}, {"include_reminders", true}}, "invalid type",
          "read"},
         {"status a number", {{"status", 3}, {"include_reminders", true}}, "invalid type", "invalid type"},
+        {"status null and a key neither knows", {{"status", nullptr}, {"colour", 3}}, "read",
+         "missing field `include_reminders`"},
+        {"a text", "pending", "expected struct DiaryFilter", "expected struct CalendarFilter"},
+        {"four values", json::array({nullptr, nullptr, nullptr, false}), "invalid type",
+         "struct CalendarFilter with 5 elements"},
+        {"six values", json::array({nullptr, nullptr, nullptr, false, nullptr, nullptr}),
+         "invalid type", "fewer elements in array"},
+        {"eleven values", json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       false, nullptr}),
+         "fewer elements in array", "expected a boolean"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(read_error<DiaryFilter>(c.value).find(c.diary), std::string::npos)

@@ -3,6 +3,7 @@
 // dashboard and the critical path.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -283,6 +284,8 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
               (std::vector<std::string>{"Overdue", "Completed today", "Undated"}));
     EXPECT_EQ(titles(list({{"status", "completed"}, {"include_completed", false}})),
               std::vector<std::string>{"Completed today"});
+    EXPECT_EQ(titles(list({{"status", "completed"}, {"include_completed", true}})),
+              std::vector<std::string>{"Completed today"});
     EXPECT_EQ(titles(list({{"due_before", in_days(0)}})), std::vector<std::string>{"Overdue"});
     EXPECT_EQ(titles(list({{"due_after", in_days(-2)}})), std::vector<std::string>{"Overdue"});
     // A field sent as empty text still holds: no deadline has an empty category.
@@ -305,6 +308,60 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
                   std::vector<std::string>{"Ó Briain's consent"})
             << query;
     EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "o briain"}})), json::array());
+}
+
+// Each listed row's lateness and count of days, judged by the day it is due
+// (or put off to) against today, a Monday; a matter with no reference gives a
+// null reference in every record that carries one, keys always written in order.
+TEST_F(DiaryViews, EachRowsLatenessDaysAndMatterContext) {
+    const std::string m = make_matter();
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", m);
+    create(m, "No dates", {{"is_critical_path", true}});
+    create(m, "Done yesterday", {{"due_date", in_days(-1)}, {"status", "completed"}});
+    create(m, "Day first with slashes", {{"due_date", "01/06/2025"}});
+    create(m, "Put off to next Monday",
+           {{"due_date", in_days(-7)}, {"status", "postponed"}, {"postponed_to", in_days(7)}});
+    struct Case {
+        const char* title;
+        bool is_overdue;
+        json days_until_due;
+    };
+    const Case cases[] = {
+        {"No dates", false, nullptr},
+        {"Done yesterday", false, -1},
+        {"Day first with slashes", false, nullptr},
+        {"Put off to next Monday", false, 7},
+    };
+    const json rows = list({{"include_completed", true}});
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (const auto& c : cases) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const json& r) { return r["deadline"]["title"] == c.title; });
+        ASSERT_NE(row, rows.end()) << c.title;
+        EXPECT_EQ((*row)["is_overdue"], c.is_overdue) << c.title;
+        EXPECT_EQ((*row)["days_until_due"], c.days_until_due) << c.title;
+    }
+    // The first record's keys in the order the answer's text writes them.
+    auto keys = [&](const std::string& command, const json& args) {
+        const auto answer = nlohmann::ordered_json::parse(call(command, args).json);
+        std::vector<std::string> out;
+        if (!answer.empty())
+            for (const auto& [k, v] : answer[0].items()) out.push_back(k);
+        return out;
+    };
+    EXPECT_EQ(keys("dd_list_diary", with_viewer({{"filter", json::object()}})), (std::vector<std::string>{"deadline", "matter_id", "matter_title", "matter_reference",
+                                                       "profile_id", "property_address", "client_name", "is_overdue",
+                                                       "days_until_due"}));
+    const json calendar = with_viewer({{"filter", {{"include_reminders", true}}}});
+    const json events = ok("dd_list_calendar", calendar);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(keys("dd_list_calendar", calendar), (std::vector<std::string>{"deadline", "matter_id", "matter_title", "matter_reference",
+                                                         "profile_id", "property_address", "event_date", "event_kind"}));
+    const json path = ok("dd_get_critical_path", with_viewer({{"matterId", m}}));
+    ASSERT_EQ(path.size(), 1u);
+    EXPECT_EQ(keys("dd_get_critical_path", with_viewer({{"matterId", m}})), (std::vector<std::string>{"deadline", "matter_id", "matter_title", "matter_reference",
+                                                       "days_until_due", "dependency_count"}));
+    for (const json* records : {&rows, &events, &path})
+        for (const auto& r : *records) EXPECT_TRUE(r["matter_reference"].is_null()) << r;
 }
 
 TEST_F(DiaryViews, TheCalendarKeepsAPostponementIntoItsWindow) {
