@@ -25,6 +25,11 @@ TEST_F(DiaryDetail, SavesRaiseTheVersionAndMirrorASortedSummary) {
     EXPECT_EQ(count(meta_version), first + 1);
     EXPECT_EQ(text("SELECT data_json FROM dd_matter_meta WHERE matter_id = '" + m + "'").substr(0, 26),
               R"({"schema_version":1,"meta")");
+    // The stored text is the document's own part alone: the deadlines, the
+    // matter id and the two times live in their own rows and columns.
+    EXPECT_EQ(text("SELECT data_json FROM dd_matter_meta WHERE matter_id = '" + m + "'"),
+              R"({"schema_version":1,"meta":{"status":"draft","notes":"Keys with the agent","catalog_version":"2026.1",)"
+              R"("last_synced_at":null,"simple_view":false},"property":{"address":"","county":null,"eircode":null}})");
     EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'deadline-diary' AND matter_id = '" + m + "'"),
               R"({"deadlines_count":1,"meta":{"catalog_version":"2026.1","last_synced_at":null,)"
               R"("notes":"Keys with the agent","simple_view":false,"status":"draft"},)"
