@@ -500,6 +500,54 @@ TEST_F(FlsDocuments, TheArchiveShowsEachViewerTheDocumentsTheProfileSettingAllow
     for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_TRUE(orphan[0][key].is_null()) << key;
 }
 
+// The archive's filter, read by key or by place: each condition narrows
+// the search, an empty search text, the days and keys that are no
+// condition narrow nothing, and a filter that does not read is refused
+// before any search runs.
+TEST_F(FlsDocuments, TheArchiveFilterReadsByKeyOrByPlaceAndEachConditionNarrows) {
+    add_matter("m2", "Byrne v Byrne");
+    exec("UPDATE fls_settings SET restrict_archive_by_profile = 0");
+    exec("INSERT INTO fls_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+         "updated_at) VALUES ('advice', 'm1', ?1, 'letter_of_advice', 'Advice', '', '2026-01-02T10:00:00Z', "
+         "'2026-01-02T10:00:00Z'), ('codicil', 'm2', ?2, 'codicil', 'Codicil', 'A gift to NIAMH', "
+         "'2026-01-02T11:00:00Z', '2026-01-02T11:00:00Z')",
+         template_id("letter_of_advice"), template_id("codicil"));
+    const std::vector<std::string> both = {"codicil", "advice"};
+    struct Case {
+        json filter;
+        std::vector<std::string> want;
+    } cases[] = {
+        {json::object(), both},
+        {{{"search", ""}}, both},
+        {{{"date_from", "2030-01-01"}}, both},
+        {{{"profile_id", "p1"}, {"Search", "nothing like it"}}, both},
+        {json::array({"m2", nullptr, nullptr, nullptr, nullptr}), {"codicil"}},
+        {json::array({nullptr, "letter_of_advice", nullptr, nullptr, nullptr}), {"advice"}},
+        {json::array({nullptr, nullptr, "aDVICE", nullptr, nullptr}), {"advice"}},
+        {{{"search", "niamh"}}, {"codicil"}},
+        {{{"search", "BYRNE V"}}, {"codicil"}},
+        {{{"matter_id", "m1"}, {"category", "codicil"}}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (const auto& h : ok("fls_search_archive", {{"filter", c.filter}, {"viewerProfileId", nullptr},
+                                                      {"viewerIsMaster", false}}))
+            got.push_back(h["document"]["id"]);
+        EXPECT_EQ(got, c.want) << c.filter.dump();
+    }
+    const std::string refused = "invalid args `filter` for command `fls_search_archive`: ";
+    const std::pair<json, std::string> refusals[] = {
+        {nullptr, "invalid type: null, expected struct ArchiveFilter"},
+        {{{"matter_id", 5}}, "invalid type: integer `5`, expected a string"},
+        {json::array({"m2", nullptr, nullptr, nullptr}), "invalid length 4, expected struct ArchiveFilter with 5 elements"},
+        {"m2", "invalid type: string \"m2\", expected struct ArchiveFilter"},
+    };
+    for (const auto& [filter, error] : refusals)
+        EXPECT_EQ(fail("fls_search_archive", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
+                  refused + error)
+            << filter.dump();
+}
+
 // A stored row of the separation tool reads as it stands but for three
 // things: whether it has a place for a signature comes from its merged text
 // in any case, a category no template has reads as a simple will, and a time

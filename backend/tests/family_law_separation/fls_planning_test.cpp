@@ -83,6 +83,24 @@ TEST_F(DraftingChecksBothTools, SummaryHandOverAndExecutionStubs) {
     }
 }
 
+// Each value fits a real but their sum does not: the total is no number,
+// and a total that is no number is written as null, never as text that
+// no JSON reader takes.
+TEST_F(DraftingChecksBothTools, APlanningTotalBeyondTheRangeOfARealIsWrittenAsNull) {
+    for (const std::string p : kPrefixes) {
+        json d = fresh();
+        d["cat_estimate"] = nullptr;
+        d["assets"] = json::parse(R"([{"id":"a","description":"Home","asset_type":"property","estimated_value":1e308},
+            {"id":"b","description":"Farm","asset_type":"property","estimated_value":1e308}])");
+        d["lifetime_gifts"] = json::parse(R"([{"id":"g","recipient_name":"A","amount":1.7e308,"uses_small_gift_exemption":false},
+            {"id":"h","recipient_name":"B","amount":1.7e308,"uses_small_gift_exemption":false}])");
+        EXPECT_EQ(call(p + "_get_planning_summary", {{"detail", d}}).json,
+                  R"({"total_assets":null,"total_lifetime_gifts":null,"small_gift_exemption_total":0.0,)"
+                  R"("net_estate_estimate":null,"trust_clauses_preview":"No trust provisions selected.","notes":[]})")
+            << p;
+    }
+}
+
 // An execution record is kept with the tool's own generated document and
 // read back as saved; one for a document the archive does not hold is
 // refused with nothing written.
