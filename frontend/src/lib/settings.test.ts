@@ -1,12 +1,34 @@
 import { describe, expect, it } from 'vitest'
 import { applyAppearance, buildAccentPalette, layEditsOver, longHex, makeDefaultAppSettings, mergeSettings, mixHex, readableForeground } from './settings'
-import { defaultOnToolIds, optionalToolIds } from './tools'
+import { defaultOnToolIds, optionalToolIds, toolRegistry } from './tools'
 
 describe('settings merge', () => {
   it('holds a switch for every tool by default, the default-on ones first, on, then the optional ones, off', () => {
     const enabled = makeDefaultAppSettings().tools.enabled
     expect(Object.keys(enabled)).toEqual([...defaultOnToolIds, ...optionalToolIds])
     expect(Object.keys(enabled).filter((id) => enabled[id])).toEqual(defaultOnToolIds)
+  })
+  it('holds the values of the seeded settings row before anything is read', () => {
+    const { tools, ...rest } = makeDefaultAppSettings()
+    expect(Object.keys(tools.enabled)).toHaveLength(toolRegistry.length)
+    expect(rest).toEqual({
+      firm: Object.fromEntries(['firm_name', 'address_line1', 'address_line2', 'city', 'county', 'eircode', 'phone', 'email', 'website', 'solicitor_name', 'practising_certificate'].map((k) => [k, ''])),
+      appearance: { theme: 'system', compact_mode: false, accent_preset: 'default' },
+      cloud_sync_enabled: false,
+      case_hub: { auto_archive_exports: true },
+      export: { folder_path: null },
+      legal: {
+        default_disclaimer:
+          'Tollbrae is a practice support tool only. It does not provide legal advice and is not a substitute for professional judgment. All drafts, calculations, forms, and documents must be reviewed and approved by a qualified Irish solicitor before use, issue, or filing.',
+      },
+      sync: {
+        folder_path: null, auto_push_exports: true, remote_backup_enabled: false, remote_backup_endpoint: null, remote_backup_bucket: null,
+        graph_enabled: false, graph_tokens: null, graph_last_synced_at: null, graph_client_id: null,
+        graph_login_base: 'https://login.microsoftonline.com', graph_api_base: 'https://graph.microsoft.com',
+      },
+      demo: { hide_demo_ui: false },
+      data_safety: { enabled: true, folder_path: null, keep_versions: 30, auto_backup_hours: 12 },
+    })
   })
   it('fills missing sections and keeps tool switches per id', () => {
     const s = mergeSettings({ tools: { enabled: { 'time-billing': true, extra: true } }, firm: { firm_name: 'A' } })
