@@ -418,6 +418,20 @@ TEST(IntakeCaseProfile, TakesTheIntakesFirstPartiesAndItsPropertyAsTheyStand) {
     EXPECT_EQ(case_profile_from_intake(d, e).property_address, std::nullopt);
 }
 
+// The other side is the first party whatever its role; the vendor is the first
+// party whose role names one, which need not be the same party.
+TEST(IntakeCaseProfile, TheVendorIsTheFirstPartyCalledOneAndTheOtherSideTheFirstParty) {
+    using namespace tb::intake;
+    IntakeDetail d = new_intake_document("d1", "p1", "residential_sale");
+    d.opposing_parties = {PartyBlock{"Pól Ó Dónaill", "Purchaser", std::nullopt, "pol@mail.ie", std::nullopt},
+                          PartyBlock{"Máire Kelly", "VENDOR", std::nullopt, std::nullopt, std::nullopt}};
+    const tb::matter::CaseProfile p = case_profile_from_intake(d, intake_evaluate(d));
+    EXPECT_EQ(p.vendor_name, "Máire Kelly");
+    EXPECT_EQ(p.opposing_party, "Pól Ó Dónaill");
+    EXPECT_EQ(p.other_party_contact, "pol@mail.ie");
+    EXPECT_EQ(p.vendor_solicitor, std::nullopt);
+}
+
 // The title and client name a new matter takes from its intake. A blank
 // description cannot pass the evaluation, so the template's label is the
 // title's last resort, never reached by a complete intake.
