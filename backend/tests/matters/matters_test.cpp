@@ -1062,6 +1062,20 @@ TEST_F(Matters, StoredRowsReadLeniently) {
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 3);  // created, saved, marked
 }
 
+// An owner whose profile row is gone (an import, a hand edit) leaves the
+// matter readable and listed, only without the owner's name.
+TEST_F(Matters, AnOwnerWithNoProfileRowReadsWithoutItsName) {
+    const std::string id = create_simple("Orphan", "profile-velmor")["id"];
+    exec("PRAGMA foreign_keys = OFF; UPDATE matters SET profile_id = 'profile-gone' WHERE id = '" + id +
+         "'; PRAGMA foreign_keys = ON");
+    sign_in_master();
+    for (const json& read : {ok("get_matter", {{"id", id}}),
+                             ok("list_matters", {{"query", {{"include_all_profiles", true}, {"search", "Orphan"}}}})[0]}) {
+        EXPECT_EQ(read["profile_id"], "profile-gone");
+        EXPECT_TRUE(read["profile_display_name"].is_null()) << read.dump();
+    }
+}
+
 TEST_F(Matters, EngagementNoticeNeverDecidesTheCreate) {
     // A filer that writes a document row and then fails: its row goes, the
     // matter stays. One that succeeds keeps its row.
