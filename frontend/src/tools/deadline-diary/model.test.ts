@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import type { DiaryReminder } from './api'
+import { normaliseDetail, type DdMatterDetail, type DiaryReminder } from './api'
 import { dueReminderBatch, deadlineRiskLevel, monthGrid, parseOffsets, reminderToast, suggestionReasonText } from './model'
 
 const now = new Date('2025-06-02T12:00:00')
@@ -71,5 +71,30 @@ describe('month grid', () => {
     expect(days[0]).toBe('2025-05-26')
     expect(days[days.length - 1]).toBe('2025-07-06')
     expect(days.length % 7).toBe(0)
+  })
+})
+
+// A document stored before a field was added, or written by hand, reads with
+// the field's default; a field the document holds is never replaced by one.
+describe('a loaded diary document', () => {
+  const bare = { schema_version: 1, matter_id: 'm1', meta: {}, property: {}, deadlines: [{ id: 'd1' }], created_at: 't', updated_at: 't' }
+  const full = {
+    ...bare,
+    meta: { status: 'active', notes: 'Watch the closing date', catalog_version: '2025.2', last_synced_at: '2027-01-02T10:00:00Z', simple_view: true },
+    property: { address: '4 Quarry Lane', county: 'Cork', eircode: 'T12 AB34' },
+    deadlines: [{ id: 'd1', matter_id: 'm1', title: 'Lodge return', description: 'By ROS', category: 'stamp_duty', source_tool: 'stamp-duty', visibility: 'client', sort_order: 3, tool_links_json: [{ tool_id: 'stamp-duty' }] }],
+  }
+  it.each([
+    ['with none of its optional fields', bare, {
+      meta: { status: 'draft', notes: null, catalog_version: '2026.1', last_synced_at: null, simple_view: false },
+      property: { address: '', county: null, eircode: null },
+      deadline: { id: 'd1', matter_id: '', title: '', description: '', category: 'general', source_tool: 'manual', visibility: 'internal', sort_order: 0, tool_links_json: [] },
+    }],
+    ['with every field set', full, { meta: full.meta, property: full.property, deadline: full.deadlines[0] }],
+  ])('%s', (_, stored, want) => {
+    const got = normaliseDetail(stored as unknown as DdMatterDetail)
+    expect(got.meta).toEqual(want.meta)
+    expect(got.property).toEqual(want.property)
+    expect(got.deadlines).toEqual([want.deadline])
   })
 })
