@@ -86,6 +86,58 @@ TEST_P(RegisterSeed, TheBuiltInTemplatesAndStandardResolutionsAreAsListed) {
         }));
 }
 
+// What the tables themselves hold to, whatever a command does: one live
+// system library entry and one live system template per key (a firm's own or
+// a retired one may share it); a defect removed takes its history and its
+// resolutions, and no other defect's; a template a document still names
+// cannot go, one no document names takes its versions and favourites.
+TEST_P(RegisterSeed, OneLiveSystemEntryPerKeyAndADefectTakesItsHistoryAndResolutions) {
+    const std::string p = GetParam().prefix;
+    const std::string times = "'2026-01-05T10:00:00Z', '2026-01-05T10:00:00Z'";
+    const std::string system = text("SELECT id FROM " + p + "_templates WHERE template_key = 'partner_review_note'");
+    exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 't', 'x', 'x');"
+         "INSERT INTO " + p + "_defects (id, matter_id, defect_key, created_at, updated_at) VALUES "
+         "('d1', 'm1', 'defect_flood_risk', " + times + "), ('d2', 'm1', 'defect_flood_risk', " + times + ");"
+         "INSERT INTO " + p + "_defect_events (id, defect_id, matter_id, created_at) VALUES "
+         "('e1', 'd1', 'm1', 'x'), ('e2', 'd2', 'm1', 'x');"
+         "INSERT INTO " + p + "_resolutions (id, defect_id, matter_id, created_at, updated_at) VALUES "
+         "('r1', 'd1', 'm1', " + times + "), ('r2', 'd2', 'm1', " + times + ");"
+         "INSERT INTO " + p + "_generated_documents (id, matter_id, template_id, created_at, updated_at) VALUES "
+         "('g1', 'm1', '" + system + "', " + times + ");"
+         "INSERT INTO " + p + "_templates (id, template_key, created_at, updated_at) VALUES ('own', 'my_report', " +
+         times + ");"
+         "INSERT INTO " + p + "_template_versions (id, template_id, created_at) VALUES ('v1', 'own', 'x');"
+         "INSERT INTO " + p + "_template_favourites (profile_id, template_id, created_at) VALUES ('p1', 'own', 'x')");
+    const auto library = [&](const char* id, const char* is_system, const char* deleted) {
+        return "INSERT INTO " + p + "_common_library (id, library_key, is_system, created_at, updated_at, deleted_at) "
+               "VALUES ('" + id + "', 'req_root_deed', " + is_system + ", " + times + ", " + deleted + ")";
+    };
+    const auto templ = [&](const char* id, const char* is_system) {
+        return "INSERT INTO " + p + "_templates (id, template_key, is_system, created_at, updated_at) VALUES ('" + id +
+               "', 'investigation_report', " + is_system + ", " + times + ")";
+    };
+    const TableRule cases[] = {
+        {"a second live system entry of a key", library("s2", "1", "NULL"), "UNIQUE", ""},
+        {"a firm's own entry of that key", library("f2", "0", "NULL"), "", ""},
+        {"a retired system entry of that key", library("x2", "1", "'2026-01-06T00:00:00Z'"), "", ""},
+        {"a second live system template of a key", templ("s3", "1"), "UNIQUE", ""},
+        {"a firm's own template of that key", templ("f3", "0"), "", ""},
+        {"a defect", "DELETE FROM " + p + "_defects WHERE id = 'd1'", "",
+         "SELECT (SELECT COUNT(*) FROM " + p + "_defect_events WHERE defect_id = 'd1') + (SELECT COUNT(*) FROM " + p +
+             "_resolutions WHERE defect_id = 'd1')"},
+        {"a template a document still names", "DELETE FROM " + p + "_templates WHERE id = '" + system + "'", "NOT NULL",
+         ""},
+        {"a template no document names", "DELETE FROM " + p + "_templates WHERE id = 'own'", "",
+         "SELECT (SELECT COUNT(*) FROM " + p + "_template_versions WHERE template_id = 'own') + (SELECT COUNT(*) FROM " +
+             p + "_template_favourites WHERE template_id = 'own')"},
+    };
+    expect_table_rules(cases);
+    EXPECT_EQ(text("SELECT group_concat(id) FROM (SELECT id FROM " + p + "_defect_events UNION ALL SELECT id FROM " + p +
+                   "_resolutions ORDER BY id)"),
+              "e2,r2");
+    EXPECT_EQ(text("SELECT template_id FROM " + p + "_generated_documents WHERE id = 'g1'"), system);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRegisters, RegisterSeed,
                          ::testing::Values(Register{"tdr", "Title investigation report", "ins_title_defect"},
                                            Register{"aft", "Farm transaction investigation report", "ins_farm_trans"}),
