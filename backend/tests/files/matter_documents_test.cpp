@@ -115,8 +115,8 @@ TEST_F(MatterDocuments, ListedByTheirOwnDateAndAnOlderVersionRemovedQuietly) {
 // A new version, a removal and the promotion it brings change only the
 // current mark, the deletion time and the row's time, never the sync version
 // the row was inserted with; the removal is logged under the profile that
-// filed the document, whoever removes it. A filed export is dated with the
-// full time of its filing.
+// filed the document, whoever removes it, and no file goes with it. A filed
+// export is dated with the full time of its filing.
 TEST_F(MatterDocuments, VersionMarksMoveWithoutTouchingTheSyncVersion) {
     const std::string old = "2020-01-01T00:00:00+00:00";
     struct Row {
@@ -156,6 +156,9 @@ TEST_F(MatterDocuments, VersionMarksMoveWithoutTouchingTheSyncVersion) {
     EXPECT_FALSE(promoted.deleted_at);
     EXPECT_EQ(promoted.sync_version, 1);
     EXPECT_EQ(text("SELECT profile_id FROM matter_activity WHERE activity_type = 'document_deleted'"), "profile-master");
+    // Neither the file picked nor the removed version's copy is touched.
+    EXPECT_EQ(read(src / "Lease.pdf"), "two");
+    EXPECT_EQ(read(v2["file_path"].get<std::string>()), "two");
 
     fs::create_directories(data / "exports");
     std::ofstream(data / "exports" / "report.pdf", std::ios::binary) << "%PDF";
