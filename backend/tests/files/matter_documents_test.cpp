@@ -112,6 +112,105 @@ TEST_F(MatterDocuments, ListedByTheirOwnDateAndAnOlderVersionRemovedQuietly) {
               "Document removed: Lease.pdf");
 }
 
+// A new version, a removal and the promotion it brings change only the
+// current mark, the deletion time and the row's time, never the sync version
+// the row was inserted with; the removal is logged under the profile that
+// filed the document, whoever removes it, and no file goes with it. A filed
+// export is dated with the full time of its filing.
+TEST_F(MatterDocuments, VersionMarksMoveWithoutTouchingTheSyncVersion) {
+    const std::string old = "2020-01-01T00:00:00+00:00";
+    struct Row {
+        int is_current;
+        std::string updated_at;
+        std::optional<std::string> deleted_at;
+        int sync_version;
+    };
+    auto row = [&](const json& f) {
+        const std::string id = f["id"].get<std::string>();
+        auto column = [&](const std::string& c) { return text("SELECT " + c + " FROM matter_files WHERE id = ?1", id); };
+        return Row{std::stoi(column("is_current").value()), column("updated_at").value(), column("deleted_at"),
+                   std::stoi(column("sync_version").value())};
+    };
+    auto age = [&](const json& f) { exec("UPDATE matter_files SET updated_at = ?1 WHERE id = ?2", old, f["id"].get<std::string>()); };
+
+    tb::session::sign_in_profile(*state_, "profile-master");
+    auto v1 = upload("m1", write_src("Lease.pdf", "one"));
+    age(v1);
+    auto v2 = upload("m1", write_src("Lease.pdf", "two"), {{"version_group_id", v1["version_group_id"]}});
+    Row demoted = row(v1);
+    EXPECT_EQ(demoted.is_current, 0);
+    EXPECT_EQ(demoted.updated_at, v2["created_at"]) << "demoted at the new version's filing";
+    EXPECT_FALSE(demoted.deleted_at);
+    EXPECT_EQ(demoted.sync_version, 1);
+
+    age(v1);
+    tb::session::sign_in_profile(*state_, "profile-other");
+    ok("delete_matter_file", {{"id", v2["id"]}});
+    Row removed = row(v2), promoted = row(v1);
+    EXPECT_EQ(removed.is_current, 0);
+    ASSERT_TRUE(removed.deleted_at);
+    EXPECT_EQ(removed.updated_at, *removed.deleted_at);
+    EXPECT_EQ(removed.sync_version, 1);
+    EXPECT_EQ(promoted.is_current, 1);
+    EXPECT_EQ(promoted.updated_at, *removed.deleted_at) << "promoted at the removal";
+    EXPECT_FALSE(promoted.deleted_at);
+    EXPECT_EQ(promoted.sync_version, 1);
+    EXPECT_EQ(text("SELECT profile_id FROM matter_activity WHERE activity_type = 'document_deleted'"), "profile-master");
+    // Neither the file picked nor the removed version's copy is touched.
+    EXPECT_EQ(read(src / "Lease.pdf"), "two");
+    EXPECT_EQ(read(v2["file_path"].get<std::string>()), "two");
+
+    fs::create_directories(data / "exports");
+    std::ofstream(data / "exports" / "report.pdf", std::ios::binary) << "%PDF";
+    json filed = ok("archive_matter_export_file",
+                    {{"input", {{"matter_id", "m1"}, {"source_path", (data / "exports" / "report.pdf").string()},
+                                {"file_name", "report.pdf"}, {"category", "report"}, {"source_tool", "stamp-duty"}}}});
+    EXPECT_EQ(filed["document_date"], filed["created_at"]);
+}
+
+// Each stored column is read by its own type: a flag is any whole number, a
+// missing group key is the row's own id, sizes go past 32 bits; a value of
+// another type fails the read in the database's words, and one such row
+// fails the whole list of its group's versions rather than dropping out.
+TEST_F(MatterDocuments, EachColumnReadsByItsTypeAndABadRowFailsTheList) {
+    exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at, version_group_id) "
+         "VALUES ('good', 'm1', 'a.pdf', '/a.pdf', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00', 'g1'), "
+         "('odd', 'm1', 'b.pdf', '/b.pdf', '2025-01-02T00:00:00+00:00', '2025-01-02T00:00:00+00:00', 'g1')");
+    struct Case {
+        const char* set;
+        const char* key;  // read back under this key; nullptr: the list fails
+        json value;       // the value read, or the error
+    };
+    const Case cases[] = {
+        {"is_current = 2", "is_current", true},
+        {"is_current = 0", "is_current", false},
+        {"version_group_id = NULL", "version_group_id", "odd"},
+        {"file_size = 5000000000", "file_size", 5000000000LL},
+        {"file_size = NULL", "file_size", nullptr},
+        {"version = -3", "version", -3},
+        {"version = 'two'", nullptr, "Database error: Invalid column type Text at index: 9, name: version"},
+        {"version = 2147483648", nullptr, "Database error: Integer 2147483648 out of range at index 9"},
+        {"is_current = 'yes'", nullptr, "Database error: Invalid column type Text at index: 11, name: is_current"},
+        {"file_size = '12kb'", nullptr, "Database error: Invalid column type Text at index: 5, name: file_size"},
+        {"mime_type = X'00'", nullptr, "Database error: Invalid column type Blob at index: 4, name: mime_type"},
+        {"notes = X'41'", nullptr, "Database error: Invalid column type Blob at index: 14, name: notes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        exec("UPDATE matter_files SET is_current = 1, version = 1, version_group_id = 'g1', file_size = NULL, "
+             "mime_type = NULL, notes = '' WHERE id = 'odd'");
+        exec(std::string("UPDATE matter_files SET ") + c.set + " WHERE id = 'odd'");
+        if (c.key) {
+            json read;
+            for (const auto& f : ok("list_matter_file_versions", {{"fileId", "odd"}}))
+                if (f["id"] == "odd") read = f[c.key];
+            EXPECT_EQ(read, c.value);
+        } else {
+            EXPECT_EQ(fail("list_matter_file_versions", {{"fileId", "good"}}), c.value);
+        }
+    }
+}
+
 TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     auto only = upload("m1", write_src("Lease.docx", "x"));
     // A group key of another matter must not demote that matter's document.
