@@ -452,6 +452,92 @@ TEST_F(CaLedger, ARowsTimesReadInAnyOffsetAndWriteInUtc) {
     }
 }
 
+// Both records written and read back: every key in field order, none written
+// as null (and a left-out optional key read as none), texts as sent, the
+// fullest fraction of a time kept; the array of the written values reads as
+// the same record.
+TEST_F(CaLedger, ARowAndAnAccountWrittenReadBackAsThemselves) {
+    const std::string ns_time = "2026-03-18T08:30:00.000001500Z";
+    json full = tx(-500, "debit", "interest", "other", "void");
+    full["id"] = "row-1";
+    for (const char* k : {"value_date", "reference", "payee_payer", "source_ref", "source_key", "reconciliation_id",
+                          "bank_statement_line_id", "matched_transaction_id", "assigned_profile_id", "notes"})
+        full[k] = std::string(" ") + k + " ";
+    full["reference"] = "";
+    full["source_type"] = "auto_synced";
+    full["source_tool"] = "";
+    full["sort_order"] = -2147483648LL;
+    full["vat_amount_cents"] = 9223372036854775807LL;
+    full["created_at"] = ns_time;
+    full["updated_at"] = "2026-03-18T08:30:00.250Z";
+    json bare = tx(0);
+    for (const char* k : {"matter_id", "value_date", "reference", "payee_payer", "source_ref", "source_key",
+                          "reconciliation_id", "bank_statement_line_id", "matched_transaction_id",
+                          "assigned_profile_id", "notes"})
+        bare.erase(k);
+    json account = ok("ca_list_bank_accounts")[0];
+    account["bank_name"] = "";
+    account["iban"] = "IE29 AIBK 9311 5212 3456 78";
+    account["opening_balance_cents"] = -1;
+    account["created_at"] = ns_time;
+    json bare_account = account;
+    for (const char* k : {"bank_name", "sort_code", "account_number", "iban", "opening_balance_date", "notes"})
+        bare_account.erase(k);
+
+    // The written keys in their order, after checking what was written and read back.
+    auto check = [&]<class Record>(const json& sent, std::initializer_list<const char*> none) {
+        SCOPED_TRACE(sent.dump());
+        std::vector<std::string> keys;
+        auto read = tb::json::from_value<Record>(sent);
+        if (!read.ok()) {
+            ADD_FAILURE() << read.error().message();
+            return keys;
+        }
+        const auto written = nlohmann::ordered_json::parse(tb::json::to_text(read.value()));
+        json values = json::array();
+        for (const auto& [k, v] : written.items()) {
+            keys.push_back(k);
+            values.push_back(json::parse(v.dump()));
+            if (std::find(none.begin(), none.end(), k) != none.end()) EXPECT_TRUE(v.is_null()) << k;
+            else EXPECT_EQ(v.dump(), sent.at(k).dump()) << k;
+        }
+        std::vector<std::string> fields;
+        for (const auto& [k, v] : sent.items()) fields.push_back(k);
+        for (const char* k : none) fields.push_back(k);
+        std::sort(fields.begin(), fields.end());
+        std::vector<std::string> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, fields);
+        for (const json& again : {json::parse(written.dump()), values}) {
+            auto back = tb::json::from_value<Record>(again);
+            EXPECT_TRUE(back.ok() && back.value() == read.value()) << again.dump();
+        }
+        return keys;
+    };
+    using tb::client_account::BankAccount;
+    using tb::client_account::Transaction;
+    const std::vector<std::string> row_keys = {
+        "id", "matter_id", "bank_account_id", "transaction_date", "value_date", "transaction_type", "category",
+        "direction", "amount_cents", "vat_amount_cents", "net_amount_cents", "description", "reference",
+        "payee_payer", "status", "source_type", "source_tool", "source_ref", "source_key", "reconciliation_id",
+        "bank_statement_line_id", "matched_transaction_id", "assigned_profile_id", "notes", "sort_order",
+        "created_at", "updated_at"};
+    const std::vector<std::string> account_keys = {
+        "id", "name", "account_type", "bank_name", "sort_code", "account_number", "iban", "currency", "is_active",
+        "is_default_client_account", "opening_balance_cents", "opening_balance_date", "notes", "sort_order",
+        "created_at", "updated_at"};
+    EXPECT_EQ(check.operator()<Transaction>(full, {}), row_keys);
+    EXPECT_EQ(check.operator()<Transaction>(bare, {"matter_id", "value_date", "reference", "payee_payer",
+                                                   "source_ref", "source_key", "reconciliation_id",
+                                                   "bank_statement_line_id", "matched_transaction_id",
+                                                   "assigned_profile_id", "notes"}),
+              row_keys);
+    EXPECT_EQ(check.operator()<BankAccount>(account, {}), account_keys);
+    EXPECT_EQ(check.operator()<BankAccount>(bare_account, {"bank_name", "sort_code", "account_number", "iban",
+                                                           "opening_balance_date", "notes"}),
+              account_keys);
+}
+
 TEST_F(CaLedger, BankAccounts) {
     json a = ok("ca_list_bank_accounts")[0];
     EXPECT_EQ(a["name"], "Client Account");
