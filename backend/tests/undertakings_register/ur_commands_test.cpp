@@ -1137,6 +1137,28 @@ TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
     EXPECT_EQ(text(row_sql), before);
 }
 
+// A delete touches only the firm's own template named: a built-in one keeps
+// its row, time and sync mark, and one already in the bin is binned again
+// at the new time with its mark raised.
+TEST_F(UrCommands, ADeleteLeavesABuiltInTemplateAsItWasAndRebinsOneOfTheFirms) {
+    const std::string user_id = ok("ur_upsert_template", {{"template", keys_template("")}})["id"];
+    const std::string all_rows = "SELECT group_concat(id || '|' || updated_at || '|' || sync_version || '|' || "
+                                 "quote(deleted_at), ';') FROM ur_templates";
+    const std::string before = text(all_rows);
+    EXPECT_EQ(ok("ur_delete_template", {{"templateId", "seed_vacant_possession"}}), nullptr);
+    EXPECT_EQ(text(all_rows), before) << "a built-in template is not deleted, nor any other row changed";
+
+    const std::string user_row = "SELECT sync_version || '|' || deleted_at FROM ur_templates WHERE id = '" + user_id + "'";
+    ok("ur_delete_template", {{"templateId", user_id}});
+    exec("UPDATE ur_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id = ?1", user_id);
+    const std::string binned = text(user_row);
+    EXPECT_EQ(ok("ur_delete_template", {{"templateId", user_id}}), nullptr);
+    const std::string again = text(user_row);
+    EXPECT_EQ(count("SELECT sync_version FROM ur_templates WHERE id = '" + user_id + "'"), 3);
+    EXPECT_NE(again, binned);
+    EXPECT_GT(again.substr(again.find('|') + 1), "2026-01-01T00:00:00+00:00");
+}
+
 // An undertaking takes the template's values once: a later edit or delete of
 // the template leaves it as made, and a template in the bin makes no more.
 TEST_F(UrCommands, AnAppliedTemplateIsCopiedOnceAndOneInTheBinMakesNothing) {
