@@ -1,7 +1,8 @@
 // Will documents through the dispatcher, read back: the merge fields and
 // their formats, placeholder detection and rendering, generation from the
 // built-in texts and from a firm Word file (files, row, hash, audit, usage,
-// filing, time entry), custom blanks, batches, the single-file export, the
+// filing, time entry, and a refused filing or time entry that still answers
+// the document), custom blanks, batches, the single-file export, the
 // ZIP bundle with its manifest, the archive's viewer rule and suggestions.
 #include <gtest/gtest.h>
 
@@ -426,6 +427,33 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
               "Not found: Template not found");
 }
 
+// The document is the work asked for: when its filing among the matter's
+// documents, or its time entry, is refused, the document is still answered
+// and stored, and the other of the two still happens.
+TEST_F(WdDocuments, AFailedFilingOrTimeEntryStillAnswersTheDocument) {
+    write_will();
+    const std::string id = template_id("simple_will");
+    struct Case {
+        const char* table;
+        std::int64_t filed, timed;  // what each generation adds
+    };
+    const Case cases[] = {{"matter_files", 0, 1}, {"trb_time_entries", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::int64_t filed = count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'");
+        const std::int64_t timed = count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'will-drafter'");
+        exec(std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + c.table +
+             " BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+        const json g = generate(id);
+        exec("DROP TRIGGER refuse");
+        ASSERT_TRUE(g.contains("id")) << g.dump();
+        EXPECT_EQ(ok("wd_get_generated_document", {{"letterId", g["id"]}})["output_pdf_path"], g["output_pdf_path"]);
+        EXPECT_TRUE(fs::exists(g["output_docx_path"].get<std::string>()));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), filed + c.filed);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'will-drafter'"), timed + c.timed);
+    }
+}
+
 // What the tool publishes by key: a firm's Word file in place of a template
 // (kept in the tool's folder) and one document from it, generated as the
 // generate command makes it (filed and timed); a key the library lacks is
@@ -531,7 +559,7 @@ TEST_F(WdDocuments, AFirmWordFileFillsAsTheTextDoesWhateverItsDelimiters) {
 // A token of the saved map takes its field's value, or its fallback while
 // the field is empty; every field also fills "{{key}}" and "{key}", and the
 // double-brace form is filled whole, never leaving a brace of it behind.
-// A firm file that is gone renders from no text.
+// A firm file that is gone previews as no text and generates nothing.
 TEST_F(WdDocuments, AMappedTokenFallsBackWhileItsFieldIsEmptyAndBothBraceFormsFillWhole) {
     const std::string word = tb::docgen::testing::make_docx(
         "<w:p><w:r><w:t>To [Testator]; {{testator_name}}; {testator_name}.</w:t></w:r></w:p>");
@@ -564,6 +592,11 @@ TEST_F(WdDocuments, AMappedTokenFallsBackWhileItsFieldIsEmptyAndBothBraceFormsFi
     EXPECT_EQ(ok("wd_preview_document", preview)["merged_text"], cases[1].want);
     std::filesystem::remove(up["template"]["file_path"].get<std::string>());
     EXPECT_EQ(ok("wd_preview_document", preview)["merged_text"], "");
+    // Generation has no file to fill: a file error, and no document.
+    const std::int64_t rows = count("SELECT COUNT(*) FROM wd_generated_documents");
+    const std::string refused = fail("wd_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", id}}}});
+    EXPECT_EQ(refused.rfind("IO error: ", 0), 0u) << refused;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents"), rows);
 }
 
 TEST_F(WdDocuments, CustomBlankAndBatches) {
