@@ -108,6 +108,25 @@ await h.main(async () => {
     return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
 
+  // The update card shows what the back end answered: the version, a note
+  // while no update check is set up, its message, and a download link only
+  // for an update there is.
+  await h.check('"Check for updates" shows the running version and the back end\'s message, with no download link when there is no update', async () => {
+    const answer = (await h.invoke('check_for_updates', {})).value
+    await page.getByRole('button', { name: 'Check for updates' }).click()
+    const box = page.locator('div', { has: page.getByText('Version:', { exact: true }) }).last()
+    await box.getByText(answer.message, { exact: true }).waitFor()
+    const wrong = []
+    // The note is set off by a margin, not a blank, so blanks are not compared.
+    const version = (await box.locator('p').first().innerText()).replace(/\s+/g, '')
+    const expected = `Version:${answer.current_version}${answer.stub ? '(noupdatecheckissetup)' : ''}`
+    if (version !== expected) wrong.push(`the version line reads "${version}", not "${expected}"`)
+    const links = await box.getByRole('link', { name: 'Download update' }).count()
+    if (links !== (answer.update_available && answer.download_url ? 1 : 0)) wrong.push(`${links} download links for update_available ${answer.update_available}`)
+    if (!(await page.getByRole('button', { name: 'Check for updates' }).isEnabled())) wrong.push('the button stays disabled after the answer')
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   // The firm's own record and its tokens are said as they are: kept on this
   // computer, shared with no other, accepted by nothing; and a firm that has
   // not yet given its name is told so, not shown the demonstration firm's.
@@ -401,6 +420,31 @@ await h.main(async () => {
     return true
   })
 
+  // The diary is always on: its row says so and its switch cannot be moved,
+  // whatever the stored tool map says of it.
+  await h.check('the diary row reads "Calendar (Deadline & Diary)", always available, its switch on and disabled though the stored map says off', async () => {
+    const stored = (await h.invoke('get_settings', {})).value
+    const off = await h.invoke('save_settings', { settings: { ...stored, tools: { ...stored.tools, enabled: { ...stored.tools?.enabled, 'deadline-diary': false } } } })
+    if (!off.ok) throw new Error(`the map could not be stored: ${off.error}`)
+    if ((await h.invoke('get_settings', {})).value?.tools?.enabled?.['deadline-diary'] !== false) throw new Error('the stored map does not say off')
+    try {
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await h.goto('/settings?tab=tools')
+      const row = page.getByTestId('tool-row-deadline-diary')
+      await row.getByText('Always available from the left menu — cannot be disabled.', { exact: true }).waitFor()
+      const wrong = []
+      if ((await row.getByText('Calendar (Deadline & Diary)', { exact: true }).count()) !== 1) wrong.push(`the row reads "${await row.innerText()}"`)
+      const toggle = row.getByRole('switch', { name: 'Calendar (Deadline & Diary)' })
+      if ((await toggle.getAttribute('aria-checked')) !== 'true') wrong.push('its switch is off')
+      if (!(await toggle.isDisabled())) wrong.push('its switch can be moved')
+      return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+    } finally {
+      const now = (await h.invoke('get_settings', {})).value
+      await h.invoke('save_settings', { settings: { ...now, tools: { ...now.tools, enabled: { ...now.tools?.enabled, 'deadline-diary': true } } } })
+      await page.reload({ waitUntil: 'domcontentloaded' })
+    }
+  })
+
   // Screens say what the program does, never that a part is a stand-in, waits
   // for a later version, or what the source tree calls its folders.
   const unfinished = /\(stub\)|\bstub\b|free ship|free release|later release|future release|coming soon|no live upload|future sync server|qbr-[a-z]+\/|on their PC/i
@@ -486,6 +530,28 @@ await h.main(async () => {
     if (kept !== typed) problems.push(`the field holds "${kept}"`)
     if (refusedStored !== `${plain} `) problems.push(`"${refusedStored}" was stored`)
     return { pass: problems.length === 0 && found.length === 0, detail: [...problems, ...found].join(' | ') }
+  })
+
+  // A set folder is the one exports use, and the line names it; emptied, the
+  // field stores no folder and the line names the back end's default again.
+  await h.check('an emptied export folder is stored as none, and "Default when empty" names the back end\'s default once the save is answered', async () => {
+    const storedFolder = async () => (await h.invoke('get_settings', {})).value?.export?.folder_path
+    const line = page.getByText(/^Default when empty: /)
+    const field = page.locator('#export_folder')
+    const plain = path.join(h.workDir, 'Firm Exports')
+    await waitFor(async () => (await storedFolder()) === plain, 'the folder to be stored')
+    await waitFor(async () => (await line.innerText()) === `Default when empty: ${plain}`, 'the line to name the folder set')
+    await field.fill('')
+    await waitFor(async () => (await storedFolder()) !== plain, 'the emptied folder to be saved')
+    const stored = await storedFolder()
+    const answer = (await h.invoke('get_default_exports_path', {})).value
+    const wrong = []
+    if (stored !== null) wrong.push(`${JSON.stringify(stored)} was stored`)
+    if (!answer.endsWith(path.join('Documents', 'Tollbrae', 'Exports'))) wrong.push(`the back end's default is "${answer}"`)
+    const named = await waitFor(async () => (await line.innerText()) === `Default when empty: ${answer}`, 'the line to name the default').then(() => true, () => false)
+    if (!named) wrong.push(`the line reads "${await line.innerText()}"`)
+    if ((await field.getAttribute('placeholder')) !== answer) wrong.push(`the placeholder reads "${await field.getAttribute('placeholder')}"`)
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
 
   await h.step('a tool\'s settings page refuses a folder inside the data folder in a toast and keeps it as typed; one with a space before it is stored as typed (exports read it trimmed)', async () => {
@@ -604,6 +670,20 @@ await h.main(async () => {
     const refused = await h.invoke('save_settings', { settings: { ...(await h.invoke('get_settings', {})).value, tools: { enabled: { 'stamp-duty': true } } } })
     if (refused.ok) throw new Error('the back end let a solicitor switch a tool on')
     return true
+  })
+  // A solicitor has six tabs; a link asking for the master's Profiles tab
+  // shows the strip and nothing under it.
+  await h.check('a solicitor sees six tabs in order, and a link to the Profiles tab shows no profiles', async () => {
+    await h.goto('/settings?tab=profiles')
+    await page.getByRole('tab', { name: 'Cloud Sync' }).waitFor()
+    await h.atRest('the settings page to settle')
+    const wrong = []
+    const labels = (await page.getByRole('tab').allInnerTexts()).map((t) => t.trim())
+    const six = ['Firm Details', 'Branding', 'Tools', 'Appearance', 'Demo Data', 'Cloud Sync']
+    if (labels.join('|') !== six.join('|')) wrong.push(`the tabs are ${labels.join(', ')}`)
+    const panel = (await page.getByRole('tabpanel').innerText()).trim()
+    if (panel !== '') wrong.push(`under the tabs: "${panel.slice(0, 80)}"`)
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
   // The page fills the tool map out with the defaults before it saves; a
   // stored map that names only the tools switched from their defaults is the
