@@ -85,6 +85,45 @@ await h.main(async () => {
     return true
   })
 
+  // The office suite's card says what the back end found: where it is, or
+  // that it is missing, where to get it and a command that installs it.
+  await h.check('the document production card names the office suite found and its path, or says it is missing and where to get it', async () => {
+    const card = page.locator('#document-production')
+    const wrong = []
+    const cases = [
+      [{ installed: true, path: '/opt/libreoffice/program/soffice' }, ['LibreOffice installed', '/opt/libreoffice/program/soffice']],
+      [{ installed: true, path: null }, ['LibreOffice installed']],
+      [{ installed: false, path: null }, ['LibreOffice not found', 'Install LibreOffice to convert legacy Word forms and export PDFs that match your firm letterhead.']],
+    ]
+    try {
+      for (const [answer, lines] of cases) {
+        await page.unroute('**/invoke/get_libreoffice_status')
+        await page.route('**/invoke/get_libreoffice_status', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(answer) }))
+        await page.reload()
+        await card.getByText(lines[0], { exact: true }).waitFor()
+        const shown = (await card.locator('p').allInnerTexts()).map((t) => t.trim())
+        const panel = shown.slice(shown.indexOf(lines[0]))
+        const link = card.getByRole('link', { name: 'libreoffice.org', exact: true })
+        if (answer.installed) {
+          if (panel.join('|') !== lines.join('|')) wrong.push(`${JSON.stringify(answer)}: the panel reads ${JSON.stringify(panel)}`)
+          if (await link.count()) wrong.push(`${JSON.stringify(answer)}: a download link is offered`)
+          continue
+        }
+        const help = panel[2] ?? ''
+        const command = ((await card.locator('code').allInnerTexts())[0] ?? '').trim()
+        if (panel.slice(0, 2).join('|') !== lines.join('|')) wrong.push(`the missing panel reads ${JSON.stringify(panel)}`)
+        if (!command || help !== `Download free from libreoffice.org, install, then restart this app. Optional: ${command}`) wrong.push(`the help line reads "${help}"`)
+        const href = await link.getAttribute('href')
+        if (!/^https:\/\/www\.libreoffice\.org\/download\//.test(href ?? '') || (await link.getAttribute('target')) !== '_blank') wrong.push(`the link goes to ${href} in ${await link.getAttribute('target')}`)
+      }
+    } finally {
+      await page.unroute('**/invoke/get_libreoffice_status')
+      await page.reload()
+      await page.locator('#firm_name').waitFor()
+    }
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   // Other screens link to a tab, or to the office-suite card: the page follows
   // the link while it is shown, and the card's link lands with the card at the
   // top of the view.
