@@ -329,6 +329,29 @@ await h.main(async () => {
     return true
   })
 
+  // The button is marked at once; the application takes the accent from the
+  // stored settings, so its colours change only once the save is answered.
+  await h.check('a chosen accent is marked at once and colours the application only once its save is answered', async () => {
+    const colours = () => page.evaluate(() => document.documentElement.getAttribute('style') ?? '')
+    const before = await colours()
+    const wrong = []
+    await withAnswerHeld(page, 'save_settings', async ({ asked, release }) => {
+      await page.getByRole('button', { name: 'Burgundy' }).click()
+      await page.getByRole('button', { name: 'Burgundy', pressed: true }).waitFor()
+      await waitFor(() => asked() === 1, 'the accent\'s save to be sent')
+      if ((await colours()) !== before) wrong.push('the colours changed before the save was answered')
+      await release()
+    })
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.accent_preset === 'burgundy', 'the accent stored')
+    const changed = await waitFor(async () => (await colours()) !== before, 'the colours to change').then(() => true, () => false)
+    if (!changed) wrong.push('the colours did not change once the save was answered')
+    // The steps after this one find Emerald chosen.
+    await page.getByRole('button', { name: 'Emerald' }).click()
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.accent_preset === 'emerald', 'Emerald stored again')
+    await waitFor(async () => (await colours()) === before, 'the Emerald colours again')
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   // The page paints with the theme it keeps locally before the settings
   // arrive, then with the stored one; "System" follows the machine's choice.
   await h.step('a chosen theme is applied, kept locally and stored; a stored one is applied on load; System follows the machine', async () => {
