@@ -6,6 +6,8 @@
 // a tool off and sees it leave the tools page; an export folder or a footer
 // the back end refuses is shown in its words and kept as typed; a solicitor
 // cannot switch tools, yet saves the firm details over a short tool map.
+// Along the way: the update card, the office suite's card, an emptied export
+// folder, the always-on diary row, an accent applied once its save answers.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { expectDebounced, Harness, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
