@@ -6,6 +6,8 @@
 // a tool off and sees it leave the tools page; an export folder or a footer
 // the back end refuses is shown in its words and kept as typed; a solicitor
 // cannot switch tools, yet saves the firm details over a short tool map.
+// Along the way: the update card, the office suite's card, an emptied export
+// folder, the always-on diary row, an accent applied once its save answers.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { expectDebounced, Harness, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
@@ -85,6 +87,45 @@ await h.main(async () => {
     return true
   })
 
+  // The office suite's card says what the back end found: where it is, or
+  // that it is missing, where to get it and a command that installs it.
+  await h.check('the document production card names the office suite found and its path, or says it is missing and where to get it', async () => {
+    const card = page.locator('#document-production')
+    const wrong = []
+    const cases = [
+      [{ installed: true, path: '/opt/libreoffice/program/soffice' }, ['LibreOffice installed', '/opt/libreoffice/program/soffice']],
+      [{ installed: true, path: null }, ['LibreOffice installed']],
+      [{ installed: false, path: null }, ['LibreOffice not found', 'Install LibreOffice to convert legacy Word forms and export PDFs that match your firm letterhead.']],
+    ]
+    try {
+      for (const [answer, lines] of cases) {
+        await page.unroute('**/invoke/get_libreoffice_status')
+        await page.route('**/invoke/get_libreoffice_status', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(answer) }))
+        await page.reload()
+        await card.getByText(lines[0], { exact: true }).waitFor()
+        const shown = (await card.locator('p').allInnerTexts()).map((t) => t.trim())
+        const panel = shown.slice(shown.indexOf(lines[0]))
+        const link = card.getByRole('link', { name: 'libreoffice.org', exact: true })
+        if (answer.installed) {
+          if (panel.join('|') !== lines.join('|')) wrong.push(`${JSON.stringify(answer)}: the panel reads ${JSON.stringify(panel)}`)
+          if (await link.count()) wrong.push(`${JSON.stringify(answer)}: a download link is offered`)
+          continue
+        }
+        const help = panel[2] ?? ''
+        const command = ((await card.locator('code').allInnerTexts())[0] ?? '').trim()
+        if (panel.slice(0, 2).join('|') !== lines.join('|')) wrong.push(`the missing panel reads ${JSON.stringify(panel)}`)
+        if (!command || help !== `Download free from libreoffice.org, install, then restart this app. Optional: ${command}`) wrong.push(`the help line reads "${help}"`)
+        const href = await link.getAttribute('href')
+        if (!/^https:\/\/www\.libreoffice\.org\/download\//.test(href ?? '') || (await link.getAttribute('target')) !== '_blank') wrong.push(`the link goes to ${href} in ${await link.getAttribute('target')}`)
+      }
+    } finally {
+      await page.unroute('**/invoke/get_libreoffice_status')
+      await page.reload()
+      await page.locator('#firm_name').waitFor()
+    }
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   // Other screens link to a tab, or to the office-suite card: the page follows
   // the link while it is shown, and the card's link lands with the card at the
   // top of the view.
@@ -105,6 +146,25 @@ await h.main(async () => {
     await page.evaluate(() => window.scrollTo(0, 0))
     await h.goto('/settings')
     await page.locator('#firm_name').waitFor()
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
+  // The update card shows what the back end answered: the version, a note
+  // while no update check is set up, its message, and a download link only
+  // for an update there is.
+  await h.check('"Check for updates" shows the running version and the back end\'s message, with no download link when there is no update', async () => {
+    const answer = (await h.invoke('check_for_updates', {})).value
+    await page.getByRole('button', { name: 'Check for updates' }).click()
+    const box = page.locator('div', { has: page.getByText('Version:', { exact: true }) }).last()
+    await box.getByText(answer.message, { exact: true }).waitFor()
+    const wrong = []
+    // The note is set off by a margin, not a blank, so blanks are not compared.
+    const version = (await box.locator('p').first().innerText()).replace(/\s+/g, '')
+    const expected = `Version:${answer.current_version}${answer.stub ? '(noupdatecheckissetup)' : ''}`
+    if (version !== expected) wrong.push(`the version line reads "${version}", not "${expected}"`)
+    const links = await box.getByRole('link', { name: 'Download update' }).count()
+    if (links !== (answer.update_available && answer.download_url ? 1 : 0)) wrong.push(`${links} download links for update_available ${answer.update_available}`)
+    if (!(await page.getByRole('button', { name: 'Check for updates' }).isEnabled())) wrong.push('the button stays disabled after the answer')
     return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
 
@@ -271,6 +331,29 @@ await h.main(async () => {
     return true
   })
 
+  // The button is marked at once; the application takes the accent from the
+  // stored settings, so its colours change only once the save is answered.
+  await h.check('a chosen accent is marked at once and colours the application only once its save is answered', async () => {
+    const colours = () => page.evaluate(() => document.documentElement.getAttribute('style') ?? '')
+    const before = await colours()
+    const wrong = []
+    await withAnswerHeld(page, 'save_settings', async ({ asked, release }) => {
+      await page.getByRole('button', { name: 'Burgundy' }).click()
+      await page.getByRole('button', { name: 'Burgundy', pressed: true }).waitFor()
+      await waitFor(() => asked() === 1, 'the accent\'s save to be sent')
+      if ((await colours()) !== before) wrong.push('the colours changed before the save was answered')
+      await release()
+    })
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.accent_preset === 'burgundy', 'the accent stored')
+    const changed = await waitFor(async () => (await colours()) !== before, 'the colours to change').then(() => true, () => false)
+    if (!changed) wrong.push('the colours did not change once the save was answered')
+    // The steps after this one find Emerald chosen.
+    await page.getByRole('button', { name: 'Emerald' }).click()
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.accent_preset === 'emerald', 'Emerald stored again')
+    await waitFor(async () => (await colours()) === before, 'the Emerald colours again')
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   // The page paints with the theme it keeps locally before the settings
   // arrive, then with the stored one; "System" follows the machine's choice.
   await h.step('a chosen theme is applied, kept locally and stored; a stored one is applied on load; System follows the machine', async () => {
@@ -401,6 +484,31 @@ await h.main(async () => {
     return true
   })
 
+  // The diary is always on: its row says so and its switch cannot be moved,
+  // whatever the stored tool map says of it.
+  await h.check('the diary row reads "Calendar (Deadline & Diary)", always available, its switch on and disabled though the stored map says off', async () => {
+    const stored = (await h.invoke('get_settings', {})).value
+    const off = await h.invoke('save_settings', { settings: { ...stored, tools: { ...stored.tools, enabled: { ...stored.tools?.enabled, 'deadline-diary': false } } } })
+    if (!off.ok) throw new Error(`the map could not be stored: ${off.error}`)
+    if ((await h.invoke('get_settings', {})).value?.tools?.enabled?.['deadline-diary'] !== false) throw new Error('the stored map does not say off')
+    try {
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await h.goto('/settings?tab=tools')
+      const row = page.getByTestId('tool-row-deadline-diary')
+      await row.getByText('Always available from the left menu — cannot be disabled.', { exact: true }).waitFor()
+      const wrong = []
+      if ((await row.getByText('Calendar (Deadline & Diary)', { exact: true }).count()) !== 1) wrong.push(`the row reads "${await row.innerText()}"`)
+      const toggle = row.getByRole('switch', { name: 'Calendar (Deadline & Diary)' })
+      if ((await toggle.getAttribute('aria-checked')) !== 'true') wrong.push('its switch is off')
+      if (!(await toggle.isDisabled())) wrong.push('its switch can be moved')
+      return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+    } finally {
+      const now = (await h.invoke('get_settings', {})).value
+      await h.invoke('save_settings', { settings: { ...now, tools: { ...now.tools, enabled: { ...now.tools?.enabled, 'deadline-diary': true } } } })
+      await page.reload({ waitUntil: 'domcontentloaded' })
+    }
+  })
+
   // Screens say what the program does, never that a part is a stand-in, waits
   // for a later version, or what the source tree calls its folders.
   const unfinished = /\(stub\)|\bstub\b|free ship|free release|later release|future release|coming soon|no live upload|future sync server|qbr-[a-z]+\/|on their PC/i
@@ -486,6 +594,28 @@ await h.main(async () => {
     if (kept !== typed) problems.push(`the field holds "${kept}"`)
     if (refusedStored !== `${plain} `) problems.push(`"${refusedStored}" was stored`)
     return { pass: problems.length === 0 && found.length === 0, detail: [...problems, ...found].join(' | ') }
+  })
+
+  // A set folder is the one exports use, and the line names it; emptied, the
+  // field stores no folder and the line names the back end's default again.
+  await h.check('an emptied export folder is stored as none, and "Default when empty" names the back end\'s default once the save is answered', async () => {
+    const storedFolder = async () => (await h.invoke('get_settings', {})).value?.export?.folder_path
+    const line = page.getByText(/^Default when empty: /)
+    const field = page.locator('#export_folder')
+    const plain = path.join(h.workDir, 'Firm Exports')
+    await waitFor(async () => (await storedFolder()) === plain, 'the folder to be stored')
+    await waitFor(async () => (await line.innerText()) === `Default when empty: ${plain}`, 'the line to name the folder set')
+    await field.fill('')
+    await waitFor(async () => (await storedFolder()) !== plain, 'the emptied folder to be saved')
+    const stored = await storedFolder()
+    const answer = (await h.invoke('get_default_exports_path', {})).value
+    const wrong = []
+    if (stored !== null) wrong.push(`${JSON.stringify(stored)} was stored`)
+    if (!answer.endsWith(path.join('Documents', 'Tollbrae', 'Exports'))) wrong.push(`the back end's default is "${answer}"`)
+    const named = await waitFor(async () => (await line.innerText()) === `Default when empty: ${answer}`, 'the line to name the default').then(() => true, () => false)
+    if (!named) wrong.push(`the line reads "${await line.innerText()}"`)
+    if ((await field.getAttribute('placeholder')) !== answer) wrong.push(`the placeholder reads "${await field.getAttribute('placeholder')}"`)
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
 
   await h.step('a tool\'s settings page refuses a folder inside the data folder in a toast and keeps it as typed; one with a space before it is stored as typed (exports read it trimmed)', async () => {
@@ -604,6 +734,20 @@ await h.main(async () => {
     const refused = await h.invoke('save_settings', { settings: { ...(await h.invoke('get_settings', {})).value, tools: { enabled: { 'stamp-duty': true } } } })
     if (refused.ok) throw new Error('the back end let a solicitor switch a tool on')
     return true
+  })
+  // A solicitor has six tabs; a link asking for the master's Profiles tab
+  // shows the strip and nothing under it.
+  await h.check('a solicitor sees six tabs in order, and a link to the Profiles tab shows no profiles', async () => {
+    await h.goto('/settings?tab=profiles')
+    await page.getByRole('tab', { name: 'Cloud Sync' }).waitFor()
+    await h.atRest('the settings page to settle')
+    const wrong = []
+    const labels = (await page.getByRole('tab').allInnerTexts()).map((t) => t.trim())
+    const six = ['Firm Details', 'Branding', 'Tools', 'Appearance', 'Demo Data', 'Cloud Sync']
+    if (labels.join('|') !== six.join('|')) wrong.push(`the tabs are ${labels.join(', ')}`)
+    const panel = (await page.getByRole('tabpanel').innerText()).trim()
+    if (panel !== '') wrong.push(`under the tabs: "${panel.slice(0, 80)}"`)
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
   // The page fills the tool map out with the defaults before it saves; a
   // stored map that names only the tools switched from their defaults is the
