@@ -263,6 +263,94 @@ TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
     for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
 }
 
+// An item and a section field by field: which failure arises, which key it
+// names, and what is written back.
+TEST(CbRecords, AnItemAndASectionReadAndWrittenBack) {
+    const std::string item_out =
+        R"({"id":"d1","title":"Statement of Grounds","source_type":"upload","file_path":null,"matter_file_id":null,"exhibit_label":null,"section_label":null,"page_start":null,"page_count":null,"redactions":[],"include_in_index":true,"searchable":true,"notes":null})";
+    const auto out_with = [&](const std::string& from, const std::string& to) {
+        std::string s = item_out;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const std::string section = R"({"key":"statement_of_grounds","label":"Statement of Grounds","required":true,"sort_order":0,"items":[]})";
+    const std::vector<Case> cases{
+        {"the seven optional fields absent, written back as null", read_value<BundleItem>, kItem, item_out},
+        {"the same in stored text", read_text<BundleItem>, kItem, item_out},
+        {"no in-index flag", read_value<BundleItem>,
+         R"({"id":"d1","title":"t","source_type":"upload","redactions":[],"searchable":true})",
+         "error: missing field `include_in_index`"},
+        {"no redactions", read_value<BundleItem>,
+         R"({"id":"d1","title":"t","source_type":"upload","include_in_index":true,"searchable":true})",
+         "error: missing field `redactions`"},
+        {"lacking title and searchable names title only", read_text<BundleItem>,
+         R"({"id":"d1","source_type":"upload","redactions":[],"include_in_index":true})",
+         "error: missing field `title` at line 1 column 74"},
+        {"a null id", read_value<BundleItem>, item_with("id", "null"), "error: invalid type: null, expected a string"},
+        {"a null in-index flag", read_value<BundleItem>, item_with("include_in_index", "null"),
+         "error: invalid type: null, expected a boolean"},
+        {"a flag given as a number", read_value<BundleItem>, item_with("searchable", "7"),
+         "error: invalid type: integer `7`, expected a boolean"},
+        {"null notes read empty", read_value<BundleItem>, item_with("notes", "null"), item_out},
+        {"a type error is met before a missing field", read_text<BundleItem>, R"({"title":"t","page_count":"three"})",
+         "error: invalid type: string \"three\", expected u32 at line 1 column 33"},
+        {"a page count of zero stays zero", read_value<BundleItem>, item_with("page_count", "0"),
+         out_with(R"("page_count":null)", R"("page_count":0)")},
+        {"the largest page count", read_text<BundleItem>, item_with("page_count", "4294967295"),
+         out_with(R"("page_count":null)", R"("page_count":4294967295)")},
+        {"a negative first page", read_value<BundleItem>, item_with("page_start", "-1"),
+         "error: invalid value: integer `-1`, expected u32"},
+        {"a first page with an exponent", read_value<BundleItem>, item_with("page_start", "2.5"),
+         "error: invalid type: floating point `2.5`, expected u32"},
+        {"a source type as a one-key map", read_value<BundleItem>, item_with("source_type", R"({"generated":null})"),
+         out_with(R"("upload")", R"("generated")")},
+        {"a source type as a one-key map in stored text", read_text<BundleItem>,
+         item_with("source_type", R"({"matter_file":null})"), out_with(R"("upload")", R"("matter_file")")},
+        {"a source type that is a number", read_value<BundleItem>, item_with("source_type", "5"),
+         "error: invalid type: integer `5`, expected string or map"},
+        {"an unknown key is dropped", read_text<BundleItem>, item_with("date", R"({"d":[1]})"), item_out},
+        {"redactions may not be null", read_value<BundleItem>, item_with("redactions", "null"),
+         "error: invalid type: null, expected a sequence"},
+        {"a title twice in stored text", read_text<BundleItem>,
+         R"({"id":"d1","title":"A","title":"B","source_type":"upload","redactions":[],"include_in_index":true,"searchable":true})",
+         "error: duplicate field `title` at line 1 column 30"},
+        {"a title twice in a parsed value, the later kept", read_value<BundleItem>,
+         R"({"id":"d1","title":"A","title":"Statement of Grounds","source_type":"upload","redactions":[],"include_in_index":true,"searchable":true})",
+         item_out},
+        {"a title with a quotation mark, a line break and an accented letter", read_text<BundleItem>,
+         out_with("Statement of Grounds", "Aff\\u00e9 \\\"B\\\"\\n/2"), out_with("Statement of Grounds", "Affé \\\"B\\\"\\n/2")},
+        {"an item as its thirteen values", read_value<BundleItem>,
+         R"(["d1","Statement of Grounds","upload",null,null,null,null,null,3,[],true,true,null])",
+         out_with(R"("page_count":null)", R"("page_count":3)")},
+        {"an item array of twelve", read_value<BundleItem>,
+         R"(["d1","Statement of Grounds","upload",null,null,null,null,null,3,[],true,true])",
+         "error: invalid length 12, expected struct BundleItem with 13 elements"},
+        {"an item filed with the tool data", read_sorted<BundleItem>, kItem,
+         R"({"exhibit_label":null,"file_path":null,"id":"d1","include_in_index":true,"matter_file_id":null,"notes":null,"page_count":null,"page_start":null,"redactions":[],"searchable":true,"section_label":null,"source_type":"upload","title":"Statement of Grounds"})"},
+        {"a section with no items", read_text<BundleSection>, section, section},
+        {"a section's item that is a number", read_value<BundleSection>, with(section, "items", "[5]"),
+         "error: invalid type: integer `5`, expected struct BundleItem"},
+        {"a section's items null", read_value<BundleSection>, with(section, "items", "null"),
+         "error: invalid type: null, expected a sequence"},
+        {"a section's bad item fails the section", read_value<BundleSection>,
+         with(section, "items", std::string("[") + item_with("searchable", "null") + "]"),
+         "error: invalid type: null, expected a boolean"},
+        {"a negative position", read_value<BundleSection>, with(section, "sort_order", "-1"),
+         R"({"key":"statement_of_grounds","label":"Statement of Grounds","required":true,"sort_order":-1,"items":[]})"},
+        {"a position past i32", read_value<BundleSection>, with(section, "sort_order", "2147483648"),
+         "error: invalid value: integer `2147483648`, expected i32"},
+        {"a position with a fraction", read_value<BundleSection>, with(section, "sort_order", "1.5"),
+         "error: invalid type: floating point `1.5`, expected i32"},
+        {"a section lacking its flag and items names the flag", read_value<BundleSection>,
+         R"({"key":"k","label":"L","sort_order":0})", "error: missing field `required`"},
+        {"a section that is a text", read_value<BundleSection>, R"("exhibits")",
+         "error: invalid type: string \"exhibits\", expected struct BundleSection"},
+        {"a section array one long", read_value<BundleSection>, R"(["exhibits","Exhibits",false,3,[],1])",
+         "error: invalid length 6, expected fewer elements in array"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
+}
+
 // The workspace options, the tool's settings and a template's section entry.
 TEST(CbRecords, TheMetaTheSettingsAndASectionEntryReadByTheirOwnRules) {
     const std::string meta = R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false})";
