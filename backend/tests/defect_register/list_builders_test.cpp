@@ -2,7 +2,8 @@
 // resolution packs from: which defects are open, the numbered defect lines
 // and the "Resolve:" lines, the library entries a defect's pack suggests,
 // and the merge fields made of them; and the searches' findings as a context
-// candidate carries them; and the default checklist of each mode.
+// candidate carries them; the suggestion a template key gives; and the
+// default checklist of each mode.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -131,6 +132,37 @@ TEST(DefectListBuilders, TheLibraryEntriesADefectSuggests) {
     untagged.investigation_item_key = "planning_permission";
     EXPECT_EQ(keys(dr::suggested_library_entries(library, untagged)),
               (std::vector<std::string>{"twice", "upper", "p1"}));
+}
+
+// A suggestion names the first template of its key exactly, in the list's
+// order; a key no template has adds nothing, and an earlier suggestion of
+// the same template is not looked for.
+TEST(DefectListBuilders, ASuggestionNamesTheFirstTemplateOfItsKey) {
+    using tb::defect_register::TemplateCategory;
+    auto tpl = [](std::string id, std::string key, std::string title, TemplateCategory category) {
+        tb::title::TdrTemplate t;
+        t.id = std::move(id);
+        t.template_key = std::move(key);
+        t.title = std::move(title);
+        t.category = category;
+        return t;
+    };
+    const std::vector<tb::title::TdrTemplate> templates = {
+        tpl("a", "memo", "Memo", TemplateCategory::internal),
+        tpl("b", "investigation_report", "Report", TemplateCategory::investigation),
+        tpl("c", "investigation_report", "Second report", TemplateCategory::client_advice),
+    };
+    std::vector<dr::DocumentSuggestion> got;
+    dr::find_template_by_key(got, templates, "investigation_report", "Open defects", 95);
+    dr::find_template_by_key(got, templates, "Investigation_report", "Wrong case", 90);
+    dr::find_template_by_key(got, templates, "missing", "No such key", 80);
+    dr::find_template_by_key(got, templates, "memo", "First", 10);
+    dr::find_template_by_key(got, templates, "memo", "Again", 20);
+    EXPECT_EQ(got, (std::vector<dr::DocumentSuggestion>{
+                       {"b", "investigation_report", "Report", TemplateCategory::investigation, "Open defects", 95},
+                       {"a", "memo", "Memo", TemplateCategory::internal, "First", 10},
+                       {"a", "memo", "Memo", TemplateCategory::internal, "Again", 20},
+                   }));
 }
 
 // Every finding is carried, in its order and whatever its risk or status,

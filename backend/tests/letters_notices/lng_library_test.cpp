@@ -484,6 +484,42 @@ TEST_F(LngLibrary, TheListLeavesOutTheSlotAndStandaloneUploadsByTheirKeys) {
     EXPECT_EQ(slot["is_customised"], false);
 }
 
+// Every read works out the customisation status by the first rule that
+// holds: the once-off slot is never the firm's, a firm Word file always is,
+// a catalogue key compares only its body (byte for byte), and a key of no
+// catalogue entry is the firm's own unless it is a system row.
+TEST_F(LngLibrary, EveryReadTakesTheFirstCustomisationRuleThatHolds) {
+    const std::string body = text("SELECT body_template FROM lng_templates WHERE template_key = 'general_chase'");
+    const struct {
+        const char* key;
+        const char* title;
+        int is_system;
+        const char* source;
+        std::string body;
+        const char* status;
+        bool customised;
+    } rows[] = {
+        {"once_off", "Slot", 0, "uploaded_docx", "x", "default", false},
+        {"general_chase", "Word", 0, "uploaded_docx", body, "firm_docx", true},
+        {"general_chase", "Another title", 0, "builtin_text", body, "default", false},
+        {"general_chase", "Spaced", 0, "builtin_text", body + " ", "firm_text", true},
+        {"made_up", "System", 1, "builtin_text", "Never edited", "default", false},
+        {"made_up", "Firm", 0, "builtin_text", "Never edited", "firm_text", true},
+    };
+    int n = 0;
+    for (const auto& r : rows)
+        exec("INSERT INTO lng_templates (id, template_key, title, is_system, source_type, body_template, created_at, "
+             "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')",
+             "c-" + std::to_string(n++), std::string(r.key), std::string(r.title), r.is_system, std::string(r.source),
+             r.body);
+    n = 0;
+    for (const auto& r : rows) {
+        const json t = ok("lng_get_template", {{"templateId", "c-" + std::to_string(n++)}});
+        EXPECT_EQ(t["customisation_status"], r.status) << r.key << " " << r.title;
+        EXPECT_EQ(t["is_customised"], r.customised) << r.key << " " << r.title;
+    }
+}
+
 // A built-in letter never edited is restored all the same: one version up,
 // active again and its letterhead override cleared.
 TEST_F(LngLibrary, RestoringAnUneditedLetterRaisesItsVersionAndClearsItsOverride) {
