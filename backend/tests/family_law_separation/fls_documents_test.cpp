@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -173,6 +174,15 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
         EXPECT_TRUE(fs::exists(path)) << type;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 4);
+    // Each is filed as the tool's export of its type, under the matter's profile.
+    for (const auto& [type, name] : std::vector<std::pair<std::string, std::string>>{
+             {"consent_order_pdf", "Consent_Order.pdf"}, {"consent_order_docx", "Consent_Order.docx"},
+             {"mediation_referral_pdf", "Mediation_Referral_Letter.pdf"},
+             {"mediation_referral_docx", "Mediation_Referral_Letter.docx"}})
+        EXPECT_EQ(text("SELECT source_tool || ' ' || source_export_id || ' ' || profile_id FROM matter_files "
+                       "WHERE matter_id = 'm1' AND file_name = '" + name + "'"),
+                  "family-law-separation " + type + " profile-master")
+            << name;
     const std::string order = docx_text(read_bytes(folder() / "Consent_Order.docx"));
     EXPECT_TRUE(contains(order, "Property adjustment:"));
     EXPECT_TRUE(contains(order, "- Family home (EUR 350000.00)"));
@@ -976,13 +986,17 @@ TEST(FlsCourtTexts, EachLineIsChosenFromTheRecordBeforeTheMatter) {
     }
 }
 
-// The Export tab's list and the record's recent documents are one list: the
-// matter's documents newest first, a deleted one in neither.
+// The Export tab's list, the record's recent documents and the package are
+// one list: the matter's documents newest first, a deleted one in none.
 TEST_F(FlsDocuments, TheGeneratedListAndTheRecentDocumentsAgreeNewestFirst) {
     const std::string id = template_id("letter_of_advice");
     std::vector<std::string> made;
+    std::map<std::string, std::vector<std::string>> file_names;
     for (const char* at : {"2026-01-01T09:00:00Z", "2026-03-01T09:00:00Z", "2026-02-01T09:00:00Z"}) {
-        made.push_back(generate(id)["id"].get<std::string>());
+        const json g = generate(id);
+        made.push_back(g["id"].get<std::string>());
+        for (const char* key : {"output_docx_path", "output_pdf_path"})
+            file_names[made.back()].push_back(fs::path(g[key].get<std::string>()).filename().string());
         exec("UPDATE fls_generated_documents SET created_at = ?1 WHERE id = ?2", std::string(at), made.back());
     }
     exec("UPDATE fls_generated_documents SET deleted_at = '2026-04-01T00:00:00Z' WHERE id = ?1", made[0]);
@@ -994,6 +1008,11 @@ TEST_F(FlsDocuments, TheGeneratedListAndTheRecentDocumentsAgreeNewestFirst) {
     };
     EXPECT_EQ(ids(ok("fls_list_generated", {{"matterId", "m1"}})), want);
     EXPECT_EQ(ids(detail()["recent_documents"]), want);
+    const json bundle = ok("fls_export_bundle", {{"matterId", "m1"}});
+    std::vector<std::string> packed;
+    for (const auto& d : want) packed.insert(packed.end(), file_names[d].begin(), file_names[d].end());
+    packed.push_back("manifest.json");
+    EXPECT_EQ(zip_names(read_bytes(bundle["path"].get<std::string>())), packed);
 }
 
 }  // namespace
