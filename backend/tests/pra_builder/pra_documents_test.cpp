@@ -411,6 +411,10 @@ TEST_F(PraDocuments, TheCoverLetterFillsLinesTo85BytesAndBoldsItsReLines) {
         {"a reference line and its continuation", re_long, {"Re: " + std::string(50, 'd'), std::string(40, 'e')}, true},
         {"a reference line after a space", " Re: the sale", {"Re: the sale"}, false},
         {"a line feed after a carriage return", "First\r\nSecond\r\n", {"First", "Second"}, false},
+        // No-break and typographic spaces are white space here as they are
+        // when a line is judged blank: they part words and indent nothing.
+        {"words parted by no-break spaces", "\xC2\xA0\xC2\xA0" + w43 + "\xC2\xA0" + w43, {w43, w43}, false},
+        {"a reference line opened by an em space", "\xE2\x80\x83Re: the sale", {"Re: the sale"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
