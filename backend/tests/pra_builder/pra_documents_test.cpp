@@ -297,6 +297,22 @@ TEST_F(PraDocuments, EachLayoutListsPropertiesAndPartiesInItsOwnWords) {
     }
 }
 
+// A box holds one line: notes or particulars typed on several lines print
+// on it with their words kept apart, never run together.
+TEST_F(PraDocuments, AValueTypedOnSeveralLinesPrintsOnOneLineWithItsWordsApart) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"lr_form_17", "notes"}, {"rod_form_1", "description"}, {"lr_form_1", "description"}};
+    for (const auto& [form, key] : cases) {
+        json d = detail();
+        d["applications"] = {application("a1", matter_id_, form, "Transfer of the plots", 0)};
+        d["applications"][0]["application"][key] = "Lodge urgently.\nPriority search\r\nattached.";
+        const pra::MatterDetail r = record(save(d));
+        const auto lines = text_lines(pdf_text(pra::pra_forms_pdf(r, r.applications[0], firm()).value()));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Lodge urgently. Priority search attached."), lines.end())
+            << form;
+    }
+}
+
 // The transfer form's first box names the entry's category in words, a
 // transfer where none is chosen.
 TEST_F(PraDocuments, TheTransferFormNamesItsCategory) {

@@ -684,6 +684,19 @@ void pdf_push_labelled_box(PdfPageLayout& page, std::string label, std::string v
 
 namespace {
 
+// A text placed at a fixed point is one line: a line break typed into the
+// value (a "\r\n" counting once) prints as a space, so the words either side
+// stay apart rather than running together when the break is dropped.
+std::string on_one_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out.push_back(text[i] == '\n' || text[i] == '\r' ? ' ' : text[i]);
+    }
+    return out;
+}
+
 void draw_page_ops(cairo_t* cr, const PdfFontFamily& fam, const PdfPageLayout& page) {
     constexpr double kPtPerMm = 2.834646;
     for (const auto& op : page.ops) {
@@ -700,7 +713,7 @@ void draw_page_ops(cairo_t* cr, const PdfFontFamily& fam, const PdfPageLayout& p
             }
             continue;
         }
-        const std::string text = clean_text(op.content);
+        const std::string text = clean_text(on_one_line(op.content));
         if (text.empty()) continue;
         cairo_set_font_face(cr, fam.faces[op.bold ? 1 : 0].cairo);
         cairo_set_font_size(cr, op.size_pt);
