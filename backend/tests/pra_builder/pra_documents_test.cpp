@@ -16,6 +16,7 @@
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
 #include "services/docgen/document_day.hpp"
+#include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
@@ -366,6 +367,20 @@ TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "Reference:") != lines.end(), line) << line;
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Prepared by: Kilbride & Co"), lines.end());
     }
+}
+
+// The column band's tick is drawn in a face that has it (the fallback face
+// where the family lacks it), never as a missing-glyph box.
+TEST_F(PraDocuments, TheChecklistsTickIsDrawnInAFaceThatHasIt) {
+    auto fam = tb::docgen::load_pdf_font_family();
+    ASSERT_TRUE(fam.ok());
+    if (!tb::docgen::pdf_font_info(*fam.value()).has_glyph_fallback) GTEST_SKIP() << "no fallback face installed";
+    const std::string pdf = pra::pra_checklist_pdf(record(detail()), firm()).value();
+    const auto fonts = pdf_fonts(pdf);
+    EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                            [](const std::string& f) { return f.find("DejaVuSans") != std::string::npos; }))
+        << testing::PrintToString(fonts);
+    EXPECT_NE(pdf_text(pdf).find("\xE2\x9C\x93 Document Required"), std::string::npos);
 }
 
 // The checklist's first page holds its rows down to 270 mm: thirteen from
