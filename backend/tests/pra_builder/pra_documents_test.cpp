@@ -16,6 +16,7 @@
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
 #include "services/docgen/document_day.hpp"
+#include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
@@ -297,6 +298,22 @@ TEST_F(PraDocuments, EachLayoutListsPropertiesAndPartiesInItsOwnWords) {
     }
 }
 
+// A box holds one line: notes or particulars typed on several lines print
+// on it with their words kept apart, never run together.
+TEST_F(PraDocuments, AValueTypedOnSeveralLinesPrintsOnOneLineWithItsWordsApart) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"lr_form_17", "notes"}, {"rod_form_1", "description"}, {"lr_form_1", "description"}};
+    for (const auto& [form, key] : cases) {
+        json d = detail();
+        d["applications"] = {application("a1", matter_id_, form, "Transfer of the plots", 0)};
+        d["applications"][0]["application"][key] = "Lodge urgently.\nPriority search\r\nattached.";
+        const pra::MatterDetail r = record(save(d));
+        const auto lines = text_lines(pdf_text(pra::pra_forms_pdf(r, r.applications[0], firm()).value()));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Lodge urgently. Priority search attached."), lines.end())
+            << form;
+    }
+}
+
 // The transfer form's first box names the entry's category in words, a
 // transfer where none is chosen.
 TEST_F(PraDocuments, TheTransferFormNamesItsCategory) {
@@ -350,6 +367,20 @@ TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "Reference:") != lines.end(), line) << line;
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Prepared by: Kilbride & Co"), lines.end());
     }
+}
+
+// The column band's tick is drawn in a face that has it (the fallback face
+// where the family lacks it), never as a missing-glyph box.
+TEST_F(PraDocuments, TheChecklistsTickIsDrawnInAFaceThatHasIt) {
+    auto fam = tb::docgen::load_pdf_font_family();
+    ASSERT_TRUE(fam.ok());
+    if (!tb::docgen::pdf_font_info(*fam.value()).has_glyph_fallback) GTEST_SKIP() << "no fallback face installed";
+    const std::string pdf = pra::pra_checklist_pdf(record(detail()), firm()).value();
+    const auto fonts = pdf_fonts(pdf);
+    EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                            [](const std::string& f) { return f.find("DejaVuSans") != std::string::npos; }))
+        << testing::PrintToString(fonts);
+    EXPECT_NE(pdf_text(pdf).find("\xE2\x9C\x93 Document Required"), std::string::npos);
 }
 
 // The checklist's first page holds its rows down to 270 mm: thirteen from
@@ -411,6 +442,10 @@ TEST_F(PraDocuments, TheCoverLetterFillsLinesTo85BytesAndBoldsItsReLines) {
         {"a reference line and its continuation", re_long, {"Re: " + std::string(50, 'd'), std::string(40, 'e')}, true},
         {"a reference line after a space", " Re: the sale", {"Re: the sale"}, false},
         {"a line feed after a carriage return", "First\r\nSecond\r\n", {"First", "Second"}, false},
+        // No-break and typographic spaces are white space here as they are
+        // when a line is judged blank: they part words and indent nothing.
+        {"words parted by no-break spaces", "\xC2\xA0\xC2\xA0" + w43 + "\xC2\xA0" + w43, {w43, w43}, false},
+        {"a reference line opened by an em space", "\xE2\x80\x83Re: the sale", {"Re: the sale"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -231,6 +231,24 @@ struct Segment {
 };
 using Word = std::vector<Segment>;
 
+// A text cut into runs of one face each: a character the main face lacks
+// goes to the fallback face when that has it.
+Word font_runs(const PdfFontFamily& fam, std::string_view text, const Face& main) {
+    Word out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t b = i;
+        uint32_t cp = utf8::next(text, i);
+        const Face* f = &main;
+        if (main.ft && fam.fallback.cairo && FT_Get_Char_Index(main.ft, cp) == 0 &&
+            FT_Get_Char_Index(fam.fallback.ft, cp) != 0)
+            f = &fam.fallback;
+        if (!out.empty() && out.back().face == f) out.back().text.append(text.substr(b, i - b));
+        else out.push_back({f, std::string(text.substr(b, i - b))});
+    }
+    return out;
+}
+
 // One wrapped line of a paragraph: its words (each cut into font runs) and
 // their widths, and the width of the spaces a paragraph's first line opens
 // with.
@@ -540,21 +558,7 @@ private:
         return lines;
     }
 
-    Word segments(std::string_view word, const Face& main) const {
-        Word out;
-        size_t i = 0;
-        while (i < word.size()) {
-            size_t b = i;
-            uint32_t cp = utf8::next(word, i);
-            const Face* f = &main;
-            if (main.ft && fam_.fallback.cairo && FT_Get_Char_Index(main.ft, cp) == 0 &&
-                FT_Get_Char_Index(fam_.fallback.ft, cp) != 0)
-                f = &fam_.fallback;
-            if (!out.empty() && out.back().face == f) out.back().text.append(word.substr(b, i - b));
-            else out.push_back({f, std::string(word.substr(b, i - b))});
-        }
-        return out;
-    }
+    Word segments(std::string_view word, const Face& main) const { return font_runs(fam_, word, main); }
 
     double measure(const Segment& s, double size) const {
         cairo_set_font_face(cr_, s.face->cairo);
@@ -684,6 +688,19 @@ void pdf_push_labelled_box(PdfPageLayout& page, std::string label, std::string v
 
 namespace {
 
+// A text placed at a fixed point is one line: a line break typed into the
+// value (a "\r\n" counting once) prints as a space, so the words either side
+// stay apart rather than running together when the break is dropped.
+std::string on_one_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out.push_back(text[i] == '\n' || text[i] == '\r' ? ' ' : text[i]);
+    }
+    return out;
+}
+
 void draw_page_ops(cairo_t* cr, const PdfFontFamily& fam, const PdfPageLayout& page) {
     constexpr double kPtPerMm = 2.834646;
     for (const auto& op : page.ops) {
@@ -700,12 +717,15 @@ void draw_page_ops(cairo_t* cr, const PdfFontFamily& fam, const PdfPageLayout& p
             }
             continue;
         }
-        const std::string text = clean_text(op.content);
+        const std::string text = clean_text(on_one_line(op.content));
         if (text.empty()) continue;
-        cairo_set_font_face(cr, fam.faces[op.bold ? 1 : 0].cairo);
-        cairo_set_font_size(cr, op.size_pt);
+        // Each run advances the current point, so the next starts where it ends.
         cairo_move_to(cr, x, y);
-        cairo_show_text(cr, text.c_str());
+        for (const auto& run : font_runs(fam, text, fam.faces[op.bold ? 1 : 0])) {
+            cairo_set_font_face(cr, run.face->cairo);
+            cairo_set_font_size(cr, op.size_pt);
+            cairo_show_text(cr, run.text.c_str());
+        }
     }
     cairo_show_page(cr);
 }

@@ -98,7 +98,7 @@ struct PdfPageLayout {
     std::vector<PdfPageOp> ops;
 };
 
-// One line of black text on the page at (x, y).
+// One line of black text on the page at (x, y); a line break in it prints as a space.
 void pdf_push_styled_line(PdfPageLayout& page, double x_mm, double y_mm, double size_pt, std::string text, bool bold);
 // A form field: its label (bold 8 pt) 4 mm above, a 10 mm high outlined box
 // of the width whose top-left corner is at (x, y), and the value (regular

@@ -212,25 +212,20 @@ std::vector<PdfPageLayout> form_pages(const MatterDetail& d, const ApplicationWi
     return f.take();
 }
 
-// Greedy filling of words into lines of at most 85 bytes; a longer word stands alone.
+// Greedy filling of words into lines of at most 85 bytes; a longer word
+// stands alone. Words part at the same white space a blank line is judged
+// by (no-break and typographic spaces too), so such a space neither glues
+// two words past the margin nor indents the line it opens.
 std::vector<std::string> wrap_words(std::string_view line) {
     std::vector<std::string> out;
     std::string current;
-    std::size_t i = 0;
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
-    while (i < line.size()) {
-        while (i < line.size() && space(line[i])) ++i;
-        if (i >= line.size()) break;
-        std::size_t j = i;
-        while (j < line.size() && !space(line[j])) ++j;
-        const std::string_view word = line.substr(i, j - i);
-        if (current.empty()) current = word;
-        else if (current.size() + 1 + word.size() <= 85) current += " " + std::string(word);
+    for (auto& word : text::split_words(line)) {
+        if (current.empty()) current = std::move(word);
+        else if (current.size() + 1 + word.size() <= 85) current += " " + word;
         else {
             out.push_back(std::move(current));
-            current = word;
+            current = std::move(word);
         }
-        i = j;
     }
     if (!current.empty()) out.push_back(std::move(current));
     return out;
