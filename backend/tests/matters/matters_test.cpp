@@ -161,6 +161,128 @@ TEST_F(Matters, CreateRefusals) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
 }
 
+// Each of the five matter commands reads its one record as an object keyed
+// by member name or as an array of every member's value; a record that does
+// not read is refused in its own words before the command runs, so nothing
+// is written. Reads that succeed reach the command and are answered by it.
+TEST_F(Matters, EachMatterCommandReadsItsRecordInEitherShapeOrRefusesItBeforeRunning) {
+    sign_in_master();
+    const std::string id = create_simple("Seeded")["id"];
+    const json nulls3 = json::array({nullptr, nullptr, nullptr});
+    struct Case {
+        std::string command;
+        json args;
+        std::string reason;  // "": read, and the command answered
+    };
+    const json ten =
+        json::array({"T", nullptr, nullptr, nullptr, nullptr, "profile-master", nullptr, nullptr, nullptr, nullptr});
+    json update12 = json::array({id, "Renamed"});
+    for (int i = 0; i < 10; ++i) update12.push_back(nullptr);
+    json update13 = update12;
+    update13.push_back(nullptr);
+    const std::vector<Case> cases = {
+        {"create_matter",
+         {{"input",
+           json::array({"Nine", nullptr, nullptr, nullptr, nullptr, "profile-master", nullptr, nullptr, nullptr})}},
+         ""},
+        {"create_matter", {{"input", ten}}, "invalid length 10, expected fewer elements in array"},
+        {"create_matter", {{"input", nullptr}}, "invalid type: null, expected struct CreateMatterInput"},
+        {"create_matter", json::object(), "command create_matter missing required key input"},
+        {"create_matter", {{"input", json::object()}}, "missing field `title`"},
+        {"create_matter", {{"input", {{"title", "T"}}}}, "missing field `profile_id`"},
+        // Keys that name no member are passed over, whatever their values.
+        {"create_matter",
+         {{"input",
+           {{"title", "T"},
+            {"profile_id", "profile-master"},
+            {"Title", 5},
+            {"matterType", json::object()},
+            {"toolIds", nulls3}}}},
+         ""},
+        {"create_matter", {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"tool_ids", nullptr}}}}, ""},
+        {"create_matter",
+         {{"input",
+           {{"title", "T"}, {"profile_id", "profile-master"}, {"tool_ids", json::array({"stamp-duty", nullptr})}}}},
+         "invalid type: null, expected a string"},
+        {"create_matter",
+         {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"tool_ids", json::array({3})}}}},
+         "invalid type: integer `3`, expected a string"},
+        {"create_matter",
+         {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"tool_ids", "stamp-duty"}}}},
+         "invalid type: string \"stamp-duty\", expected a sequence"},
+        {"create_matter",
+         {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"matter_type", {{"family_law", 1}}}}}},
+         "invalid type: integer `1`, expected unit"},
+        {"create_matter",
+         {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"matter_type", json::object()}}}},
+         "invalid value: map, expected map with a single key"},
+        {"create_matter",
+         {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"matter_type", 3}}}},
+         "invalid type: integer `3`, expected string or map"},
+        {"update_matter", {{"input", update12}}, ""},
+        {"update_matter", {{"input", update13}}, "invalid length 13, expected fewer elements in array"},
+        {"update_matter", {{"input", 7}}, "invalid type: integer `7`, expected struct UpdateMatterInput"},
+        {"update_matter",
+         {{"input", {{"title", "x"}, {"status", "archived"}, {"stage", "closed"}}}},
+         "missing field `id`"},
+        {"update_matter",
+         {{"input", {{"id", id}, {"case_profile", 3}}}},
+         "invalid type: integer `3`, expected struct CaseProfile"},
+        {"update_matter",
+         {{"input", {{"id", id}, {"key_dates", "30/06/2025"}}}},
+         "invalid type: string \"30/06/2025\", expected struct KeyDates"},
+        {"list_matters", {{"query", {{"include_all_profiles", false}}}}, ""},
+        {"list_matters", {{"query", json::array({nullptr, true, nullptr, nullptr, nullptr})}}, ""},
+        {"list_matters", {{"query", json::object()}}, "missing field `include_all_profiles`"},
+        {"list_matters", {{"query", {{"include_all_profiles", 0}}}}, "invalid type: integer `0`, expected a boolean"},
+        {"list_matters", {{"query", {{"include_all_profiles", 1}}}}, "invalid type: integer `1`, expected a boolean"},
+        {"list_matters",
+         {{"query", {{"include_all_profiles", "true"}}}},
+         "invalid type: string \"true\", expected a boolean"},
+        {"list_matters", {{"query", {{"include_all_profiles", nullptr}}}}, "invalid type: null, expected a boolean"},
+        {"list_matters",
+         {{"query", json::array({nullptr, true, nullptr, nullptr})}},
+         "invalid length 4, expected struct ListMattersQuery with 5 elements"},
+        {"list_matters", {{"query", "all"}}, "invalid type: string \"all\", expected struct ListMattersQuery"},
+        {"list_matters",
+         {{"query", {{"include_all_profiles", true}, {"status", "Active"}}}},
+         "unknown variant `Active`, expected one of `active`, `archived`, `completed`"},
+        {"attach_matter_tool", {{"input", json::array({id, "stamp-duty"})}}, ""},
+        {"attach_matter_tool", {{"input", {{"matter_id", id}}}}, "missing field `tool_id`"},
+        {"attach_matter_tool",
+         {{"input", json::array({id})}},
+         "invalid length 1, expected struct AttachToolInput with 2 elements"},
+        {"attach_matter_tool", {{"input", true}}, "invalid type: boolean `true`, expected struct AttachToolInput"},
+        {"detach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "stamp-duty"}}}}, ""},
+        {"detach_matter_tool", {{"input", {{"tool_id", "stamp-duty"}}}}, "missing field `matter_id`"},
+        {"detach_matter_tool",
+         {{"input", json::array({id})}},
+         "invalid length 1, expected struct DetachToolInput with 2 elements"},
+        {"detach_matter_tool",
+         {{"input", json::array({id, "stamp-duty", nullptr})}},
+         "invalid length 3, expected fewer elements in array"},
+        {"detach_matter_tool", {{"input", 5}}, "invalid type: integer `5`, expected struct DetachToolInput"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = c.command + " " + c.args.dump();
+        const auto before = count("SELECT COUNT(*) FROM matters") + count("SELECT COUNT(*) FROM matter_activity");
+        const auto version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+        auto a = call(c.command, c.args);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(a.ok) << where << ": " << a.error_text();
+            continue;
+        }
+        const std::string key = c.command == "list_matters" ? "query" : "input";
+        EXPECT_EQ(a.error_text(), "invalid args `" + key + "` for command `" + c.command + "`: " + c.reason) << where;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matters") + count("SELECT COUNT(*) FROM matter_activity"), before)
+            << where;
+        EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version) << where;
+    }
+    // The array read gave the update its title; the create arrays theirs.
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Renamed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE title = 'Nine'"), 1);
+}
+
 // A reference typed with spaces around it is kept as typed; one of spaces
 // alone is no reference, and the year's next number is given instead. A
 // client that was removed from the directory is not linked.
