@@ -7,8 +7,9 @@
 // folded one at a time in a window narrowed below 768 px, sees every edit saved
 // (the status beside the title reads "All changes saved" before any edit and
 // "Saved" with the day and time after a save), previews the registration
-// (the preview's header leading to the export page, whose header leads back
-// to the case), sees the save location the back end answers (and why, when it
+// (the preview waiting for the firm's details, each party over its address;
+// the preview's header leading to the export page, whose header leads back
+// to the case; the export page's disclaimer shown while the matter is read), sees the save location the back end answers (and why, when it
 // cannot be worked out), exports the PDF set and the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
 // out to a typed ".json" path and back in through the browser's file input.
@@ -194,6 +195,57 @@ await h.main(async () => {
     await preview.getByText('Consideration: €350000.00').waitFor()
     // The title block's line: "Ref:" and the reference, the status and the day of the last change.
     await preview.getByText(/^Ref: KB-0042 · [A-Z][A-Za-z ]+ · \d{1,2} [A-Z][a-z]{2} \d{4}$/).waitFor()
+    return true
+  })
+
+  // The solicitor's details come from the firm's settings: a preview drawn
+  // before they are read would print the defaults.
+  await h.check('the preview waits for the firm\'s details, then shows them, and each party over its address', async () => {
+    const settings = (await h.invoke('get_settings', {})).value
+    const named = await h.invoke('save_settings', { settings: { ...settings, firm: { ...settings.firm, firm_name: 'Kelly Byrne Solicitors', address_line1: '2 Quay Street', city: 'Galway' } } })
+    if (!named.ok) throw new Error(named.error)
+    const d = await detail()
+    d.applications[0].parties[1] = { ...d.applications[0].parties[1], address_line1: '9 Harbour Road', city: 'Howth' }
+    const put = await h.invoke('pra_save_detail', { detail: d })
+    if (!put.ok) throw new Error(put.error)
+    let held
+    await page.route('**/invoke/get_settings', (route) => { held = route })
+    const preview = page.getByTestId('pra-preview')
+    try {
+      // Read afresh: only a new load of the page reads the settings again.
+      await h.goto(`/matters/${matterId}/preview?tool=pra-builder`)
+      await page.reload()
+      await waitFor(() => held, 'the settings to be asked for')
+      await ws.getByTestId('pra-preview-loading').waitFor()
+      if (await preview.count()) throw new Error('the preview is drawn before the firm\'s details are read')
+    } finally {
+      await held?.continue()
+      await page.unroute('**/invoke/get_settings')
+    }
+    await preview.getByText('Kelly Byrne Solicitors', { exact: true }).waitFor()
+    await preview.getByText('2 Quay Street, Galway', { exact: true }).waitFor()
+    const party = await preview.getByText('Transferee: Aoife Murphy', { exact: true }).boundingBox()
+    const address = await preview.getByText('9 Harbour Road, Howth', { exact: true }).boundingBox()
+    if (!party || !address || address.y < party.y + party.height - 1) throw new Error('the party\'s address is not under its name')
+    return true
+  })
+
+  // The export page's full disclaimer stands above it while the matter is read.
+  await h.check('the export page shows its disclaimer over the spinner while the matter is read', async () => {
+    let held
+    await page.route('**/invoke/pra_get_detail', (route) => { held = route })
+    try {
+      // Read afresh: the open builder does not read the matter again when it turns to its export page.
+      await h.goto(`/matters/${matterId}/export?tool=pra-builder`)
+      await page.reload()
+      await waitFor(() => held, 'the matter to be asked for')
+      await ws.getByTestId('legal-disclaimer-full').waitFor()
+      if (await ws.getByTestId('pra-export').count()) throw new Error('the export page is drawn before the matter is read')
+    } finally {
+      await held?.continue()
+      await page.unroute('**/invoke/pra_get_detail')
+    }
+    await ws.getByTestId('pra-export').waitFor()
     return true
   })
 

@@ -1,7 +1,7 @@
 // A read-only, print-friendly view of the matter's registration as it will be lodged.
 import { Fragment } from 'react'
 import { Link } from 'react-router-dom'
-import { LegalDisclaimer } from '../../components/common'
+import { LegalDisclaimer, PageSkeleton } from '../../components/common'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import type { MatterDetail } from './api'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -17,7 +17,10 @@ function shortDate(iso: string): string {
 }
 
 export default function PraPreview({ detail }: { detail: MatterDetail }) {
-  const { settings } = useAppSettings()
+  const { settings, loading } = useAppSettings()
+  // The solicitor's details and the disclaimer come from the firm's
+  // settings: until they are read the page would print the defaults.
+  if (loading) return <div data-testid="pra-preview-loading"><PageSkeleton /></div>
   const firm = settings.firm
   const m = detail.matter
   const first = detail.applications[0]?.application
@@ -54,7 +57,15 @@ export default function PraPreview({ detail }: { detail: MatterDetail }) {
                 {a.lr17_category ? <p>Category: {categoryLabel(a.lr17_category)}</p> : null}
                 {a.title ? <p>{a.title}</p> : null}
                 {a.consideration ? <p>{considerationLine(a.consideration)}</p> : null}
-                {parties.map((p) => <p key={p.id}>{roleLabel(p.party_type)}: {p.name} <span className="text-muted-foreground">{joined([p.address_line1, p.address_line2, p.city, p.county, p.eircode])}</span></p>)}
+                {parties.map((p) => {
+                  const address = joined([p.address_line1, p.address_line2, p.city, p.county, p.eircode])
+                  return (
+                    <div key={p.id}>
+                      <p>{roleLabel(p.party_type)}: {p.name}</p>
+                      {address ? <p className="text-muted-foreground">{address}</p> : null}
+                    </div>
+                  )
+                })}
               </div>
             ))}
           </section>

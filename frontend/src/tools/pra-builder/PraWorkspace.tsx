@@ -4,6 +4,7 @@
 import { useCallback } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../../components/common'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import { timedSaveStatusLabel, type ToolTab } from '../../components/tool/toolPage'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
@@ -44,7 +45,8 @@ export default function PraWorkspace({ matterId }: WorkspaceProps) {
   if (stored.loadError && !value) {
     body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.loadError, 'Failed to load matter')}</p>
   } else if (!value) {
-    body = <PageSkeleton />
+    // The export page's disclaimer stands above it even while the matter is read.
+    body = section === 'export' ? <ExportPageLayout><PageSkeleton /></ExportPageLayout> : <PageSkeleton />
   } else if (section === 'preview') {
     body = <PraPreview detail={value} />
   } else if (section === 'export') {
