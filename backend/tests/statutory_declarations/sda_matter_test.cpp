@@ -4,6 +4,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "json/date_time.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
@@ -147,6 +148,50 @@ TEST_F(SdaMatter, TheDetailListsTheFiftyNewestDeclarations) {
     EXPECT_EQ(ok("sda_get_generated_declaration", {{"letterId", "g3"}})["category"], "general_stat_dec");
 }
 
+// A declaration's times are written in UTC with "Z" and the fewest of 3, 6
+// or 9 fraction digits that give them exactly: from the stored row (any
+// offset; a text that is no time reads as the time of the read) and from a
+// declaration sent back, which is read with its offset.
+TEST_F(SdaMatter, ADeclarationsTimesAreWrittenInUtcWithTheShortestExactFraction) {
+    struct Case {
+        const char* stored;
+        const char* written;  // null: the time of the read
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"2025-01-31 09:30:00+01:00", "2025-01-31T08:30:00Z"},
+             {"2025-01-31T08:30:00.5z", "2025-01-31T08:30:00.500Z"},
+             {"2025-01-31T08:30:00.000001+00:00", "2025-01-31T08:30:00.000001Z"},
+             {"2025-01-31T08:30:00.000000100+00:00", "2025-01-31T08:30:00.000000100Z"},
+             {"2025-01-31T08:30:00.000+00:00", "2025-01-31T08:30:00Z"},
+             {"not a time", nullptr},
+         }) {
+        exec("DELETE FROM sda_generated_declarations");
+        add_declaration(matter_id_, "g1", "Identity declaration", c.stored);
+        const std::string before_read = tb::db::now_rfc3339();
+        json g = ok("sda_get_generated_declaration", {{"letterId", "g1"}});
+        for (const char* key : {"created_at", "updated_at"}) {
+            if (c.written)
+                EXPECT_EQ(g[key], std::string(c.written)) << c.stored;
+            else {
+                const std::string got = g[key];
+                std::string err;
+                EXPECT_TRUE(tb::json::parse_date_time(got, err) && got.back() == 'Z') << got;
+                EXPECT_GE(got.substr(0, 19), before_read.substr(0, 19)) << c.stored;
+            }
+        }
+    }
+
+    add_declaration(matter_id_, "g2", "Sent back", "2026-03-05T09:00:00+00:00");
+    json sent = ok("sda_get_generated_declaration", {{"letterId", "g2"}});
+    sent["created_at"] = "2025-01-31 09:30:00+01:00";
+    sent["updated_at"] = "2025-01-31t08:30:00.000000100 UTC";
+    auto read = tb::json::from_value<tb::declarations::GeneratedDeclaration>(sent);
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    json written = json::parse(tb::json::to_text(read.value()));
+    EXPECT_EQ(written["created_at"], "2025-01-31T08:30:00Z");
+    EXPECT_EQ(written["updated_at"], "2025-01-31T08:30:00.000000100Z");
+}
+
 TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
     const std::string g = add_declaration(matter_id_, "g1", "Identity declaration", "2026-03-05T09:00:00+00:00");
     EXPECT_TRUE(ok("sda_get_execution", {{"declarationId", g}}).is_null());
@@ -182,11 +227,31 @@ TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
               "unknown variant `Signed`, expected one of `pending`, `signed`, `witnessed`, `commissioned`, `complete`"},
              {"commissioner_type", 3, "invalid type: integer `3`, expected string or map"},
              {"generated_declaration_id", nullptr, "invalid type: null, expected a string"},
+             {"commissioner_type", json::object(), "invalid value: map, expected map with a single key"},
+             {"commissioner_type", {{"peace_commissioner", 1}}, "invalid type: integer `1`, expected unit"},
+             {"status", {{"Signed", nullptr}}, "unknown variant `Signed`"},
+             {"created_at", "2026-01-01T10:00:00", "premature end of input"},
          }) {
         json r = execution(g, "pending");
         r[b.key] = b.value;
         EXPECT_NE(fail("sda_save_execution", {{"record", r}}).find(b.message), std::string::npos) << b.key;
     }
+    // By place: the 17 fields in their order, none left out.
+    json by_place = json::array();
+    for (const char* k : {"id", "generated_declaration_id", "declarant_name", "declarant_address",
+                          "declarant_occupation", "signed_at", "signed_place", "witness_name", "witness_address",
+                          "witness_occupation", "commissioner_name", "commissioner_type", "affidavit_sworn_at", "notes",
+                          "status", "created_at", "updated_at"})
+        by_place.push_back(execution(g, "witnessed").value(k, json()));
+    EXPECT_EQ(ok("sda_save_execution", {{"record", by_place}})["status"], "witnessed");
+    json sixteen(by_place.begin(), by_place.end() - 1);
+    json eighteen = by_place;
+    eighteen.push_back(nullptr);
+    EXPECT_EQ(fail("sda_save_execution", {{"record", sixteen}}),
+              "invalid args `record` for command `sda_save_execution`: invalid length 16, expected struct "
+              "ExecutionRecord with 17 elements");
+    EXPECT_NE(fail("sda_save_execution", {{"record", eighteen}}).find("invalid length 18, expected fewer elements in array"),
+              std::string::npos);
     json as_object = execution(g, "pending");
     as_object["commissioner_type"] = {{"peace_commissioner", nullptr}};
     EXPECT_EQ(ok("sda_save_execution", {{"record", as_object}})["commissioner_type"], "peace_commissioner");
