@@ -200,6 +200,87 @@ TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {
     EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), "{}");
 }
 
+// The stored document itself, read from its text by its own rules: the
+// whole text one value, keys met in the text's order, the first missing key
+// named in the fields' order, and what a read takes in written back by the
+// next save in the one compact form (times in UTC with 0, 3, 6 or 9 digits).
+TEST_F(ItRecords, TheStoredDocumentReadsByItsOwnRulesAndIsWrittenBackInOneForm) {
+    const std::string id = make_matter();
+    get_detail(id);
+    const std::string kept = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+    const json doc = json::parse(kept);
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = kept;
+        const auto pos = t.find(from);
+        EXPECT_NE(pos, std::string::npos) << from;
+        return pos == std::string::npos ? t : t.replace(pos, from.size(), to);
+    };
+    const auto without = [&](std::initializer_list<const char*> keys) {
+        json d = doc;
+        for (const char* k : keys) d.erase(k);
+        return d.dump();
+    };
+    const auto timed = [&](const char* created) {
+        json d = doc;
+        d["created_at"] = created;
+        return d.dump();
+    };
+    struct DocCase {
+        const char* what;
+        std::string text;     // the stored `data_json`
+        const char* message;  // empty: read, then saved as holding `written`
+        const char* written = "";
+    };
+    const DocCase cases[] = {
+        {"white space after the document", kept + " \n\t ", "", R"({"schema_version":1,"matter_id":")"},
+        {"a word after the document", kept + " x", "trailing characters"},
+        {"the matter id twice", replaced("\"matter_id\":", "\"matter_id\":\"a\",\"matter_id\":"), "duplicate field `matter_id`"},
+        {"the schema version with a point", replaced("\"schema_version\":1,", "\"schema_version\":1.0,"), "expected i32"},
+        {"the schema version with an exponent", replaced("\"schema_version\":1,", "\"schema_version\":1e0,"), "expected i32"},
+        {"the schema version past 32 bits", replaced("\"schema_version\":1,", "\"schema_version\":2147483648,"),
+         "invalid value: integer `2147483648`, expected i32"},
+        {"another schema version, kept", replaced("\"schema_version\":1,", "\"schema_version\":7,"), "", R"({"schema_version":7,)"},
+        {"the matter under a key in capitals", replaced("\"matter_id\":", "\"Matter_ID\":"), "missing field `matter_id`"},
+        {"no spouse and no calculation", without({"surviving_spouse", "calculation"}), "",
+         R"("surviving_spouse":null,"beneficiaries":[)"},
+        {"neither the times nor the intestacy suggestion, the list named first",
+         without({"updated_at", "created_at", "intestacy_suggestion"}), "missing field `intestacy_suggestion`"},
+        {"no updated time", without({"updated_at"}), "missing field `updated_at`"},
+        {"the deceased null", replaced("\"deceased\":{", "\"deceased\":null,\"was\":{"), "invalid type: null, expected struct DeceasedInfo"},
+        {"keys it does not know", replaced("\"schema_version\":1,", "\"schema_version\":1,\"extra\":{\"a\":[1,{\"b\":null}]},"), "",
+         R"({"schema_version":1,"matter_id":")"},
+        {"its fourteen values", as_values(doc, 14).dump(), "", R"({"schema_version":1,"matter_id":")"},
+        {"thirteen values", as_values(doc, 13).dump(), "invalid length 13, expected struct InheritanceTaxDetail with 14 elements"},
+        {"fifteen values", as_values(doc, 15).dump(), "trailing characters"},
+        {"a time an hour ahead of UTC, half a second in", timed("2026-03-01T10:00:00.5+01:00"), "",
+         R"("created_at":"2026-03-01T09:00:00.500Z")"},
+        {"a time of whole seconds written with no fraction", timed("2026-03-01T10:00:00.000Z"), "",
+         R"("created_at":"2026-03-01T10:00:00Z")"},
+        {"a time of whole microseconds", timed("2026-03-01T10:00:00.00025Z"), "", R"("created_at":"2026-03-01T10:00:00.000250Z")"},
+        {"a time of nanoseconds", timed("2026-03-01T10:00:00.1234567Z"), "", R"("created_at":"2026-03-01T10:00:00.123456700Z")"},
+        {"a time that is a date alone", timed("2026-03-01"), "at line 1 column"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE it_matter_data SET data_json = ?2 WHERE matter_id = ?1", id, c.text);
+        auto answer = call("it_get_detail", {{"matterId", id}});
+        if (std::string(c.message).empty()) {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            save_detail(get_detail(id));
+            const std::string saved = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+            EXPECT_NE(saved.find(c.written), std::string::npos) << saved;
+            EXPECT_EQ(saved.find("extra"), std::string::npos) << saved;
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        const std::string error = answer.error_text();
+        EXPECT_EQ(error.rfind("A saved record could not be read: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(" at line 1 column "), std::string::npos) << error;
+        EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), c.text);
+    }
+}
+
 // The estate's heading as the stored document holds it: read from the text
 // by its own rules, a meta that does not read failing the whole load and
 // leaving the stored text as it was.
