@@ -220,6 +220,45 @@ TEST_F(TrbLibrary, StoredTemplateTextsReadLenientlyAndARemovedTemplateIsGone) {
     EXPECT_EQ(fail("trb_get_template", {{"templateId", removed}}), "Not found: Template");
 }
 
+// What a row holds beyond its texts is answered as stored: its Word file, the
+// template it came from, its JSON columns read into the record's own lists
+// and map, the letterhead as the text it is. A JSON column that does not
+// read as its field is answered empty, and neither the template nor the
+// list fails for it.
+TEST_F(TrbLibrary, AStoredTemplatesColumnsAreAnsweredAndADamagedJsonColumnIsEmpty) {
+    const json list = ok("trb_list_templates", {{"profileId", nullptr}});
+    ASSERT_FALSE(list.empty());
+    const std::string id = list[0]["id"];
+    const struct {
+        const char* column;
+        const char* stored;
+        const char* field;
+        json answered;
+    } cases[] = {
+        {"file_path", "bill.docx", "file_path", "bill.docx"},
+        {"file_hash", "ab12", "file_hash", "ab12"},
+        {"parent_template_id", "t-parent", "parent_template_id", "t-parent"},
+        {"placeholder_map_json", R"({"{{client_name}}":["client_name","","plain"]})", "placeholder_map",
+         {{"{{client_name}}", {{"field_key", "client_name"}, {"fallback", ""}, {"format", "plain"}}}}},
+        {"placeholder_map_json", "[]", "placeholder_map", json::object()},
+        {"placeholder_map_json", R"({"{{a}}":null})", "placeholder_map", json::object()},
+        {"detected_placeholders_json", R"([["{{date}}","date",null,90]])", "detected_placeholders",
+         json::array({{{"raw_token", "{{date}}"}, {"normalised_key", "date"}, {"mapped_field_key", nullptr},
+                       {"confidence", 90}}})},
+        {"detected_placeholders_json", "{", "detected_placeholders", json::array()},
+        {"matter_types_json", R"(["residential_purchase"])", "matter_types", json::array({"residential_purchase"})},
+        {"matter_types_json", "[5]", "matter_types", json::array()},
+        {"letterhead_override_json", "not json {", "letterhead_override_json", "not json {"},
+    };
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE trb_templates SET ") + c.column + " = ?1 WHERE id = ?2", std::string(c.stored), id);
+        EXPECT_EQ(ok("trb_get_template", {{"templateId", id}})[c.field], c.answered) << c.column << " " << c.stored;
+        const json now = ok("trb_list_templates", {{"profileId", nullptr}});
+        ASSERT_EQ(now.size(), list.size()) << c.column << " " << c.stored;
+        EXPECT_EQ(now[0][c.field], c.answered) << c.column << " " << c.stored;
+    }
+}
+
 TEST_F(TrbLibrary, TheArchiveFindsInvoicesByTextStatusAndDateWithinTheOwnerRule) {
     exec("UPDATE matters SET client_name = 'Niamh Duggan', reference = 'QS-7' WHERE id = ?1", purchase_);
     exec("UPDATE matters SET client_name = 'Órla Ní Bhriain' WHERE id = ?1", sale_);
