@@ -103,7 +103,7 @@ TEST_F(TrbLibrary, ADocumentSentBackReadsByItsOwnRules) {
         {"wip as an array", changed([&](json& d) { d["wip"] = wip_array; }), ""},
         {"a time with an offset", changed([](json& d) { d["created_at"] = "2026-03-05T11:00:00+01:00"; }), ""},
         {"an unknown key", changed([](json& d) { d["page"] = 3; }), ""},
-        {"short array", short_array, refused + "invalid length 9, expected struct TrbMatterDetail with 11 elements"},
+        {"short array", short_array, refused + "invalid length 9, expected struct TrbMatterDetail with 10 elements"},
         {"no version nor matter", changed([](json& d) {
              d.erase("matter_id");
              d.erase("schema_version");

@@ -91,9 +91,12 @@ TB_JSON_RECORD_IMPL(TrbDashboardStats, ::tb::json::RecordOptions(), TB_F(total_w
                     TB_F(matters_over_threshold), TB_F(active_timers), TB_F(draft_invoices), TB_F(unbilled_hours),
                     TB_F(recent_entries))
 TB_JSON_RECORD_IMPL(TrbMeta, ::tb::json::RecordOptions(), TB_F(notes), TB_F(last_invoice_at), TB_F(catalog_version))
-TB_JSON_RECORD_IMPL(TrbMatterDetail, ::tb::json::RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
-                    TB_F(billing), TB_F(time_entries), TB_F(disbursements), TB_F(invoices), TB_F(wip),
-                    TB_F(created_at), TB_F(updated_at), TB_F(billing_unread).with_default())
+// A short array is told the document's own ten fields: the unread-arrangement
+// note after them is the answer's, and an array leaves it off.
+TB_JSON_RECORD_IMPL(TrbMatterDetail, ::tb::json::RecordOptions().named_length(10), TB_F(schema_version),
+                    TB_F(matter_id), TB_F(meta), TB_F(billing), TB_F(time_entries), TB_F(disbursements),
+                    TB_F(invoices), TB_F(wip), TB_F(created_at), TB_F(updated_at),
+                    TB_F(billing_unread).with_default())
 TB_JSON_RECORD_IMPL(TrbToolSummary, ::tb::json::RecordOptions(), TB_F(entry_count), TB_F(wip_cents))
 
 TB_JSON_RECORD_IMPL(TimeReportRow, ::tb::json::RecordOptions(), TB_F(staff_id), TB_F(staff_name),
