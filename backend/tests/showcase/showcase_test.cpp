@@ -392,6 +392,43 @@ TEST_F(Showcase, AReloadKeepsTheUsersClientAndPrimaryTool) {
     EXPECT_EQ(m["title"], "Foley \u2014 Remortgage");
 }
 
+// A reload puts the definition's matter type, case profile and key dates back
+// whole (a field or date the user added is cleared, not merged), while the
+// status and internal notes the user set are the user's and stay.
+TEST_F(Showcase, AReloadSetsTheDefinitionBackWholeAndKeepsTheUsersStatusAndNotes) {
+    sign_in_master();
+    json first = ok("showcase_load_pack");
+    json m = matter_by_reference(first, "DEMO-02");
+    const std::string id = m["id"];
+    json profile = m["case_profile"];
+    profile["purchase_price"] = 1.0;
+    profile["lender"] = "Added by the user";
+    json dates = m["key_dates"];
+    dates["receipt_of_title"] = "2026-05-05";
+    dates["completion"] = "2026-12-12";
+    ok("update_matter", {{"input",
+                          {{"id", id},
+                           {"case_profile", profile},
+                           {"key_dates", dates},
+                           {"matter_type", "other"},
+                           {"status", "completed"},
+                           {"internal_notes", "Rang the vendor"}}}});
+
+    ok("showcase_load_pack");
+    auto specs = tb::showcase::demo_matter_specs();
+    ASSERT_TRUE(specs.ok());
+    const auto& spec = specs.value()[1];
+    ASSERT_EQ(spec.reference, "DEMO-02");
+    json after = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(after["case_profile"], json::parse(tb::json::to_text(spec.case_profile)));
+    EXPECT_EQ(after["key_dates"], json::parse(tb::json::to_text(spec.key_dates)));
+    EXPECT_EQ(after["matter_type"], "residential_sale");
+    EXPECT_EQ(after["status"], "completed");
+    EXPECT_EQ(after["internal_notes"], "Rang the vendor");
+    EXPECT_EQ(after["reference"], "DEMO-02");
+    EXPECT_EQ(after["profile_id"], "profile-velmor");
+}
+
 TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
     sign_in_master();
     json r = ok("showcase_load_pack");
