@@ -902,5 +902,26 @@ TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE notes LIKE 'firm_template:%'"), 0);
 }
 
+// A matter's own step failing (here DEMO-04's client cannot be made) ends the
+// load with that error: the matters before it stand with their clients, that
+// matter keeps nothing, none after it is made, and the next load finishes.
+TEST_F(Showcase, AMatterThatCannotBeMadeEndsTheLoadAndTheNextLoadFinishes) {
+    sign_in_master();
+    exec("CREATE TRIGGER refuse_foley BEFORE INSERT ON clients WHEN NEW.display_name = 'Declan Foley' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    const tb::Answer stopped = call("showcase_load_pack");
+    ASSERT_FALSE(stopped.ok);
+    EXPECT_NE(stopped.error_text().find("refused by test"), std::string::npos) << stopped.error_text();
+    EXPECT_EQ(live_demo_references(), (std::set<std::string>{"DEMO-01", "DEMO-02", "DEMO-03"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE reference = 'DEMO-04'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL AND client_id IS NULL"), 0);
+
+    exec("DROP TRIGGER refuse_foley");
+    json r = ok("showcase_load_pack");
+    EXPECT_EQ(r["matters_created"], 8);
+    EXPECT_EQ(r["matters_updated"], 3);
+    EXPECT_EQ(live_demo_references(), all_eleven());
+}
+
 }  // namespace
 }  // namespace tbtest
