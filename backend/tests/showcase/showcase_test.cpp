@@ -392,6 +392,43 @@ TEST_F(Showcase, AReloadKeepsTheUsersClientAndPrimaryTool) {
     EXPECT_EQ(m["title"], "Foley \u2014 Remortgage");
 }
 
+// A reload puts the definition's matter type, case profile and key dates back
+// whole (a field or date the user added is cleared, not merged), while the
+// status and internal notes the user set are the user's and stay.
+TEST_F(Showcase, AReloadSetsTheDefinitionBackWholeAndKeepsTheUsersStatusAndNotes) {
+    sign_in_master();
+    json first = ok("showcase_load_pack");
+    json m = matter_by_reference(first, "DEMO-02");
+    const std::string id = m["id"];
+    json profile = m["case_profile"];
+    profile["purchase_price"] = 1.0;
+    profile["lender"] = "Added by the user";
+    json dates = m["key_dates"];
+    dates["receipt_of_title"] = "2026-05-05";
+    dates["completion"] = "2026-12-12";
+    ok("update_matter", {{"input",
+                          {{"id", id},
+                           {"case_profile", profile},
+                           {"key_dates", dates},
+                           {"matter_type", "other"},
+                           {"status", "completed"},
+                           {"internal_notes", "Rang the vendor"}}}});
+
+    ok("showcase_load_pack");
+    auto specs = tb::showcase::demo_matter_specs();
+    ASSERT_TRUE(specs.ok());
+    const auto& spec = specs.value()[1];
+    ASSERT_EQ(spec.reference, "DEMO-02");
+    json after = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(after["case_profile"], json::parse(tb::json::to_text(spec.case_profile)));
+    EXPECT_EQ(after["key_dates"], json::parse(tb::json::to_text(spec.key_dates)));
+    EXPECT_EQ(after["matter_type"], "residential_sale");
+    EXPECT_EQ(after["status"], "completed");
+    EXPECT_EQ(after["internal_notes"], "Rang the vendor");
+    EXPECT_EQ(after["reference"], "DEMO-02");
+    EXPECT_EQ(after["profile_id"], "profile-velmor");
+}
+
 TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
     sign_in_master();
     json r = ok("showcase_load_pack");
@@ -863,6 +900,27 @@ TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {
     EXPECT_EQ(r["errors"].back(), "demo_documents: Not found: Branding not found");
     EXPECT_EQ(r["demo_documents_generated"], 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE notes LIKE 'firm_template:%'"), 0);
+}
+
+// A matter's own step failing (here DEMO-04's client cannot be made) ends the
+// load with that error: the matters before it stand with their clients, that
+// matter keeps nothing, none after it is made, and the next load finishes.
+TEST_F(Showcase, AMatterThatCannotBeMadeEndsTheLoadAndTheNextLoadFinishes) {
+    sign_in_master();
+    exec("CREATE TRIGGER refuse_foley BEFORE INSERT ON clients WHEN NEW.display_name = 'Declan Foley' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    const tb::Answer stopped = call("showcase_load_pack");
+    ASSERT_FALSE(stopped.ok);
+    EXPECT_NE(stopped.error_text().find("refused by test"), std::string::npos) << stopped.error_text();
+    EXPECT_EQ(live_demo_references(), (std::set<std::string>{"DEMO-01", "DEMO-02", "DEMO-03"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE reference = 'DEMO-04'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL AND client_id IS NULL"), 0);
+
+    exec("DROP TRIGGER refuse_foley");
+    json r = ok("showcase_load_pack");
+    EXPECT_EQ(r["matters_created"], 8);
+    EXPECT_EQ(r["matters_updated"], 3);
+    EXPECT_EQ(live_demo_references(), all_eleven());
 }
 
 }  // namespace
