@@ -432,6 +432,45 @@ TEST(IntakeCaseProfile, TheVendorIsTheFirstPartyCalledOneAndTheOtherSideTheFirst
     EXPECT_EQ(p.vendor_solicitor, std::nullopt);
 }
 
+// The profile keeps the client type, the risk level and the conflict status
+// by their names lower-cased, and the score as decimal text, a negative one
+// with its minus sign.
+TEST(IntakeCaseProfile, NamesItsKindsLowerCasedAndTheScoreAsDecimalText) {
+    using namespace tb::intake;
+    struct Case {
+        ClientType client_type;
+        RiskScore score;
+        std::int32_t numeric_score;
+        ConflictStatus status;
+        const char* client_type_name;
+        const char* risk;
+        const char* score_text;
+        const char* conflict;
+    } cases[] = {
+        {ClientType::individual, RiskScore::low, 0, ConflictStatus::pending, "individual", "low", "0", "pending"},
+        {ClientType::company, RiskScore::medium, 45, ConflictStatus::clear, "company", "medium", "45", "clear"},
+        {ClientType::joint, RiskScore::high, 120, ConflictStatus::flagged, "joint", "high", "120", "flagged"},
+        {ClientType::company, RiskScore::low, -7, ConflictStatus::confirmed, "company", "low", "-7", "confirmed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score_text);
+        IntakeDetail d = new_intake_document("d1", "p1", "residential_purchase");
+        ClientBlock client;
+        client.display_name = "Clann Uí Néill";
+        client.client_type = c.client_type;
+        d.clients.push_back(client);
+        d.conflicts.status = c.status;
+        IntakeEvaluation e;
+        e.score = c.score;
+        e.numeric_score = c.numeric_score;
+        const tb::matter::CaseProfile p = case_profile_from_intake(d, e);
+        EXPECT_EQ(p.client_type, std::optional<std::string>(c.client_type_name));
+        EXPECT_EQ(p.aml_risk_level, std::optional<std::string>(c.risk));
+        EXPECT_EQ(p.intake_risk_score, std::optional<std::string>(c.score_text));
+        EXPECT_EQ(p.conflict_check_status, std::optional<std::string>(c.conflict));
+    }
+}
+
 // The title and client name a new matter takes from its intake. A blank
 // description cannot pass the evaluation, so the template's label is the
 // title's last resort, never reached by a complete intake.
