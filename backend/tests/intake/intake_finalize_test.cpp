@@ -282,6 +282,21 @@ TEST_F(Finalize, StrongDuplicateNeedsAcknowledgementAndSameIntakeTwiceOpensOneMa
     }
 }
 
+// The duplicate check's own failure stops an intake the user has not yet
+// cleared, never letting it through unchecked; once the user has chosen to
+// go on, the check is not run at all.
+TEST_F(Finalize, AFailingDuplicateCheckStopsOnlyAnUnacknowledgedIntake) {
+    ok("create_matter", {{"input", {{"title", "Damaged matter"}, {"profile_id", "profile-master"},
+                                    {"matter_type", "litigation_general"}}}});
+    exec("UPDATE matters SET case_profile_json = CAST(case_profile_json AS BLOB) WHERE title = 'Damaged matter'");
+    const json d = complete_intake();
+    const std::string err = fail("intake_check_duplicates", {{"detail", d}});
+    EXPECT_EQ(fail("intake_finalize", {{"detail", d}, {"duplicateAcknowledged", false}}), err);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_matter_data"), 0);
+    const std::string id = finalize(d, true)["matter_id"];
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Purchase of 12 Quay Street");
+}
+
 TEST_F(Finalize, IsOneTransaction) {
     // The activity log refuses the last write: nothing of the finalising stays.
     exec("CREATE TRIGGER refuse_intake_activity BEFORE INSERT ON matter_activity "
