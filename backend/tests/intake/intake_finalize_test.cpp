@@ -401,6 +401,32 @@ TEST_F(Finalize, TemplatesWithoutRulesAndWithoutProperty) {
     EXPECT_EQ(lm["case_profile"]["case_summary"], " Claim\nfor damages ");
 }
 
+// Finalising takes its template from the built-in catalogue: a stored
+// template row, changed or added, neither renames, retypes nor re-tools the
+// matter, and a template only stored is unknown.
+TEST_F(Finalize, TheTemplateIsTheBuiltInOneWhateverTheStoredRowsSay) {
+    exec("UPDATE intake_templates SET label = 'Stored label', matter_type = 'probate', primary_tool_id = 'stamp-duty', "
+         "default_tool_ids_json = '[\"stamp-duty\"]' WHERE id = 'litigation'");
+    exec("CREATE TEMP TABLE stored_template AS SELECT * FROM intake_templates WHERE id = 'litigation'; "
+         "UPDATE stored_template SET id = 'stored_only', sort_order = 99; "
+         "INSERT INTO intake_templates SELECT * FROM stored_template;");
+    json d = complete_intake();
+    d["meta"]["template_id"] = "litigation";
+    d["property"] = nullptr;
+    d["matter_scope"]["description"] = "Claim for damages";
+    const json r = finalize(d);
+    EXPECT_EQ(r["propagation_manifest"], json::array());
+    const json m = ok("get_matter", {{"id", r["matter_id"]}});
+    EXPECT_EQ(m["matter_type"], "litigation_general");
+    EXPECT_EQ(m["primary_tool_id"], "matter-intake");
+
+    json stored = complete_intake("Róisín Doyle", "");
+    stored["meta"]["template_id"] = "stored_only";
+    stored["property"] = nullptr;
+    EXPECT_EQ(fail("intake_finalize", {{"detail", stored}, {"duplicateAcknowledged", true}}),
+              "Validation error: Unknown template");
+}
+
 // The case profile as the intake stands, before any evaluation rule can stop
 // an intake: no clients, a property block with an empty address, and the
 // first party whose role names a solicitor having no firm.
