@@ -282,6 +282,21 @@ TEST_F(Finalize, StrongDuplicateNeedsAcknowledgementAndSameIntakeTwiceOpensOneMa
     }
 }
 
+// The duplicate check's own failure stops an intake the user has not yet
+// cleared, never letting it through unchecked; once the user has chosen to
+// go on, the check is not run at all.
+TEST_F(Finalize, AFailingDuplicateCheckStopsOnlyAnUnacknowledgedIntake) {
+    ok("create_matter", {{"input", {{"title", "Damaged matter"}, {"profile_id", "profile-master"},
+                                    {"matter_type", "litigation_general"}}}});
+    exec("UPDATE matters SET case_profile_json = CAST(case_profile_json AS BLOB) WHERE title = 'Damaged matter'");
+    const json d = complete_intake();
+    const std::string err = fail("intake_check_duplicates", {{"detail", d}});
+    EXPECT_EQ(fail("intake_finalize", {{"detail", d}, {"duplicateAcknowledged", false}}), err);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_matter_data"), 0);
+    const std::string id = finalize(d, true)["matter_id"];
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Purchase of 12 Quay Street");
+}
+
 TEST_F(Finalize, IsOneTransaction) {
     // The activity log refuses the last write: nothing of the finalising stays.
     exec("CREATE TRIGGER refuse_intake_activity BEFORE INSERT ON matter_activity "
@@ -386,6 +401,32 @@ TEST_F(Finalize, TemplatesWithoutRulesAndWithoutProperty) {
     EXPECT_EQ(lm["case_profile"]["case_summary"], " Claim\nfor damages ");
 }
 
+// Finalising takes its template from the built-in catalogue: a stored
+// template row, changed or added, neither renames, retypes nor re-tools the
+// matter, and a template only stored is unknown.
+TEST_F(Finalize, TheTemplateIsTheBuiltInOneWhateverTheStoredRowsSay) {
+    exec("UPDATE intake_templates SET label = 'Stored label', matter_type = 'probate', primary_tool_id = 'stamp-duty', "
+         "default_tool_ids_json = '[\"stamp-duty\"]' WHERE id = 'litigation'");
+    exec("CREATE TEMP TABLE stored_template AS SELECT * FROM intake_templates WHERE id = 'litigation'; "
+         "UPDATE stored_template SET id = 'stored_only', sort_order = 99; "
+         "INSERT INTO intake_templates SELECT * FROM stored_template;");
+    json d = complete_intake();
+    d["meta"]["template_id"] = "litigation";
+    d["property"] = nullptr;
+    d["matter_scope"]["description"] = "Claim for damages";
+    const json r = finalize(d);
+    EXPECT_EQ(r["propagation_manifest"], json::array());
+    const json m = ok("get_matter", {{"id", r["matter_id"]}});
+    EXPECT_EQ(m["matter_type"], "litigation_general");
+    EXPECT_EQ(m["primary_tool_id"], "matter-intake");
+
+    json stored = complete_intake("Róisín Doyle", "");
+    stored["meta"]["template_id"] = "stored_only";
+    stored["property"] = nullptr;
+    EXPECT_EQ(fail("intake_finalize", {{"detail", stored}, {"duplicateAcknowledged", true}}),
+              "Validation error: Unknown template");
+}
+
 // The case profile as the intake stands, before any evaluation rule can stop
 // an intake: no clients, a property block with an empty address, and the
 // first party whose role names a solicitor having no firm.
@@ -430,6 +471,45 @@ TEST(IntakeCaseProfile, TheVendorIsTheFirstPartyCalledOneAndTheOtherSideTheFirst
     EXPECT_EQ(p.opposing_party, "Pól Ó Dónaill");
     EXPECT_EQ(p.other_party_contact, "pol@mail.ie");
     EXPECT_EQ(p.vendor_solicitor, std::nullopt);
+}
+
+// The profile keeps the client type, the risk level and the conflict status
+// by their names lower-cased, and the score as decimal text, a negative one
+// with its minus sign.
+TEST(IntakeCaseProfile, NamesItsKindsLowerCasedAndTheScoreAsDecimalText) {
+    using namespace tb::intake;
+    struct Case {
+        ClientType client_type;
+        RiskScore score;
+        std::int32_t numeric_score;
+        ConflictStatus status;
+        const char* client_type_name;
+        const char* risk;
+        const char* score_text;
+        const char* conflict;
+    } cases[] = {
+        {ClientType::individual, RiskScore::low, 0, ConflictStatus::pending, "individual", "low", "0", "pending"},
+        {ClientType::company, RiskScore::medium, 45, ConflictStatus::clear, "company", "medium", "45", "clear"},
+        {ClientType::joint, RiskScore::high, 120, ConflictStatus::flagged, "joint", "high", "120", "flagged"},
+        {ClientType::company, RiskScore::low, -7, ConflictStatus::confirmed, "company", "low", "-7", "confirmed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score_text);
+        IntakeDetail d = new_intake_document("d1", "p1", "residential_purchase");
+        ClientBlock client;
+        client.display_name = "Clann Uí Néill";
+        client.client_type = c.client_type;
+        d.clients.push_back(client);
+        d.conflicts.status = c.status;
+        IntakeEvaluation e;
+        e.score = c.score;
+        e.numeric_score = c.numeric_score;
+        const tb::matter::CaseProfile p = case_profile_from_intake(d, e);
+        EXPECT_EQ(p.client_type, std::optional<std::string>(c.client_type_name));
+        EXPECT_EQ(p.aml_risk_level, std::optional<std::string>(c.risk));
+        EXPECT_EQ(p.intake_risk_score, std::optional<std::string>(c.score_text));
+        EXPECT_EQ(p.conflict_check_status, std::optional<std::string>(c.conflict));
+    }
 }
 
 // The title and client name a new matter takes from its intake. A blank
