@@ -306,8 +306,9 @@ TEST(CsMortgage, InterestRunsFromTheFigureDateToCompletion) {
     EXPECT_FALSE(mortgage_redemption_interest(m, "15/03/2025"));
 
     // A figure's date that does not read is no date: interest runs from
-    // completion, so none. Half a cent goes up, away from zero, never to
-    // the even cent.
+    // completion, so none. One that reads as the house reads dates (a month
+    // or a day of one digit) counts its days. Half a cent goes up, away from
+    // zero, never to the even cent.
     struct Case {
         const char* dated;
         double rate;
@@ -317,7 +318,9 @@ TEST(CsMortgage, InterestRunsFromTheFigureDateToCompletion) {
     };
     const Case cases[] = {
         {"01/03/2025", 12.5, InterestRateType::euro_per_day, 100000, {0, 0.0, 100000.0}},
-        {"2025-3-1", 12.5, InterestRateType::euro_per_day, 100000, {0, 0.0, 100000.0}},
+        {"2025-3-1", 12.5, InterestRateType::euro_per_day, 100000, {14, 175.0, 100175.0}},
+        {"2025-03-1", 12.5, InterestRateType::euro_per_day, 100000, {14, 175.0, 100175.0}},
+        {"2025-02-30", 12.5, InterestRateType::euro_per_day, 100000, {0, 0.0, 100000.0}},
         {"2025-03-14", 0.125, InterestRateType::euro_per_day, 1000, {1, 0.13, 1000.13}},
         {"2025-03-10", 0.125, InterestRateType::euro_per_day, 1000, {5, 0.63, 1000.63}},
         {"2025-03-15", 0.0, InterestRateType::euro_per_day, 1000.125, {0, 0.0, 1000.13}},

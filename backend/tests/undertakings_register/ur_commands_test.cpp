@@ -1268,19 +1268,25 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
     const std::string before = text(written);
     const std::size_t copies_before = copies();
     const std::string missing = (outside_.path() / "Not there.pdf").string();
+    // The last case fails the attachment's own row after the file is filed.
     const struct {
-        std::string matter, source, undertaking, error;
+        std::string matter, source, undertaking, error, plant;
     } refused[] = {
         {matter_id_, source, "no-such-undertaking",
-         "Validation error: Undertaking not found in this matter: no-such-undertaking"},
-        {"no-such-matter", source, "", "Not found: Matter not found: no-such-matter"},
-        {matter_id_, missing, "", ""},
+         "Validation error: Undertaking not found in this matter: no-such-undertaking", ""},
+        {"no-such-matter", source, "", "Not found: Matter not found: no-such-matter", ""},
+        {matter_id_, missing, "", "", ""},
+        {matter_id_, source, "", "Database error: refused by test",
+         "CREATE TRIGGER fail_attachment BEFORE INSERT ON ur_attachments BEGIN SELECT RAISE(ABORT, 'refused by "
+         "test'); END"},
     };
     for (const auto& r : refused) {
-        SCOPED_TRACE(r.source + " " + r.undertaking);
+        SCOPED_TRACE(r.source + " " + r.undertaking + " " + r.plant);
         json args = {{"matterId", r.matter}, {"sourcePath", r.source}, {"archiveToDocumentRoom", true}};
         if (!r.undertaking.empty()) args["undertakingId"] = r.undertaking;
+        if (!r.plant.empty()) exec(r.plant);
         const std::string error = fail("ur_attach_file", args);
+        if (!r.plant.empty()) exec("DROP TRIGGER fail_attachment");
         if (!r.error.empty()) EXPECT_EQ(error, r.error);
         else EXPECT_NE(error.find("Not there.pdf"), std::string::npos) << error;
         EXPECT_EQ(text(written), before) << "nothing written";

@@ -115,8 +115,9 @@ function ContextImport(p: CsTabProps) {
                 <p className="font-medium">Import from {sourceToolName(c.source_tool)}</p>
                 {c.property_address && <p>Property: {c.property_address}</p>}
                 {c.reference && <p>Reference: {c.reference}</p>}
-                {c.vendor && <p>Vendor: {c.vendor}</p>}
-                {c.purchaser && <p>Purchaser: {c.purchaser}</p>}
+                {/* An empty name is still a name the import writes into the statement. */}
+                {c.vendor != null && <p>Vendor: {c.vendor}</p>}
+                {c.purchaser != null && <p>Purchaser: {c.purchaser}</p>}
                 {(c.purchase_price ?? 0) > 0 && <p>Purchase price: {euroText(c.purchase_price)}</p>}
                 {(c.stamp_duty_amount ?? 0) > 0 && <p>Stamp duty: {euroText(c.stamp_duty_amount)}</p>}
                 {c.completion_date && <p>Completion: {dateIE(c.completion_date)}</p>}

@@ -32,21 +32,24 @@ describe('the closing statement Overview tab', () => {
 
   // Each card lists only what its source holds, figures only above zero and
   // the completion date as a solicitor writes it; the bare matter record
-  // ("core") is no card.
+  // ("core") is no card. A party name held as empty text is a name the
+  // import writes, so its line stands with nothing after the label.
   it('shows each offer as its own card with the facts it holds', async () => {
     api.getMatterContext.mockResolvedValue([
       { ...none, source_tool: 'core', client_name: 'Ann Client', reference: 'KB-2026-014' },
       { ...none, source_tool: 'case-hub', reference: 'KB-2026-014', property_address: '9 Elm Park, Dublin 4', purchase_price: 0,
         vendor: 'Vera Vendor', purchaser: 'Aoife Brennan', completion_date: '2026-07-01', lender: 'Harbour Bank', stamp_duty_amount: 0 },
       { ...none, source_tool: 'stamp-duty', purchase_price: 485000, stamp_duty_amount: 4850, stamp_duty_execution_date: '2026-07-01' },
+      { ...none, source_tool: 'contract-for-sale', vendor: '', purchaser: '' },
     ])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(OverviewTab, props as CsTabProps)))))
     const cards = () => [...document.querySelectorAll('[data-testid="cs-context-source"]')].map((card) => [...card.querySelectorAll('p')].map((line) => line.textContent))
-    await vi.waitFor(() => expect(cards()).toHaveLength(2))
+    await vi.waitFor(() => expect(cards()).toHaveLength(3))
     expect(cards()).toEqual([
       ['Import from Case Hub', 'Property: 9 Elm Park, Dublin 4', 'Reference: KB-2026-014', 'Vendor: Vera Vendor', 'Purchaser: Aoife Brennan', 'Completion: 01/07/2026', 'Lender: Harbour Bank'],
       ['Import from Stamp Duty Calculator', 'Purchase price: €485,000.00', 'Stamp duty: €4,850.00'],
+      ['Import from Contract for Sale', 'Vendor: ', 'Purchaser: '],
     ])
   })
 

@@ -5,28 +5,15 @@
 
 #include "services/docgen/merge_values.hpp"
 #include "base/euro_text.hpp"
+#include "base/iso_date.hpp"
 
 namespace tb::closing {
 
 double to_cents(double amount) { return money::round_to_cents(amount); }
 
-std::optional<std::chrono::sys_days> parse_cs_date(std::string_view t) {
-    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-    auto digits = [&](std::size_t from, std::size_t n, int& out) {
-        out = 0;
-        for (std::size_t i = from; i < from + n; ++i) {
-            if (t[i] < '0' || t[i] > '9') return false;
-            out = out * 10 + (t[i] - '0');
-        }
-        return true;
-    };
-    int y = 0, m = 0, d = 0;
-    if (!digits(0, 4, y) || !digits(5, 2, m) || !digits(8, 2, d)) return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                                          std::chrono::day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return std::nullopt;
-    return std::chrono::sys_days{ymd};
-}
+// The house's one reading of a date text: a statement dates its figures as
+// every other tool does, so a date the leasehold screen reads is a date here.
+std::optional<std::chrono::sys_days> parse_cs_date(std::string_view t) { return dates::parse_iso_date(t); }
 
 std::optional<std::chrono::sys_days> parse_cs_date(const std::optional<std::string>& text) {
     return text ? parse_cs_date(std::string_view(*text)) : std::nullopt;

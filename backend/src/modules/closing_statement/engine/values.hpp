@@ -13,7 +13,8 @@ namespace tb::closing {
 // (money::round_to_cents). Zero comes out as +0, never -0.
 double to_cents(double amount);
 
-// A date text that reads as a real calendar date in exactly "YYYY-MM-DD".
+// A date text that reads as a real calendar date, "YYYY-MM-DD" with a month
+// and a day of one or two digits (dates::parse_iso_date).
 std::optional<std::chrono::sys_days> parse_cs_date(std::string_view text);
 std::optional<std::chrono::sys_days> parse_cs_date(const std::optional<std::string>& text);
 std::string format_cs_date(std::chrono::sys_days day);

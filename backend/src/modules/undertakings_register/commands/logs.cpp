@@ -3,6 +3,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/commands/commit.hpp"
 #include "modules/undertakings_register/db/store.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/chase_log_checks.hpp"
 #include "services/chosen_file.hpp"
@@ -51,11 +52,15 @@ Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std:
         TB_TRY_VOID(files::check_not_program_file(folders, source_path));
     }
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrAttachment> {
+    std::optional<matter::MatterFile> filed;
+    auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrAttachment> {
         TB_TRY(UrAttachment a, add_ur_attachment(c, state.data_dir(), matter_id, read_from, undertaking_id, notes,
-                                                 archive, profile_id));
+                                                 archive, profile_id, filed));
         return a;
     });
+    // Nothing of a failed attach stays: not the row, and not the copy.
+    if (!r.ok() && filed) repo::discard_stored_copy(state.data_dir(), *filed);
+    return r;
 }
 
 Result<std::vector<UrAttachment>> ur_list_attachments(AppState& state, std::string matter_id) {

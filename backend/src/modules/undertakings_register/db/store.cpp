@@ -412,7 +412,8 @@ Result<UrAttachment> add_ur_attachment(db::Connection& c, const std::filesystem:
                                        const std::string& matter_id, const std::string& source_path,
                                        const std::optional<std::string>& undertaking_id,
                                        const std::optional<std::string>& notes, bool archive,
-                                       const std::optional<std::string>& profile_id) {
+                                       const std::optional<std::string>& profile_id,
+                                       std::optional<matter::MatterFile>& filed_copy) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
     TB_TRY(const std::optional<std::string> attached_to, undertaking_of_matter(c, matter_id, undertaking_id));
     const std::string file_name = attachment_file_name(source_path);
@@ -429,6 +430,7 @@ Result<UrAttachment> add_ur_attachment(db::Connection& c, const std::filesystem:
         in.notes = notes;
         in.profile_id = profile_id;
         TB_TRY(auto filed, repo::add_matter_file(c, data_dir, in));
+        filed_copy = filed;
         matter_file_id = filed.id;
         auto path = c.scalar_text("SELECT file_path FROM matter_files WHERE id = ?1", filed.id);
         if (path.ok() && path.value()) file_path = *path.value();

@@ -13,6 +13,7 @@
 #include "db/sqlite.hpp"
 #include "modules/undertakings_register/records/detail.hpp"
 #include "modules/undertakings_register/records/logs.hpp"
+#include "records/matter/matter.hpp"
 
 namespace tb::undertakings {
 
@@ -76,11 +77,15 @@ Result<std::vector<UrVersion>> list_ur_versions(db::Connection& c, const std::st
 Result<UrMatterDetail> restore_ur_version(db::Connection& c, const std::string& version_id);
 
 // ---- attachments, chases, exports ---------------------------------------------------
+// `filed` receives the matter document made for an archived file as soon as
+// its copy is written, so that a caller whose transaction does not commit
+// can remove the copy (`repo::discard_stored_copy`).
 Result<UrAttachment> add_ur_attachment(db::Connection& c, const std::filesystem::path& data_dir,
                                        const std::string& matter_id, const std::string& source_path,
                                        const std::optional<std::string>& undertaking_id,
                                        const std::optional<std::string>& notes, bool archive,
-                                       const std::optional<std::string>& profile_id);
+                                       const std::optional<std::string>& profile_id,
+                                       std::optional<matter::MatterFile>& filed);
 Result<std::vector<UrAttachment>> list_ur_attachments(db::Connection& c, const std::string& matter_id);
 Result<void> delete_ur_attachment(db::Connection& c, const std::string& attachment_id);
 Result<UrChaseEntry> insert_ur_chase_entry(db::Connection& c, const std::string& matter_id,
