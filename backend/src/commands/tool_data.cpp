@@ -3,7 +3,7 @@
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
-#include "services/data_safety/record_change.hpp"
+#include "services/data_safety/tool_data_change.hpp"
 #include "services/read_db.hpp"
 
 namespace tb {
@@ -22,11 +22,7 @@ Result<ToolDataRecord> upsert_tool_data(AppState& state, settings::UpsertToolDat
         TB_TRY_VOID(repo::read_matter(c, input.matter_id));
         TB_TRY(ToolDataRecord stored, repo::save_tool_data(c, input));
         // The save and its outbox entry commit together, or neither does.
-        // Queued, like every change, with its members in byte order.
-        TB_TRY_VOID(record_change(c,
-                                  ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update",
-                                               json::to_text_sorted(stored)},
-                                  state.sync_events()));
+        TB_TRY_VOID(record_tool_data_saved(c, stored, state.sync_events()));
         return stored;
     });
 }

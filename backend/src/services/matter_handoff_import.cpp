@@ -29,6 +29,7 @@
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/chosen_file.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/data_safety/tool_data_change.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/long_work/undo_journal.hpp"
 #include "services/matter_travel/read.hpp"
@@ -756,10 +757,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
                 TB_TRY_VOID(record_tool_document_change(c, m.id, tool_id, announced, quiet));
             } else {
                 TB_TRY(auto stored, repo::save_tool_data(c, settings::UpsertToolDataInput{m.id, tool_id, *tw.text}));
-                TB_TRY_VOID(record_change(c,
-                                          ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update",
-                                                       json::to_text(stored)},
-                                          quiet));
+                TB_TRY_VOID(record_tool_data_saved(c, stored, quiet));
             }
             ++result.tools_imported;
         }

@@ -552,6 +552,33 @@ TEST_F(MatterHandoff, AnImportQueuesItsChangesButTellsThePageNothing) {
     EXPECT_EQ(heard, std::vector<std::string>{});
 }
 
+// A tool's record carried as its text (an older package's summary, from
+// before tools travelled whole) is stored and queued whole: compact, every
+// object's members in byte order, as a save through the bridge queues it.
+TEST_F(MatterHandoff, AToolRecordCarriedAsItsTextIsQueuedInByteOrder) {
+    const std::string id = seeded_matter()["id"];
+    auto entries = entries_of(ok("export_matter_handoff", {{"id", id}}));
+    ASSERT_TRUE(entries.count("tool-data/contract-for-sale.json"));
+    std::vector<Entry> listed;
+    for (auto& [name, data] : entries)
+        listed.push_back({name, name == "tool-data/contract-for-sale.json" ? R"({"z":1,"a":2})" : data});
+    TempDir other;
+    const std::string package = write_package(other.path() / "older.zip", listed);
+    ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
+    sign_in_master();
+    cloud_sync_on();
+    ok("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}});
+    const json stored = ok("get_tool_data", {{"matterId", id}, {"toolId", "contract-for-sale"}});
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["data_json"], R"({"z":1,"a":2})");
+    const std::string queued_rows = "FROM sync_outbox WHERE entity_type = 'matter_tool_data' AND operation = 'update' "
+                                    "AND entity_id = '" + id + "__contract-for-sale'";
+    ASSERT_EQ(count("SELECT COUNT(*) " + queued_rows), 1);
+    const std::string queued = text("SELECT payload_json " + queued_rows);
+    EXPECT_EQ(json::parse(queued), stored);
+    EXPECT_EQ(queued, json::parse(queued).dump());
+}
+
 TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
     json m = seeded_matter();  // the master's
     const std::string id = m["id"];
