@@ -490,6 +490,8 @@ TEST_F(TdrDocuments, TheDocumentRequestsReadByTheirOwnRules) {
         {"tdr_generate_document", "input", json::array({matter_id_, report, none, none}), ""},
         {"tdr_generate_document", "input", json::object(), "missing field `matter_id`"},
         {"tdr_generate_document", "input", {{"matter_id", matter_id_}, {"defect_id", 7}}, "missing field `template_id`"},
+        // A value that does not read is told before a key left out.
+        {"tdr_generate_document", "input", {{"template_id", 1}}, "invalid type: integer `1`, expected a string"},
         {"tdr_generate_document", "input", {{"template_id", 1}, {"matter_id", 2}},
          "invalid type: integer `2`, expected a string"},
         {"tdr_generate_document", "input", {{"matter_id", none}, {"template_id", report}},

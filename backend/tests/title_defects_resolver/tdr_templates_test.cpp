@@ -261,6 +261,39 @@ TEST_F(TdrTemplates, TheArchiveSearchTakesTheViewerFromTheSession) {
     EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}).size(), 2u);
 }
 
+// The filters given are combined: a matter by its id, a category by its
+// stored text exactly, and the text looked for in a document's title or
+// merged text, never in its matter's title.
+TEST_F(TdrTemplates, TheArchiveFiltersCombineAndTheTextIsLookedForInTheDocumentAlone) {
+    tb::session::sign_in_master(*state_, "profile-master");
+    const std::string other = new_matter("Lease of Unit 3", "KB-0006");
+    const std::string tid = template_id("investigation_report");
+    exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+         "updated_at) VALUES ('mine', ?1, ?3, 'resolution', 'Report', 'Folio DN1234 cleared', '2026-01-01T09:00:00Z', "
+         "'t'), ('theirs', ?2, ?3, 'investigation', 'Report', 'text', '2026-01-02T09:00:00Z', 't')",
+         matter_id_, other, tid);
+    struct Case {
+        json filter;
+        std::vector<std::string> ids;  // newest first
+    };
+    const std::vector<Case> cases = {
+        {json::object(), {"theirs", "mine"}},
+        {{{"matter_id", other}}, {"theirs"}},
+        {{{"category", "resolution"}}, {"mine"}},
+        {{{"category", "Resolution"}}, {}},
+        {{{"search", "DN1234"}}, {"mine"}},
+        {{{"search", "Unit 3"}}, {}},
+        {{{"matter_id", matter_id_}, {"category", "investigation"}}, {}},
+        {{{"matter_id", matter_id_}, {"search", "folio"}}, {"mine"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> ids;
+        for (const auto& hit : ok("tdr_search_archive", {{"filter", c.filter}}))
+            ids.push_back(hit["document"]["id"].get<std::string>());
+        EXPECT_EQ(ids, c.ids) << c.filter.dump();
+    }
+}
+
 // A matter's list is its twenty newest documents; a category the tool has
 // no name for reads as an investigation; a matter in the bin keeps its list
 // but leaves the search, and a deleted document is gone from both.
