@@ -219,14 +219,18 @@ TEST_F(RepeatedStoredIds, ARequisitionsVersionHoldingOneSearchResultIdTwiceResto
 TEST(RenewRepeatedIds, LaterRepeatsTakeTheSameFreshIdsOnEveryReadAndNeverOneTheListHolds) {
     struct Row {
         std::string id;
-        bool operator==(const Row&) const = default;
+    };
+    auto ids_of = [](const std::vector<Row>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r.id);
+        return out;
     };
     const std::string taken = tb::db::repeated_id("a", 2, 0);
     const std::vector<Row> stored = {{"a"}, {"a"}, {"b"}, {"a"}, {taken}, {""}, {""}};
     std::vector<Row> first = stored, second = stored;
     tb::db::renew_repeated_ids(first);
     tb::db::renew_repeated_ids(second);
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(ids_of(first), ids_of(second));
     EXPECT_EQ(first[0].id, "a");
     EXPECT_EQ(first[2].id, "b");
     EXPECT_EQ(first[4].id, taken);
@@ -236,7 +240,7 @@ TEST(RenewRepeatedIds, LaterRepeatsTakeTheSameFreshIdsOnEveryReadAndNeverOneTheL
     EXPECT_EQ(ids.size(), 5u) << "every stored entry under an id of its own";
     std::vector<Row> saved = first;
     tb::db::renew_repeated_ids(saved);
-    EXPECT_EQ(saved, first) << "a list without a repeat is left alone";
+    EXPECT_EQ(ids_of(saved), ids_of(first)) << "a list without a repeat is left alone";
 }
 
 }  // namespace
