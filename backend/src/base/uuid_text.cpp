@@ -2,8 +2,10 @@
 
 namespace tb::uuid_text {
 
-std::string v4_from_bytes(std::array<unsigned char, 16> b) {
-    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+std::string v4_from_bytes(std::array<unsigned char, 16> b) { return from_bytes(b, 4); }
+
+std::string from_bytes(std::array<unsigned char, 16> b, unsigned version) {
+    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | ((version & 0x0f) << 4));
     b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;

@@ -3,6 +3,7 @@
 #include "base/crypto.hpp"
 #include "base/uuid_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -146,6 +147,17 @@ std::string new_uuid_v4() {
         for (auto& x : b) x = static_cast<unsigned char>(rd());
     }
     return uuid_text::v4_from_bytes(b);
+}
+
+std::string name_based_uuid(std::string_view name) {
+    crypto::open();
+    // The prefix keeps these apart from any other hash of the same text.
+    const std::string text = std::string("tollbrae-record-id\n").append(name);
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    crypto::SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    std::array<unsigned char, 16> b{};
+    std::copy_n(digest, b.size(), b.begin());
+    return uuid_text::from_bytes(b, 8);
 }
 
 std::optional<std::string> get_app_meta(Connection& c, std::string_view key) {

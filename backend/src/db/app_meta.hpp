@@ -39,6 +39,10 @@ std::optional<Timestamp> parse_rfc3339(std::string_view text);
 
 // A random UUID, version 4, lower-case and hyphenated.
 std::string new_uuid_v4();
+// A UUID named by `name`: the same text always gives the same UUID, two texts
+// practically never one (version 8, the first sixteen bytes of the SHA-256
+// of a fixed prefix and the name), lower-case and hyphenated.
+std::string name_based_uuid(std::string_view name);
 
 // Reads one key; a missing key and any failure of the read both give nothing.
 std::optional<std::string> get_app_meta(Connection& c, std::string_view key);

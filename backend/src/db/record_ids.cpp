@@ -1,6 +1,7 @@
 #include "db/record_ids.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
@@ -18,6 +19,12 @@ Result<void> ids_once(std::vector<std::string_view> ids) {
     if (std::adjacent_find(ids.begin(), ids.end()) != ids.end())
         return AppError::validation("Two entries of one list have the same id");
     return {};
+}
+
+std::string repeated_id(std::string_view stored, std::size_t occurrence, std::size_t attempt) {
+    // The two numbers first, so no stored id (whatever it holds) can make
+    // the name of another repeat.
+    return name_based_uuid(std::to_string(occurrence) + ":" + std::to_string(attempt) + ":" + std::string(stored));
 }
 
 }  // namespace tb::db

@@ -14,6 +14,8 @@
 // The rule is for what a caller sends; rows stored under ids it refuses are
 // read as they are.
 #include <concepts>
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,17 +55,32 @@ Result<void> ids_for_save(Rows& rows) {
 }
 
 // A stored list holding one id twice (written before the save refused it, or
-// by hand) is still every entry the user made; the page edits such a list by
-// place and sends it back as read, so a repeat kept here would have every
-// later save refused. Each later entry under an id already met takes a fresh
-// UUID, the first keeping its own; lists without a repeat are left alone.
+// by hand, or carried in by a sync) is still every entry the user made; the
+// page sends it back as read, so a repeat kept here would have every later
+// save refused, and a page that finds an entry by its id would change both.
+// The first entry keeps its id, and with it whatever else names that id;
+// each later one takes an id named by the stored id and its occurrence (the
+// second is 2), so every read gives it the same id until a save stores it,
+// and the page's edits on one read still name it on the next. A name already
+// held in the list is passed over for the next attempt. Lists without a
+// repeat are left alone.
+std::string repeated_id(std::string_view stored, std::size_t occurrence, std::size_t attempt);
+
 template <class Rows>
 void renew_repeated_ids(Rows& rows) {
-    std::set<std::string> seen;
+    std::set<std::string> taken;
+    for (const auto& row : rows) taken.insert(row.id);
+    if (taken.size() == rows.size()) return;
+    std::map<std::string, std::size_t> met;
     for (auto& row : rows) {
-        if (row.id.empty() || seen.insert(row.id).second) continue;
-        row.id = new_uuid_v4();
-        seen.insert(row.id);
+        if (row.id.empty()) continue;
+        const std::size_t occurrence = ++met[row.id];
+        if (occurrence == 1) continue;
+        std::string fresh;
+        for (std::size_t attempt = 0; fresh.empty() || taken.contains(fresh); ++attempt)
+            fresh = repeated_id(row.id, occurrence, attempt);
+        taken.insert(fresh);
+        row.id = std::move(fresh);
     }
 }
 

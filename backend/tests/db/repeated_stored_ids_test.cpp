@@ -1,12 +1,16 @@
 // A tool's stored document whose list holds one id twice (written before the
 // saves refused repeats, carried in by a sync, or edited by hand). The pages
-// edit these lists by place and send them back as read, so each later save
-// must go through with every entry kept, on a real file through each tool's
-// own commands.
+// send these lists back as read, some finding an entry by its id, so each
+// later save must go through with every entry kept, on a real file through
+// each tool's own commands.
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "services/session.hpp"
+#include "db/record_ids.hpp"
 #include "support/command_fixture.hpp"
 
 namespace tbtest {
@@ -93,6 +97,150 @@ TEST_F(RepeatedStoredIds, ASavedListHoldingOneIdTwiceIsSavedAgainWithEveryEntry)
         SCOPED_TRACE(std::string(l.get) + " " + l.list);
         check(l);
     }
+}
+
+
+// The lists a page changes by id (and renders keyed by it), whose ids other
+// records name: a stored repeat reads under an id of its own, the same on
+// every read until a save stores it, and what names the id stays with the
+// first entry.
+struct ListById {
+    const char* get;     // the workspace's read, taking `matterId`
+    const char* save;    // its save: `detail`, or the contract's `matterId` and `data`
+    const char* table;   // the row holding the stored document
+    const char* list;    // the list as a JSON pointer into the answer
+    const char* entry;   // an entry to start from when the list starts empty; "" takes its first
+    const char* field;   // a text field the page changes on one entry
+};
+
+TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSavesWithTheLinksOnTheFirst) {
+    const ListById lists[] = {
+        {"sdd_get_detail", "sdd_save_detail", "sdd_matter_data", "/findings",
+         R"({"id":"","search_key":"land_registry_folio","title":"Burden on folio","description":"A right of way",)"
+         R"("risk":"red","status":"open","notes":null,"common_issue_id":null,"created_at":"2026-11-02T09:00:00Z"})",
+         "/title"},
+        {"cfs_get_matter", "cfs_save_matter", "matter_tool_data", "/data/searches", "", "/notes"},
+    };
+    auto check = [&](const ListById& l) {
+        const json::json_pointer at(l.list), field(l.field);
+        const bool contract = std::string(l.save) == "cfs_save_matter";
+        auto save = [&](const json& d) {
+            return call(l.save, contract ? json{{"matterId", matter_id_}, {"data", d["data"]}} : json{{"detail", d}});
+        };
+        auto read = [&] { return ok(l.get, {{"matterId", matter_id_}}); };
+
+        // Two entries stored, then the second's id written over with the first's.
+        json d = read();
+        if (!std::string(l.entry).empty()) d[at] = json::array({json::parse(l.entry), json::parse(l.entry)});
+        ASSERT_GE(d[at].size(), 2u);
+        const auto stored = save(d);
+        ASSERT_TRUE(stored.ok) << stored.error_text();
+        const json listed = read()[at];
+        const std::string kept = listed.at(0)["id"], second = listed.at(1)["id"];
+        ASSERT_NE(kept, second);
+        // What names the first entry: an attachment filed against the finding;
+        // the contract's search item row.
+        if (!contract)
+            ok("sdd_attach_file", {{"matterId", matter_id_}, {"sourcePath", "Folio DN2.pdf"},
+                                   {"findingId", kept},
+                                   {"content", {{"file_name", "Folio DN2.pdf"}, {"content_base64", "JVBERi0xLjQ="}}}});
+        exec(std::string("UPDATE ") + l.table + " SET data_json = replace(data_json, ?1, ?2) WHERE matter_id = ?3",
+             second, kept, matter_id_);
+
+        // Read twice: every entry, each under its own id, the same both times.
+        const json opened = read();
+        ASSERT_EQ(opened[at].size(), listed.size());
+        EXPECT_EQ(opened[at].at(0)["id"], kept);
+        const std::string repeat = opened[at].at(1)["id"];
+        EXPECT_NE(repeat, kept);
+        EXPECT_EQ(read()[at], opened[at]);
+
+        // The page's edit, found by id, changes the first entry alone, and its save goes through.
+        json edited = opened;
+        for (auto& e : edited[at])
+            if (e["id"] == kept) e[field] = "Changed on the first";
+        const auto again = save(edited);
+        ASSERT_TRUE(again.ok) << again.error_text();
+        const json back = read()[at];
+        EXPECT_EQ(back, edited[at]);
+        EXPECT_EQ(back.at(0)[field], "Changed on the first");
+        EXPECT_NE(back.at(1)[field], "Changed on the first");
+        EXPECT_EQ(back.at(1)["id"], repeat);
+        if (contract) {
+            EXPECT_EQ(text("SELECT notes FROM cfs_matter_search_items WHERE id = ?1", kept),
+                      std::optional<std::string>("Changed on the first"));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE id = '" + repeat + "'"), 0);
+        } else {
+            const json files = ok("sdd_list_attachments", {{"matterId", matter_id_}});
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(files.at(0)["finding_id"], kept);
+        }
+    };
+    for (const ListById& l : lists) {
+        SCOPED_TRACE(std::string(l.get) + " " + l.list);
+        check(l);
+    }
+}
+
+// The requisitions' search results are rows keyed by their ids, so only a
+// saved version can hold one id twice: restored, every entry is a row, the
+// first under its own id, and restoring it again adds nothing.
+TEST_F(RepeatedStoredIds, ARequisitionsVersionHoldingOneSearchResultIdTwiceRestoresEveryEntry) {
+    json d = ok("rot_get_detail", {{"matterId", matter_id_}});
+    const json result = json::parse(R"({"id":"","search_type":"search","title":"","status":"pending",)"
+                                    R"("ordered_date":null,"received_date":null,"result_summary":null,)"
+                                    R"("linked_item_keys":[],"notes":null,"sort_order":0})");
+    json planning = result, judgments = result;
+    planning["title"] = "Planning search";
+    judgments["title"] = "Judgments search";
+    judgments["sort_order"] = 1;
+    d["search_results"] = json::array({planning, judgments});
+    const json saved = ok("rot_save_detail", {{"detail", d}})["search_results"];
+    ASSERT_EQ(saved.size(), 2u);
+    const std::string kept = saved[0]["id"], second = saved[1]["id"];
+    const std::string version = ok("rot_save_version", {{"matterId", matter_id_}, {"label", "Both searches"}})["id"];
+    exec("UPDATE rot_versions SET snapshot_json = replace(snapshot_json, ?1, ?2) WHERE id = ?3", second, kept, version);
+    exec("DELETE FROM rot_search_results WHERE id = ?1", second);
+
+    auto titles_by_id = [&](const json& results) {
+        std::map<std::string, std::string> out;
+        for (const auto& r : results) out[r["id"]] = r["title"];
+        return out;
+    };
+    const json restored = ok("rot_restore_version", {{"versionId", version}})["search_results"];
+    const auto titles = titles_by_id(restored);
+    ASSERT_EQ(titles.size(), 2u) << restored.dump();
+    EXPECT_EQ(titles.at(kept), "Planning search");
+    EXPECT_EQ(ok("rot_restore_version", {{"versionId", version}})["search_results"], restored);
+}
+
+// The routine itself: the first keeps its id, every later repeat takes the
+// same id on every read, and a name the list already holds is passed over.
+TEST(RenewRepeatedIds, LaterRepeatsTakeTheSameFreshIdsOnEveryReadAndNeverOneTheListHolds) {
+    struct Row {
+        std::string id;
+    };
+    auto ids_of = [](const std::vector<Row>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r.id);
+        return out;
+    };
+    const std::string taken = tb::db::repeated_id("a", 2, 0);
+    const std::vector<Row> stored = {{"a"}, {"a"}, {"b"}, {"a"}, {taken}, {""}, {""}};
+    std::vector<Row> first = stored, second = stored;
+    tb::db::renew_repeated_ids(first);
+    tb::db::renew_repeated_ids(second);
+    EXPECT_EQ(ids_of(first), ids_of(second));
+    EXPECT_EQ(first[0].id, "a");
+    EXPECT_EQ(first[2].id, "b");
+    EXPECT_EQ(first[4].id, taken);
+    EXPECT_EQ(first[5].id, "");
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < 5; ++i) ids.insert(first[i].id);
+    EXPECT_EQ(ids.size(), 5u) << "every stored entry under an id of its own";
+    std::vector<Row> saved = first;
+    tb::db::renew_repeated_ids(saved);
+    EXPECT_EQ(ids_of(saved), ids_of(first)) << "a list without a repeat is left alone";
 }
 
 }  // namespace

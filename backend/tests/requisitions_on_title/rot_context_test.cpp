@@ -75,6 +75,30 @@ TEST_F(RotContext, TheContractIsReadTolerantlyAndMergedIntoTheDocument) {
     EXPECT_EQ(again["search_results"].size(), 6u);
 }
 
+// An import's searches become rows under their ids: two of one id are
+// refused before anything is written, and a search sent without an id is a
+// row of its own.
+TEST_F(RotContext, AnImportHoldingTwoSearchesOfOneIdIsRefusedAndOneWithoutAnIdTakesAFreshOne) {
+    store_contract(kContract);
+    json cfs = context()[0];
+    ASSERT_EQ(cfs["searches"].size(), 3u);
+    json twice = cfs;
+    twice["searches"][1]["id"] = twice["searches"][0]["id"];
+    EXPECT_EQ(fail("rot_apply_context", {{"matterId", matter_id_}, {"import", twice}}),
+              "Validation error: Two entries of one list have the same id");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 0);
+
+    json unnamed = cfs;
+    unnamed["searches"][0]["id"] = "";
+    unnamed["searches"][1]["id"] = "";
+    const json applied = ok("rot_apply_context", {{"matterId", matter_id_}, {"import", unnamed}})["search_results"];
+    ASSERT_EQ(applied.size(), 3u);
+    std::set<std::string> ids;
+    for (const auto& r : applied) ids.insert(r["id"].get<std::string>());
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_FALSE(ids.contains(""));
+}
+
 // The import arrives as a parsed value: it reads by its own rules, and one
 // that cannot be read is refused as the command's argument before anything
 // is written.

@@ -66,15 +66,19 @@ Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const
 
 namespace {
 
-// The stored contract; the parties, folios and apportionments the page edits
-// by place come with an id each (db::renew_repeated_ids), the searches keeping
-// theirs, which name the matter's search item rows.
+// The stored contract, every entry of its lists under an id of its own
+// (db::renew_repeated_ids): the parties, folios and apportionments the page
+// edits by place, and the searches it changes by id. A search's id names the
+// matter's search item row, which stays with the first entry holding it; a
+// later repeat has no row of its own and keeps its status and notes in the
+// contract alone.
 Result<CfsStoredData> read_stored_contract(std::string_view data_json) {
     TB_TRY(CfsStoredData stored, parse_cfs_stored_data(data_json));
     db::renew_repeated_ids(stored.data.sellers);
     db::renew_repeated_ids(stored.data.buyers);
     db::renew_repeated_ids(stored.data.property.folios);
     db::renew_repeated_ids(stored.data.optional.apportionments);
+    db::renew_repeated_ids(stored.data.searches);
     return stored;
 }
 

@@ -2,6 +2,7 @@
 // case profile, and what the contract for sale and the land registry builder
 // publish, and the contract's searches imported as search results. A matter
 // whose contract offers nothing (or cannot be read) simply offers nothing.
+#include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/requisitions_on_title/commands/commit.hpp"
@@ -65,6 +66,9 @@ Result<std::vector<MatterContextImport>> rot_get_matter_context(AppState& state,
 }
 
 Result<RotMatterDetail> rot_apply_context(AppState& state, std::string matter_id, MatterContextImport import) {
+    // The searches become rows under their ids, by the rule every save keeps:
+    // two of one id would be one row, the second written over the first.
+    TB_TRY_VOID(db::ids_for_save(import.searches));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
         TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));

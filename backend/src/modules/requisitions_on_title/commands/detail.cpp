@@ -91,6 +91,9 @@ Result<RotMatterDetail> rot_restore_version(AppState& state, std::string version
         TB_TRY(RotVersion v, get_rot_version(c, version_id));
         TB_TRY(RotMatterDetail d, json::from_text_as<RotMatterDetail>(v.snapshot_json, "The saved version"));
         d.matter_id = v.matter_id;
+        // Each search result is a row under its id: a version holding one id
+        // twice would have its later entry written over the first.
+        db::renew_repeated_ids(d.search_results);
         return commit_rot_detail(c, state, std::move(d));
     });
 }

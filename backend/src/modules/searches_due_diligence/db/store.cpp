@@ -1,6 +1,7 @@
 #include "modules/searches_due_diligence/db/store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -37,6 +38,10 @@ Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matt
         d.parties = std::move(stored.parties);
         d.searches = std::move(stored.searches);
         d.findings = std::move(stored.findings);
+        // The page finds a finding by its id, and attachments name it: a
+        // stored repeat reads under an id of its own, the first keeping
+        // the links.
+        db::renew_repeated_ids(d.findings);
         d.created_at = db::stored_utc(row->created_at);
         d.updated_at = db::stored_utc(row->updated_at);
     } else {
