@@ -36,9 +36,9 @@ Result<void> step_settings(Connection& c) {
 // The firm name of the stored settings document, read as every settings
 // read reads it (a damaged token record or a switch stored as a number costs
 // it nothing). A document that does not read names no firm (the defaults
-// stand in); a table whose rows are all
-// under other ids has no settings the program could use, and the start stops
-// there rather than run on settings it cannot save. The document is read
+// stand in); a table whose rows are all under other ids has no settings the
+// program could use, and the start stops there rather than run on settings
+// it cannot save. The document is read
 // strictly as text, as every later read of it is: one stored as a blob or as
 // text that is no UTF-8 stops the start with the reader's error, naming the
 // column, where no screen could read the settings afterwards.
