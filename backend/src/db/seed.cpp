@@ -7,6 +7,7 @@
 #include "db/seed_rows.hpp"
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
+#include "records/settings/stored_document.hpp"
 
 namespace tb::db {
 
@@ -32,10 +33,12 @@ Result<void> step_settings(Connection& c) {
                            {"sync_version", 1}});
 }
 
-// The firm name of the stored settings document. A document that does not
-// read names no firm (the defaults stand in); a table whose rows are all
-// under other ids has no settings the program could use, and the start stops
-// there rather than run on settings it cannot save. The document is read
+// The firm name of the stored settings document, read as every settings
+// read reads it (a damaged token record or a switch stored as a number costs
+// it nothing). A document that does not read names no firm (the defaults
+// stand in); a table whose rows are all under other ids has no settings the
+// program could use, and the start stops there rather than run on settings
+// it cannot save. The document is read
 // strictly as text, as every later read of it is: one stored as a blob or as
 // text that is no UTF-8 stops the start with the reader's error, naming the
 // column, where no screen could read the settings afterwards.
@@ -44,8 +47,8 @@ Result<std::string> stored_firm_name(Connection& c) {
     if (!text)
         return AppError::database("Query returned no rows: the settings table holds no 'default' row, so "
                                   "Tollbrae cannot start");
-    auto doc = json::from_text<settings::AppSettings>(*text);
-    return doc.ok() ? doc.value().firm.firm_name : std::string();
+    auto doc = settings::read_stored_document(*text);
+    return doc.ok() ? doc.value().settings.firm.firm_name : std::string();
 }
 
 Result<void> step_firm(Connection& c) {

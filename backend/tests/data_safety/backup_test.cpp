@@ -520,6 +520,58 @@ TEST_F(Backups, SignInTokensNeverLeaveInClear) {
     EXPECT_EQ(mirrored["payload"]["sync"]["graph_tokens"]["access_token"], "");
 }
 
+// A token record that does not read as one cannot be sealed: the archive's
+// database leaves it behind (the copy's settings read as not connected, as the
+// live ones do), so a refresh token kept in clear in it never travels, in a
+// row or in a free page; the live row is the backup's to read, not to change.
+TEST_F(Backups, ATokenRecordThatCannotBeSealedStaysOutOfTheArchive) {
+    state_->set_session(tb::Session{"profile-master", true});
+    set_setting("$.firm.firm_name", "Byrne & Co");
+    const std::string row = text("SELECT data_json FROM settings WHERE id = 'default'");
+    struct Case {
+        const char* what;
+        json record;  // the stored `graph_tokens`
+        json cloud_switch;
+    };
+    const Case cases[] = {
+        {"no access token", {{"refresh_token", "PLAIN-REFRESH-4321"}, {"account_email", "a@firm.ie"}}, false},
+        {"an access token that is a number", {{"access_token", 7}, {"refresh_token", "PLAIN-REFRESH-4321"}}, false},
+        {"an expiry that is a number", {{"access_token", "PLAIN-ACCESS-8765"}, {"refresh_token", "PLAIN-REFRESH-4321"}, {"expires_at", 5}}, false},
+        {"no access token, the switch stored as 1", {{"refresh_token", "PLAIN-REFRESH-4321"}}, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", row);
+        set_setting("$.sync.graph_tokens", c.record);
+        set_setting("$.cloud_sync_enabled", c.cloud_switch);
+        const std::string live = text("SELECT data_json FROM settings WHERE id = 'default'");
+        const fs::path archive = ok("backup_create", {{"outputPath", (dir_.path() / ("out-" + std::to_string(++n) + ".zip")).string()}})["path"].get<std::string>();
+        auto entries = zip_entries(archive);
+        ASSERT_FALSE(entries.empty());
+        ASSERT_EQ(entries.front().name, "data/tollbrae.db");
+        for (const char* secret : {"PLAIN-REFRESH-4321", "PLAIN-ACCESS-8765"})
+            EXPECT_EQ(entries.front().data.find(secret), std::string::npos) << secret;
+        const fs::path copy = dir_.path() / "restored.db";
+        std::ofstream(copy, std::ios::binary | std::ios::trunc) << entries.front().data;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT data_json FROM settings WHERE id = 'default'", -1, &st, nullptr),
+                  SQLITE_OK);
+        std::string copied;
+        if (sqlite3_step(st) == SQLITE_ROW) copied = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        fs::remove(copy);
+        EXPECT_EQ(copied.find("PLAIN-"), std::string::npos) << copied;
+        const json settings = json::parse(copied);
+        EXPECT_TRUE(settings["sync"]["graph_tokens"].is_null());
+        EXPECT_EQ(settings["firm"]["firm_name"], "Byrne & Co");
+        EXPECT_EQ(text("SELECT data_json FROM settings WHERE id = 'default'"), live);
+    }
+}
+
 TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
     auto db = state_->lock_db();
     auto& c = db.value().conn();

@@ -648,6 +648,38 @@ TEST(DbSeed, ASettingsDocumentThatDoesNotReadNamesNoFirmAndStaysAsStored) {
     }
 }
 
+// The damages every settings read reads past (a token record that does not
+// read, a switch stored as a whole number) cost the firm step nothing: the
+// firm follows the stored name, or is made afresh under it, and the stored
+// text is left as it was.
+TEST(DbSeed, ASettingsDocumentReadPastItsDamagesStillNamesTheFirm) {
+    for (const char* damage : {"json_set(data_json, '$.sync.graph_tokens', json('{\"refresh_token\":\"RT-1\"}'))",
+                               "json_set(data_json, '$.cloud_sync_enabled', 1)"}) {
+        SCOPED_TRACE(damage);
+        TempDir dir;
+        { ASSERT_TRUE(start_database(dir.path())); }
+        auto edit = [&](const std::string& sql) {
+            auto c = Connection::open(dir.path() / "tollbrae.db");
+            ASSERT_TRUE(c.ok());
+            ASSERT_TRUE((*c)->exec_batch(sql).ok()) << sql;
+        };
+        edit(std::string("UPDATE settings SET data_json = json_set(") + damage + ", '$.firm.firm_name', 'Ó Briain & Co')");
+        std::string stored;
+        {
+            auto c = start_database(dir.path());
+            ASSERT_TRUE(c);
+            EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE name = 'Ó Briain & Co' AND sync_version = 2"), 1);
+            stored = c->scalar_text("SELECT data_json FROM settings WHERE id = 'default'").value().value_or("");
+        }
+        edit("DELETE FROM firms");
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE id = 'firm-default' AND name = 'Ó Briain & Co'"), 1);
+        EXPECT_EQ(c->scalar_text("SELECT data_json FROM settings WHERE id = 'default'").value(), stored);
+        EXPECT_NE(stored.find("Ó Briain & Co"), std::string::npos);
+    }
+}
+
 // The firm's tables keep their own rules: one firm to a slug, one live
 // membership to a profile, and what belongs to a profile or a firm goes with it.
 TEST(DbSeed, TheFirmsTablesKeepTheirRules) {

@@ -5,6 +5,7 @@
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "settings_fixture.hpp"
 
 namespace {
@@ -646,6 +647,41 @@ TEST_F(Settings, AnUnreadableOrBlankTokenRecordCostsOnlyTheConnection) {
     exec("UPDATE settings SET data_json = ?1", row);
 }
 
+
+// A `cloud_sync_enabled` stored as a whole number (by an older build or a
+// hand edit) reads as the outbox reads it, nought off and any other on, so
+// the settings, the sync state and a sync run agree with what is queued; a
+// read writes nothing, and the next save stores the switch as a boolean.
+TEST_F(Settings, ASwitchStoredAsAWholeNumberReadsAsTheOutboxReadsIt) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne & Co')");
+    const struct {
+        const char* stored;
+        bool on;
+    } cases[] = {{"1", true}, {"0", false}, {"2", true}, {"-1", true}, {"-0", false}, {"9223372036854775808", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec("DELETE FROM sync_outbox");
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json(?1))", c.stored);
+        const std::string planted = text("SELECT data_json FROM settings");
+        {
+            auto g = state_->lock_db();
+            ASSERT_TRUE(g.ok());
+            EXPECT_EQ(tb::cloud_sync_enabled(g->conn()), c.on);
+        }
+        const json s = ok("get_settings");
+        EXPECT_EQ(s["cloud_sync_enabled"], c.on);
+        EXPECT_EQ(s["firm"]["firm_name"], "Byrne & Co");
+        const json state = ok("get_sync_state");
+        EXPECT_EQ(state["enabled"], c.on);
+        EXPECT_EQ(state["status"], c.on ? "idle" : "disabled");
+        if (c.on) EXPECT_EQ(fail("trigger_sync").rfind("Nothing to sync to", 0), 0u);
+        else EXPECT_EQ(ok("trigger_sync")["enabled"], false);
+        EXPECT_EQ(text("SELECT data_json FROM settings"), planted);
+        ok("save_settings", {{"settings", s}});
+        EXPECT_EQ(text("SELECT json_type(data_json, '$.cloud_sync_enabled') FROM settings"), c.on ? "true" : "false");
+        EXPECT_EQ(ok("get_sync_state")["enabled"], c.on);
+    }
+}
 }  // namespace
 
 namespace {

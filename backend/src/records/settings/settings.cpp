@@ -1,4 +1,12 @@
 #include "records/settings/settings.hpp"
+#include "records/settings/stored_document.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <vector>
 
 #include "json/describe.hpp"
 #include "records/tools/tools.hpp"
@@ -80,6 +88,49 @@ AppSettings reduce_graph_tokens(AppSettings s) {
         s.sync.graph_tokens->refresh_token.reset();
     }
     return s;
+}
+
+Result<StoredDocument> read_stored_document(const std::string& text) {
+    auto strict = json::from_text<AppSettings>(text);
+    if (strict.ok()) return StoredDocument{std::move(strict).value(), false};
+    const auto refused = [&]() -> Result<StoredDocument> { return std::move(strict).error(); };
+    std::vector<std::set<std::string>> keys;
+    bool repeated = false;
+    const auto note_keys = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        if (event == E::object_start) keys.emplace_back();
+        else if (event == E::object_end && !keys.empty()) keys.pop_back();
+        else if (event == E::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
+            repeated = true;
+        return true;
+    };
+    nlohmann::json doc = nlohmann::json::parse(text, note_keys, false);
+    if (doc.is_discarded() || repeated || !doc.is_object()) return refused();
+    bool mended = false;
+    bool dropped = false;
+    if (auto on = doc.find("cloud_sync_enabled"); on != doc.end()) {
+        if (on->is_number_integer() && !on->is_number_unsigned()) {
+            *on = on->get<std::int64_t>() != 0;
+            mended = true;
+        } else if (on->is_number_unsigned()) {
+            *on = on->get<std::uint64_t>() != 0 &&
+                  on->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+            mended = true;
+        }
+    }
+    if (auto sync = doc.find("sync"); sync != doc.end() && sync->is_object()) {
+        auto tokens = sync->find("graph_tokens");
+        if (tokens != sync->end() && !tokens->is_null() && !json::from_value<GraphTokens>(*tokens).ok()) {
+            *tokens = nullptr;
+            mended = dropped = true;
+        }
+    }
+    if (!mended) return refused();
+    std::string again;
+    json::write_value(again, doc);
+    auto read = json::from_text<AppSettings>(again);
+    if (!read.ok()) return refused();
+    return StoredDocument{std::move(read).value(), dropped};
 }
 
 bool is_tool_enabled(const ToolsSettings& s, std::string_view tool_id) {

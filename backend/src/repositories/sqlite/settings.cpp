@@ -1,12 +1,8 @@
 #include "repositories/sqlite/settings.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include <set>
-#include <vector>
-
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "records/settings/stored_document.hpp"
 #include "repositories/sqlite/settings_secrets.hpp"
 
 namespace tb::repo {
@@ -43,37 +39,10 @@ Result<void> seal_tokens(AppSettings& s) {
     return {};
 }
 
-// The document as stored. A Microsoft 365 token record that does not read
-// (a member missing or of the wrong kind) costs only the connection: the
-// document reads without it, as not connected, rather than every settings
-// read failing for it. Anything else wrong with the document, and text that
-// is no JSON at all or holds a key twice, stays the reader's refusal; the
-// record's own error is never told, as it could quote a token.
+// The document as stored, read past the damages the record layer reads past.
 Result<AppSettings> from_stored_text(const std::string& text) {
-    auto strict = json::from_text<AppSettings>(text);
-    if (strict.ok()) return strict;
-    std::vector<std::set<std::string>> keys;
-    bool repeated = false;
-    const auto note_keys = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using E = nlohmann::json::parse_event_t;
-        if (event == E::object_start) keys.emplace_back();
-        else if (event == E::object_end && !keys.empty()) keys.pop_back();
-        else if (event == E::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
-            repeated = true;
-        return true;
-    };
-    nlohmann::json doc = nlohmann::json::parse(text, note_keys, false);
-    if (doc.is_discarded() || repeated || !doc.is_object()) return strict;
-    auto sync = doc.find("sync");
-    if (sync == doc.end() || !sync->is_object()) return strict;
-    auto tokens = sync->find("graph_tokens");
-    if (tokens == sync->end() || tokens->is_null() || json::from_value<settings::GraphTokens>(*tokens).ok())
-        return strict;
-    *tokens = nullptr;
-    std::string without;
-    json::write_value(without, doc);
-    auto read = json::from_text<AppSettings>(without);
-    return read.ok() ? std::move(read) : std::move(strict);
+    TB_TRY(auto stored, settings::read_stored_document(text));
+    return std::move(stored.settings);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "db/writer_trace.hpp"
 #include "json/describe.hpp"
 #include "json/pretty.hpp"
+#include "records/settings/stored_document.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/settings_secrets.hpp"
 #include "services/app_state.hpp"
@@ -152,8 +153,11 @@ Result<void> check_integrity(sqlite3* db) {
 }
 
 // A token written in clear by an older build would otherwise travel in the
-// archive: the copy gets it sealed as the settings store seals it today. The
-// copy's other columns stay as they were.
+// archive: the copy gets it sealed as the settings store seals it today. A
+// token record that does not read as one cannot be sealed, and could hold a
+// refresh token in clear: the copy leaves it behind, as the settings read it
+// (not connected), and nothing of it is told. The copy's other columns stay
+// as they were.
 Result<void> seal_plain_tokens(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT data_json FROM settings WHERE id = 'default'", -1, &st, nullptr);
@@ -163,20 +167,22 @@ Result<void> seal_plain_tokens(sqlite3* db) {
         text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     if (!text) return {};
-    auto parsed = json::from_text<settings::AppSettings>(*text);
+    auto parsed = settings::read_stored_document(*text);
     if (!parsed.ok()) return {};  // an unreadable document holds no token this program wrote
-    settings::AppSettings s = std::move(parsed).value();
+    settings::AppSettings s = std::move(parsed.value().settings);
+    bool changed = parsed.value().tokens_dropped;
     auto& t = s.sync.graph_tokens;
-    if (!t) return {};
-    bool changed = false;
+    if (!t && !changed) return {};
     auto seal = [&](std::string& v) -> Result<void> {
         if (v.empty() || repo::secrets::is_protected(v)) return {};
         TB_TRY(v, repo::secrets::protect(v));
         changed = true;
         return {};
     };
-    TB_TRY_VOID(seal(t->access_token));
-    if (t->refresh_token) TB_TRY_VOID(seal(*t->refresh_token));
+    if (t) {
+        TB_TRY_VOID(seal(t->access_token));
+        if (t->refresh_token) TB_TRY_VOID(seal(*t->refresh_token));
+    }
     if (!changed) return {};
     const std::string sealed = json::to_text(s);
     // Zero the old row's bytes as it is replaced, then rebuild the file, so
