@@ -1,9 +1,12 @@
 // The matter's diary document, its versions, the sample content, the
 // settings with the presets, the first-run seed and the suggestions.
+#include <set>
+
 #include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
 #include "modules/deadline_diary/db/detail_store.hpp"
 #include "modules/deadline_diary/db/library_store.hpp"
+#include "modules/deadline_diary/records/deadline.hpp"
 
 namespace tbtest {
 namespace {
@@ -244,7 +247,13 @@ TEST_F(DiaryDetail, TheDocumentAndTheOtherRecordArgumentsAreReadByTheirOwnRules)
 
 TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
     const std::string m = make_matter();
+    const std::string diary_rows = "SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = '" + m + "'";
+    const std::string matter_version = "SELECT sync_version FROM matters WHERE id = '" + m + "'";
+    ASSERT_EQ(count(diary_rows), 0);
+    const auto version_before = count(matter_version);
     json d = ok("dd_load_sample_data", {{"matterId", m}});
+    EXPECT_EQ(count(diary_rows), 1);
+    EXPECT_EQ(count(matter_version), version_before + 1);
     EXPECT_EQ(d["meta"]["status"], "active");
     EXPECT_EQ(d["property"]["county"], "Dublin");
     // The sample property is a street address in Dublin 2.
@@ -280,6 +289,18 @@ TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
         EXPECT_EQ(x["source_type"], "manual") << i;
         EXPECT_EQ(x["sort_order"], static_cast<int>(i)) << i;
     }
+    // Every field the sample does not set is a new manual deadline's: its
+    // own id, pending, internal, no time, assignee, links or history.
+    std::set<std::string> ids;
+    for (const json& x : d["deadlines"]) {
+        json fresh = tb::json::to_value(tb::diary::new_diary_deadline(m));
+        for (const char* set : {"id", "title", "description", "due_date", "category", "priority", "source_tool",
+                                "risk_level", "is_critical_path", "sort_order", "created_at", "updated_at"})
+            fresh[set] = x[set];
+        EXPECT_EQ(x, fresh);
+        ids.insert(x["id"].get<std::string>());
+    }
+    EXPECT_EQ(ids.size(), 5u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log WHERE action = 'create' AND actor_profile_id IS NULL"), 5);
     EXPECT_EQ(ok("dd_load_sample_data", {{"matterId", m}})["deadlines"].size(), 5u);
 }
