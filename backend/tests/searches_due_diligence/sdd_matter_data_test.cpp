@@ -163,6 +163,23 @@ TEST_F(SddMatterData, TheSampleLeavesWhatItDoesNotNameAsStored) {
     }
 }
 
+// A case-hub address of white space alone is no address: the sample takes
+// its own, so a second "Load sample" finds the document named and keeps the
+// findings the user has recorded since.
+TEST_F(SddMatterData, AnAddressOfWhiteSpaceAloneIsReplacedByTheSamplesOwn) {
+    for (const char* blank : {"\v", "\f\t "}) {
+        const std::string id = new_matter();
+        update_matter(id, {{"case_profile", {{"property_address", blank}, {"folios", json::array()}}}});
+        json d = ok("sdd_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(d["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
+        d["findings"].push_back({{"id", "f-mine"}, {"search_key", "flood_risk"}, {"title", "Mine"}, {"description", "d"},
+                                 {"risk", "red"}, {"status", "open"}, {"created_at", "2026-01-01T00:00:00Z"}});
+        save(d);
+        json again = ok("sdd_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(again["findings"].size(), 2u);
+    }
+}
+
 TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
     const std::string id = new_matter();
     exec("UPDATE matters SET client_name = 'Ciara Doyle', reference = 'KB-7' WHERE id = ?1", id);
