@@ -92,6 +92,10 @@ TEST_F(SddMatterData, AgriculturalSampleFromTheCaseSummary) {
     // The agricultural searches join the checklist only at the rebuild, without the sample's values.
     EXPECT_TRUE(search(d, "agricultural_entitlements")["visible"].get<bool>());
     EXPECT_EQ(search(d, "agricultural_entitlements")["status"], "not_required");
+    for (const char* key : {"nitrates_directive", "forestry_licence"}) {
+        EXPECT_EQ(search(d, key)["status"], "not_required") << key;
+        EXPECT_TRUE(search(d, key)["provider"].is_null()) << key;
+    }
 }
 
 // The matter's own facts where it has them; the residential sample replaces
@@ -127,6 +131,52 @@ TEST_F(SddMatterData, TheSampleTakesTheMattersFactsAndOnlyTheResidentialOneRepla
         std::vector<std::string> titles;
         for (const auto& f : s["findings"]) titles.push_back(f["title"]);
         EXPECT_EQ(titles, c.findings) << c.address;
+    }
+}
+
+// The sample writes only the members it names: what the user set elsewhere
+// (the contract date, the simple view, the eircode, the property's and the
+// vendor's flags) stays as it was stored, whichever profile is chosen.
+TEST_F(SddMatterData, TheSampleLeavesWhatItDoesNotNameAsStored) {
+    for (const char* summary : {"Purchase of a house", "Sale of a farm"}) {
+        const std::string id = new_matter();
+        update_matter(id, {{"case_profile", {{"case_summary", summary}, {"folios", json::array()}}}});
+        json d = detail(id);
+        d["property"]["address"] = "";
+        d["meta"]["deadlines"]["contract_date"] = "2026-04-04";
+        d["meta"]["simple_view"] = true;
+        d["property"]["eircode"] = "D06 X2Y3";
+        for (const char* flag : {"is_apartment", "is_leasehold", "is_agricultural", "is_commercial"})
+            d["property"][flag] = true;
+        d["parties"]["vendor_type"] = "company";
+        d["parties"]["vendor_is_company"] = true;
+        save(d);
+        json s = ok("sdd_load_sample_data", {{"matterId", id}});
+        EXPECT_NE(s["property"]["address"], "") << summary;
+        EXPECT_EQ(s["meta"]["deadlines"]["contract_date"], "2026-04-04") << summary;
+        EXPECT_TRUE(s["meta"]["simple_view"].get<bool>()) << summary;
+        EXPECT_EQ(s["property"]["eircode"], "D06 X2Y3") << summary;
+        for (const char* flag : {"is_apartment", "is_leasehold", "is_agricultural", "is_commercial"})
+            EXPECT_TRUE(s["property"][flag].get<bool>()) << summary << " " << flag;
+        EXPECT_EQ(s["parties"]["vendor_type"], "company") << summary;
+        EXPECT_TRUE(s["parties"]["vendor_is_company"].get<bool>()) << summary;
+    }
+}
+
+// A case-hub address of white space alone is no address: the sample takes
+// its own, so a second "Load sample" finds the document named and keeps the
+// findings the user has recorded since.
+TEST_F(SddMatterData, AnAddressOfWhiteSpaceAloneIsReplacedByTheSamplesOwn) {
+    for (const char* blank : {"\v", "\f\t "}) {
+        const std::string id = new_matter();
+        update_matter(id, {{"case_profile", {{"property_address", blank}, {"folios", json::array()}}}});
+        json d = ok("sdd_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(d["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
+        d["findings"].push_back({{"id", "f-mine"}, {"search_key", "flood_risk"}, {"title", "Mine"}, {"description", "d"},
+                                 {"risk", "red"}, {"status", "open"}, {"created_at", "2026-01-01T00:00:00Z"}});
+        save(d);
+        json again = ok("sdd_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(again["findings"].size(), 2u);
     }
 }
 

@@ -43,7 +43,7 @@ const std::vector<SampleSearchResult>& agricultural_results() {
 
 // A matter's text when it holds something other than blanks.
 std::optional<std::string> given(const std::optional<std::string>& v) {
-    if (!v || v->find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+    if (!v || !holds_more_than_white_space(*v)) return std::nullopt;
     return v;
 }
 

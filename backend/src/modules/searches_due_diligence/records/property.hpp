@@ -5,6 +5,7 @@
 // own with other keys.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/json.hpp"
@@ -26,11 +27,16 @@ struct SddPropertyInfo {
 };
 TB_JSON_RECORD(SddPropertyInfo)
 
+// The one white-space rule for the document's texts: the sample takes a
+// matter's fact only when this holds of it, so an address it writes always
+// names the property for every later load.
+inline bool holds_more_than_white_space(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos;
+}
+
 // Whether the document names its property yet: an address of white space
 // alone names none, so both the sample and an imported address may fill it.
-inline bool has_address(const SddPropertyInfo& p) {
-    return p.address.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
-}
+inline bool has_address(const SddPropertyInfo& p) { return holds_more_than_white_space(p.address); }
 
 struct SddParties {
     std::vector<std::string> vendor_names;
