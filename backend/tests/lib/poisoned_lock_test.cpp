@@ -25,6 +25,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                                                            {"sort_order", 0}, {"created_at", "2020-01-01T00:00:00Z"},
                                                            {"updated_at", "2020-01-01T00:00:00Z"}}}});
     const json billing = ok("trb_get_settings");
+    const json declarations = ok("sda_get_settings");
     json disbursement = {{"id", "d1"}, {"matter_id", id}, {"description", "Land Registry search"},
                          {"amount_cents", 4000}, {"vat_applicable", false}, {"disbursement_date", "2026-03-01"},
                          {"billed", false}, {"created_at", "2020-01-01T00:00:00Z"},
@@ -52,7 +53,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT COUNT(*) FROM trb_invoices) || '/' || (SELECT COUNT(*) FROM sdd_matter_data) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM tdr_defects) || "
                              "'/' || (SELECT COUNT(*) FROM tdr_defect_events) || '/' || (SELECT COUNT(*) FROM ca_bank_imports) || '/' || "
-                             "(SELECT COUNT(*) FROM ca_bank_statement_lines)";
+                             "(SELECT COUNT(*) FROM ca_bank_statement_lines) || '/' || "
+                             "(SELECT updated_at FROM sda_settings)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -70,6 +72,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"delete_matter", {{"id", id}}},
         {"sda_get_detail", {{"matterId", id}}},
         {"sda_list_audit_log", {{"matterId", id}}},
+        {"sda_get_settings", json::object()},
+        {"sda_save_settings", {{"settings", declarations}}},
         // The firm template library's readers, the field catalogue without a
         // matter included: each holds the database for its whole work.
         {"ft_list_templates", {{"toolScope", nullptr}}},

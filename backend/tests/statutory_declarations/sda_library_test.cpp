@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "db/app_meta.hpp"
+#include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "services/branding_files.hpp"
@@ -186,6 +187,36 @@ TEST_F(SdaLibrary, TheStoredSettingsRowReadsByItsRules) {
     const std::string stored = text("SELECT updated_at FROM sda_settings");
     EXPECT_EQ(stored.substr(stored.size() - 6), "+00:00") << stored;
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_settings"), 1);
+}
+
+// A save writes the row even when it has gone: the row missing restricts
+// the archive as a fresh one does, so only the master lifts it.
+TEST_F(SdaLibrary, ASaveWritesTheSettingsRowWhenItIsMissing) {
+    json s = ok("sda_get_settings");
+    exec("DELETE FROM sda_settings");
+    s["restrict_archive_by_profile"] = false;
+    EXPECT_EQ(fail("sda_save_settings", {{"settings", s}}),
+              "Validation error: Master access is required to change \"restrict archive by profile\". Sign in as Master.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_settings"), 0);
+    s["restrict_archive_by_profile"] = true;
+    s["default_mode"] = "full";
+    s["default_jurat_text"] = "Declared before me at Cork.";
+    const json saved = ok("sda_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_EQ(saved["default_jurat_text"], "Declared before me at Cork.");
+    EXPECT_EQ(saved, ok("sda_get_settings"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_settings WHERE id = 'default' AND restrict_archive_by_profile = 1 AND "
+                    "sync_version = 1"),
+              1);
+}
+
+// The defaults a first start writes carry the time they were made.
+TEST_F(SdaLibrary, TheDefaultSettingsAreStampedNow) {
+    const std::string before = tb::db::now_rfc3339().substr(0, 10);
+    std::string made;
+    tb::json::write_date_time(made, tb::declarations::default_sda_settings().updated_at);
+    const std::string after = tb::db::now_rfc3339().substr(0, 10);
+    EXPECT_TRUE(made.substr(0, 10) == before || made.substr(0, 10) == after) << made;
 }
 
 TEST_F(SdaLibrary, TheNextStartSeedsAgainOnlyWhatIsGone) {

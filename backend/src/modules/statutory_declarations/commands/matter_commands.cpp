@@ -25,9 +25,15 @@ Result<SdaSettings> sda_get_settings(AppState& state) {
 
 Result<SdaSettings> sda_save_settings(AppState& state, SdaSettings settings) {
     return in_write(state, [&](C& c) -> Result<SdaSettings> {
-        TB_TRY(SdaSettings stored, get_sda_settings(c));
-        TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
-                                                                          settings.restrict_archive_by_profile));
+        // The save writes the row whether or not it is there; a missing row
+        // restricts the archive as a fresh one does, so lifting the
+        // restriction is still the master's to do.
+        TB_TRY(std::optional<bool> stored,
+               db::read_single_opt(c, "SELECT restrict_archive_by_profile FROM sda_settings WHERE id = 'default'",
+                                   db::col_flag));
+        TB_TRY_VOID(session::require_master_to_change_archive_restriction(
+            state, stored.value_or(default_sda_settings().restrict_archive_by_profile),
+            settings.restrict_archive_by_profile));
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
                                                       exports::FolderText::as_sent));
         return write_sda_settings(c, settings);

@@ -41,7 +41,7 @@ SdaSettings default_sda_settings() {
                        .default_jurat_text = kDefaultJurat,
                        .default_letterhead_mode = "firm",
                        .permissions_json = "{}",
-                       .updated_at = {}};
+                       .updated_at = db::stored_utc(db::now_rfc3339())};
 }
 
 Result<SdaSettings> write_sda_settings(db::Connection& c, const SdaSettings& s) {
