@@ -61,6 +61,36 @@ TEST_F(TdrChecklistRecords, AnItemReadsByItsOwnRules) {
     EXPECT_NE(written.find("\"notes\":null"), std::string::npos) << written;
     EXPECT_EQ(written.find("required"), std::string::npos) << written;
     EXPECT_NE(written.find("\"sort_order\":-5"), std::string::npos) << written;
+
+    // The save stamps its own times, so what the reader makes of a sent
+    // time shows only on the record itself (as a document's list carries
+    // it): held in UTC, written in the record's order with a fraction of
+    // 3, 6 or 9 digits, and none when it is zero.
+    struct Times {
+        const char* created_sent;
+        const char* updated_sent;
+        const char* created_written;
+        const char* updated_written;
+    };
+    for (const Times& t : {Times{"2025-03-01T10:00:00+01:00", "2025-03-01T10:00:00.25+01:00", "2025-03-01T09:00:00Z",
+                                 "2025-03-01T09:00:00.250Z"},
+                           Times{"2025-03-01T10:00:00.000000000Z", "2025-03-01T10:00:00.000001-00:30",
+                                 "2025-03-01T10:00:00Z", "2025-03-01T10:30:00.000001Z"},
+                           Times{"2025-03-01T00:30:00.123456789+01:00", "2025-03-01T10:00:00.1234567Z",
+                                 "2025-02-28T23:30:00.123456789Z", "2025-03-01T10:00:00.123456700Z"}}) {
+        const json sent = {{"id", "i1"}, {"matter_id", "m1"}, {"item_key", "root_deed_chain"},
+                           {"section", "root_of_title"}, {"title", "Root of title deed chain"},
+                           {"status", "pending"}, {"risk_level", "high"}, {"linked_defect_ids", json::array()},
+                           {"sort_order", 0}, {"created_at", t.created_sent}, {"updated_at", t.updated_sent}};
+        auto read = tb::json::from_value<tb::title::InvestigationItem>(sent);
+        ASSERT_TRUE(read.ok()) << read.error().detail();
+        EXPECT_EQ(tb::json::to_text(*read),
+                  std::string(R"({"id":"i1","matter_id":"m1","item_key":"root_deed_chain","section":"root_of_title",)"
+                              R"("title":"Root of title deed chain","status":"pending","risk_level":"high",)"
+                              R"("notes":null,"linked_defect_ids":[],"sort_order":0,"created_at":")") +
+                      t.created_written + R"(","updated_at":")" + t.updated_written + R"("})")
+            << t.created_sent;
+    }
 }
 
 // A save stamps its own times and keeps the row's creation; the links are
