@@ -230,6 +230,34 @@ TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSav
     }
 }
 
+// A bundle's items are found by id whichever section holds them, so a
+// repeat across two sections is a repeat too: the later one reads under an
+// id of its own and the page's save goes through with both.
+TEST_F(RepeatedStoredIds, ABundleItemRepeatedInAnotherSectionReadsUnderAnIdOfItsOwn) {
+    json d = ok("bundle_get_detail", {{"matterId", matter_id_}});
+    json item = json::parse(R"({"id":"","title":"Statement of claim","source_type":"upload","file_path":null,)"
+                            R"("matter_file_id":null,"exhibit_label":null,"section_label":null,"page_start":null,)"
+                            R"("page_count":2,"redactions":[],"include_in_index":true,"searchable":true,"notes":null})");
+    json& sections = d["bundles"][0]["sections"];
+    ASSERT_GE(sections.size(), 2u);
+    sections[0]["items"] = json::array({item});
+    item["title"] = "Defence";
+    sections[1]["items"] = json::array({item});
+    const json saved = ok("bundle_save_detail", {{"detail", d}})["bundles"][0]["sections"];
+    const std::string kept = saved[0]["items"][0]["id"], second = saved[1]["items"][0]["id"];
+    exec("UPDATE cb_matter_data SET data_json = replace(data_json, ?1, ?2) WHERE matter_id = ?3", second, kept,
+         matter_id_);
+
+    const json opened = ok("bundle_get_detail", {{"matterId", matter_id_}});
+    const json& listed = opened["bundles"][0]["sections"];
+    EXPECT_EQ(listed[0]["items"][0]["id"], kept);
+    EXPECT_NE(listed[1]["items"][0]["id"], kept);
+    EXPECT_EQ(ok("bundle_get_detail", {{"matterId", matter_id_}})["bundles"], opened["bundles"]);
+    const json back = ok("bundle_save_detail", {{"detail", opened}})["bundles"][0]["sections"];
+    EXPECT_EQ(back[0]["items"], listed[0]["items"]);
+    EXPECT_EQ(back[1]["items"], listed[1]["items"]);
+}
+
 // The requisitions' search results are rows keyed by their ids, so only a
 // saved version can hold one id twice: restored, every entry is a row, the
 // first under its own id, and restoring it again adds nothing.
