@@ -111,6 +111,7 @@ struct ListById {
     const char* list;    // the list as a JSON pointer into the answer
     const char* entry;   // an entry to start from when the list starts empty; "" takes its first
     const char* field;   // a text field the page changes on one entry
+    const char* link = "";  // a reference in the document set to name the first entry; "" none
 };
 
 TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSavesWithTheLinksOnTheFirst) {
@@ -120,10 +121,37 @@ TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSav
          R"("risk":"red","status":"open","notes":null,"common_issue_id":null,"created_at":"2026-11-02T09:00:00Z"})",
          "/title"},
         {"cfs_get_matter", "cfs_save_matter", "matter_tool_data", "/data/searches", "", "/notes"},
+        {"it_get_detail", "it_save_detail", "it_matter_data", "/beneficiaries",
+         R"({"id":"","full_name":"Niamh Byrne","relationship":"daughter","group":"group_a","residue_pct":50.0,)"
+         R"("specific_legacy":null,"is_minor":false,"pps_number":null,"reliefs":[],"relief_answers":{}})",
+         "/full_name", "/assets/0/beneficiary_id"},
+        {"it_get_detail", "it_save_detail", "it_matter_data", "/assets",
+         R"({"id":"","asset_type":"cash","description":"Credit union account","value":12000.0,"beneficiary_id":null,)"
+         R"("folio_number":null,"jurisdiction":"Ireland","valuer":null,"valuation_date":null,"disponer_farming":null})",
+         "/description"},
+        {"it_get_detail", "it_save_detail", "it_matter_data", "/lifetime_gifts",
+         R"({"id":"","donor_name":"Mary Byrne","beneficiary_id":null,"beneficiary_name":"Niamh Byrne",)"
+         R"("gift_date":"2020-05-01","value":1000.0,"small_gift_exemption_applied":false,"notes":null,"group":null})",
+         "/donor_name"},
+        {"it_get_detail", "it_save_detail", "it_matter_data", "/scenarios",
+         R"({"id":"","name":"Spouse takes all","is_primary":false,"notes":null,"result":null})", "/name"},
+        {"bundle_get_detail", "bundle_save_detail", "cb_matter_data", "/bundles/0/sections/1/items",
+         R"({"id":"","title":"Statement of claim","source_type":"upload","file_path":null,"matter_file_id":null,)"
+         R"("exhibit_label":null,"section_label":null,"page_start":null,"page_count":2,"redactions":[],)"
+         R"("include_in_index":true,"searchable":true,"notes":null})",
+         "/title"},
+        {"bundle_get_detail", "bundle_save_detail", "cb_matter_data", "/bundles",
+         R"({"id":"","label":"Trial bundle","template_id":"book_of_pleadings","status":"draft","version_label":"v2",)"
+         R"("sections":[],"total_pages":null,"estimated_sheets":null})",
+         "/label", "/active_bundle_id"},
     };
+    tb::session::sign_in_master(*state_, "profile-master");  // a bundle comment is a signed-in profile's
     auto check = [&](const ListById& l) {
         const json::json_pointer at(l.list), field(l.field);
         const bool contract = std::string(l.save) == "cfs_save_matter";
+        const bool findings = std::string(l.save) == "sdd_save_detail";
+        const bool bundle = std::string(l.list).ends_with("/items");
+        const bool linked = !std::string(l.link).empty();
         auto save = [&](const json& d) {
             return call(l.save, contract ? json{{"matterId", matter_id_}, {"data", d["data"]}} : json{{"detail", d}});
         };
@@ -139,11 +167,21 @@ TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSav
         const std::string kept = listed.at(0)["id"], second = listed.at(1)["id"];
         ASSERT_NE(kept, second);
         // What names the first entry: an attachment filed against the finding;
-        // the contract's search item row.
-        if (!contract)
+        // the contract's search item row; a comment on the bundle item; an
+        // asset left to the beneficiary; the bundle open on the page.
+        if (findings)
             ok("sdd_attach_file", {{"matterId", matter_id_}, {"sourcePath", "Folio DN2.pdf"},
                                    {"findingId", kept},
                                    {"content", {{"file_name", "Folio DN2.pdf"}, {"content_base64", "JVBERi0xLjQ="}}}});
+        if (bundle)
+            ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", read()["bundles"][0]["id"]},
+                                      {"itemId", kept}, {"body", "Page 2 is missing"}, {"profileId", nullptr}});
+        if (linked) {
+            json with_link = read();
+            with_link[json::json_pointer(l.link)] = kept;
+            const auto saved = save(with_link);
+            ASSERT_TRUE(saved.ok) << saved.error_text();
+        }
         exec(std::string("UPDATE ") + l.table + " SET data_json = replace(data_json, ?1, ?2) WHERE matter_id = ?3",
              second, kept, matter_id_);
 
@@ -170,16 +208,54 @@ TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSav
             EXPECT_EQ(text("SELECT notes FROM cfs_matter_search_items WHERE id = ?1", kept),
                       std::optional<std::string>("Changed on the first"));
             EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE id = '" + repeat + "'"), 0);
-        } else {
+        }
+        if (findings) {
             const json files = ok("sdd_list_attachments", {{"matterId", matter_id_}});
             ASSERT_EQ(files.size(), 1u);
             EXPECT_EQ(files.at(0)["finding_id"], kept);
+        }
+        if (bundle) {
+            const json comments = ok("bundle_list_comments", {{"matterId", matter_id_},
+                                                              {"bundleId", read()["bundles"][0]["id"]}});
+            ASSERT_EQ(comments.size(), 1u);
+            EXPECT_EQ(comments.at(0)["item_id"], kept);
+        }
+        if (linked) {
+            EXPECT_EQ(read()[json::json_pointer(l.link)], kept);
         }
     };
     for (const ListById& l : lists) {
         SCOPED_TRACE(std::string(l.get) + " " + l.list);
         check(l);
     }
+}
+
+// A bundle's items are found by id whichever section holds them, so a
+// repeat across two sections is a repeat too: the later one reads under an
+// id of its own and the page's save goes through with both.
+TEST_F(RepeatedStoredIds, ABundleItemRepeatedInAnotherSectionReadsUnderAnIdOfItsOwn) {
+    json d = ok("bundle_get_detail", {{"matterId", matter_id_}});
+    json item = json::parse(R"({"id":"","title":"Statement of claim","source_type":"upload","file_path":null,)"
+                            R"("matter_file_id":null,"exhibit_label":null,"section_label":null,"page_start":null,)"
+                            R"("page_count":2,"redactions":[],"include_in_index":true,"searchable":true,"notes":null})");
+    json& sections = d["bundles"][0]["sections"];
+    ASSERT_GE(sections.size(), 2u);
+    sections[0]["items"] = json::array({item});
+    item["title"] = "Defence";
+    sections[1]["items"] = json::array({item});
+    const json saved = ok("bundle_save_detail", {{"detail", d}})["bundles"][0]["sections"];
+    const std::string kept = saved[0]["items"][0]["id"], second = saved[1]["items"][0]["id"];
+    exec("UPDATE cb_matter_data SET data_json = replace(data_json, ?1, ?2) WHERE matter_id = ?3", second, kept,
+         matter_id_);
+
+    const json opened = ok("bundle_get_detail", {{"matterId", matter_id_}});
+    const json& listed = opened["bundles"][0]["sections"];
+    EXPECT_EQ(listed[0]["items"][0]["id"], kept);
+    EXPECT_NE(listed[1]["items"][0]["id"], kept);
+    EXPECT_EQ(ok("bundle_get_detail", {{"matterId", matter_id_}})["bundles"], opened["bundles"]);
+    const json back = ok("bundle_save_detail", {{"detail", opened}})["bundles"][0]["sections"];
+    EXPECT_EQ(back[0]["items"], listed[0]["items"]);
+    EXPECT_EQ(back[1]["items"], listed[1]["items"]);
 }
 
 // The requisitions' search results are rows keyed by their ids, so only a

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
 #include "modules/court_bundle/engine/output.hpp"
@@ -90,6 +91,26 @@ BundleWorkspaceDetail initial_workspace(const std::string& matter_id) {
 
 namespace {
 
+// The page finds a bundle and an item by its id alone, whichever section
+// holds the item, and comments name both: a stored repeat reads under an id
+// of its own, the first keeping the comments, so the page's save goes
+// through and its edit changes the entry it shows.
+void renew_repeated_bundle_ids(BundleWorkspaceDetail& d) {
+    db::renew_repeated_ids(d.bundles);
+    struct ItemId {
+        std::string id;
+    };
+    for (auto& b : d.bundles) {
+        std::vector<ItemId> ids;
+        for (const auto& s : b.sections)
+            for (const auto& item : s.items) ids.push_back({item.id});
+        db::renew_repeated_ids(ids);
+        auto next = ids.begin();
+        for (auto& s : b.sections)
+            for (auto& item : s.items) item.id = std::move((next++)->id);
+    }
+}
+
 // The document of a matter already found.
 Result<BundleWorkspaceDetail> assemble_bundle_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, db::read_optional<WorkspaceRow>(
@@ -106,6 +127,7 @@ Result<BundleWorkspaceDetail> assemble_bundle_detail(db::Connection& c, const st
         if (!stored.ok()) return std::move(stored).error();
         d = detail_form(std::move(stored).value(), matter_id, db::stored_utc(row->created_at),
                         db::stored_utc(row->updated_at));
+        renew_repeated_bundle_ids(d);
     }
     normalise_active_bundle(d);
     return d;

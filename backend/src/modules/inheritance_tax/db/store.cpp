@@ -4,6 +4,7 @@
 
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "modules/inheritance_tax/engine/calculate.hpp"
 #include "modules/inheritance_tax/engine/fill.hpp"
@@ -53,6 +54,14 @@ std::string plain_id(const std::string& id) {
 Result<InheritanceTaxDetail> assemble_it_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(InheritanceTaxDetail d, kStore.load(c, matter_id));
     d.matter_id = matter_id;
+    // The page finds beneficiaries, assets, gifts and scenarios by their ids,
+    // and assets and gifts name a beneficiary: a stored repeat reads under an
+    // id of its own, the first keeping the links, so the page's save goes
+    // through and its edit changes the entry it shows.
+    db::renew_repeated_ids(d.beneficiaries);
+    db::renew_repeated_ids(d.assets);
+    db::renew_repeated_ids(d.lifetime_gifts);
+    db::renew_repeated_ids(d.scenarios);
     return d;
 }
 
