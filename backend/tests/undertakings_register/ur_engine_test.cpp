@@ -74,6 +74,9 @@ TEST_F(EngineTest, EachUndertakingByStatusAndDueDate) {
         {"active, due on a day February never has", S::active, "2026-02-30", false, false, std::nullopt, true, {}},
         {"breached, due on a day February never has", S::breached, "2026-02-30", false, false, std::nullopt, false,
          {"breached"}},
+        // A month or day of one digit reads as the diary and every other tool read it.
+        {"active, due yesterday, one-digit month", S::active, "2026-2-28", false, true, -1, true, {"overdue"}},
+        {"active, due in three days, one-digit day", S::active, "2026-03-4", false, false, 3, true, {"due_soon"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +162,10 @@ TEST_F(EngineTest, ReadinessFollowsProgressAddressAndOverdueItems) {
         {"1 of 4 fulfilled, no address, two overdue",
          {u("a", S::fulfilled, {}), u("b", S::active, "2026-02-01"), u("c", S::draft, "2026-02-27"),
           u("d", S::waived, "2026-02-01")},
+         "", 25, 5},
+        {"the same with the overdue dates written with one-digit months",
+         {u("a", S::fulfilled, {}), u("b", S::active, "2026-2-1"), u("c", S::draft, "2026-2-27"),
+          u("d", S::waived, "2026-2-1")},
          "", 25, 5},
         {"no address takes 5 % to zero", one_of_twenty, " ", 5, 0},
     };

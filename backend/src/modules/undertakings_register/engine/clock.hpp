@@ -16,7 +16,8 @@ std::chrono::sys_days ur_today();
 
 // "%Y-%m-%d" of a day.
 std::string format_day(std::chrono::sys_days d);
-// A "%Y-%m-%d" text (exactly that form) as a day; none otherwise.
+// A "%Y-%m-%d" text as a day, read as every tool reads a date (a year of up
+// to four digits, a month and a day of one or two); none otherwise.
 std::optional<std::chrono::sys_days> parse_day(std::string_view text);
 // Today plus `days`, "%Y-%m-%d". A count that would leave the years 0..9999
 // is a Validation error, never an overflow.
