@@ -5,7 +5,7 @@
 // (under the name the title gives), records the execution (its status shows
 // on the overview; notes typed while a save answers stay) and finds the
 // generation in History; the tool page stars a template and maps a firm Word
-// template;
+// template, and a refused save there says its own words alone;
 // the settings page saves (a solicitor saves the jurat and the disclaimer,
 // an emptied jurat comes back as the default sentence, only the master lifts
 // the archive restriction). Each step checks the back end too. Ends with
@@ -166,6 +166,23 @@ await h.main(async () => {
     const stored = (await h.invoke('sda_get_template', { templateId: bank.id })).value
     if (stored?.placeholder_map?.['[Lender Name]']?.field_key !== 'matter_title') throw new Error(JSON.stringify(stored?.placeholder_map))
     await h.shot('sda-hub')
+    return true
+  })
+
+  // The tool page's card words a refused save in its own text alone: the
+  // reason the back end answered is not shown.
+  await h.check('on the tool page a refused mapping or text save says "Save failed" alone', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('sda-hub')
+    const card = hub.getByTestId('template-editor-panel')
+    const open = async (title) => {
+      await hub.getByTestId('template-row').filter({ hasText: title }).getByRole('button', { name: title }).first().click()
+      await card.getByText(title, { exact: true }).waitFor()
+    }
+    await open('Bank / mortgage lender declaration')
+    await h.expectOwnWordsOnFailure('sda_save_placeholder_map', () => card.getByRole('button', { name: 'Save mapping' }).click(), 'Save failed')
+    await open(templates.find((t) => t.template_key === 'company_director').title)
+    await h.expectOwnWordsOnFailure('sda_update_template_body', () => card.getByRole('button', { name: 'Save text' }).click(), 'Save failed')
     return true
   })
 

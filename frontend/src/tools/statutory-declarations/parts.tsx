@@ -29,5 +29,5 @@ export const templateClient: TemplateEditorClient<SdaTemplate> = {
 }
 
 export function PlaceholderCatalogue({ fields, compact = false }: { fields?: FieldEntry[]; compact?: boolean }) {
-  return <PlaceholderGuide loadCatalog={templateClient.listPlaceholderCatalog} toolId={TOOL_ID} words={declarationWords.guide} matterFields={fields} compact={compact} />
+  return <PlaceholderGuide loadCatalog={templateClient.listPlaceholderCatalog} toolId={TOOL_ID} words={declarationWords.guide} failWording={declarationWords.failWording} matterFields={fields} compact={compact} />
 }

@@ -13,6 +13,10 @@ export const declarationWords: TemplateToolWords = {
   typeNoun: 'declaration type',
   docNoun: 'declaration',
   textSaved: 'Declaration text saved',
+  // The template screens' failures say their own words ("Save failed", "Could
+  // not load placeholder catalog"): a refusal arrives as the back end's plain
+  // text and is not shown; only an error the page raised itself says its message.
+  failWording: 'fixed-own',
   guide: {
     customised: 'declaration or affidavit template',
     select: ' and select a declaration type (e.g. PRA land registry, identity, court affidavit).',

@@ -13,7 +13,8 @@ import { screenEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const reads = vi.hoisted(() => {
-  const tool = () => ({ listTemplates: vi.fn(), searchArchive: vi.fn(async () => []), listAvailableFields: vi.fn(async () => []), listPlaceholderCatalog: vi.fn(async () => []), toggleFavourite: vi.fn() })
+  const tool = () => ({ listTemplates: vi.fn(), searchArchive: vi.fn(async () => []), listAvailableFields: vi.fn(async () => []), listPlaceholderCatalog: vi.fn(async () => []), toggleFavourite: vi.fn(),
+    updateTemplateBody: vi.fn(), savePlaceholderMap: vi.fn() })
   return { sda: tool(), lmud: tool(), lng: tool() }
 })
 const session = { profileId: 'p1', isMaster: false }
@@ -67,10 +68,11 @@ describe('a template hub library', () => {
   })
 
   // The guide's catalogue that could not be read: the letters hub gives the
-  // back end's reason, the leasehold hub its own words alone.
+  // back end's reason, the leasehold and declarations hubs their own words alone.
   it.each<[string, Mock, () => ReactElement, string, unknown[], string]>([
     ['letters', reads.lng.listPlaceholderCatalog, () => <LngHubPage />, 'lng-home-tab-guide', ['Could not load placeholder catalog', { description: reason }], `The placeholder catalog could not be read: ${reason}`],
     ['leasehold', reads.lmud.listPlaceholderCatalog, () => <LmudHubPage />, 'lmud-hub-guide', ['Could not load placeholder catalog'], 'The placeholder catalog could not be read'],
+    ['declarations', reads.sda.listPlaceholderCatalog, () => <SdaHubPage />, 'sda-hub-guide', ['Could not load placeholder catalog'], 'The placeholder catalog could not be read'],
   ])('of the %s tool tells a guide whose catalogue could not be read', async (_tool, load, page, guideTab, said, line) => {
     vi.clearAllMocks()
     for (const tool of Object.values(reads)) tool.listTemplates.mockResolvedValue([])
@@ -81,6 +83,28 @@ describe('a template hub library', () => {
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(...said))
     const failed = document.querySelector('[data-testid="placeholder-guide-read-failed"]')
     expect(failed?.querySelector('[role="alert"]')?.textContent).toBe(line)
+  })
+
+  // The declarations card's saves say their own words for a refusal by the
+  // back end (a plain string), and an error the page raised its own message.
+  it.each<[string, Partial<ReturnType<typeof template>>, Mock, string, unknown, string]>([
+    ['the text, refused', {}, reads.sda.updateTemplateBody, 'Save text', reason, 'Save failed'],
+    ['the mapping, refused', { source_type: 'uploaded_docx', body_template: 'I, {{declarant_name}}' }, reads.sda.savePlaceholderMap, 'Save mapping', reason, 'Save failed'],
+    ['the text, failing in the page', {}, reads.sda.updateTemplateBody, 'Save text', new Error('The bridge is not ready'), 'The bridge is not ready'],
+  ])('of the declarations tool tells a failed save of %s in its own words', async (_case, over, save, label, failure, said) => {
+    vi.clearAllMocks()
+    reads.sda.listTemplates.mockResolvedValue([{ ...template('Statutory declaration of identity', 'identity_passport'), ...over }])
+    reads.sda.searchArchive.mockResolvedValue([])
+    reads.sda.listPlaceholderCatalog.mockResolvedValue([])
+    save.mockRejectedValueOnce(failure)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><SdaHubPage /></QueryClientProvider></MemoryRouter>))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Statutory declaration of identity'))
+    await act(async () => [...document.querySelectorAll('button')].find((b) => b.textContent?.startsWith('Statutory declaration of identity'))!.click())
+    const button = await vi.waitFor(() => [...document.querySelectorAll('button')].find((b) => b.textContent === label)!)
+    await act(async () => button.click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+    expect(toast.error.mock.calls).toEqual([[said]])
   })
 
   // In the box's place: the hits, a line that none matched, or the failure
