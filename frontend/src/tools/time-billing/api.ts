@@ -147,8 +147,10 @@ export const trbApi = {
   listWip: (viewer: Viewer) => c.listWip<WipSummary[]>(viewer),
   getMatterWip: (matterId: string) => c.getMatterWip<WipSummary>({ matterId }),
   getDashboardStats: (viewer: Viewer) => c.getDashboardStats<BillingDashboardStats>(viewer),
+  // The archive box searches by its text alone: the filter names only the
+  // search, null while the box is empty.
   searchArchive: (search: string | null, viewer: Viewer) =>
-    c.searchArchive<InvoiceArchiveHit[]>({ filter: (search ? { search } : {}) satisfies ArchiveFilter, ...viewer }),
+    c.searchArchive<InvoiceArchiveHit[]>({ filter: { search: search || null } satisfies ArchiveFilter, ...viewer }),
   listTemplates: (profileId: string | null) => c.listTemplates<TrbTemplate[]>({ profileId }),
   getTemplate: (templateId: string) => c.getTemplate<TrbTemplate>({ templateId }),
   saveTemplate: (template: TrbTemplate) => c.saveTemplate<TrbTemplate>({ template }),
