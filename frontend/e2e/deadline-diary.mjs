@@ -61,6 +61,20 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the Overview says when the diary was last synced, after a re-sync too', async () => {
+    await tab('Overview').click()
+    const overview = workspace.getByTestId('dd-overview')
+    const resync = overview.getByRole('button', { name: 'Re-sync', exact: true })
+    await resync.click()
+    await overview.getByRole('button', { name: 'Syncing…' }).waitFor({ state: 'detached' })
+    await overview.getByText(/^Reference: DD-1 · Last synced \S/).waitFor()
+    const d = await stored()
+    if (!d.meta.last_synced_at) throw new Error(`the stored document gives no sync time: ${JSON.stringify(d.meta)}`)
+    await tab('Deadlines').click()
+    await workspace.getByTestId('dd-deadline-list').waitFor()
+    return true
+  })
+
   // The quick add's Voice tab sends the user to the tab that is there.
   await h.check('the quick add Voice tab points to its Form tab and records nothing itself', async () => {
     await page.getByRole('button', { name: 'Quick add deadline' }).click()

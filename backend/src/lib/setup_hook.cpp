@@ -7,6 +7,7 @@
 #include "db/log_at_rest.hpp"
 #include "db/writer_trace.hpp"
 #include "lib/startup.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/vault.hpp"
 #include "services/export_working_files.hpp"
@@ -49,6 +50,16 @@ Result<std::unique_ptr<AppState>> setup_hook(const std::filesystem::path& data_d
         (void)db::empty_log(*conn);
     }
     close_document_folders(data_dir);
+    // A Microsoft 365 token an older build stored in clear is sealed, and a
+    // token record that does not read as one (it reads as not connected, and
+    // may keep a refresh token in clear) is dropped, and the log copied in
+    // at once, so the database file keeps no page of the old row. A failure
+    // is told without anything of the record, and start-up goes on.
+    auto sealed = db::in_transaction(*conn, [](db::Connection& c) { return repo::seal_plain_tokens(c); });
+    if (!sealed.ok())
+        std::cerr << "[settings] could not seal the stored Microsoft 365 tokens\n";
+    else if (sealed.value())
+        (void)db::empty_log(*conn);
     // Long work written in pieces that a crash cut short (a large package
     // imported) is taken back, so nothing of it stands half-written.
     if (auto r = long_work::settle_unfinished_runs(*conn); !r.ok())

@@ -18,6 +18,8 @@ TEST_F(DiaryDetail, SavesRaiseTheVersionAndMirrorASortedSummary) {
     json d = ok("dd_get_detail", {{"matterId", m}});
     EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
     d["meta"]["notes"] = "Keys with the agent";
+    // The opening's sync time comes back as sent; none keeps the texts below exact.
+    d["meta"]["last_synced_at"] = nullptr;
     d["deadlines"] = json::array({new_deadline(m, "Not stored")});
     json saved = ok("dd_save_detail", {{"detail", d}});
     EXPECT_EQ(saved["meta"]["notes"], "Keys with the agent");
@@ -94,6 +96,33 @@ TEST_F(DiaryDetail, AMatterWithoutARowReadsAsTheNewDocumentAndItsFirstSaveStamps
     EXPECT_EQ(after.rfind(created + "|", 0), 0u) << after;
     EXPECT_EQ(after.find("2020-01-01"), std::string::npos) << after;
     EXPECT_EQ(after.substr(after.size() - 2), "|2") << after;
+}
+
+// The sync stamps its time on the matter's diary row; the loaded document
+// gives that time, whatever the stored text last held, so the Overview can
+// say when the diary was last synced. A matter never synced here keeps what
+// its stored text holds.
+TEST_F(DiaryDetail, TheLoadedDocumentGivesTheTimeOfTheLastSync) {
+    const std::string m = make_matter();
+    const std::string stamp = "SELECT last_synced_at FROM dd_matter_meta WHERE matter_id = '" + m + "'";
+    json d = ok("dd_get_detail", {{"matterId", m}});
+    d["meta"]["last_synced_at"] = "2020-01-01T00:00:00Z";
+    ok("dd_save_detail", {{"detail", d}});
+    exec("UPDATE matters SET updated_at = '2099-01-01T00:00:00Z' WHERE id = ?1", m);
+    sync(m);
+    const std::string synced = text(stamp);
+    ASSERT_NE(synced, "2020-01-01T00:00:00Z");
+    auto loaded = [&] {
+        auto db = state_->lock_db();
+        auto read = tb::diary::load_diary_detail(db.value().conn(), m);
+        EXPECT_TRUE(read.ok()) << read.error().message();
+        return read.ok() ? read.value().meta.last_synced_at : std::nullopt;
+    };
+    EXPECT_EQ(loaded(), synced);
+    const json opened = ok("dd_get_detail", {{"matterId", m}});  // it syncs as it opens
+    EXPECT_EQ(opened["meta"]["last_synced_at"], text(stamp));
+    exec("UPDATE dd_matter_meta SET last_synced_at = NULL WHERE matter_id = ?1", m);
+    EXPECT_EQ(loaded(), "2020-01-01T00:00:00Z");
 }
 
 // A diary row marked deleted is not read: the matter answers the new

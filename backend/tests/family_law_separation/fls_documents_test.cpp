@@ -91,6 +91,20 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
     EXPECT_EQ(fail("fls_export_bundle", {{"matterId", "none"}}), "Not found: Matter not found: none");
 }
 
+// The planning notes go into both court documents as the user typed them:
+// a note written between double stars keeps its stars in every file.
+TEST_F(FlsDocuments, PlanningNotesPrintAsTypedStarsAndAll) {
+    json d = detail();
+    d["planning_notes"] = "**Maintenance as agreed**";
+    save(d);
+    for (const std::string type : {"consent_order", "mediation_referral"}) {
+        EXPECT_TRUE(contains(court_text(type + "_docx"), "\n**Maintenance as agreed**\n")) << type;
+        const std::string pdf_path = court(type + "_pdf")["path"];
+        const std::string pdf = pdf_text(read_bytes(pdf_path));
+        EXPECT_TRUE(contains(pdf, "**Maintenance as agreed**")) << type << "\n" << pdf;
+    }
+}
+
 // A court document is made and written with the writer free: a save sent
 // while it is held there is answered, and the document is filed once let go.
 // The referral's firm block is its four lines whatever the firm filled in:

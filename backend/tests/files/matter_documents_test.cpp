@@ -245,6 +245,15 @@ TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     auto next = upload("m1", write_src("ID.pdf", "renewed"), {{"version_group_id", "portal-1"}});
     EXPECT_EQ(next["version"], 2);
     EXPECT_EQ(ok("list_matter_file_versions", {{"fileId", "portal-1"}}).size(), 2u);
+    // Another writer's version 0: the next takes 1, the number of a first
+    // version, so it is named and logged as one.
+    exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at, version, "
+         "version_group_id) VALUES ('portal-0', 'm1', 'PPS.pdf', '" + (files_dir("m1") / "PPS.pdf").string() +
+         "', '2025-02-01T00:00:00+00:00', '2025-02-01T00:00:00+00:00', 0, 'portal-0')");
+    auto first = upload("m1", write_src("PPS.pdf", "new"), {{"version_group_id", "portal-0"}});
+    EXPECT_EQ(first["version"], 1);
+    EXPECT_EQ(text("SELECT summary FROM matter_activity WHERE matter_id = 'm1' ORDER BY rowid DESC LIMIT 1"),
+              "Document uploaded");
 
     EXPECT_EQ(ok("list_matter_files", {{"matterId", "no-such-matter"}}), json::array());
 }

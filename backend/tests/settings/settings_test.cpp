@@ -1,6 +1,9 @@
 // The settings document through the dispatcher: seeded document, save and
 // read back, the reader's refusals, token protection and the master-only
 // tool switches.
+#include <fstream>
+#include <iterator>
+
 #include "db/seed.hpp"
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
@@ -647,6 +650,45 @@ TEST_F(Settings, AnUnreadableOrBlankTokenRecordCostsOnlyTheConnection) {
     exec("UPDATE settings SET data_json = ?1", row);
 }
 
+
+// At start, a token stored in clear by an older build is sealed, and a
+// token record that does not read as one (so cannot be sealed, and may keep
+// a refresh token in clear) is dropped: the file holds neither in clear, in
+// its rows or its free space, and the settings read as they did before.
+TEST_F(Settings, AStartLeavesNoTokenInClearInTheFile) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne & Co', "
+         "'$.sync.graph_enabled', json('true'))");
+    const std::string row = text("SELECT data_json FROM settings");
+    const std::filesystem::path file = dir_.path() / "data" / "tollbrae.db";
+    struct Case {
+        std::string what;
+        std::string record;  // the stored `graph_tokens`, as JSON text
+        bool connected;
+    };
+    const std::vector<Case> cases = {
+        {"no access token", R"({"refresh_token":"PLAIN-REFRESH-1","account_email":"a@firm.ie"})", false},
+        {"an expiry that is a number", R"({"access_token":"PLAIN-ACCESS-1","refresh_token":"PLAIN-REFRESH-1","expires_at":5})", false},
+        {"a sound record written in clear", R"({"access_token":"PLAIN-ACCESS-1","refresh_token":"PLAIN-REFRESH-1"})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE settings SET data_json = ?1", row);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_tokens', json(?1))", c.record);
+        state_.reset();
+        ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path() / "data"));
+        // The file as the start left it, before any command could write.
+        for (const char* part : {"", "-wal"}) {
+            std::ifstream in(file.string() + part, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(bytes.find("PLAIN-"), std::string::npos) << part;
+        }
+        const std::string stored = text("SELECT data_json FROM settings");
+        EXPECT_EQ(stored.find("PLAIN-"), std::string::npos) << stored;
+        EXPECT_EQ(json::parse(stored)["firm"]["firm_name"], "Byrne & Co");
+        EXPECT_EQ(ok("get_settings")["sync"]["graph_tokens"].is_null(), !c.connected);
+        EXPECT_EQ(ok("graph_get_status")["connected"], c.connected);
+    }
+}
 
 // A `cloud_sync_enabled` stored as a whole number (by an older build or a
 // hand edit) reads as the outbox reads it, nought off and any other on, so

@@ -508,7 +508,9 @@ Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, 
             row.notes = input.notes.value_or("");
         }
         TB_TRY_VOID(file_new_row(c, data_dir, input.source_path, *source_name, new_version, row, guard));
-        if (new_version)
+        // Logged by the number it took, as its copy is named: one behind
+        // another writer's version 0 is a first version all the same.
+        if (new_version && row.version >= 2)
             TB_TRY_VOID(record_matter_activity(c, input.matter_id, input.profile_id, "document_versioned",
                                                "New version uploaded (v" + std::to_string(row.version) + ")",
                                                std::nullopt));

@@ -70,17 +70,39 @@ Result<AppSettings> write_settings(db::Connection& c, const AppSettings& s) {
     return read_settings(c);
 }
 
+Result<std::optional<std::string>> sealed_settings_text(const std::string& stored) {
+    auto parsed = settings::read_stored_document(stored);
+    if (!parsed.ok()) return std::optional<std::string>();
+    AppSettings s = std::move(parsed.value().settings);
+    bool changed = parsed.value().tokens_dropped;
+    auto seal = [&](std::string& v) -> Result<void> {
+        if (v.empty() || secrets::is_protected(v)) return {};
+        TB_TRY(v, secrets::protect(v));
+        changed = true;
+        return {};
+    };
+    if (auto& t = s.sync.graph_tokens) {
+        TB_TRY_VOID(seal(t->access_token));
+        if (t->refresh_token) TB_TRY_VOID(seal(*t->refresh_token));
+    }
+    if (!changed) return std::optional<std::string>();
+    return std::optional<std::string>(json::to_text(s));
+}
+
 Result<bool> seal_plain_tokens(db::Connection& c) {
     TB_TRY(auto text, db::read_single_opt(c, "SELECT data_json FROM settings WHERE id = 'default'", db::col_text));
     if (!text) return false;
-    TB_TRY(AppSettings raw, from_stored_text(*text));
-    const auto& t = raw.sync.graph_tokens;
-    if (!t) return false;
-    const bool plain = (!t->access_token.empty() && !secrets::is_protected(t->access_token)) ||
-                       (t->refresh_token && !t->refresh_token->empty() && !secrets::is_protected(*t->refresh_token));
-    if (!plain) return false;
-    TB_TRY(AppSettings opened, read_settings(c));
-    TB_TRY_VOID(write_settings(c, opened));
+    TB_TRY(auto sealed, sealed_settings_text(*text));
+    if (!sealed) return false;
+    // The clear text goes from the row's page as it is replaced, not only
+    // from what the row reads.
+    TB_TRY(std::int64_t secure, c.scalar_int("PRAGMA secure_delete"));
+    TB_TRY_VOID(c.exec_batch("PRAGMA secure_delete = ON"));
+    auto written = c.execute("UPDATE settings SET data_json = ?1, updated_at = ?2, "
+                             "sync_version = sync_version + 1 WHERE id = 'default'",
+                             *sealed, db::now_rfc3339());
+    TB_TRY_VOID(c.exec_batch("PRAGMA secure_delete = " + std::to_string(secure)));
+    TB_TRY_VOID(written);
     return true;
 }
 

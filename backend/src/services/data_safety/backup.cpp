@@ -167,24 +167,9 @@ Result<void> seal_plain_tokens(sqlite3* db) {
         text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     if (!text) return {};
-    auto parsed = settings::read_stored_document(*text);
-    if (!parsed.ok()) return {};  // an unreadable document holds no token this program wrote
-    settings::AppSettings s = std::move(parsed.value().settings);
-    bool changed = parsed.value().tokens_dropped;
-    auto& t = s.sync.graph_tokens;
-    if (!t && !changed) return {};
-    auto seal = [&](std::string& v) -> Result<void> {
-        if (v.empty() || repo::secrets::is_protected(v)) return {};
-        TB_TRY(v, repo::secrets::protect(v));
-        changed = true;
-        return {};
-    };
-    if (t) {
-        TB_TRY_VOID(seal(t->access_token));
-        if (t->refresh_token) TB_TRY_VOID(seal(*t->refresh_token));
-    }
-    if (!changed) return {};
-    const std::string sealed = json::to_text(s);
+    TB_TRY(auto sealed_text, repo::sealed_settings_text(*text));
+    if (!sealed_text) return {};
+    const std::string& sealed = *sealed_text;
     // Zero the old row's bytes as it is replaced, then rebuild the file, so
     // no free space of the copy keeps the clear text.
     TB_TRY_VOID(exec(db, "PRAGMA secure_delete = ON"));

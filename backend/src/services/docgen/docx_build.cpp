@@ -182,7 +182,8 @@ Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, con
     return write_zip(entries);
 }
 
-Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& lh) {
+Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& lh,
+                                    BodyMarks marks) {
     std::vector<DocxParagraph> ps;
     push_lines(ps, {lh.firm_name, 28, true, false, true});
     // Only a firm with a first address line gets the address line: that
@@ -197,7 +198,7 @@ Result<std::string> build_text_docx(std::string_view title, std::string_view bod
     ps.push_back(blank());
     push_lines(ps, {std::string(title), 24, true});
     for (auto& line : split_body_lines(body)) {
-        const bool bold = take_bold_marks(line);
+        const bool bold = marks == BodyMarks::bold_lines && take_bold_marks(line);
         ps.push_back({std::move(line), 0, bold});
     }
     ps.push_back(blank());

@@ -58,8 +58,14 @@ Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, con
 // Splits at "\n", dropping a "\r" before it; a final newline adds no line.
 std::vector<std::string> split_body_lines(std::string_view body);
 
+// How the body's lines print: a whole line "**text**" bold without its
+// marks (the headings of template texts), or each line as typed, for a text
+// whose lines carry what the user wrote.
+enum class BodyMarks { bold_lines, as_typed };
+
 // Firm name, address line, blank, title, body lines, blank, disclaimer.
-Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& letterhead);
+Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& letterhead,
+                                    BodyMarks marks = BodyMarks::bold_lines);
 
 // The demonstration firm's letterhead block, headed by `title`.
 std::vector<DocxParagraph> build_letterhead_head(std::string_view title);

@@ -755,7 +755,7 @@ PdfParagraph pdf_image_element(PdfImage image) {
 }
 
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,
-                                   std::string_view disclaimer_text, double disclaimer_pt) {
+                                   std::string_view disclaimer_text, double disclaimer_pt, BodyMarks marks) {
     PdfReport r;
     r.title = std::string(title);
     r.single_line = 1.0;
@@ -764,7 +764,7 @@ Result<std::string> write_text_pdf(std::string_view title, std::string_view body
     r.flow.push_back({std::string(title), 12, true});
     r.flow.push_back({"", 12});
     for (auto& line : split_body_lines(body)) {
-        const bool bold = take_bold_marks(line);
+        const bool bold = marks == BodyMarks::bold_lines && take_bold_marks(line);
         r.flow.push_back({std::move(line), 12, bold});
     }
     r.flow.push_back({"", 12});
@@ -774,8 +774,8 @@ Result<std::string> write_text_pdf(std::string_view title, std::string_view body
 }
 
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead,
-                                   double disclaimer_pt) {
-    return write_text_pdf(title, body, letterhead.firm_name, letterhead.disclaimer_text, disclaimer_pt);
+                                   double disclaimer_pt, BodyMarks marks) {
+    return write_text_pdf(title, body, letterhead.firm_name, letterhead.disclaimer_text, disclaimer_pt, marks);
 }
 
 }  // namespace tb::docgen

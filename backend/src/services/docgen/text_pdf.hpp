@@ -142,8 +142,9 @@ Result<std::string> render_pdf_report(const PdfReport& report);
 // body line (12 pt), two-line gap, disclaimer (italic, 10 pt unless a tool
 // prints it smaller); each line is as high as its font size.
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,
-                                   std::string_view disclaimer_text, double disclaimer_pt = 10);
+                                   std::string_view disclaimer_text, double disclaimer_pt = 10,
+                                   BodyMarks marks = BodyMarks::bold_lines);
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead,
-                                   double disclaimer_pt = 10);
+                                   double disclaimer_pt = 10, BodyMarks marks = BodyMarks::bold_lines);
 
 }  // namespace tb::docgen

@@ -17,6 +17,7 @@ struct MetaRow {
     std::string data_json;
     std::string created_at;
     std::string updated_at;
+    std::optional<std::string> last_synced_at;
 };
 
 Result<DiaryVersion> map_version(const db::Row& r) {
@@ -50,9 +51,12 @@ namespace {
 
 Result<DdMatterDetail> assemble_diary_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, db::read_optional<MetaRow>(
-                         c, "SELECT data_json, created_at, updated_at FROM dd_matter_meta "
+                         c, "SELECT data_json, created_at, updated_at, last_synced_at FROM dd_matter_meta "
                             "WHERE matter_id = ?1 AND deleted_at IS NULL",
-                         [](const db::Row& r) { return db::read_record<MetaRow, std::string, std::string, std::string>(r); },
+                         [](const db::Row& r) {
+                             return db::read_record<MetaRow, std::string, std::string, std::string,
+                                                    std::optional<std::string>>(r);
+                         },
                          matter_id));
     DdMatterDetail d = default_dd_meta(matter_id);
     if (row) {
@@ -60,6 +64,11 @@ Result<DdMatterDetail> assemble_diary_detail(db::Connection& c, const std::strin
         d.schema_version = stored.schema_version;
         d.meta = std::move(stored.meta);
         d.property = std::move(stored.property);
+        // The sync stamps its time on the row, never in the stored text, so
+        // the row's column is the one account of the last sync; the text's
+        // copy (whatever the page last sent back) stands only for a matter
+        // never synced here.
+        if (row->last_synced_at) d.meta.last_synced_at = row->last_synced_at;
         d.created_at = db::stored_utc(row->created_at);
         d.updated_at = db::stored_utc(row->updated_at);
     }

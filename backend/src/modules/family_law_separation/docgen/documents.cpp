@@ -131,9 +131,12 @@ Result<templates::ExportResult> export_court_document(AppState& state, const std
                                          : build_mediation_referral_text(s.detail, s.matter, s.settings, date);
             const auto head = docgen::letterhead_of(s.settings, s.settings.settings.disclaimer_text);
             // A court document's disclaimer is small print beneath the order,
-            // not a paragraph of it.
-            Result<std::string> bytes = s.chosen->pdf ? docgen::write_text_pdf(s.chosen->title, text, head, 8)
-                                                      : docgen::build_text_docx(s.chosen->title, text, head);
+            // not a paragraph of it. Its text has no marked headings: its
+            // lines print as typed, so planning notes keep every character.
+            using docgen::BodyMarks;
+            Result<std::string> bytes =
+                s.chosen->pdf ? docgen::write_text_pdf(s.chosen->title, text, head, 8, BodyMarks::as_typed)
+                              : docgen::build_text_docx(s.chosen->title, text, head, BodyMarks::as_typed);
             if (!bytes.ok()) return AppError::other(bytes.error().detail());
             const fs::path file = s.folder / s.chosen->file_name;
             TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
