@@ -257,6 +257,37 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE id = '" + kept["id"].get<std::string>() + "'"), 1);
 }
 
+// Settings that do not read stop every ledger write and the firm's ledger
+// with their own error, whether or not the row takes a VAT split and whoever
+// asks: no row, no trail entry, no stamp on the matter.
+TEST_F(CaLedger, UnreadableSettingsStopTheLedgerBeforeAnythingIsStored) {
+    as_master();
+    json kept = create(tx(1000));
+    json edited = kept;
+    edited["description"] = "Edited";
+    json fee = tx(12300, "credit", "receipt", "professional_fee");
+    exec("UPDATE ca_settings SET recon_overdue_days = 30.5");
+    const std::string rows = "SELECT COUNT(*) || '|' || MAX(updated_at) || '|' || (SELECT COUNT(*) FROM ca_audit_log) "
+                             "|| '|' || (SELECT sync_version FROM matters WHERE id = ?1) FROM ca_transactions";
+    const auto before = text(rows, matter_id_);
+    json filter = {{"matter_id", nullptr}, {"bank_account_id", nullptr}, {"status", nullptr}, {"category", nullptr},
+                   {"date_from", nullptr}, {"date_to", nullptr},         {"search", nullptr}, {"unallocated_only", false}};
+    const std::string unread = "Database error: Invalid column type Real at index: 8, name: recon_overdue_days";
+    struct Case {
+        std::string name, command;
+        json args;
+    } cases[] = {
+        {"a receipt", "ca_create_transaction", {{"transaction", tx(500)}, {"actorProfileId", nullptr}}},
+        {"a fee", "ca_create_transaction", {{"transaction", fee}, {"actorProfileId", nullptr}}},
+        {"an edit", "ca_update_transaction", {{"transaction", edited}, {"actorProfileId", nullptr}}},
+        {"the sample", "ca_load_sample_data", {{"matterId", matter_id_}}},
+        {"the firm's ledger", "ca_list_ledger",
+         {{"filter", filter}, {"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}}},
+    };
+    for (const auto& k : cases) EXPECT_EQ(fail(k.command, k.args), unread) << k.name;
+    EXPECT_EQ(text(rows, matter_id_), before);
+}
+
 // Money received before anyone knew whose it was is allocated by editing it:
 // the trail and the stamp go to the matter it now belongs to.
 TEST_F(CaLedger, UnallocatedMoneyIsAllocated) {
