@@ -177,6 +177,42 @@ TEST_F(CbCommands, AWorkspaceWithNoActiveBundleKeepsNoIndexAndANewBundleCountsTh
     EXPECT_EQ(two["index_rows"].size(), 1u);
 }
 
+// Only the active bundle is laid out again: another keeps the sections and
+// the page totals it was saved with, in their order, until it is chosen;
+// then its index and totals are its own, and it is laid out by its
+// template when next opened.
+TEST_F(CbCommands, ABundleNotActiveKeepsItsSectionsAndPagesUntilChosen) {
+    json two = ok("bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Core"}, {"templateId", "core_bundle"}});
+    const std::string main_id = two["bundles"][0]["id"];
+    two["active_bundle_id"] = main_id;
+    json& core = two["bundles"][1];
+    core["sections"] = json::array({{{"key", "notes"}, {"label", "Loose notes"}, {"required", false}, {"sort_order", 9},
+                                     {"items", json::array()}},
+                                    core["sections"][1], core["sections"][0]});
+    core["sections"][1]["items"].push_back(
+        {{"id", "core-item"}, {"title", "Order of the Court"}, {"source_type", "generated"}, {"file_path", nullptr},
+         {"matter_file_id", nullptr}, {"exhibit_label", nullptr}, {"section_label", nullptr}, {"page_start", nullptr},
+         {"page_count", 3}, {"redactions", json::array()}, {"include_in_index", false}, {"searchable", true},
+         {"notes", nullptr}});
+    core["total_pages"] = 99;
+    core["estimated_sheets"] = 7;
+    const json kept = core;
+
+    json saved = ok("bundle_save_detail", {{"detail", two}});
+    EXPECT_EQ(saved["bundles"][1], kept);
+    EXPECT_EQ(stored()["bundles"][1], kept);
+    EXPECT_EQ(detail()["bundles"][1], kept);
+    EXPECT_EQ(saved["index_rows"].size(), 1u);
+
+    json chosen = ok("bundle_set_active", {{"matterId", matter_id_}, {"bundleId", kept["id"]}});
+    EXPECT_EQ(chosen["bundles"][1]["total_pages"], 4);
+    EXPECT_EQ(chosen["bundles"][1]["estimated_sheets"], 2);
+    ASSERT_EQ(chosen["index_rows"].size(), 2u);
+    EXPECT_EQ(chosen["index_rows"][1]["title"], "Order of the Court");
+    EXPECT_EQ(chosen["index_rows"][1]["page_end"], 4);
+    EXPECT_EQ(keys_of(detail()["bundles"][1]["sections"]), (std::vector<std::string>{"index", "core_documents"}));
+}
+
 // A new bundle's sections come from its template in the mode the workspace
 // holds (an unknown template giving the book of pleadings), its label as
 // sent; a template applied keeps the active bundle's items, its sections
