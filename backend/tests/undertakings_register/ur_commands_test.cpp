@@ -1294,6 +1294,88 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
     }
 }
 
+// Each write of the register's logs marks its matter and queues, in its own
+// transaction, the register's change (naming the row it stored) and the
+// document it filed, so another installation hears of both; a write that
+// fails leaves neither the mark nor a queued change.
+TEST_F(UrCommands, ChasesAndAttachmentsReachTheOutboxWithTheirMatterMarked) {
+    cloud_sync_on();
+    const std::filesystem::path letter = outside_.path() / "Undertaking letter.pdf";
+    std::ofstream(letter) << "%PDF-1.4 undertaking";
+    const std::string tool_entity = matter_id_ + "__undertakings-register";
+    const std::string old_time = "2020-01-01T00:00:00Z";
+    const auto queued = [&](const std::string& type, const std::string& id) {
+        return text("SELECT COUNT(*) || ':' || COALESCE(group_concat(payload_json, '|'), '') FROM sync_outbox WHERE "
+                    "entity_type = '" + type + "' AND entity_id = '" + id + "'");
+    };
+    std::string filed_id;
+    const struct {
+        const char* name;
+        std::function<json()> write;
+    } writes[] = {
+        {"chase", [&] { return ok("ur_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}}); }},
+        {"linked", [&] {
+             return ok("ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", letter.string()},
+                                          {"archiveToDocumentRoom", false}});
+         }},
+        {"filed", [&] {
+             json a = ok("ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", letter.string()},
+                                            {"archiveToDocumentRoom", true}});
+             filed_id = a["id"];
+             return a;
+         }},
+        {"deleted", [&] {
+             EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", filed_id}}), nullptr);
+             return json{{"id", filed_id}};
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        exec("DELETE FROM sync_outbox");
+        exec("UPDATE matters SET updated_at = ?1 WHERE id = ?2", old_time, matter_id_);
+        const std::int64_t version = matter_version();
+        const json row = w.write();
+        EXPECT_GT(matter_version(), version);
+        EXPECT_NE(text("SELECT updated_at FROM matters WHERE id = '" + matter_id_ + "'"), old_time);
+        const std::string tool_change = queued("matter_tool_data", tool_entity);
+        EXPECT_TRUE(tool_change.starts_with("1:")) << "the register's change is queued once: " << tool_change;
+        if (std::string(w.name) != "deleted") {
+            EXPECT_NE(tool_change.find(row["id"].get<std::string>()), std::string::npos) << tool_change;
+        }
+        if (row.contains("matter_file_id") && row["matter_file_id"].is_string()) {
+            EXPECT_TRUE(queued("matter_file", row["matter_file_id"]).starts_with("1:")) << "the filed document is queued";
+        }
+    }
+
+    const std::string written = "SELECT (SELECT COUNT(*) FROM ur_chase_log) || '/' || (SELECT COUNT(*) FROM "
+                                "ur_attachments) || '/' || (SELECT COUNT(*) FROM matter_files) || '/' || (SELECT "
+                                "sync_version FROM matters WHERE id = '" + matter_id_ + "') || '/' || (SELECT "
+                                "COUNT(*) FROM sync_outbox)";
+    const std::string refuse_outbox =
+        "CREATE TRIGGER refuse_test BEFORE INSERT ON sync_outbox BEGIN SELECT RAISE(ABORT, 'refused by test'); END";
+    const struct {
+        const char* name;
+        std::string plant;
+        const char* command;
+        json args;
+    } refused[] = {
+        {"chase of another undertaking", "", "ur_log_chase",
+         {{"matterId", matter_id_}, {"undertakingId", "no-such-undertaking"}, {"chaseType", "email"}}},
+        {"chase not queued", refuse_outbox, "ur_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}}},
+        {"filed attachment not queued", refuse_outbox, "ur_attach_file",
+         {{"matterId", matter_id_}, {"sourcePath", letter.string()}, {"archiveToDocumentRoom", true}}},
+    };
+    exec("DELETE FROM sync_outbox");
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const std::string before = text(written);
+        if (!r.plant.empty()) exec(r.plant);
+        fail(r.command, r.args);
+        if (!r.plant.empty()) exec("DROP TRIGGER refuse_test");
+        EXPECT_EQ(text(written), before) << "nothing written, nothing queued";
+    }
+}
+
 // Attachments list newest first by their stored times, each time answered in
 // UTC and one that does not read as the time of the list; another matter's
 // attachments are not this one's.

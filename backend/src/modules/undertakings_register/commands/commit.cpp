@@ -8,8 +8,10 @@
 
 namespace tb::undertakings {
 
-Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::string& matter_id) {
-    return record_tool_change(c, matter_id, kToolId, ur_document_of(matter_id), state.sync_events());
+Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::string& matter_id,
+                                std::optional<std::string> changed) {
+    return record_tool_change(c, matter_id, kToolId, ur_document_of(matter_id), state.sync_events(),
+                              std::move(changed));
 }
 
 Result<void> commit_document_change(db::Connection& c, AppState& state, const UrMatterDetail& stored) {

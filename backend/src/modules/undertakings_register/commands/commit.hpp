@@ -3,6 +3,7 @@
 // transaction: the matter touched, its deadline diary re-synced (a failed
 // sync fails the command and so undoes its write), and the document
 // announced to the data-safety vault and the sync outbox.
+#include <optional>
 #include <string>
 
 #include "base/error.hpp"
@@ -17,7 +18,9 @@ Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const
 // Touch and announce the document just stored, as stored (no dated item
 // changed, and the touch alters nothing the document holds).
 Result<void> commit_document_change(db::Connection& c, AppState& state, const UrMatterDetail& stored);
-// Announce only.
-Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::string& matter_id);
+// Announce only; `changed` is the row a write of the register's own logs
+// stored (a chase, an attachment), which the document itself does not hold.
+Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::string& matter_id,
+                                std::optional<std::string> changed = std::nullopt);
 
 }  // namespace tb::undertakings

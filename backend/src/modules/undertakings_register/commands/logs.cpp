@@ -7,6 +7,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/chase_log_checks.hpp"
 #include "services/chosen_file.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
 
@@ -24,6 +25,7 @@ Result<UrChaseEntry> ur_log_chase(AppState& state, std::string matter_id, Opt un
         TB_TRY_VOID(repo::read_matter(c, matter_id));
         TB_TRY(UrChaseEntry e,
                insert_ur_chase_entry(c, matter_id, undertaking_id, chase_type, notes, sent_to, sent_at));
+        TB_TRY_VOID(announce_ur_detail(c, state, matter_id, json::to_text(e)));
         return e;
     });
 }
@@ -56,6 +58,13 @@ Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std:
     auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrAttachment> {
         TB_TRY(UrAttachment a, add_ur_attachment(c, state.data_dir(), matter_id, read_from, undertaking_id, notes,
                                                  archive, profile_id, filed));
+        // The filed document travels as a document of the matter, as an
+        // upload to the Document Room does; the attachment as the register's.
+        if (filed)
+            TB_TRY_VOID(record_change(
+                c, ChangeRecord{"matter_file", filed->id, "create", repo::matter_file_change_payload(*filed)},
+                state.sync_events()));
+        TB_TRY_VOID(announce_ur_detail(c, state, matter_id, json::to_text(a)));
         return a;
     });
     // Nothing of a failed attach stays: not the row, and not the copy.
@@ -70,7 +79,12 @@ Result<std::vector<UrAttachment>> ur_list_attachments(AppState& state, std::stri
 
 Result<void> ur_delete_attachment(AppState& state, std::string id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return delete_ur_attachment(c, id); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY(const std::optional<std::string> matter_id, delete_ur_attachment(c, id));
+        // An id that names no row changes nothing, and so announces nothing.
+        if (!matter_id) return {};
+        return announce_ur_detail(c, state, *matter_id);
+    });
 }
 
 }  // namespace

@@ -446,10 +446,13 @@ Result<UrAttachment> add_ur_attachment(db::Connection& c, const std::filesystem:
     return AppError::not_found("Attachment not found after save");
 }
 
-Result<void> delete_ur_attachment(db::Connection& c, const std::string& attachment_id) {
+Result<std::optional<std::string>> delete_ur_attachment(db::Connection& c, const std::string& attachment_id) {
+    TB_TRY(std::optional<std::string> matter_id,
+           c.scalar_text("SELECT matter_id FROM ur_attachments WHERE id = ?1", attachment_id));
+    if (!matter_id) return matter_id;
     TB_TRY_VOID(c.execute("UPDATE ur_attachments SET deleted_at = ?1, sync_version = sync_version + 1 WHERE id = ?2",
                      db::now_rfc3339(), attachment_id));
-    return {};
+    return matter_id;
 }
 
 Result<UrChaseEntry> insert_ur_chase_entry(db::Connection& c, const std::string& matter_id,

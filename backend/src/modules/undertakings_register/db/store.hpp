@@ -87,7 +87,8 @@ Result<UrAttachment> add_ur_attachment(db::Connection& c, const std::filesystem:
                                        const std::optional<std::string>& profile_id,
                                        std::optional<matter::MatterFile>& filed);
 Result<std::vector<UrAttachment>> list_ur_attachments(db::Connection& c, const std::string& matter_id);
-Result<void> delete_ur_attachment(db::Connection& c, const std::string& attachment_id);
+// Answers the matter of the row marked deleted, or none when no row has the id.
+Result<std::optional<std::string>> delete_ur_attachment(db::Connection& c, const std::string& attachment_id);
 Result<UrChaseEntry> insert_ur_chase_entry(db::Connection& c, const std::string& matter_id,
                                            const std::optional<std::string>& undertaking_id,
                                            const std::string& chase_type, const std::optional<std::string>& notes,
