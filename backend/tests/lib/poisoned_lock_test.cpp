@@ -97,6 +97,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"rot_list_versions", {{"matterId", id}}},
         {"rot_restore_version", {{"versionId", "v1"}}},
         {"rot_get_preview_html", {{"matterId", id}}},
+        {"rot_evaluate_checklist", {{"matterId", id}}},
         {"rot_export_document", {{"matterId", id}, {"exportType", "cover_pdf"}}},
         {"rot_export_zip", {{"matterId", id}}},
         {"sdd_list_common_issues", json::object()},

@@ -237,6 +237,28 @@ TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
               (std::vector<std::string>{"Property address is required", "Vendor solicitor details are required for export",
                                         "2 critical requisition(s) still pending", "1 rejoinder(s) remain unresolved",
                                         "3 critical risk(s) must be resolved"}));
+
+    // Pending critical items block once the requisitions have gone out, not
+    // only at completion; a hidden item counts for nothing, flagged or not.
+    struct StatusCase {
+        RotMatterStatus status;
+        std::vector<std::string> blockers;
+    };
+    const StatusCase by_status[] = {
+        {RotMatterStatus::draft, {}},
+        {RotMatterStatus::requisitions_sent, {"2 critical requisition(s) still pending"}},
+        {RotMatterStatus::complete, {"2 critical requisition(s) still pending", "2 critical risk(s) must be resolved"}},
+    };
+    for (const auto& c : by_status) {
+        auto pending = doc_of({item("c1", S::pending, R::critical), item("hidden", S::raised, R::critical, true, false),
+                               item("c2", S::pending, R::critical)});
+        pending.meta.status = c.status;
+        const auto ev = evaluate_rot_checklist(pending);
+        EXPECT_EQ(ev.completion_blockers, c.blockers) << static_cast<int>(c.status);
+        EXPECT_EQ(ev.progress.total_visible, 2);
+        EXPECT_EQ(ev.progress.raised, 0);
+        EXPECT_EQ(ev.risks.size(), 2u);
+    }
 }
 
 TEST(RotEvaluation, FullModeSuggestion) {
