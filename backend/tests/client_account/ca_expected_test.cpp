@@ -358,5 +358,55 @@ TEST_F(CaExpected, OpeningAndTheHubRecordThem) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + bare + "'"), 0);
 }
 
+// A snapshot is the ledger as stored: what the other tools newly expect is
+// recorded by the next opening, not by the snapshot.
+TEST_F(CaExpected, AVersionIsTheLedgerAsStoredWithNoSyncFirst) {
+    detail();
+    hub(matter_id_, 1500.00, "2026-01-15");
+    json v = ok("ca_save_version", {{"matterId", matter_id_}, {"label", "Before the fee"}});
+    EXPECT_TRUE(json::parse(v["snapshot_json"].get<std::string>())["transactions"].empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);
+    EXPECT_EQ(detail()["transactions"].size(), 1u);
+}
+
+// Every load reads the tool's settings, so with their row gone each command
+// that loads the document is refused, and in one transaction: no account row
+// opened, no entry synced or sampled, no snapshot, no mode, no stamp.
+TEST_F(CaExpected, WithTheSettingsRowGoneNoLoadStoresAnything) {
+    const std::string quiet = new_matter("Opened, nothing new");
+    const std::string expecting = new_matter("Opened, a fee expected");
+    const std::string unopened = new_matter("Never opened");
+    json sent = detail(quiet);
+    detail(expecting);
+    hub(expecting, 1500.00, "2026-01-15");
+    sent["meta"]["mode"] = "full";
+    exec("DELETE FROM ca_settings");
+    struct Case {
+        const char* what;
+        const char* command;
+        json args;
+        std::string matter;
+    } cases[] = {
+        {"an opening with nothing to sync", "ca_get_detail", {{"matterId", quiet}}, quiet},
+        {"an opening with a fee to sync", "ca_get_detail", {{"matterId", expecting}}, expecting},
+        {"a first opening", "ca_get_detail", {{"matterId", unopened}}, unopened},
+        {"a save", "ca_save_detail", {{"detail", sent}}, quiet},
+        {"a sample", "ca_load_sample_data", {{"matterId", quiet}}, quiet},
+        {"a snapshot", "ca_save_version", {{"matterId", quiet}, {"label", "x"}}, quiet},
+    };
+    const std::string held = "SELECT (SELECT COUNT(*) FROM ca_transactions) || '/' || (SELECT COUNT(*) FROM "
+                             "ca_matter_meta) || '/' || (SELECT COUNT(*) FROM ca_versions) || '/' || (SELECT "
+                             "group_concat(mode) FROM ca_matter_meta)";
+    for (const auto& c : cases) {
+        const std::string stamp_sql = "SELECT sync_version FROM matters WHERE id = '" + c.matter + "'";
+        const std::string before = text(held);
+        const std::int64_t stamp = count(stamp_sql);
+        EXPECT_EQ(fail(c.command, c.args), "Database error: Query returned no rows") << c.what;
+        EXPECT_EQ(text(held), before) << c.what;
+        EXPECT_EQ(count(stamp_sql), stamp) << c.what;
+    }
+    EXPECT_EQ(text("SELECT COUNT(*) FROM ca_transactions"), "0");
+}
+
 }  // namespace
 }  // namespace tbtest
