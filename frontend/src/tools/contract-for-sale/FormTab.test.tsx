@@ -125,7 +125,7 @@ describe('the energy rating, planning and lease records', () => {
 })
 
 describe('the transaction and its deposit', () => {
-  it('keep an emptied text or date as empty text, an emptied amount as none, and a stored currency outside the choices', async () => {
+  it('keep an emptied text or date as empty text, leave an emptied amount out, and keep a stored currency outside the choices', async () => {
     const start = payload()
     start.transaction = {
       purchasePrice: 485000, currency: 'usd', balanceDue: 436500, proposedCompletionDate: '2027-03-01', keysPossession: 'Keys with the agent',
@@ -142,7 +142,7 @@ describe('the transaction and its deposit', () => {
       await enterValue(host.querySelector(`#${id}`) as HTMLInputElement, '')
     await enterValue(currency, 'GBP')
     const t = stored().transaction
-    expect([t.purchasePrice ?? null, t.deposit.amount ?? null, t.balanceDue ?? null]).toEqual([null, null, null])
+    expect(['purchasePrice' in t, 'amount' in t.deposit, 'balanceDue' in t]).toEqual([false, false, false])
     expect([t.currency, t.deposit.paymentMethod, t.deposit.paymentDate, t.proposedCompletionDate, t.keysPossession]).toEqual(['GBP', '', '', '', ''])
   })
 })

@@ -75,7 +75,6 @@ function TextField({ id, label, value, onChange, placeholder, multiline, type, w
   )
 }
 
-/** A number box: emptied, the value is left out. */
 /** A labelled figure kept as typed (the shared number field), emptied as none. */
 function NumberField({ id, label, value, onChange }: { id: string; label: string; value: number | null | undefined; onChange: (v: number | null) => void }) {
   return (
@@ -194,23 +193,37 @@ function PropertySection({ data, edit }: { data: MatterPayload; edit: EditContra
   )
 }
 
+/** The record with `key` set to the amount, or without `key` when there is none. */
+function withAmount<R extends object, K extends keyof R>(record: R, key: K, v: number | null): R {
+  if (v !== null) return { ...record, [key]: v }
+  const rest = { ...record }
+  delete rest[key]
+  return rest
+}
+
 function TransactionSection({ data, edit }: { data: MatterPayload; edit: EditContract }) {
   const t = data.transaction
   const set = (patch: Partial<MatterPayload['transaction']>) => edit((d) => ({ ...d, transaction: { ...d.transaction, ...patch } }))
   const setDeposit = (patch: Partial<MatterPayload['transaction']['deposit']>) => edit((d) => ({ ...d, transaction: { ...d.transaction, deposit: { ...d.transaction.deposit, ...patch } } }))
+  // An emptied amount leaves its key out of the saved payload: it reads as
+  // none, and an emptied text (saved as empty text) stays distinct from it.
+  const setAmount = (key: 'purchasePrice' | 'balanceDue', v: number | null) =>
+    edit((d) => ({ ...d, transaction: withAmount(d.transaction, key, v) }))
+  const setDepositAmount = (v: number | null) =>
+    edit((d) => ({ ...d, transaction: { ...d.transaction, deposit: withAmount(d.transaction.deposit, 'amount', v) } }))
   return (
     <Section title="Transaction">
-      <NumberField id="cfs-price" label="Purchase price" value={t.purchasePrice} onChange={(v) => set({ purchasePrice: v })} />
+      <NumberField id="cfs-price" label="Purchase price" value={t.purchasePrice} onChange={(v) => setAmount('purchasePrice', v)} />
       <Field id="cfs-currency" label="Currency">
         <Select id="cfs-currency" value={t.currency} onChange={(e) => set({ currency: e.target.value })}>
           {currencies.map((c) => <option key={c} value={c}>{c}</option>)}
           {!(currencies as readonly string[]).includes(t.currency) && <option value={t.currency}>{t.currency}</option>}
         </Select>
       </Field>
-      <NumberField id="cfs-deposit" label="Deposit amount" value={t.deposit.amount} onChange={(v) => setDeposit({ amount: v })} />
+      <NumberField id="cfs-deposit" label="Deposit amount" value={t.deposit.amount} onChange={setDepositAmount} />
       <TextField id="cfs-deposit-method" label="Deposit payment method" placeholder="e.g. Bank transfer" value={t.deposit.paymentMethod} onChange={(v) => setDeposit({ paymentMethod: v })} />
       <TextField id="cfs-deposit-date" label="Deposit payment date" type="date" value={t.deposit.paymentDate} onChange={(v) => setDeposit({ paymentDate: v })} />
-      <NumberField id="cfs-balance" label="Balance due on completion" value={t.balanceDue} onChange={(v) => set({ balanceDue: v })} />
+      <NumberField id="cfs-balance" label="Balance due on completion" value={t.balanceDue} onChange={(v) => setAmount('balanceDue', v)} />
       <TextField id="cfs-completion-date" label="Proposed completion date" type="date" value={t.proposedCompletionDate} onChange={(v) => set({ proposedCompletionDate: v })} />
       <TextField id="cfs-keys" label="Keys / possession arrangements" value={t.keysPossession} onChange={(v) => set({ keysPossession: v })} multiline wide />
     </Section>
