@@ -244,6 +244,31 @@ TEST_F(ItDetail, VersionsSnapshotTheStoredDocumentAndRestoreIt) {
     EXPECT_EQ(ok("it_list_versions", {{"matterId", "nope"}}), json::array());
 }
 
+// A saved version's heading is read by the live document's rules: its array
+// form restores with every value it holds, and one that does not read
+// refuses the restore and leaves the document as it was.
+TEST_F(ItDetail, ASavedVersionsHeadingReadsByTheDocumentsOwnRules) {
+    const std::string id = make_matter();
+    get_detail(id);
+    const std::string version = ok("it_save_version", {{"matterId", id}, {"label", "Heading"}})["id"];
+    const std::string set_meta = "UPDATE it_versions SET snapshot_json = json_set(snapshot_json, '$.meta', json(?2)) "
+                                 "WHERE id = ?1";
+    exec(set_meta, version, std::string(R"(["full","intestate",true,true,true,"Villa in Spain","Ours","2019.4"])"));
+    const json meta = json::parse(R"({"mode":"full","estate_type":"intestate","executor_view":true,
+        "wizard_completed":true,"professional_review_acknowledged":true,"foreign_assets_notes":"Villa in Spain",
+        "notes":"Ours","catalog_version":"2019.4"})");
+    EXPECT_EQ(ok("it_restore_version", {{"versionId", version}})["meta"], meta);
+    EXPECT_EQ(stored(id)["meta"], meta);
+
+    const std::string kept = text("SELECT data_json || updated_at FROM it_matter_data WHERE matter_id = '" + id + "'");
+    exec(set_meta, version,
+         std::string(R"({"mode":"Quick","estate_type":"testate","executor_view":false,"wizard_completed":false,)"
+                     R"("professional_review_acknowledged":false,"catalog_version":"2026.2"})"));
+    const std::string message = fail("it_restore_version", {{"versionId", version}});
+    EXPECT_NE(message.find("unknown variant `Quick`, expected `quick` or `full`"), std::string::npos) << message;
+    EXPECT_EQ(text("SELECT data_json || updated_at FROM it_matter_data WHERE matter_id = '" + id + "'"), kept);
+}
+
 TEST_F(ItDetail, SettingsStartFromTheDefaultsAndStoreTheTimeOfWriting) {
     json s = ok("it_get_settings");
     EXPECT_EQ(s["default_mode"], "quick");

@@ -1533,6 +1533,30 @@ TEST_F(UrCommands, VendorUndertakingsOfTheContractBecomeOneUndertakingPerLine) {
     EXPECT_EQ(d["property"]["county"], "");
 }
 
+// The contract is the row its own tool keeps, found by that tool's id alone:
+// rows of its shape under other ids are never taken for it, and its own row
+// is read whatever its row id and times hold.
+TEST_F(UrCommands, OnlyTheContractToolsOwnRowIsReadAsTheContract) {
+    const json cfs = {{"data", {{"property", {{"address", "9 Quay St"}}},
+                                {"optional", {{"vendorUndertakings", "Hand over keys"}}}}}};
+    for (const char* tool : {"Contract-For-Sale", "contract_for_sale", "contract-for-sale "})
+        exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+             "(?1, ?2, ?1, ?3, '2026-03-01T00:00:00+00:00', '2026-03-01T00:00:00+00:00')",
+             std::string(tool), matter_id_, cfs.dump());
+    EXPECT_EQ(fail("ur_import_cfs_context", {{"matterId", matter_id_}}),
+              "Not found: No Contract for Sale data found for this matter");
+    for (const json& offer : ok("ur_get_matter_context", {{"matterId", matter_id_}}))
+        EXPECT_NE(offer["source_tool"], "contract-for-sale") << offer.dump();
+
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('any row id', ?1, 'contract-for-sale', ?2, 'garbage', '')",
+         matter_id_, cfs.dump());
+    const json made = ok("ur_import_cfs_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]["title"], "Hand over keys");
+    EXPECT_EQ(made[0]["source_tool"], "contract-for-sale");
+}
+
 // A contract stored without a "data" member is read from its root, each
 // member only when it has its expected type; an address the register already
 // holds stays, and every import makes every line again.
