@@ -1814,6 +1814,58 @@ TEST_F(UrCommands, ARestoreOverwritesAndAddsButNeverRemovesAndAuditsEachWithNoAc
     EXPECT_EQ(count(audit), before_bare);
 }
 
+// A saved version whose list holds one undertaking that does not read is
+// refused whole, in the reader's words: the good ones beside it are not
+// restored either, and nothing is written.
+TEST_F(UrCommands, AVersionWithOneUnreadableUndertakingRestoresNothing) {
+    create(undertaking("Keys"));
+    json snap = json::parse(ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}})["snapshot_json"]
+                                .get<std::string>());
+    json good = snap["undertakings"].at(0);
+    good["title"] = "Keys, as the version had it";
+    json fresh = good;
+    fresh["id"] = "ur-fresh";
+    json no_id = fresh;
+    no_id.erase("id");
+    std::string doubled = good.dump();
+    doubled.insert(1, R"("status":"draft",)");
+    const struct {
+        const char* name;
+        std::string list;  // the stored text of the snapshot's `undertakings`
+        const char* reason;
+    } cases[] = {
+        {"second lacks its id", json::array({good, no_id, fresh}).dump(), "missing field `id`"},
+        {"status twice in the text", "[" + doubled + "," + fresh.dump() + "]", "duplicate field `status`"},
+        {"flag as a number", json::array({good, [&] { json u = fresh; u["chase_required"] = 1; return u; }()}).dump(),
+         "invalid type: integer `1`, expected a boolean"},
+    };
+    const std::string written =
+        "SELECT (SELECT COUNT(*) FROM ur_matter_meta) || '/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || "
+        "(SELECT COUNT(*) FROM ur_undertakings)";
+    const std::string before = text(written);
+    // No document row is stored yet, so only the list is compared: the
+    // document's own times are those of each read.
+    const json as_was = detail()["undertakings"];
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        snap["undertakings"] = json::array();
+        std::string stored = snap.dump();
+        const std::string empty_list = R"("undertakings":[])";
+        stored.replace(stored.find(empty_list), empty_list.size(), "\"undertakings\":" + c.list);
+        const std::string id = "v-bad-" + std::to_string(++n);
+        exec("INSERT INTO ur_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, 'bad', ?3, "
+             "'2026-01-01T00:00:00+00:00')",
+             id, matter_id_, stored);
+        const std::string error = fail("ur_restore_version", {{"versionId", id}});
+        EXPECT_NE(error.find("The saved version does not read: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(text(written), before);
+        EXPECT_EQ(detail()["undertakings"], as_was);
+    }
+    EXPECT_EQ(as_was.at(0)["title"], "Keys");
+}
+
 TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     const std::string solicitor = text("SELECT id FROM profiles WHERE is_master = 0 ORDER BY id LIMIT 1");
     const std::string mine = new_matter("Mine", "M-1", solicitor);
