@@ -429,6 +429,8 @@ TEST_F(Esign, ADrawingThatDoesNotDecodeOrADocumentThatNoLongerReadsSignsNothing)
                                                                    {"signature_png_base64", k.drawing},
                                                                    {"signature_method", "drawn"}}}});
         EXPECT_EQ(answer.rfind(k.error, 0), 0u) << answer;
+        // The step that failed is said once, then the reader's own reason.
+        EXPECT_EQ(answer.find("Merge load failed"), std::string::npos) << answer;
         EXPECT_EQ(text("SELECT signed_at FROM client_portal_esign_pending WHERE id = ?1", k.pending), std::nullopt);
     }
     EXPECT_EQ(files_in(dir_.path() / "portal_signed" / id), 0u);

@@ -166,10 +166,11 @@ Result<std::string> merge_signature_certificate(const fs::path& source, const st
     if (const int err = files::read_file_bytes(source, bytes))
         return AppError::other(std::string("Read source PDF: ") + std::strerror(err));
     auto doc = docgen::PdfDocument::load(bytes);
-    if (!doc.ok()) return AppError::other("Load source PDF: " + doc.error().detail());
+    if (!doc.ok()) return AppError::other("Load source PDF: " + docgen::pdf_load_reason(doc.error().detail()));
     if (doc.value().page_count() == 0) {
         auto alone = docgen::PdfDocument::load(certificate);
-        if (!alone.ok()) return AppError::other("Load signature PDF: " + alone.error().detail());
+        if (!alone.ok())
+            return AppError::other("Load signature PDF: " + docgen::pdf_load_reason(alone.error().detail()));
         auto saved = alone.value().save();
         if (!saved.ok()) return AppError::other("Save merged PDF: " + saved.error().detail());
         return std::move(saved).value();

@@ -68,6 +68,12 @@ Result<std::string> merge_pdfs(const std::vector<std::string>& pdfs) {
     return doc.save();
 }
 
+std::string pdf_load_reason(std::string text) {
+    static constexpr std::string_view kLoadKind = "Merge load failed: ";
+    if (text.starts_with(kLoadKind)) text.erase(0, kLoadKind.size());
+    return text;
+}
+
 Result<int> pdf_page_count(std::string_view bytes) {
     TB_TRY(const pdf_module::Table* pdf, pdf_module::table());
     int pages = 0;

@@ -51,4 +51,9 @@ Result<std::string> merge_pdfs(const std::vector<std::string>& pdfs);
 // Number of pages of a PDF given as bytes (Other "Merge load failed: ..." when unreadable).
 Result<int> pdf_page_count(std::string_view bytes);
 
+// The reader's own reason in a load failure's text, without the merge's
+// "Merge load failed: " before it: for a caller whose message already says
+// which file did not load ("Load source PDF: <reason>").
+std::string pdf_load_reason(std::string text);
+
 }  // namespace tb::docgen

@@ -59,10 +59,7 @@ Result<PdfScanResult> scan_pdf_file(const std::string& path, const files::Progra
     if (!bytes.ok()) return AppError::other("PDF load failed: " + bytes.error().detail());
     auto pages = docgen::pdf_page_count(bytes.value());
     if (!pages.ok()) {
-        std::string reason = pages.error().message();
-        const std::string prefix = "Merge load failed: ";
-        if (reason.rfind(prefix, 0) == 0) reason = reason.substr(prefix.size());
-        return AppError::other("PDF load failed: " + reason);
+        return AppError::other("PDF load failed: " + docgen::pdf_load_reason(pages.error().message()));
     }
     PdfScanResult r;
     r.page_count = static_cast<std::uint32_t>(pages.value() < 0 ? 0 : pages.value());
