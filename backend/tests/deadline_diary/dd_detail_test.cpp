@@ -106,6 +106,8 @@ TEST_F(DiaryDetail, TheLoadedDocumentGivesTheTimeOfTheLastSync) {
     const std::string m = make_matter();
     const std::string stamp = "SELECT last_synced_at FROM dd_matter_meta WHERE matter_id = '" + m + "'";
     json d = ok("dd_get_detail", {{"matterId", m}});
+    // As if never synced here: the text then keeps the time it is sent.
+    exec("UPDATE dd_matter_meta SET last_synced_at = NULL WHERE matter_id = ?1", m);
     d["meta"]["last_synced_at"] = "2020-01-01T00:00:00Z";
     ok("dd_save_detail", {{"detail", d}});
     exec("UPDATE matters SET updated_at = '2099-01-01T00:00:00Z' WHERE id = ?1", m);
@@ -121,6 +123,11 @@ TEST_F(DiaryDetail, TheLoadedDocumentGivesTheTimeOfTheLastSync) {
     EXPECT_EQ(loaded(), synced);
     const json opened = ok("dd_get_detail", {{"matterId", m}});  // it syncs as it opens
     EXPECT_EQ(opened["meta"]["last_synced_at"], text(stamp));
+    // The page sends back the time it was shown; the text keeps its own.
+    ok("dd_save_detail", {{"detail", opened}});
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.meta.last_synced_at') FROM dd_matter_meta WHERE matter_id = '" +
+                   m + "'"),
+              "2020-01-01T00:00:00Z");
     exec("UPDATE dd_matter_meta SET last_synced_at = NULL WHERE matter_id = ?1", m);
     EXPECT_EQ(loaded(), "2020-01-01T00:00:00Z");
 }

@@ -137,11 +137,13 @@ std::string placeholders(std::string text, const std::string& matter_id) {
 }
 
 // A fresh read may stamp the document again (the hub's details filled in),
-// and the billing document carries the time of its read: the save answers what
-// a read shows but for those times.
+// the billing document carries the time of its read, and opening the diary
+// runs its sync, which stamps the sync's time: the save answers what a read
+// shows but for those times.
 json but_stamps(json d) {
     d.erase("created_at");
     d.erase("updated_at");
+    if (d.contains("meta") && d["meta"].is_object()) d["meta"].erase("last_synced_at");
     return d;
 }
 

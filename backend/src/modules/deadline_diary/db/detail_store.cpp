@@ -82,10 +82,28 @@ std::string diary_mirror_text(const DdMatterDetail& d) { return json::to_text_so
 
 Result<DdMatterDetail> save_diary_detail(db::Connection& c, const DdMatterDetail& d, SyncEventSink* sink) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
-    TB_TRY_VOID(repo::save_matter_document(c, "dd_matter_meta", d.matter_id,
-                                           json::to_text(StoredMatterData{d.schema_version, d.meta, d.property}),
+    // Once a sync has run, its time lives on the row alone: the page sends
+    // back the time it was shown, and copying that into the text (and the
+    // summary peers receive) would rewrite both with every opening's time.
+    // The text keeps the time it held before.
+    using SyncTimes = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    const auto read_times = [](const db::Row& r) -> Result<SyncTimes> {
+        TB_TRY(auto row_time, db::col_opt_text(r, 0));
+        auto text_time = db::col_opt_text(r, 1);
+        // A text holding no time there, or no text there, keeps none.
+        return SyncTimes{std::move(row_time), text_time.ok() ? std::move(text_time.value()) : std::nullopt};
+    };
+    TB_TRY(auto stored_times, db::read_optional<SyncTimes>(c,
+                                                           "SELECT last_synced_at, CASE WHEN json_valid(data_json) "
+                                                           "THEN json_extract(data_json, '$.meta.last_synced_at') END "
+                                                           "FROM dd_matter_meta WHERE matter_id = ?1",
+                                                           read_times, d.matter_id));
+    DdMatterDetail kept = d;
+    if (stored_times && stored_times->first) kept.meta.last_synced_at = stored_times->second;
+    TB_TRY_VOID(repo::save_matter_document(c, "dd_matter_meta", kept.matter_id,
+                                           json::to_text(StoredMatterData{kept.schema_version, kept.meta, kept.property}),
                                            repo::SyncStatusOnSave::local));
-    TB_TRY(std::string mirror, repo::save_tool_summary(c, d.matter_id, kToolId, summary_of(d)));
+    TB_TRY(std::string mirror, repo::save_tool_summary(c, kept.matter_id, kToolId, summary_of(kept)));
     if (sink) TB_TRY_VOID(record_tool_document_change(c, d.matter_id, kToolId, mirror, *sink));
     return assemble_diary_detail(c, d.matter_id);
 }
