@@ -331,13 +331,15 @@ await h.main(async () => {
     return { pass, detail: `stored ${saved?.input_json}` }
   })
 
-  await h.check("a failed farm action shows its own text alone, never the back end's reason", async () => {
+  await h.check("a failed farm action, the record's autosave among them, shows its own text alone, never the back end's reason", async () => {
     const actions = [
       ['aft_save_entitlements', () => workspace.getByTestId('aft-entitlements').getByRole('button', { name: 'Save entitlements' }).click(), 'Save failed'],
       ['aft_run_detection', () => workspace.getByRole('button', { name: 'Auto-detect farm risks' }).click(), 'Detection failed'],
+      ['aft_save_detail', () => workspace.locator('#aft-notes').fill('Held back by a refused save'), 'Save failed'],
     ]
     await tab('Overview').click()
     for (const [command, act, text] of actions) await h.expectOwnWordsOnFailure(command, act, text)
+    await workspace.getByRole('status').getByText('Save failed', { exact: true }).waitFor()
     return true
   })
 

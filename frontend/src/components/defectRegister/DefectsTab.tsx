@@ -102,7 +102,8 @@ export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, de
               {riskLevels.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
             </Select>
           </Field>
-          <Button variant="outline" disabled={detecting} onClick={() => void detect()}>{detecting ? 'Detecting…' : 'Auto-detect'}</Button>
+          {/* Disabled under its own word while it runs; the toast and the count say what it found. */}
+          <Button variant="outline" disabled={detecting} onClick={() => void detect()}>Auto-detect</Button>
           <Button onClick={add}>Add defect</Button>
         </div>
       </div>

@@ -42,7 +42,10 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
   const tab = useToolSection(matterId, workspaceTabs)
   const read = useCallback(() => kit.api.getDetail(matterId), [kit, matterId])
   const save = useCallback((d: D, previous: D | null | undefined) => binding.save(d, previous ?? undefined), [binding])
-  const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500 })
+  // A failed autosave is worded as the tool words every failed action (the
+  // farm's own text alone; title defects' the back end's reason).
+  const saveFailed = useCallback((err: unknown) => kit.fail('Save failed', err), [kit])
+  const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500, onError: saveFailed })
   const { value: detail, status, edit, saveNow } = doc
   const reload = useCallback(async () => { await (afterAction === 'reload' ? doc.reload() : doc.refresh()) }, [doc, afterAction])
   const saveWaitingEdit = useCallback(async () => { if (status === 'pending' || status === 'saving') await saveNow() }, [status, saveNow])

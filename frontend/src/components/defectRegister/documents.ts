@@ -26,6 +26,6 @@ export function useRegisterArchive(kit: DefectRegisterKit, filter: ArchiveFilter
     queryKey: [`${kit.mark}-archive`, filter, profileId, isMaster],
     queryFn: () => kit.searchArchive(filter, { profileId, isMaster }),
     enabled: !!session,
-    retry: false,
+    ...(kit.archiveRetried ? {} : { retry: false }),
   })
 }

@@ -31,6 +31,12 @@ export interface DefectRegisterKit<D extends RegisterDetail = RegisterDetail> {
    * defects card imports what it shows, its findings, alone).
    */
   importsChecklist: boolean
+  /**
+   * Whether a failed archive search is tried once more, as the app's other
+   * reads are (the farm), or told at once (title defects, whose screens
+   * retry none of their lists).
+   */
+  archiveRetried: boolean
 }
 
 /** What the workspace hands each of its tabs. */

@@ -17,7 +17,7 @@ import type { TabProps } from './tabs'
 
 export function ScenariosTab({ matterId, detail }: TabProps) {
   const queryClient = useQueryClient()
-  const saved = useQuery({ queryKey: ['aft-scenarios', matterId], queryFn: () => aftApi.listScenarios(matterId), retry: false })
+  const saved = useQuery({ queryKey: ['aft-scenarios', matterId], queryFn: () => aftApi.listScenarios(matterId) })
   const [label, setLabel] = useState('Farm completion scenario')
   const [allResolved, setAllResolved] = useState(false)
   const [waived, setWaived] = useState<string[]>([])

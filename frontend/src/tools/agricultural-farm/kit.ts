@@ -16,4 +16,5 @@ export const farmKit: DefectRegisterKit<AftDetail> = {
   defaultDisclaimer: DEFAULT_DISCLAIMER,
   fail: fixedToast,
   importsChecklist: true,
+  archiveRetried: true,
 }

@@ -16,4 +16,5 @@ export const tdrKit: DefectRegisterKit<TdrDetail> = {
   defaultDisclaimer: DEFAULT_DISCLAIMER,
   fail: reasonToast,
   importsChecklist: false,
+  archiveRetried: false,
 }
