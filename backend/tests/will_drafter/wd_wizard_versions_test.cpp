@@ -75,6 +75,23 @@ TEST_F(WdWizard, SavingAStepMarksItUnderItsKey) {
     EXPECT_EQ(fail("wd_get_wizard_state", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// Both wizard writes stamp the row as changed, as a save of the draft does:
+// the row's time is what tells a reader the wizard moved.
+TEST_F(WdWizard, EachWizardWriteStampsTheRow) {
+    const json d = detail();
+    const std::pair<std::string, json> writes[] = {
+        {"wd_save_wizard_step", {{"matterId", matter_id_}, {"step", "funeral"}, {"wizardState", d["wizard_state"]}}},
+        {"wd_advance_wizard", {{"matterId", matter_id_}, {"detail", d}}},
+    };
+    const std::string old = "2001-01-01T00:00:00+00:00";
+    for (const auto& [command, args] : writes) {
+        exec("UPDATE wd_matter_meta SET updated_at = ?1", old);
+        ok(command, args);
+        EXPECT_NE(text("SELECT updated_at FROM wd_matter_meta WHERE matter_id = '" + matter_id_ + "'"), old)
+            << command;
+    }
+}
+
 TEST_F(WdWizard, AnUnreadableStateReadsAsTheFirstStepAndIsKeptBeforeItIsReplaced) {
     detail();
     exec("UPDATE wd_matter_meta SET wizard_draft_json = '{\"current_step\":\"Testator\"}'");
