@@ -55,6 +55,9 @@ TEST_F(ExportFilingOutbox, EachToolsFiledExportQueuesItsDocument) {
         {"closing-statement", "cs_export_zip", json::object()},
         {"deadline-diary", "dd_export_zip", json::object()},
         {"undertakings-register", "ur_export_zip", json::object()},
+        {"pra-builder", "pra_export_zip", json::object()},
+        {"title-defects-resolver", "tdr_export_document", {{"exportType", "investigation_report_docx"}}},
+        {"agricultural-farm", "aft_export_document", {{"exportType", "client_update_pdf"}}},
     };
     for (const auto& e : exports) {
         SCOPED_TRACE(e.command);
