@@ -58,11 +58,14 @@ TEST_F(ExportFilingOutbox, EachToolsFiledExportQueuesItsDocument) {
         {"pra-builder", "pra_export_zip", json::object()},
         {"title-defects-resolver", "tdr_export_document", {{"exportType", "investigation_report_docx"}}},
         {"agricultural-farm", "aft_export_document", {{"exportType", "client_update_pdf"}}},
+        {"family-law-separation", "fls_export_court_document", {{"exportType", "consent_order_pdf"}}},
+        {"contract-for-sale", "cfs_export_document",
+         {{"request", {{"exportType", "searches_pdf"}, {"outputPath", ""}, {"includeBranding", true}}}}},
     };
     for (const auto& e : exports) {
         SCOPED_TRACE(e.command);
         json args = e.args;
-        args["matterId"] = matter_id_;
+        (args.contains("request") ? args["request"] : args)["matterId"] = matter_id_;
         // Twice: a second export is a new version, a new document of its own.
         for (int round = 1; round <= 2; ++round) {
             ok(e.command, args);
