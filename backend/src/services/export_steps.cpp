@@ -12,7 +12,7 @@ void file_written_export(db::Connection& c, AppState& state, const std::string& 
     const std::string tool(tool_id);
     (void)db::in_contained_savepoint(c, area, [&](db::Connection& conn) -> Result<void> {
         return files::file_tool_export(conn, state.data_dir(), matter_id, tool, written.kind, written.path.string(),
-                                       written.file_name, profile);
+                                       written.file_name, profile, state.sync_events());
     });
 }
 

@@ -58,9 +58,10 @@ Result<void> save_generated_document(db::Connection& c, AppState& state, const s
                                      const std::optional<std::string>& actor_profile_id) {
     if (!exists_at(docx_path) || !exists_at(pdf_path)) return {};
     std::string key = template_key_of(c, templates_table, template_id);
-    return files::file_generated_document(c, state.data_dir(), matter_id, tool_id, key, *docx_path, *pdf_path,
-                                          file_name_of(*docx_path, "document.docx"),
-                                          file_name_of(*pdf_path, "document.pdf"), actor_profile_id);
+    return files::file_generated_document_announced(c, state.data_dir(), matter_id, tool_id, key, *docx_path,
+                                                    *pdf_path, file_name_of(*docx_path, "document.docx"),
+                                                    file_name_of(*pdf_path, "document.pdf"), actor_profile_id,
+                                                    state.sync_events());
 }
 
 }  // namespace tb::docgen

@@ -50,10 +50,15 @@ std::string export_category_for_tool(const std::string& tool_id, const std::stri
     return "other";
 }
 
+Result<void> record_filed_document(db::Connection& c, const repo::MatterFile& filed, SyncEventSink& sink) {
+    return record_change(c, ChangeRecord{"matter_file", filed.id, "create", repo::matter_file_change_payload(filed)},
+                         sink);
+}
+
 Result<void> file_tool_export(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
                               const std::string& tool_id, const std::string& export_kind,
                               const std::string& source_path, const std::string& file_name,
-                              const std::optional<std::string>& profile_id) {
+                              const std::optional<std::string>& profile_id, SyncEventSink& sink) {
     TB_TRY(auto settings, repo::read_settings(c));
     if (!settings.case_hub.auto_archive_exports) return {};
     if (!can_stat(source_path)) return {};
@@ -66,8 +71,20 @@ Result<void> file_tool_export(db::Connection& c, const fs::path& data_dir, const
     in.source_export_id = export_kind;
     in.direction = "outbound";
     in.profile_id = profile_id;
-    TB_TRY_VOID(repo::register_export_file(c, data_dir, in));
-    return {};
+    // The copy is made under a name of its own (never over another
+    // document's file), so removing it when the change is not recorded
+    // touches nothing else.
+    std::optional<fs::path> copy;
+    auto filed = db::in_transaction(c, [&](db::Connection& c) -> Result<void> {
+        TB_TRY(repo::MatterFile f, repo::register_export_file(c, data_dir, in));
+        copy = f.file_path;
+        return record_filed_document(c, f, sink);
+    });
+    if (!filed.ok() && copy) {
+        std::error_code ec;
+        fs::remove(*copy, ec);
+    }
+    return filed;
 }
 
 Result<void> file_generated_document(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
@@ -112,8 +129,7 @@ Result<void> file_generated_document_announced(db::Connection& c, const fs::path
     TB_TRY(auto after, repo::list_matter_file_rows(c, matter_id));
     for (const auto& f : after)
         if (!before.count(f.id))
-            TB_TRY_VOID(
-                record_change(c, ChangeRecord{"matter_file", f.id, "create", repo::matter_file_change_payload(f)}, sink));
+            TB_TRY_VOID(record_filed_document(c, f, sink));
     return {};
 }
 

@@ -30,15 +30,24 @@ std::string export_category_for_tool(const std::string& tool_id, const std::stri
 using ExportCategoryRule = std::string (*)(std::string_view export_kind);
 void register_export_category(std::string tool_id, ExportCategoryRule rule);
 
+// Records a document just filed among the matter's documents as created
+// ("matter_file", "create"), so that another installation receives it. Run it
+// in the filing's own transaction.
+Result<void> record_filed_document(db::Connection& c, const repo::MatterFile& filed, SyncEventSink& sink);
+
 // Files one exported file of a tool as a document of the matter, as the next
-// version of the same tool's earlier export of that kind. Does nothing when
-// "Auto-file exports to document room" is off or nothing is at `source_path`.
-// Errors: the settings read, then those of `register_export_file`. Callers
-// normally drop the error: the export stands whether or not it was filed.
+// version of the same tool's earlier export of that kind, and records the
+// document's change ("matter_file", "create") to `sink` with it, so that
+// another installation receives it: a change that cannot be recorded undoes
+// the filing, row and copy. Does nothing when "Auto-file exports to document
+// room" is off or nothing is at `source_path`.
+// Errors: the settings read, then those of `register_export_file`, then those
+// of `record_change`. Callers normally drop the error: the export stands
+// whether or not it was filed.
 Result<void> file_tool_export(db::Connection& c, const std::filesystem::path& data_dir, const std::string& matter_id,
                               const std::string& tool_id, const std::string& export_kind,
                               const std::string& source_path, const std::string& file_name,
-                              const std::optional<std::string>& profile_id);
+                              const std::optional<std::string>& profile_id, SyncEventSink& sink);
 
 // Files a generated document (its DOCX, then its PDF, whichever exist) under
 // the source ids "firm_template:<key>:docx" and "...:pdf" with the note

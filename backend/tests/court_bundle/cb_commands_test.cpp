@@ -425,6 +425,37 @@ TEST_F(CbCommands, TheHubPassFillsTheBundleOnceAndLeavesTheUsersCourt) {
     EXPECT_EQ(stored(id)["meta"]["court_name"], "Court of Appeal");
 }
 
+// Each picked file filed among the matter's documents queues its own change
+// with the bundle's, so another installation receives the documents as well
+// as the bundle that names them; a document change that cannot be queued
+// leaves neither the documents, their copies nor the bundle's change.
+TEST_F(CbCommands, PickedFilesFiledReachTheOutboxWithTheBundle) {
+    cloud_sync_on();
+    const std::string pleading = write_pdf("Statement_of_Claim.pdf", 2);
+    const std::string affidavit = write_pdf("Affidavit.pdf", 1);
+    const json import = {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {pleading, affidavit}},
+                         {"archiveToDocumentRoom", true}};
+    exec("DELETE FROM sync_outbox");
+    ok("bundle_import_files", import);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'court_bundle'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files f WHERE NOT EXISTS (SELECT 1 FROM sync_outbox o WHERE "
+                    "o.entity_type = 'matter_file' AND o.entity_id = f.id AND o.operation = 'create' AND "
+                    "json_extract(o.payload_json, '$.id') = f.id)"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_tool_data'"), 1);
+
+    const std::string before = text("SELECT data_json FROM cb_matter_data");
+    exec("DELETE FROM sync_outbox");
+    exec("CREATE TRIGGER refuse_test BEFORE INSERT ON sync_outbox WHEN NEW.entity_type = 'matter_file' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    fail("bundle_import_files", import);
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    EXPECT_EQ(file_names_in(dir_.path() / "matters" / matter_id_ / "files"),
+              file_names_of_rows("SELECT file_path FROM matter_files"));
+}
+
 TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
     const std::string three = write_pdf("Affidavit_of_Service.pdf", 3);
     const std::string none = write_pdf("Blank.pdf", 0);

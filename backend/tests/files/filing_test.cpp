@@ -27,7 +27,7 @@ protected:
                                  const std::string& name) {
         auto db = state_->lock_db();
         return tb::files::file_tool_export(db.value().conn(), data, "m1", tool, kind, path.string(), name,
-                                           std::string("profile-master"));
+                                           std::string("profile-master"), state_->sync_events());
     }
     tb::Result<tb::repo::MatterFile> register_named(const std::string& name) {
         auto db = state_->lock_db();

@@ -247,6 +247,28 @@ TEST_F(Machinery, GeneratedDocumentsAreFiledAsVersionsOnlyWithBothFiles) {
     EXPECT_EQ(files("1"), before);
 }
 
+// Each document a generation files (Word file and PDF, each version) is
+// queued as a document of the matter, so another installation receives it.
+TEST_F(Machinery, GeneratedDocumentsFiledReachTheOutbox) {
+    cloud_sync_on();
+    auto id = matter("Filing", "residential_sale", "instruction", "2026-01-01T00:00:00.000+00:00");
+    fs::path out = dir_.path() / "out";
+    fs::create_directories(out);
+    std::ofstream(out / "Will.docx") << "docx";
+    std::ofstream(out / "Will.pdf") << "pdf";
+    for (int round = 1; round <= 2; ++round) {
+        auto db = state_->lock_db();
+        auto r = tb::docgen::save_generated_document(db.value().conn(), *state_, "will-drafter", "wd_templates", id,
+                                                     "tpl-1", (out / "Will.docx").string(), (out / "Will.pdf").string(),
+                                                     std::string("profile-master"));
+        EXPECT_TRUE(r.ok()) << r.error().message();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files f WHERE NOT EXISTS (SELECT 1 FROM sync_outbox o WHERE "
+                    "o.entity_type = 'matter_file' AND o.entity_id = f.id AND o.operation = 'create')"),
+              0);
+}
+
 // A generated file whose name cannot be shown (not UTF-8) is still filed,
 // under a plain name of its kind, and its copy reads as the file did.
 TEST_F(Machinery, AGeneratedFileWhoseNameIsNotUtf8IsFiledUnderAPlainName) {

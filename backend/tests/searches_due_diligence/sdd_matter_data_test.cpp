@@ -1,6 +1,7 @@
 // What the searches tool takes from and gives to the rest of the matter:
 // the two sample profiles, the context offered by the other tools and its
 // merge, the requisition text of a finding, and attachments.
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -439,6 +440,63 @@ TEST_F(SddMatterData, AFileSentFromABrowserIsFiledFromItsBytes) {
                   .rfind("Validation error: Invalid base64: ", 0),
               0u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files);
+}
+
+// An attachment added or removed queues the tool's change (naming the row an
+// attach stored) and the document it filed, so another installation hears of
+// both; an attach whose change cannot be queued keeps nothing.
+TEST_F(SddMatterData, AttachmentsReachTheOutboxWithTheDocumentTheyFiled) {
+    cloud_sync_on();
+    const std::string id = new_matter();
+    const std::string tool_entity = id + "__searches-due-diligence";
+    const auto queued = [&](const std::string& type, const std::string& entity) {
+        return text("SELECT COUNT(*) || ':' || COALESCE(group_concat(payload_json, '|'), '') FROM sync_outbox WHERE "
+                    "entity_type = '" + type + "' AND entity_id = '" + entity + "'");
+    };
+    std::string filed_id;
+    const struct {
+        const char* name;
+        std::function<json()> write;
+    } writes[] = {
+        {"filed", [&] {
+             json a = ok("sdd_attach_file", {{"matterId", id}, {"sourcePath", file("Folio DN1.pdf")}});
+             filed_id = a["id"];
+             return a;
+         }},
+        {"linked", [&] {
+             return ok("sdd_attach_file", {{"matterId", id}, {"sourcePath", file("Map.pdf")},
+                                           {"archiveToDocumentRoom", false}});
+         }},
+        {"deleted", [&] {
+             EXPECT_EQ(ok("sdd_delete_attachment", {{"id", filed_id}}), nullptr);
+             return json{{"id", filed_id}};
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        exec("DELETE FROM sync_outbox");
+        const json row = w.write();
+        const std::string tool_change = queued("matter_tool_data", tool_entity);
+        EXPECT_TRUE(tool_change.starts_with("1:")) << "the tool's change is queued once: " << tool_change;
+        if (std::string(w.name) != "deleted") {
+            EXPECT_NE(tool_change.find(row["id"].get<std::string>()), std::string::npos) << tool_change;
+        }
+        if (row.contains("matter_file_id") && row["matter_file_id"].is_string()) {
+            EXPECT_TRUE(queued("matter_file", row["matter_file_id"]).starts_with("1:")) << "the filed document is queued";
+        }
+    }
+    // An id that names no attachment changes nothing and queues nothing.
+    exec("DELETE FROM sync_outbox");
+    EXPECT_EQ(ok("sdd_delete_attachment", {{"id", "no-such-attachment"}}), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+
+    const std::string written = "SELECT (SELECT COUNT(*) FROM sdd_attachments) || '/' || (SELECT COUNT(*) FROM "
+                                "matter_files) || '/' || (SELECT COUNT(*) FROM sync_outbox)";
+    const std::string before = text(written);
+    break_inserts("sync_outbox");
+    EXPECT_NE(fail("sdd_attach_file", {{"matterId", id}, {"sourcePath", file("Late.pdf")}}).find("refused by test"),
+              std::string::npos);
+    EXPECT_EQ(text(written), before) << "nothing written, nothing queued";
 }
 
 TEST_F(SddMatterData, AttachmentsArchivedIntoTheMattersDocuments) {

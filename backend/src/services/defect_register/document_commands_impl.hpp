@@ -143,7 +143,7 @@ struct DocumentCommands {
                 std::optional<repo::UsePreparedCopies> copies;
                 if (made.copies) copies.emplace(*made.copies);
                 tool_templates::file_export(c, state.data_dir(), P.log_area, P.tool_id, matter_id, export_type,
-                                            made.result);
+                                            made.result, state.sync_events());
                 return made.result;
             });
     }

@@ -15,12 +15,12 @@ Result<settings::BrandingSettings> read_firm_branding(db::Connection& c) { retur
 
 void file_export(db::Connection& c, const std::filesystem::path& data_dir, std::string_view log_area,
                  const std::string& tool_id, const std::string& matter_id, const std::string& export_type,
-                 const templates::ExportResult& r) {
+                 const templates::ExportResult& r, SyncEventSink& sink) {
     if (r.files.empty()) return;
     auto m = repo::read_matter(c, matter_id);
     const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
     (void)db::in_contained_savepoint(c, log_area, [&](db::Connection& conn) {
-        return files::file_tool_export(conn, data_dir, matter_id, tool_id, export_type, r.path, r.files.front(), profile);
+        return files::file_tool_export(conn, data_dir, matter_id, tool_id, export_type, r.path, r.files.front(), profile, sink);
     });
 }
 

@@ -16,6 +16,10 @@
 #include "records/settings/settings.hpp"
 #include "records/templates/template_records.hpp"
 
+namespace tb {
+class SyncEventSink;
+}
+
 namespace tb::tool_templates {
 
 Result<settings::AppSettings> read_firm_settings(db::Connection& c);
@@ -73,11 +77,12 @@ void remove_document_files(const Generated& g) {
 }
 
 // Files a tool's single export (its first file) among the matter's documents
-// under the matter's owner. A failure is undone on its own, reported under
-// `log_area` on standard error, and never fails the export.
+// under the matter's owner, its change recorded to `sink`. A failure is undone
+// on its own, reported under `log_area` on standard error, and never fails the
+// export.
 void file_export(db::Connection& c, const std::filesystem::path& data_dir, std::string_view log_area,
                  const std::string& tool_id, const std::string& matter_id, const std::string& export_type,
-                 const templates::ExportResult& r);
+                 const templates::ExportResult& r, SyncEventSink& sink);
 
 // The body a template keeps, or the text of its firm Word file; empty when
 // that file is missing or cannot be read.

@@ -187,7 +187,7 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const Source& s, c
     TB_TRY_VOID(log_ca_export(c, matter_id, export_type, path.string(), manifest));
     TB_TRY_VOID(db::in_contained_savepoint(c, "client_account", [&](db::Connection& conn) -> Result<void> {
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
-                                       file_name, s.owner);
+                                       file_name, s.owner, state.sync_events());
     }));
     return {};
 }

@@ -105,7 +105,7 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const std::string&
     TB_TRY_VOID(db::in_contained_savepoint(c, "closing_statement", [&](db::Connection& conn) -> Result<void> {
         TB_TRY(auto m, repo::read_matter(conn, matter_id));
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
-                                       file_name, m.profile_id);
+                                       file_name, m.profile_id, state.sync_events());
     }));
     return ok();
 }

@@ -122,7 +122,7 @@ Result<std::string> record_export(db::Connection& c, AppState& state, const Expo
         TB_TRY(auto m, repo::read_matter(conn, request.matter_id));
         const std::string file_name = files::path_text(fs::path(path).filename());
         return files::file_tool_export(conn, state.data_dir(), request.matter_id, std::string(kToolId),
-                                       request.export_type, path, file_name, m.profile_id);
+                                       request.export_type, path, file_name, m.profile_id, state.sync_events());
     });
     return path;
 }

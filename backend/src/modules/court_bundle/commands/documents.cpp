@@ -8,6 +8,7 @@
 #include "modules/court_bundle/db/store.hpp"
 #include "modules/court_bundle/engine/output.hpp"
 #include "repositories/sqlite/matter_files.hpp"
+#include "services/matter_files.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
 
@@ -52,7 +53,12 @@ Result<BundleWorkspaceDetail> bundle_import_files(AppState& state, std::string m
         },
         [&](db::Connection& c) { return workspace_stamp(c, matter_id); },
         [&](db::Connection& c, const WorkspaceReading&, BundleWorkspaceDetail& d) -> Result<BundleWorkspaceDetail> {
+            const std::size_t earlier = filed.size();
             TB_TRY_VOID(file_picked_files(c, state.data_dir(), d, *picked, profile_id, filed));
+            // Each document filed travels as a document of the matter, as an
+            // upload to the documents tab does; the bundle as the bundle's.
+            for (std::size_t k = earlier; k < filed.size(); ++k)
+                TB_TRY_VOID(files::record_filed_document(c, filed[k], state.sync_events()));
             TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
             TB_TRY_VOID(commit_workspace(c, state, stored));
             return stored;

@@ -122,7 +122,7 @@ void file_export(db::Connection& c, AppState& state, const std::string& matter_i
     const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
     (void)db::in_contained_savepoint(c, "court_bundle", [&](db::Connection& conn) -> Result<void> {
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, kind, path.string(), file_name,
-                                       profile);
+                                       profile, state.sync_events());
     });
 }
 

@@ -148,7 +148,7 @@ Result<templates::ExportResult> export_court_document(AppState& state, const std
             // filing leaves nothing of itself behind.
             (void)db::in_contained_savepoint(c, "family_law", [&](db::Connection& conn) -> Result<void> {
                 return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path,
-                                               s.chosen->file_name, s.matter.profile_id);
+                                               s.chosen->file_name, s.matter.profile_id, state.sync_events());
             });
             return templates::ExportResult{path, {s.chosen->file_name}};
         });

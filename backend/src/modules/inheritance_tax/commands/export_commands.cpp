@@ -115,7 +115,7 @@ Result<templates::ExportResult> export_written(AppState& state, const std::strin
             if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
             TB_TRY_VOID(db::in_contained_savepoint(c, "inheritance_tax", [&](db::Connection& conn) -> Result<void> {
                 return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, w.kind, path_text,
-                                               w.file_name, profile_id);
+                                               w.file_name, profile_id, state.sync_events());
             }));
             return templates::ExportResult{path_text, w.files};
         });

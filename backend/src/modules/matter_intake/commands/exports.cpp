@@ -101,7 +101,7 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const ExportSource
     TB_TRY_VOID(db::in_contained_savepoint(c, "matter_intake", [&](db::Connection& conn) -> Result<void> {
         TB_TRY(auto m, repo::read_matter(conn, *s.matter_id));
         return files::file_tool_export(conn, state.data_dir(), *s.matter_id, kToolId,
-                                       export_type, path.string(), file_name, m.profile_id);
+                                       export_type, path.string(), file_name, m.profile_id, state.sync_events());
     }));
     return ok();
 }

@@ -116,7 +116,7 @@ Result<ExportFileResult> export_written(AppState& state, const std::string& matt
             if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
             TB_TRY_VOID(db::in_contained_savepoint(c, "pra_builder", [&](db::Connection& conn) -> Result<void> {
                 return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, w.document_kind,
-                                               r.file_path, r.file_name, profile_id);
+                                               r.file_path, r.file_name, profile_id, state.sync_events());
             }));
             return r;
         });

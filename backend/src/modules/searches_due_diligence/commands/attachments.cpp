@@ -4,11 +4,12 @@
 // the document room is then the only place that keeps it.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/searches_due_diligence/commands/persist.hpp"
 #include "modules/searches_due_diligence/db/attachments_store.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/chosen_file.hpp"
-#include "services/data_safety/record_change.hpp"
+#include "services/matter_files.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::sdd {
@@ -40,10 +41,8 @@ Result<SddAttachment> sdd_attach_file(AppState& state, std::string matter_id, st
         AttachRequest rq{matter_id, source_path, search_key, finding_id, notes, archive.value_or(true),
                          m.ok() ? m.value().profile_id : std::nullopt};
         TB_TRY(SddAttachment added, add_sdd_attachment(c, state.data_dir(), rq, filed));
-        if (filed)
-            TB_TRY_VOID(record_change(
-                c, ChangeRecord{"matter_file", filed->id, "create", repo::matter_file_change_payload(*filed)},
-                state.sync_events()));
+        if (filed) TB_TRY_VOID(files::record_filed_document(c, *filed, state.sync_events()));
+        TB_TRY_VOID(announce_sdd_change(c, state, matter_id, json::to_text(added)));
         return added;
     });
     // Nothing of a failed attach stays: not the row, and not the copy.
@@ -58,7 +57,12 @@ Result<std::vector<SddAttachment>> sdd_list_attachments(AppState& state, std::st
 
 Result<void> sdd_delete_attachment(AppState& state, std::string id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return soft_delete_sdd_attachment(c, id); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY(const std::optional<std::string> matter_id, soft_delete_sdd_attachment(c, id));
+        // An id that names no row changes nothing, and so announces nothing.
+        if (!matter_id) return {};
+        return announce_sdd_change(c, state, *matter_id, std::nullopt);
+    });
 }
 
 }  // namespace

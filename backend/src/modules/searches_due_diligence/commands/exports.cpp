@@ -71,7 +71,7 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const std::string&
     const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
     (void)db::in_contained_savepoint(c, "searches", [&](db::Connection& conn) {
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
-                                       file_name, profile);
+                                       file_name, profile, state.sync_events());
     });
     return {};
 }

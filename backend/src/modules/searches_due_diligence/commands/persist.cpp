@@ -14,6 +14,16 @@ Result<void> announce_sdd_document(db::Connection& c, AppState& state, const Sdd
     return record_tool_document_change(c, stored.matter_id, kToolId, json::to_text(*row), state.sync_events());
 }
 
+Result<void> announce_sdd_change(db::Connection& c, AppState& state, const std::string& matter_id,
+                                 std::optional<std::string> changed) {
+    auto document = [matter_id](db::Connection& reader) -> Result<std::string> {
+        TB_TRY(auto row, repo::load_tool_data(reader, matter_id, kToolId));
+        if (!row) return AppError::not_found("Searches shared copy not found for matter " + matter_id);
+        return json::to_text(*row);
+    };
+    return record_tool_change(c, matter_id, kToolId, std::move(document), state.sync_events(), std::move(changed));
+}
+
 Result<SddDetail> store_sdd_document(db::Connection& c, AppState& state, const SddDetail& d) {
     TB_TRY(SddDetail stored, save_sdd_detail(c, d));
     TB_TRY_VOID(announce_sdd_document(c, state, stored));

@@ -71,10 +71,13 @@ Result<std::vector<SddAttachment>> list_sdd_attachment_rows(db::Connection& c, c
     return out;
 }
 
-Result<void> soft_delete_sdd_attachment(db::Connection& c, const std::string& id) {
+Result<std::optional<std::string>> soft_delete_sdd_attachment(db::Connection& c, const std::string& id) {
+    TB_TRY(std::optional<std::string> matter_id,
+           c.scalar_text("SELECT matter_id FROM sdd_attachments WHERE id = ?1", id));
+    if (!matter_id) return matter_id;
     TB_TRY_VOID(c.execute("UPDATE sdd_attachments SET deleted_at = ?1, sync_version = sync_version + 1 WHERE id = ?2",
                           db::now_rfc3339(), id));
-    return {};
+    return matter_id;
 }
 
 }  // namespace tb::sdd

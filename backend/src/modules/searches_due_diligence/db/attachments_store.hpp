@@ -33,6 +33,7 @@ Result<SddAttachment> add_sdd_attachment(db::Connection& c, const std::filesyste
                                          const AttachRequest& request, std::optional<matter::MatterFile>& filed);
 // The matter's live attachments, newest first.
 Result<std::vector<SddAttachment>> list_sdd_attachment_rows(db::Connection& c, const std::string& matter_id);
-Result<void> soft_delete_sdd_attachment(db::Connection& c, const std::string& id);
+// Answers the matter of the row marked deleted, or none when no row has the id.
+Result<std::optional<std::string>> soft_delete_sdd_attachment(db::Connection& c, const std::string& id);
 
 }  // namespace tb::sdd

@@ -120,7 +120,7 @@ Result<templates::ExportResult> sd_export_zip(AppState& state, std::string matte
             // failure leaves the export standing.
             TB_TRY_VOID(db::in_contained_savepoint(c, "stamp_duty", [&](db::Connection& conn) -> Result<void> {
                 return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, w.kind, path_text,
-                                               w.file_name, src.profile_id);
+                                               w.file_name, src.profile_id, state.sync_events());
             }));
             return templates::ExportResult{path_text, w.files};
         });
