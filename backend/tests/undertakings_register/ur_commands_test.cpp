@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -2039,6 +2040,38 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
     exec("UPDATE ur_settings SET restrict_register_by_profile = 0");
     EXPECT_EQ(ok("ur_list_register", {{"filter", json::object()}, {"viewerIsMaster", false}}).size(), all.size());
     EXPECT_EQ(ok("ur_get_register_stats", {{"viewerIsMaster", false}})["total"], 8);
+}
+
+// A due date stored with a one-digit month or day is the day it names when
+// the register is filtered by date: "2026-2-1" is before "2026-01-15" as text
+// but after it as a date. A due text that is no date is still compared as
+// text, and an undated undertaking is outside any bound.
+TEST_F(UrCommands, TheDueDateFiltersReadAStoredDateAsTheDayItNames) {
+    state_->set_session(tb::Session{"profile-master", true});
+    create(undertaking("Short", "active", "2026-2-1"));
+    create(undertaking("Padded", "active", "2026-01-20"));
+    create(undertaking("Autumn", "active", "2026-10-5"));
+    create(undertaking("Undated", "active", std::nullopt));
+    using Titles = std::set<std::string>;
+    const struct {
+        const char* name;
+        json filter;
+        Titles titles;
+    } cases[] = {
+        {"due after mid-January", {{"due_after", "2026-01-15"}}, {"Short", "Padded", "Autumn"}},
+        {"due after the 1st of February itself", {{"due_after", "2026-02-01"}}, {"Short", "Autumn"}},
+        {"due before the 1st of February itself", {{"due_before", "2026-02-01"}}, {"Short", "Padded"}},
+        {"due before March", {{"due_before", "2026-03-01"}}, {"Short", "Padded"}},
+        {"due before a one-digit bound", {{"due_before", "2026-9-30"}}, {"Short", "Padded"}},
+        {"within February", {{"due_after", "2026-02-01"}, {"due_before", "2026-02-28"}}, {"Short"}},
+        {"a bound that is no date, as text", {{"due_before", "2026-1"}}, {"Padded"}},
+    };
+    for (const auto& c : cases) {
+        Titles got;
+        for (const json& row : ok("ur_list_register", {{"filter", c.filter}, {"viewerIsMaster", false}}))
+            got.insert(row["undertaking"]["title"].get<std::string>());
+        EXPECT_EQ(got, c.titles) << c.name;
+    }
 }
 
 // A closed undertaking still counts where its date or its flag says: a

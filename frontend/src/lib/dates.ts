@@ -109,6 +109,18 @@ export function readDateField(text: string): DateFieldReading {
   return value ? { ok: true, value } : { ok: false, complete: true }
 }
 
+const STORED_DAY = /^(\d{1,4})-(\d{1,2})-(\d{1,2})$/
+
+/**
+ * A stored date read as the back end reads one (a year of up to four digits,
+ * a month and a day of one or two: "2026-2-1" is 1 February), written
+ * "%Y-%m-%d" so that two days compare as text; null for text that is no date.
+ */
+export function storedDay(stored: string | null | undefined): string | null {
+  const m = STORED_DAY.exec(stored ?? '')
+  return m ? isoDay(+m[1], +m[2], +m[3]) : null
+}
+
 /** The stored date a field holds (the first ten characters of "%Y-%m-%d…"), or '' for none or no date. */
 export function dateFieldValue(stored: string | null | undefined): string {
   const m = /^(\d{4})-(\d{2})-(\d{2})/.exec((stored ?? '').trim())

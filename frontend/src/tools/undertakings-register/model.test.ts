@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { UrMatterDetail, UrRegisterEntry } from './api'
 import { inDublinAt } from '../../test/dublinClock'
-import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, proposedCounterparty, registerCsv, splitNames, undertakingTrafficLight } from './model'
+import { counterFilter, csvCell, csvFileName, emptyFilter, isOverdue, markedBreached, newUndertaking, proposedCounterparty, registerCsv, splitNames, undertakingTrafficLight } from './model'
 
 const today = '2026-03-01'
 
@@ -14,6 +14,7 @@ describe('traffic light', () => {
     ['breached, no date', 'breached', null, 'red'],
     ['waived, past', 'waived', '2026-02-01', 'green'],
     ['active, yesterday', 'active', '2026-02-28', 'red'],
+    ['active, yesterday with a one-digit month', 'active', '2026-2-28', 'red'],
     ['active, today', 'active', '2026-03-01', 'amber'],
     ['active, in 7 days', 'active', '2026-03-08', 'amber'],
     ['active, 8 days on (7 whole days from now)', 'active', '2026-03-09', 'amber'],
@@ -29,6 +30,22 @@ describe('traffic light', () => {
     const u = { ...newUndertaking('m'), status: 'active' as const, due_date: '2026-03-10' }
     expect(undertakingTrafficLight(u, new Date(2026, 2, 2, 0, 0))).toBe('green')
     expect(undertakingTrafficLight(u, new Date(2026, 2, 2, 0, 1))).toBe('amber')
+  })
+})
+
+describe('overdue', () => {
+  // A stored date is read as the day it names: "2027-1-2" is 2 January, the
+  // day before 3 January, though as text it sorts after "2027-01-03".
+  it.each([
+    ['a one-digit month and day, yesterday', 'active', '2027-1-2', '2027-01-03', true],
+    ['a one-digit day, five days ago', 'pending_fulfilment', '2026-12-5', '2026-12-10', true],
+    ['a one-digit month, months ahead', 'draft', '2027-9-1', '2027-01-03', false],
+    ['today itself', 'active', '2027-1-3', '2027-01-03', false],
+    ['a closed undertaking past its date', 'fulfilled', '2027-1-2', '2027-01-03', false],
+    ['a due text that is no date', 'active', 'soon', '2027-01-03', false],
+    ['no due date', 'active', null, '2027-01-03', false],
+  ] as const)('%s', (_name, status, due, day, overdue) => {
+    expect(isOverdue({ ...newUndertaking('m'), status, due_date: due }, day)).toBe(overdue)
   })
 })
 

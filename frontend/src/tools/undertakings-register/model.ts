@@ -1,7 +1,7 @@
 // The register's pure rules and option lists: what the screens show and
 // build, kept apart from them so that they can be tested alone.
 import type { Direction, RegisterFilter, UndertakingStatus, Undertaking, UrMatterDetail, UrRegisterEntry, UrTemplate } from './api'
-import { todayIso, wholeDaysUntilDay } from '../../lib/dates'
+import { storedDay, todayIso, wholeDaysUntilDay } from '../../lib/dates'
 import { newId } from '../../lib/ids'
 
 export const TOOL_ID = 'undertakings-register'
@@ -107,13 +107,15 @@ export function undertakingTrafficLight(u: Undertaking, now: Date = new Date()):
   if (u.status === 'fulfilled' || u.status === 'discharged') return 'green'
   if (u.status === 'breached') return 'red'
   if (!u.due_date || !['draft', 'active', 'pending_fulfilment'].includes(u.status)) return 'green'
-  if (u.due_date < todayIso(now)) return 'red'
+  const due = storedDay(u.due_date)
+  if (due !== null && due < todayIso(now)) return 'red'
   const days = wholeDaysUntilDay(u.due_date, now)
   return days !== null && days <= 7 ? 'amber' : 'green'
 }
 
 export function isOverdue(u: Undertaking, today: string = todayIso()): boolean {
-  return ['draft', 'active', 'pending_fulfilment'].includes(u.status) && !!u.due_date && u.due_date < today
+  const due = storedDay(u.due_date)
+  return ['draft', 'active', 'pending_fulfilment'].includes(u.status) && due !== null && due < today
 }
 
 /** What "Breach" sends: breached, the breach date kept or today, chase flagged. */

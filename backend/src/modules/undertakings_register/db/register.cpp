@@ -94,6 +94,24 @@ private:
     std::unordered_map<std::string, std::optional<std::string>> known_;
 };
 
+// A due date against a filter's date: as days when both read as dates, so
+// that a stored "2026-2-1" is the 1 February it means; any other text as
+// text, as it always was compared.
+int compare_due(const std::string& due, const std::string& bound) {
+    const auto d = parse_day(due);
+    const auto b = parse_day(bound);
+    if (d && b) return *d < *b ? -1 : (*d > *b ? 1 : 0);
+    return due.compare(bound) < 0 ? -1 : (due.compare(bound) > 0 ? 1 : 0);
+}
+
+bool within_due_bounds(const std::optional<std::string>& due, const RegisterFilter& f) {
+    if (!f.due_before && !f.due_after) return true;
+    if (!due) return false;
+    if (f.due_before && compare_due(*due, *f.due_before) > 0) return false;
+    if (f.due_after && compare_due(*due, *f.due_after) < 0) return false;
+    return true;
+}
+
 bool in_window(const std::string& date, const CalendarFilter& f) {
     auto d = parse_day(date);
     if (!d) return true;
@@ -121,8 +139,9 @@ Result<void> for_each_register_entry(db::Connection& c, const RegisterFilter& f,
     }
     if (f.category) q.add("u.category = ?", *f.category);
     if (f.direction) q.add("u.direction = ?", *f.direction);
-    if (f.due_before) q.add("u.due_date <= ?", *f.due_before);
-    if (f.due_after) q.add("u.due_date >= ?", *f.due_after);
+    // The due-date bounds are weighed per row (`within_due_bounds`); an
+    // undertaking with no due date is outside any bound.
+    if (f.due_before || f.due_after) q.add("u.due_date IS NOT NULL");
     if (f.search) {
         const std::string needle(text::trim_unicode_space(*f.search));
         if (!needle.empty()) {
@@ -140,6 +159,7 @@ Result<void> for_each_register_entry(db::Connection& c, const RegisterFilter& f,
     PropertyAddresses addresses(c);
     return run(c, q, [&](const db::Row& r) -> Result<void> {
         TB_TRY(UrRegisterEntry e, read_register_entry_row(r));
+        if (!within_due_bounds(e.undertaking.due_date, f)) return {};
         if (f.overdue && is_undertaking_overdue(e.undertaking) != *f.overdue) return {};
         e.property_address = addresses.of(e.matter_id);
         on_entry(e);
