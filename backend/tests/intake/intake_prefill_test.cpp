@@ -262,5 +262,48 @@ TEST_F(IntakePrefill, AFieldAlreadyEnteredIsKeptAsATable) {
     }
 }
 
+// One tool whose document cannot be loaded or saved is that tool's "error",
+// with no fields: its stored row is left exactly as it was, and the tools
+// after it are still filled and saved.
+TEST_F(IntakePrefill, AToolThatFailsIsAnErrorAndTheOthersStillFill) {
+    struct Case {
+        const char* what;
+        const char* tool_id;
+        const char* table;
+        bool save_fails;  // else the stored document cannot be read
+    } cases[] = {
+        {"unreadable searches", "searches-due-diligence", "sdd_matter_data", false},
+        {"unreadable requisitions", "requisitions-on-title", "rot_matter_data", false},
+        {"unreadable stamp duty", "stamp-duty", "sd_matter_data", false},
+        {"unreadable closing statement", "closing-statement", "cs_matter_data", false},
+        {"searches refusing the save", "searches-due-diligence", "sdd_matter_data", true},
+        {"closing statement refusing the save", "closing-statement", "cs_matter_data", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string m = matter();
+        run(m, complete_intake());  // every document now has a row
+        const std::string table = k.table;
+        const std::string where = " WHERE matter_id = '" + m + "'";
+        if (k.save_fails)
+            exec("CREATE TRIGGER refuse_save BEFORE UPDATE ON " + table +
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        else
+            exec("UPDATE " + table + " SET data_json = '{\"half\":' " + where);
+        const std::string before = text("SELECT data_json || '|' || updated_at FROM " + table + where);
+
+        const json manifest = run(m, complete_intake());
+        if (k.save_fails) exec("DROP TRIGGER refuse_save");
+        ASSERT_EQ(manifest.size(), 4u);
+        for (const auto& entry : manifest) {
+            if (entry["tool_id"] == k.tool_id)
+                EXPECT_EQ(entry, json({{"tool_id", k.tool_id}, {"fields_prefilled", json::array()}, {"status", "error"}}));
+            else
+                EXPECT_EQ(entry["status"], "ok") << entry.dump();
+        }
+        EXPECT_EQ(text("SELECT data_json || '|' || updated_at FROM " + table + where), before);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
