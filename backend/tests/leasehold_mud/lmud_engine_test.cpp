@@ -267,6 +267,46 @@ TEST(LmudRiskFlags, EveryRuleInOrder) {
     EXPECT_TRUE(derive_risk_flags(clear).empty());
 }
 
+// Each condition judged on its own against a file that is otherwise clear: a
+// consent only counts when it is required and not obtained, the apportionment
+// goes by presence alone, and only an outstanding step is a risk (one flag per
+// step, even when two steps share a key).
+TEST(LmudRiskFlags, EachConditionAloneRaisesOnlyItsOwnFlags) {
+    using Change = void (*)(LmudMatterDetail&);
+    auto step = [](LmudMatterDetail& d, std::size_t at, ComplianceStepStatus s) { d.compliance.steps[at].status = s; };
+    const std::pair<Change, std::vector<std::string>> cases[] = {
+        {[](LmudMatterDetail&) {}, {}},
+        {[](LmudMatterDetail& d) { d.compliance.insurance_certificate_received = false; }, {"insurance"}},
+        {[](LmudMatterDetail& d) { d.lease_review.consent_required = true; }, {"assignment_consent"}},
+        {[](LmudMatterDetail& d) { d.lease_review.consent_required = d.lease_review.consent_obtained = true; }, {}},
+        {[](LmudMatterDetail& d) { d.lease_review.consent_obtained = true; }, {}},
+        {[](LmudMatterDetail& d) { d.lease_review.unexpired_term = ""; }, {}},
+        {[](LmudMatterDetail& d) { d.apportionment.completion_date = ""; }, {"apportionment"}},
+        {[](LmudMatterDetail& d) { d.apportionment.net_adjustment = 12.5; }, {}},
+        {[](LmudMatterDetail& d) {
+             d.compliance.steps[0].status = ComplianceStepStatus::verified;
+             d.compliance.steps[1].status = ComplianceStepStatus::waived;
+         },
+         {}},
+        {[](LmudMatterDetail& d) {
+             d.compliance.steps[2].status = d.compliance.steps[4].status = ComplianceStepStatus::outstanding;
+             d.compliance.steps[4].key = d.compliance.steps[2].key;
+         },
+         {"compliance_annual_return", "compliance_annual_return"}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        LmudMatterDetail d;
+        d.compliance.mud_act_registered = d.compliance.sinking_fund_established = true;
+        d.compliance.insurance_certificate_received = d.compliance.service_charge_budget_received = true;
+        d.compliance.steps = lmud_default_compliance_steps();
+        for (std::size_t s = 0; s < d.compliance.steps.size(); ++s) step(d, s, ComplianceStepStatus::not_started);
+        cases[i].first(d);
+        std::vector<std::string> keys;
+        for (const auto& f : derive_risk_flags(d)) keys.push_back(f.key);
+        EXPECT_EQ(keys, cases[i].second) << "case " << i;
+    }
+}
+
 TEST(LmudRiskFlags, MarksStayWithTheirKey) {
     std::vector<RiskFlag> previous = {{"insurance", "x", RiskSeverity::low, "x", true, "broker confirmed"},
                                       {"gone", "x", RiskSeverity::low, "x", true, "n"}};
