@@ -345,6 +345,8 @@ TEST(ContractExportPath, NamesAndPlaces) {
     EXPECT_EQ(path("/srv/out\\", "x.pdf"), "/srv/out\\x.pdf");  // joined as it ends, with no "/" put between
     EXPECT_EQ(path("/out", "x.pdf"), "/out/x.pdf");
     EXPECT_EQ(path("/out/my.pdf", "other.pdf"), "/out/my.pdf");
+    EXPECT_EQ(path("/out/pack.zip", "other.pdf"), "/out/pack.zip");
+    EXPECT_EQ(path("/out/my.docx", "other.pdf"), "/out/my.docx");
     EXPECT_EQ(path("/out/my.PDF", "x.pdf"), "/out/my.PDF/x.pdf");
     EXPECT_EQ(path("/out", std::nullopt), "/out/Contract_x.pdf");
     // A name from the page is a plain name; nothing usable left gives the default.
