@@ -13,7 +13,7 @@
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/caller_file.hpp"
-#include "services/data_safety/record_change.hpp"
+#include "services/matter_files.hpp"
 #include "services/session.hpp"
 
 namespace tb::files {
@@ -60,8 +60,7 @@ Result<MatterFile> archive_matter_export_file(AppState& st, repo::ArchiveMatterF
     auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterFile> {
         TB_TRY(auto f, repo::register_export_file(c, st.data_dir(), input));
         filed = f;
-        TB_TRY_VOID(record_change(c, ChangeRecord{"matter_file", f.id, "create", repo::matter_file_change_payload(f)},
-                                  st.sync_events()));
+        TB_TRY_VOID(record_filed_document(c, f, st.sync_events()));
         return f;
     });
     if (!r.ok() && filed) repo::discard_stored_copy(st.data_dir(), *filed);

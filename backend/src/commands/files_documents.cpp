@@ -10,7 +10,6 @@
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "db/app_meta.hpp"
 #include "services/branding_files.hpp"
-#include "services/data_safety/record_change.hpp"
 #include "base/file_names.hpp"
 #include "services/chosen_file.hpp"
 #include "services/matter_files.hpp"
@@ -61,8 +60,7 @@ Result<MatterFile> upload_matter_file(AppState& st, repo::UploadMatterFileInput 
     auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterFile> {
         TB_TRY(auto f, repo::add_matter_file(c, st.data_dir(), input));
         filed = f;
-        TB_TRY_VOID(record_change(c, ChangeRecord{"matter_file", f.id, "create", repo::matter_file_change_payload(f)},
-                                  st.sync_events()));
+        TB_TRY_VOID(record_filed_document(c, f, st.sync_events()));
         return f;
     });
     if (!r.ok() && filed) repo::discard_stored_copy(st.data_dir(), *filed);

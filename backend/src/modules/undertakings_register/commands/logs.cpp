@@ -7,7 +7,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/chase_log_checks.hpp"
 #include "services/chosen_file.hpp"
-#include "services/data_safety/record_change.hpp"
+#include "services/matter_files.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
 
@@ -60,10 +60,7 @@ Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std:
                                                  archive, profile_id, filed));
         // The filed document travels as a document of the matter, as an
         // upload to the Document Room does; the attachment as the register's.
-        if (filed)
-            TB_TRY_VOID(record_change(
-                c, ChangeRecord{"matter_file", filed->id, "create", repo::matter_file_change_payload(*filed)},
-                state.sync_events()));
+        if (filed) TB_TRY_VOID(files::record_filed_document(c, *filed, state.sync_events()));
         TB_TRY_VOID(announce_ur_detail(c, state, matter_id, json::to_text(a)));
         return a;
     });
