@@ -93,6 +93,7 @@ TEST_F(WdStore, AMatterInTheBinIsNotFoundAndNothingIsWritten) {
         sent["matter_id"] = id;
         sent["testator"]["full_name"] = "Nora Walsh";
         EXPECT_EQ(fail("wd_save_detail", {{"detail", sent}}), "Not found: Matter not found: " + id);
+        EXPECT_EQ(fail("wd_load_sample_data", {{"matterId", id}}), "Not found: Matter not found: " + id);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta"), 1);
     EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), stored);
@@ -446,8 +447,13 @@ TEST_F(WdStore, TheSampleReplacesItsPartsAndKeepsTheRest) {
     EXPECT_EQ(second["marital_status"], "married");
     ASSERT_EQ(second["executors"].size(), 2u);
     EXPECT_NE(second["executors"][0]["id"], first["executors"][0]["id"]);
-    EXPECT_EQ(second["specific_gifts"].size(), 1u);
+    ASSERT_EQ(second["specific_gifts"].size(), 1u);
+    ASSERT_EQ(second["assets"].size(), 1u);
     EXPECT_EQ(second["assets"][0]["estimated_value"], 650000.0);
+    // Each load makes its own identifiers, not the ones the last load stored.
+    for (const char* list : {"executors", "specific_gifts", "assets"})
+        for (std::size_t i = 0; i < second[list].size(); ++i)
+            EXPECT_NE(second[list][i]["id"], first[list][i]["id"]) << list << " " << i;
     EXPECT_EQ(second["residuary"]["shares"], json({"100%"}));
     EXPECT_EQ(second["lifetime_gifts"].size(), 1u);
     EXPECT_EQ(second["additional_clauses"], json({"Digital assets to my son."}));
