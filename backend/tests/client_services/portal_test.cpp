@@ -419,7 +419,8 @@ TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
 
     tb::Answer too_big = upload("id", "passport.pdf", kPdf + std::string(10'485'761 - kPdf.size(), 'x'));
     EXPECT_EQ(json::parse(too_big.json), "Validation error: File exceeds 10MB limit");
-    EXPECT_EQ(upload("ID", "a.png", kPng).json, json("Validation error: Invalid upload type").dump());
+    for (const char* type : {"ID", "Other"})
+        EXPECT_EQ(upload(type, "a.png", kPng).json, json("Validation error: Invalid upload type").dump()) << type;
     EXPECT_EQ(json::parse(upload("other", "a.png", kPng).json).get<std::string>().find(folder.string()), 0u);
 
     // What is stored is known by its bytes, never by its name: a script or a
