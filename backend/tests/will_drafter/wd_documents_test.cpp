@@ -143,6 +143,17 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     for (const auto& e : fields)
         if (e["key"] == "date_short") extra = e["label"] == "date short" && e["group"] == "Other" && e["source"] == "matter";
     EXPECT_TRUE(extra);
+    // A matter with no will: the catalogue rows come first, in order, and the
+    // fields its context lacks keep the catalogue's empty value.
+    const json bare = ok("wd_list_available_fields", {{"matterId", other}});
+    ASSERT_GE(bare.size(), catalogue.size());
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        EXPECT_EQ(bare[i]["key"], catalogue[i]["key"]);
+        for (const char* key : {"testator_name", "specific_gifts_body", "residuary_clause"})
+            if (catalogue[i]["key"] == key) {
+                EXPECT_EQ(bare[i], catalogue[i]);
+            }
+    }
     // Settings that cannot be read are told, never a matter with no values;
     // the catalogue, which reads no settings, still answers.
     exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
