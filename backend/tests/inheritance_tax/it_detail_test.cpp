@@ -269,6 +269,22 @@ TEST_F(ItDetail, ASavedVersionsHeadingReadsByTheDocumentsOwnRules) {
     EXPECT_EQ(text("SELECT data_json || updated_at FROM it_matter_data WHERE matter_id = '" + id + "'"), kept);
 }
 
+// A version taken off the list is gone: restoring it is "not found", as for
+// an id that never was, and the document stays as it is.
+TEST_F(ItDetail, AVersionTakenOffTheListDoesNotRestore) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["full_name"] = "Before";
+    save_detail(d);
+    const std::string version = ok("it_save_version", {{"matterId", id}, {"label", "Old"}})["id"];
+    d["deceased"]["full_name"] = "After";
+    save_detail(d);
+    exec("UPDATE it_versions SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", version);
+    EXPECT_EQ(ok("it_list_versions", {{"matterId", id}}), json::array());
+    EXPECT_EQ(fail("it_restore_version", {{"versionId", version}}), "Not found: Version not found");
+    EXPECT_EQ(stored(id)["deceased"]["full_name"], "After");
+}
+
 TEST_F(ItDetail, SettingsStartFromTheDefaultsAndStoreTheTimeOfWriting) {
     json s = ok("it_get_settings");
     EXPECT_EQ(s["default_mode"], "quick");

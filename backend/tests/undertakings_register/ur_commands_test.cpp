@@ -2074,6 +2074,24 @@ TEST_F(UrCommands, TheDueDateFiltersReadAStoredDateAsTheDayItNames) {
     }
 }
 
+// The register lists by the day each due date names, earliest first, ties
+// by title: a stored "2026-2-1" comes before "2026-10-01", though not as
+// text. A due text that is no date comes after the dates, the undated last.
+TEST_F(UrCommands, TheRegisterListsByTheDayEachDueDateNames) {
+    state_->set_session(tb::Session{"profile-master", true});
+    create(undertaking("Autumn", "active", "2026-10-01"));
+    create(undertaking("Short", "active", "2026-2-1"));
+    create(undertaking("Padded", "active", "2026-02-01"));
+    create(undertaking("Undated", "active", std::nullopt));
+    create(undertaking("Spring", "active", "2026-03-15"));
+    create(undertaking("Garbled", "active", "2026-03-15"));
+    exec("UPDATE ur_undertakings SET due_date = 'soon' WHERE title = 'Garbled'");
+    std::vector<std::string> got;
+    for (const json& row : ok("ur_list_register", {{"filter", json::object()}, {"viewerIsMaster", false}}))
+        got.push_back(row["undertaking"]["title"].get<std::string>());
+    EXPECT_EQ(got, (std::vector<std::string>{"Padded", "Short", "Spring", "Autumn", "Garbled", "Undated"}));
+}
+
 // A closed undertaking still counts where its date or its flag says: a
 // fulfilled one due tomorrow is due this week, a discharged one past its date
 // is not overdue but is counted while it needs chasing.

@@ -141,12 +141,14 @@ Result<std::vector<InheritanceTaxVersion>> list_it_versions(db::Connection& c, c
 
 Result<InheritanceTaxDetail> restore_it_version(db::Connection& c, const std::string& version_id) {
     using Snapshot = std::pair<std::string, std::string>;
-    TB_TRY(auto row, c.query_opt<Snapshot>("SELECT matter_id, snapshot_json FROM it_versions WHERE id = ?1",
-                                           [](const db::Row& r) { return Snapshot{r.text(0), r.text(1)}; },
-                                           version_id));
-    if (!row) return db::not_found("Version");
-    TB_TRY(InheritanceTaxDetail d, json::from_text<InheritanceTaxDetail>(row->second));
-    d.matter_id = row->first;
+    // A version taken off the list is gone to the user: restoring it is
+    // "not found", as for an id that never was.
+    TB_TRY(Snapshot row, db::read_found<Snapshot>(
+                             c, "Version",
+                             "SELECT matter_id, snapshot_json FROM it_versions WHERE id = ?1 AND deleted_at IS NULL",
+                             db::read_record<Snapshot, std::string, std::string>, version_id));
+    TB_TRY(InheritanceTaxDetail d, json::from_text<InheritanceTaxDetail>(row.second));
+    d.matter_id = row.first;
     return save_it_detail(c, d);
 }
 

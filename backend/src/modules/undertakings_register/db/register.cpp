@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/written_list.hpp"
+#include "base/iso_date.hpp"
 #include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "modules/undertakings_register/db/library.hpp"
@@ -157,14 +158,39 @@ Result<void> for_each_register_entry(db::Connection& c, const RegisterFilter& f,
     if (f.profile_id && !text::is_blank_text(*f.profile_id)) q.add("m.profile_id = ?", *f.profile_id);
     q.sql += " ORDER BY u.due_date IS NULL, u.due_date, u.title";
     PropertyAddresses addresses(c);
-    return run(c, q, [&](const db::Row& r) -> Result<void> {
+    std::vector<UrRegisterEntry> entries;
+    TB_TRY_VOID(run(c, q, [&](const db::Row& r) -> Result<void> {
         TB_TRY(UrRegisterEntry e, read_register_entry_row(r));
         if (!within_due_bounds(e.undertaking.due_date, f)) return {};
         if (f.overdue && is_undertaking_overdue(e.undertaking) != *f.overdue) return {};
         e.property_address = addresses.of(e.matter_id);
-        on_entry(e);
+        entries.push_back(std::move(e));
         return {};
+    }));
+    // The text order above puts a stored "2026-2-1" after "2026-10-01", so
+    // the dates are put in the order of the days they name: undertakings
+    // with a readable date first, earliest first and ties by title; then
+    // those whose due text is no date, as the text order had them; then the
+    // undated, by title.
+    struct Key {
+        int rank;
+        dates::Day day;
+    };
+    const auto key = [](const UrRegisterEntry& e) {
+        const auto& due = e.undertaking.due_date;
+        if (!due) return Key{2, {}};
+        if (auto d = parse_day(*due)) return Key{0, *d};
+        return Key{1, {}};
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&](const UrRegisterEntry& a, const UrRegisterEntry& b) {
+        const Key ka = key(a), kb = key(b);
+        if (ka.rank != kb.rank) return ka.rank < kb.rank;
+        if (ka.rank != 0) return false;
+        if (ka.day != kb.day) return ka.day < kb.day;
+        return a.undertaking.title < b.undertaking.title;
     });
+    for (auto& e : entries) on_entry(e);
+    return ok();
 }
 
 }  // namespace
