@@ -118,7 +118,7 @@ describe('the energy rating, planning and lease records', () => {
     await enterValue(host.querySelector('#cfs-ground-rent') as HTMLInputElement, '250')
     expect(stored().property.leasehold).toEqual({ groundRentAmount: 250 })
     await enterValue(host.querySelector('#cfs-ground-rent') as HTMLInputElement, '')
-    expect(stored().property.leasehold?.groundRentAmount ?? null).toBeNull()
+    expect(stored().property.leasehold).toEqual({})
     const labels = [...host.querySelectorAll('#cfs-ground-rent-frequency option')].map((o) => [(o as HTMLOptionElement).value, o.textContent])
     expect(labels).toEqual([['', 'Select…'], ['annual', 'Annual'], ['semi-annual', 'Semi-annual'], ['quarterly', 'Quarterly']])
   })

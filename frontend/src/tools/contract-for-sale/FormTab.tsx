@@ -131,6 +131,9 @@ function PropertySection({ data, edit }: { data: MatterPayload; edit: EditContra
   const p = data.property
   const set = (patch: Partial<MatterPayload['property']>) => edit((d) => ({ ...d, property: { ...d.property, ...patch } }))
   const setLease = (patch: Partial<LeaseholdDetails>) => edit((d) => ({ ...d, property: { ...d.property, leasehold: { ...(d.property.leasehold ?? {}), ...patch } } }))
+  // An emptied ground rent leaves its key out, as the transaction's amounts do.
+  const setGroundRent = (v: number | null) =>
+    edit((d) => ({ ...d, property: { ...d.property, leasehold: withAmount(d.property.leasehold ?? {}, 'groundRentAmount', v) } }))
   const setBer = (patch: Partial<BerDetails>) => edit((d) => ({ ...d, property: { ...d.property, ber: { ...(d.property.ber ?? {}), ...patch } } }))
   const setPlanning = (patch: Partial<PlanningDetails>) => edit((d) => ({ ...d, property: { ...d.property, planning: { ...(d.property.planning ?? {}), ...patch } } }))
   const choice = (id: string, label: string, value: string, options: readonly (readonly [string, string])[] | readonly string[], onChange: (v: string) => void) => (
@@ -170,7 +173,7 @@ function PropertySection({ data, edit }: { data: MatterPayload; edit: EditContra
           <TextField id="cfs-lease-date" label="Lease date" type="date" value={p.leasehold?.leaseDate} onChange={(v) => setLease({ leaseDate: v })} />
           <TextField id="cfs-lessor" label="Lessor name" value={p.leasehold?.lessorName} onChange={(v) => setLease({ lessorName: v })} />
           <TextField id="cfs-term" label="Term of lease" value={p.leasehold?.termOfLease} onChange={(v) => setLease({ termOfLease: v })} />
-          <NumberField id="cfs-ground-rent" label="Ground rent" value={p.leasehold?.groundRentAmount} onChange={(v) => setLease({ groundRentAmount: v })} />
+          <NumberField id="cfs-ground-rent" label="Ground rent" value={p.leasehold?.groundRentAmount} onChange={setGroundRent} />
           {choice('cfs-ground-rent-frequency', 'Payment frequency', p.leasehold?.groundRentFrequency ?? '', groundRentFrequencies, (v) => setLease({ groundRentFrequency: v }))}
           <TextField id="cfs-unexpired" label="Unexpired term" value={p.leasehold?.unexpiredTerm} onChange={(v) => setLease({ unexpiredTerm: v })} />
         </Section>
