@@ -325,11 +325,11 @@ TEST(LetterFrame, ATemplatesOwnSalutationAndCloseStandWhereTheWriterPutsItsOwn) 
 }
 
 // The house-style shell's own places for the letter: "{{letter_body}}" or
-// "{letter_body}" takes the letter and leaves no brace behind; the
-// instruction paragraph takes it in a shell without either, the shell's
-// standard lines going only for a letter that greets (one that opens with
-// its subject keeps them, the shell's subject line standing for its own);
-// the fields print as their characters.
+// "{letter_body}" (or the body placeholder in another notation) takes the
+// letter and leaves no brace behind; the instruction paragraph takes it in a
+// shell without one, the shell's standard lines going only for a letter that
+// greets (one that opens with its subject keeps them, the shell's subject
+// line standing for its own); the fields print as their characters.
 TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
     const std::map<std::string, std::string> fields{
         {"client_name", "Ann <Smith>"}, {"matter_reference", "KB&1"}, {"property_address", "4 Elm Row"}};
@@ -366,6 +366,13 @@ TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
          {"Dear Ann <Smith>,", "Re: KB&1 - 4 Elm Row", "We write further to the above matter.",
           "The keys are with the agent.", "Please contact us if you have any questions."},
          {{"letter_body", "Fixed wording."}}},
+        // A body placeholder written in another of the notations the shell's
+        // placeholders are read in is the letter's place all the same, so the
+        // letter is never left out for it.
+        {"a body placeholder in another notation",
+         make_docx("<w:p><w:r><w:t>Dear {{client_name}},</w:t></w:r></w:p>"
+                   "<w:p><w:r><w:t>{{Letter Body}}</w:t></w:r></w:p>"),
+         "The keys are with the agent.", {"Dear Ann <Smith>,", "The keys are with the agent."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -88,6 +88,16 @@ TEST_F(AuthTokens, BlankLabelStoresNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens"), 0);
 }
 
+// Without the firm record (a damaged database) the store refuses the row
+// rather than keep a token of no firm.
+TEST_F(AuthTokens, WithoutTheFirmRecordATokenIsRefusedAndNothingStored) {
+    as_master();
+    exec("DELETE FROM firms WHERE id = 'firm-default'");
+    EXPECT_EQ(fail("create_auth_token", {{"input", {{"label", "Sync"}}}}),
+              "Database error: FOREIGN KEY constraint failed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens"), 0);
+}
+
 // Tokens of one label are told apart by everything drawn for them; an array
 // whose scopes are null gets the default ones.
 TEST_F(AuthTokens, TwoTokensOfOneLabelShareNoSecretSaltOrId) {

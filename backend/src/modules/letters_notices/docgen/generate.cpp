@@ -155,10 +155,19 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
         tokens["{{" + k + "}}"] = v;
         tokens["{" + k + "}"] = v;
     }
-    // The shell's fields the matter has no value for (a matter without a
-    // property) are left empty, not printed as tokens.
-    for (const auto& p : detected)
-        if (!tokens.count(p.raw_token) && p.mapped_field_key) tokens[p.raw_token] = "";
+    // A body placeholder in another notation ("{{Letter Body}}") is read as
+    // the shell's place for the letter, which then skips the instruction
+    // paragraph: it takes what "{{letter_body}}" takes, or the letter would
+    // be left out. The shell's fields the matter has no value for (a matter
+    // without a property) are left empty, not printed as tokens.
+    const std::string body = tokens.at("{{letter_body}}");
+    for (const auto& p : detected) {
+        if (tokens.count(p.raw_token)) continue;
+        if (p.normalised_key == "letter_body")
+            tokens[p.raw_token] = body;
+        else if (p.mapped_field_key)
+            tokens[p.raw_token] = "";
+    }
     docgen::drop_separators_of_empty(tokens);
     if (!has_body_token) {
         if (replaces_standard_lines)
