@@ -259,6 +259,33 @@ TEST_F(TrbLibrary, AStoredTemplatesColumnsAreAnsweredAndADamagedJsonColumnIsEmpt
     }
 }
 
+// A stored count, version or position past 32 bits reads as the nearest
+// value the record holds: the row is still answered and so is every other.
+TEST_F(TrbLibrary, AStoredNumberPast32BitsReadsAsTheNearestAndTheListStands) {
+    const json list = ok("trb_list_templates", {{"profileId", nullptr}});
+    ASSERT_FALSE(list.empty());
+    const std::string id = list[0]["id"];
+    const struct {
+        const char* column;
+        const char* stored;
+        std::int64_t answered;
+    } cases[] = {
+        {"usage_count", "4294967296", 2147483647},
+        {"version_number", "-4294967296", -2147483648LL},
+        {"sort_order", "9223372036854775807", 2147483647},
+        {"usage_count", "2147483647", 2147483647},
+    };
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE trb_templates SET ") + c.column + " = " + c.stored + " WHERE id = ?1", id);
+        const json now = ok("trb_list_templates", {{"profileId", nullptr}});
+        ASSERT_EQ(now.size(), list.size()) << c.column << " " << c.stored;
+        const auto it = std::find_if(now.begin(), now.end(), [&](const json& t) { return t["id"] == id; });
+        ASSERT_NE(it, now.end()) << c.column;
+        EXPECT_EQ((*it)[c.column], c.answered) << c.column << " " << c.stored;
+        EXPECT_EQ(ok("trb_get_template", {{"templateId", id}})[c.column], c.answered) << c.column << " " << c.stored;
+    }
+}
+
 TEST_F(TrbLibrary, TheArchiveFindsInvoicesByTextStatusAndDateWithinTheOwnerRule) {
     exec("UPDATE matters SET client_name = 'Niamh Duggan', reference = 'QS-7' WHERE id = ?1", purchase_);
     exec("UPDATE matters SET client_name = 'Órla Ní Bhriain' WHERE id = ?1", sale_);

@@ -2151,6 +2151,28 @@ TEST_F(UrCommands, TheCalendarListsEachDateInsideItsWindowInDateOrder) {
     }
 }
 
+// The calendar goes by the day each date names: a stored "2026-2-1" is the
+// 1 February, before "2026-10-01" though not as text, and shares its day with
+// "2026-02-01" (ties by title); a date that is no date comes last.
+TEST_F(UrCommands, TheCalendarListsByTheDayEachDateNames) {
+    state_->set_session(tb::Session{"profile-master", true});
+    create(undertaking("Autumn", "active", "2026-10-01"));
+    json short_month = undertaking("Short", "active", "2026-2-1");
+    short_month["reminder_date"] = "2026-1-5";
+    create(short_month);
+    create(undertaking("Padded", "active", "2026-02-01"));
+    json levy = undertaking("Levy", "active");
+    levy["reminder_date"] = "2026-3-1";
+    create(levy);
+    create(undertaking("Notice", "active", "TBC"));
+    std::vector<std::string> got;
+    for (const json& e : ok("ur_list_calendar", {{"filter", {{"include_reminders", true}}}, {"viewerIsMaster", false}}))
+        got.push_back(e["event_date"].get<std::string>() + " " + e["event_kind"].get<std::string>() + " " +
+                      e["undertaking"]["title"].get<std::string>());
+    EXPECT_EQ(got, (std::vector<std::string>{"2026-1-5 reminder Short", "2026-02-01 due Padded", "2026-2-1 due Short",
+                                             "2026-3-1 reminder Levy", "2026-10-01 due Autumn", "TBC due Notice"}));
+}
+
 TEST_F(UrCommands, TheHubOverwritesNamesThatDifferBeyondLetterCase) {
     ok("update_matter", {{"input",
                           {{"id", matter_id_},

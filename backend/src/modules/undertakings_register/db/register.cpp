@@ -264,8 +264,35 @@ Result<std::vector<UrCalendarEvent>> list_ur_calendar(db::Connection& c, const C
     }));
     PropertyAddresses addresses(c);
     for (auto& e : out) e.property_address = addresses.of(e.matter_id);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const UrCalendarEvent& a, const UrCalendarEvent& b) { return a.event_date < b.event_date; });
+    // As text a stored "2026-2-1" would fall after "2026-10-01", so events
+    // go in the order of the days their dates name: dated events first,
+    // earliest first; on one day by the undertaking's own first date (its
+    // due date, else its reminder date) and then its title, the due event
+    // before the reminder; a date text that is no date after every dated
+    // one, in text order.
+    struct Key {
+        int rank;
+        dates::Day day;
+        std::string_view text;
+    };
+    const auto key = [](const std::string& text) {
+        if (auto d = parse_day(text)) return Key{0, *d, {}};
+        return Key{1, {}, text};
+    };
+    const auto compare = [](const Key& a, const Key& b) {
+        if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
+        if (a.rank == 0) return a.day < b.day ? -1 : (b.day < a.day ? 1 : 0);
+        return a.text < b.text ? -1 : (b.text < a.text ? 1 : 0);
+    };
+    const auto first_date = [](const Undertaking& u) -> const std::string& {
+        static const std::string none;
+        return u.due_date ? *u.due_date : (u.reminder_date ? *u.reminder_date : none);
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const UrCalendarEvent& a, const UrCalendarEvent& b) {
+        if (int c = compare(key(a.event_date), key(b.event_date))) return c < 0;
+        if (int c = compare(key(first_date(a.undertaking)), key(first_date(b.undertaking)))) return c < 0;
+        return a.undertaking.title < b.undertaking.title;
+    });
     return out;
 }
 
