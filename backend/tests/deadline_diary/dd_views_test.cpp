@@ -401,6 +401,39 @@ TEST_F(DiaryViews, DashboardAndCriticalPath) {
     EXPECT_EQ(dash["reminders_due"], 2);  // each deadline due tomorrow keeps only its one-day reminder, dated today
 }
 
+// The critical path is the pending deadlines marked critical: those of the
+// matter asked for, or of every matter when none is; one that is done, put
+// off or not marked never appears, and each names how many tools it links.
+TEST_F(DiaryViews, TheCriticalPathTakesOnlyPendingCriticalDeadlines) {
+    const std::string m = make_matter("Sale of 3 Quay Street");
+    const std::string other = make_matter("Purchase of 9 Mill Lane");
+    const json links = json::array({{{"tool_id", "searches-due-diligence"}, {"label", "Searches"}, {"path", nullptr}},
+                                    {{"tool_id", "contract-for-sale"}, {"label", "Contract"}, {"path", nullptr}}});
+    create(m, "Closing", {{"due_date", in_days(5)}, {"is_critical_path", true}, {"tool_links_json", links}});
+    create(m, "Signed contract back", {{"due_date", in_days(-3)}, {"is_critical_path", true}, {"status", "completed"}});
+    create(m, "Loan cheque", {{"due_date", in_days(-1)}, {"is_critical_path", true}, {"status", "postponed"},
+                              {"postponed_to", in_days(2)}});
+    create(m, "Requisitions", {{"due_date", in_days(1)}});
+    create(other, "Mortgage offer", {{"due_date", in_days(4)}, {"is_critical_path", true}});
+    struct Case {
+        json matter;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {m, {"Closing"}},
+        {other, {"Mortgage offer"}},
+        {nullptr, {"Mortgage offer", "Closing"}},
+    };
+    for (const auto& c : cases) {
+        const json path = ok("dd_get_critical_path", with_viewer({{"matterId", c.matter}}));
+        std::vector<std::string> got;
+        for (const auto& e : path) got.push_back(e["deadline"]["title"]);
+        EXPECT_EQ(got, c.titles) << c.matter;
+        for (const auto& e : path)
+            EXPECT_EQ(e["dependency_count"], e["deadline"]["title"] == "Closing" ? 2 : 0) << e["deadline"]["title"];
+    }
+}
+
 // The calendar takes the listing's deadlines: completed ones only when that
 // status is asked for, one day's events in the listing's order (by title),
 // and an empty window end leaves every due date after it.
