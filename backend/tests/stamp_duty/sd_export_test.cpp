@@ -819,6 +819,40 @@ TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
     EXPECT_EQ(bands.count("A7"), 0u);
 }
 
+// A scenario the rates held do not reach has no result: it is on neither
+// sheet (farmland before 7 December 2011, between two homes that are), and a
+// primary one (a home before 8 December 2010) refuses the export before
+// anything is written.
+TEST_F(StampDutyExport, AScenarioBeyondTheRatesHeldIsLeftOutAndAPrimaryOneRefused) {
+    const std::string id = sample_matter("Early deed");
+    json d = get_detail(id);
+    d["meta"]["execution_date"] = "2011-01-01";
+    d["scenarios"].push_back({{"id", "s2"}, {"name", "Land"}, {"is_primary", false},
+                              {"input", input_with({{"property_class", "agricultural_land"}, {"consideration", 300000}})}});
+    d["scenarios"].push_back({{"id", "s3"}, {"name", "Dearer"}, {"is_primary", false},
+                              {"input", input_with({{"consideration", 600000}})}});
+    save_detail(d);
+    const std::string book =
+        entry(unzip(read_file(export_zip(id)["path"].get<std::string>())), "Calculation_Breakdown.xlsx");
+    auto summary = tbtest::cells_by_reference(book, 1);
+    EXPECT_EQ(summary["A6"], "Primary purchase");
+    EXPECT_EQ(summary["A7"], "Dearer");
+    EXPECT_EQ(summary["C7"], "6000");
+    EXPECT_EQ(summary.count("A8"), 0u);
+    auto bands = tbtest::cells_by_reference(book, 2);
+    EXPECT_EQ(bands["A2"], "Primary purchase");
+    EXPECT_EQ(bands["A3"], "Dearer");
+    EXPECT_EQ(bands.count("A4"), 0u);
+
+    d = get_detail(id);
+    d["meta"]["execution_date"] = "2010-12-07";
+    save_detail(d);
+    const int filed = count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'");
+    EXPECT_EQ(fail("sd_export_zip", {{"matterId", id}}), "Validation error: No primary calculation result");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports WHERE matter_id = '" + id + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'"), filed);
+}
+
 // With no calculated scenario the summary keeps its title, the property and
 // its header row, and the band sheet only its header row.
 TEST(StampDutyWorkbook, WithNoCalculatedScenarioOnlyTheTitlesAndHeadersStand) {
