@@ -285,7 +285,7 @@ await h.main(async () => {
     const figures = hub.getByTestId('ca-figures')
     await figures.waitFor()
     const text = await figures.innerText()
-    const order = ['Total client funds', 'Matters with funds', 'Negative balances', 'Red flags', 'Unallocated'].map((l) => text.indexOf(l))
+    const order = ['Total client funds', 'Matters with funds', 'Negative balances', 'Unallocated', 'Red flags'].map((l) => text.indexOf(l))
     if (order.some((at, i) => at < 0 || (i > 0 && at < order[i - 1]))) throw new Error(`figures read: ${text.replace(/\n/g, ' | ')}`)
     const [y, m, d] = userDay().split('-')
     const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][Number(m) - 1]

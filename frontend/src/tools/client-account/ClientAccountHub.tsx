@@ -187,8 +187,12 @@ export default function ClientAccountHub() {
   }
   const loadSample = () => (target ? load(target.id) : Promise.resolve())
 
-  const card = (label: string, value: string, alert = false) => (
-    <Card key={label}><CardHeader><CardDescription>{label}</CardDescription><CardTitle className={alert ? 'text-red-800' : ''}>{value}</CardTitle></CardHeader></Card>
+  // A figure that needs attention is red; a negative balance, money a client
+  // account may never show, also marks its card's border.
+  const card = (label: string, value: string, alert = false, bordered = false) => (
+    <Card key={label} className={alert && bordered ? 'border-destructive' : undefined}>
+      <CardHeader><CardDescription>{label}</CardDescription><CardTitle className={alert ? 'text-red-800' : ''}>{value}</CardTitle></CardHeader>
+    </Card>
   )
   return (
     <div className="space-y-4 p-4" data-testid="ca-hub">
@@ -212,9 +216,9 @@ export default function ClientAccountHub() {
         <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4" data-testid="ca-figures">
           {card('Total client funds', money(s.accounts.total_funds_cents))}
           {card('Matters with funds', String(s.accounts.matter_count))}
-          {card('Negative balances', String(s.accounts.negative_balance_count), s.accounts.negative_balance_count > 0)}
-          {card('Red flags', String(s.accounts.red_flags), s.accounts.red_flags > 0)}
+          {card('Negative balances', String(s.accounts.negative_balance_count), s.accounts.negative_balance_count > 0, true)}
           {card('Unallocated', money(s.accounts.unallocated_cents))}
+          {card('Red flags', String(s.accounts.red_flags), s.accounts.red_flags > 0)}
           {card('Held over 90 days', money(s.aged_over_90_days_cents), s.aged_over_90_days_cents > 0)}
           {card('Reconciliation', s.recon_overdue ? 'Overdue' : `${s.accounts.open_reconciliations} open`, s.recon_overdue)}
         </div>
