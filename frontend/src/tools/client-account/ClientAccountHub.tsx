@@ -7,7 +7,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { toast } from 'sonner'
 import { ConfirmDialog, LegalDisclaimer } from '../../components/common'
-import { HubCaseRows } from '../../components/tool/HubCaseList'
+import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -91,7 +91,7 @@ export function FirmLedger({ viewer }: { viewer: Viewer }) {
 }
 
 // A new matter that keeps a client account, and the ones there are.
-function Cases({ cases, unread, onOpen }: { cases: Matter[]; unread: boolean; onOpen: (id: string) => void }) {
+function Cases({ cases, unread, loading, onOpen }: { cases: Matter[]; unread: boolean; loading: boolean; onOpen: (id: string) => void }) {
   const { session, solicitorProfiles } = useProfile()
   const { createMatter } = useMatters()
   const [title, setTitle] = useState('')
@@ -137,13 +137,7 @@ function Cases({ cases, unread, onOpen }: { cases: Matter[]; unread: boolean; on
       <Card data-testid="ca-cases">
         <CardHeader><CardTitle className="text-base">Cases</CardTitle></CardHeader>
         <CardContent className="space-y-2">
-          <HubCaseRows cases={cases} toolId={TOOL_ID} emptyText="No client account cases yet." testId="ca-case" onOpen={onOpen}
-            detail={(m) => (
-              <>
-                {m.reference && <span className="ml-2 text-muted-foreground">{m.reference}</span>}
-                {m.client_name && <span className="ml-2 text-muted-foreground">· {m.client_name}</span>}
-              </>
-            )} />
+          <HubCaseGrid cases={cases} loading={loading} onOpen={onOpen} />
         </CardContent>
       </Card>
     </>
@@ -241,7 +235,7 @@ export default function ClientAccountHub() {
       <BankAccountsPanel />
       <StatementImportPanel title="Bank import" onImported={() => void refreshAll()} />
       <ReconciliationPanel title="Reconciliations" />
-      <Cases cases={cases} unread={casesUnread} onOpen={open} />
+      <Cases cases={cases} unread={casesUnread} loading={!!mattersLoading} onOpen={open} />
     </div>
   )
 }
