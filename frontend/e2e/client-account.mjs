@@ -17,7 +17,7 @@
 // reconciliation report on that account, named), finds it in the history (the saved versions not shown as
 // none while they are read, one snapshot for a double click), saves every setting, is told
 // why in a toast when the settings, the audit trail or the versions cannot be read, loads
-// sample data from the accounts page once confirmed and removes a bank account once confirmed.
+// sample data from the accounts page once confirmed, removes a bank account once confirmed and archives a case from its card once confirmed.
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-account.mjs
@@ -285,7 +285,7 @@ await h.main(async () => {
     const figures = hub.getByTestId('ca-figures')
     await figures.waitFor()
     const text = await figures.innerText()
-    const order = ['Total client funds', 'Matters with funds', 'Negative balances', 'Red flags', 'Unallocated'].map((l) => text.indexOf(l))
+    const order = ['Total client funds', 'Matters with funds', 'Negative balances', 'Unallocated', 'Red flags'].map((l) => text.indexOf(l))
     if (order.some((at, i) => at < 0 || (i > 0 && at < order[i - 1]))) throw new Error(`figures read: ${text.replace(/\n/g, ' | ')}`)
     const [y, m, d] = userDay().split('-')
     const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][Number(m) - 1]
@@ -758,8 +758,9 @@ await h.main(async () => {
 
   await h.check('the accounts page loads sample data into the first case once its name is confirmed', async () => {
     await h.goto(`/tools/${TOOL}`)
-    await hub.getByTestId('ca-case').first().waitFor()
-    const first = (await hub.getByTestId('ca-case').first().getByRole('link').innerText()).trim()
+    const card = hub.getByTestId('ca-cases').getByRole('article').first()
+    await card.waitFor()
+    const first = (await card.getByRole('heading').innerText()).trim()
     const list = (await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? []
     const target = list.find((m) => m.title === first)
     const count = async () => (await detail(target.id)).transactions.length
@@ -871,10 +872,18 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a case is archived from the accounts page only once the deletion is confirmed', async () => {
-    const row = hub.getByTestId('ca-case').filter({ hasText: 'Sale of 9 Elm Park' })
+  await h.check('the accounts page lists its cases as cards, and one is archived only once its deletion is confirmed', async () => {
+    // The cases are cards: each names its reference and client, and its actions are in its menu.
+    const row = hub.getByTestId('ca-cases').getByRole('article', { name: 'Sale of 9 Elm Park' })
     const status = async () => (await h.invoke('get_matter', { id: caseId })).value?.status
-    await row.getByRole('button', { name: 'Delete Sale of 9 Elm Park' }).click()
+    const askToDelete = async () => {
+      await row.getByRole('button', { name: 'Case actions' }).click()
+      await page.getByRole('menuitem', { name: 'Delete' }).click()
+    }
+    await row.getByText('Ref: CA-2 · Ciarán Ó Sé', { exact: true }).waitFor()
+    await row.getByRole('button', { name: 'Open case' }).waitFor()
+    await noViolations(page, '[data-testid="ca-cases"]')
+    await askToDelete()
     const ask = page.getByRole('dialog')
     await ask.getByText('Delete case?').waitFor()
     await ask.getByText('This case will be archived.').waitFor()
@@ -882,7 +891,7 @@ await h.main(async () => {
     await ask.getByRole('button', { name: 'Cancel' }).click()
     await ask.waitFor({ state: 'detached' })
     if ((await status()) !== 'active') throw new Error('archived before the confirmation')
-    await row.getByRole('button', { name: 'Delete Sale of 9 Elm Park' }).click()
+    await askToDelete()
     await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
     await h.toast('Case archived').waitFor()
     await waitFor(async () => (await status()) === 'archived', 'the case to be archived')

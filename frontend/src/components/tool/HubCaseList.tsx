@@ -8,6 +8,7 @@ import { Copy, Download, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import type { Matter } from '../../api/matters'
 import { ConfirmDialog, SearchInput } from '../common'
+import { MatterCardGrid } from '../matters/MatterCards'
 import { Button } from '../ui/button'
 import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
@@ -101,16 +102,29 @@ export interface HubCaseRowsProps {
 }
 
 /**
+ * What a hub's cases offer beside opening: a copy (one for a double click),
+ * the export, and "Delete", which asks first and then archives the case.
+ */
+function useHubCaseActions(onDuplicateFailed?: (err: unknown) => void) {
+  const { duplicateMatter, exportMatter, archiveMatter, error: unread } = useMatters()
+  const [toDelete, setToDelete] = useState<Matter | null>(null)
+  const duplicateFailed = onDuplicateFailed ?? ((err: unknown) => toast.error(errorText(err, 'Failed to duplicate case')))
+  const duplicating = useOneAtATime((id: string) => duplicateMatter(id).catch(duplicateFailed))
+  const dialog = (
+    <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
+      onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
+  )
+  return { unread, duplicating, exportMatter, setToDelete, dialog }
+}
+
+/**
  * A hub's searchable rows of its cases, each a link to the case with the tool
  * open and the text buttons Duplicate, Export and Delete ("Open" first when
  * the hub gives it). "Delete" asks first and then archives the case.
  */
 export function HubCaseRows({ cases, toolId, emptyText, testId, detail, onOpen, onDuplicateFailed }: HubCaseRowsProps) {
-  const { duplicateMatter, exportMatter, archiveMatter, error: unread } = useMatters()
+  const { unread, duplicating, exportMatter, setToDelete, dialog } = useHubCaseActions(onDuplicateFailed)
   const [search, setSearch] = useState('')
-  const [toDelete, setToDelete] = useState<Matter | null>(null)
-  const duplicateFailed = onDuplicateFailed ?? ((err: unknown) => toast.error(errorText(err, 'Failed to duplicate case')))
-  const duplicating = useOneAtATime((id: string) => duplicateMatter(id).catch(duplicateFailed))
   const needle = search.trim().toLowerCase()
   const shown = needle ? cases.filter((m) => `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle)) : cases
   return (
@@ -134,8 +148,29 @@ export function HubCaseRows({ cases, toolId, emptyText, testId, detail, onOpen, 
           ))}
         </ul>
       )}
-      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
-        onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
+      {dialog}
+    </>
+  )
+}
+
+/**
+ * A hub's cases as the search and the grid of case cards, each opening the
+ * case, copying or exporting it, or archiving it once "Delete" is confirmed.
+ * Cases that could not be read show no "No cases yet" (the matters hook has
+ * said why).
+ */
+export function HubCaseGrid({ cases, loading, onOpen }: { cases: readonly Matter[]; loading: boolean; onOpen: (id: string) => void }) {
+  const { unread, duplicating, exportMatter, setToDelete, dialog } = useHubCaseActions()
+  const [search, setSearch] = useState('')
+  return (
+    <>
+      <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />
+      {unread && cases.length === 0 ? null : (
+        <MatterCardGrid matters={cases} loading={loading && cases.length === 0} searchQuery={search.trim()} onOpen={onOpen}
+          onDuplicate={(id) => duplicating.press(id)()} onExport={(id) => void exportMatter(id)}
+          onDelete={(id) => setToDelete(cases.find((m) => m.id === id) ?? null)} />
+      )}
+      {dialog}
     </>
   )
 }

@@ -48,6 +48,27 @@ describe('the client account page', () => {
     expect(document.body.textContent).not.toContain('Our own wording')
   })
 
+  // Each figure as [label, value, red number, red border]: the five named
+  // figures in their order first; a negative balance also marks its card.
+  it.each<[string, Partial<typeof stats.accounts>, [string, string, boolean, boolean][]]>([
+    ['with nothing to flag', {}, [
+      ['Total client funds', '€0.00', false, false], ['Matters with funds', '0', false, false], ['Negative balances', '0', false, false],
+      ['Unallocated', '€0.00', false, false], ['Red flags', '0', false, false]]],
+    ['with a negative balance and red flags', { total_funds_cents: 48500000, matter_count: 3, negative_balance_count: 2, unallocated_cents: 12345, red_flags: 1 }, [
+      ['Total client funds', '€485,000.00', false, false], ['Matters with funds', '3', false, false], ['Negative balances', '2', true, true],
+      ['Unallocated', '€123.45', false, false], ['Red flags', '1', true, false]]],
+  ])('gives the practice figures %s', async (_case, accounts, want) => {
+    api.caApi.getDashboardStats.mockResolvedValueOnce({ ...stats, accounts: { ...stats.accounts, ...accounts } })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="ca-figures"]')).not.toBeNull())
+    const shown = [...document.querySelector('[data-testid="ca-figures"]')!.children].slice(0, 5).map((card) => {
+      const value = card.querySelector('h2')!
+      return [card.querySelector('p')!.textContent, value.textContent, value.className.includes('text-red'), card.className.includes('border-destructive')]
+    })
+    expect(shown).toEqual(want)
+  })
+
   // "Load sample data" needs a client account case: a matter list still being
   // read, or one that could not be read, is no list without one.
   it.each<[string, { loading: boolean; error: string | null }, boolean, string, unknown[] | null]>([

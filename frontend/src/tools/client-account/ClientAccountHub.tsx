@@ -7,7 +7,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { toast } from 'sonner'
 import { ConfirmDialog, LegalDisclaimer } from '../../components/common'
-import { HubCaseRows } from '../../components/tool/HubCaseList'
+import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -91,7 +91,7 @@ export function FirmLedger({ viewer }: { viewer: Viewer }) {
 }
 
 // A new matter that keeps a client account, and the ones there are.
-function Cases({ cases, unread, onOpen }: { cases: Matter[]; unread: boolean; onOpen: (id: string) => void }) {
+function Cases({ cases, unread, loading, onOpen }: { cases: Matter[]; unread: boolean; loading: boolean; onOpen: (id: string) => void }) {
   const { session, solicitorProfiles } = useProfile()
   const { createMatter } = useMatters()
   const [title, setTitle] = useState('')
@@ -137,13 +137,7 @@ function Cases({ cases, unread, onOpen }: { cases: Matter[]; unread: boolean; on
       <Card data-testid="ca-cases">
         <CardHeader><CardTitle className="text-base">Cases</CardTitle></CardHeader>
         <CardContent className="space-y-2">
-          <HubCaseRows cases={cases} toolId={TOOL_ID} emptyText="No client account cases yet." testId="ca-case" onOpen={onOpen}
-            detail={(m) => (
-              <>
-                {m.reference && <span className="ml-2 text-muted-foreground">{m.reference}</span>}
-                {m.client_name && <span className="ml-2 text-muted-foreground">· {m.client_name}</span>}
-              </>
-            )} />
+          <HubCaseGrid cases={cases} loading={loading} onOpen={onOpen} />
         </CardContent>
       </Card>
     </>
@@ -187,8 +181,12 @@ export default function ClientAccountHub() {
   }
   const loadSample = () => (target ? load(target.id) : Promise.resolve())
 
-  const card = (label: string, value: string, alert = false) => (
-    <Card key={label}><CardHeader><CardDescription>{label}</CardDescription><CardTitle className={alert ? 'text-red-800' : ''}>{value}</CardTitle></CardHeader></Card>
+  // A figure that needs attention is red; a negative balance, money a client
+  // account may never show, also marks its card's border.
+  const card = (label: string, value: string, alert = false, bordered = false) => (
+    <Card key={label} className={alert && bordered ? 'border-destructive' : undefined}>
+      <CardHeader><CardDescription>{label}</CardDescription><CardTitle className={alert ? 'text-red-800' : ''}>{value}</CardTitle></CardHeader>
+    </Card>
   )
   return (
     <div className="space-y-4 p-4" data-testid="ca-hub">
@@ -212,9 +210,9 @@ export default function ClientAccountHub() {
         <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4" data-testid="ca-figures">
           {card('Total client funds', money(s.accounts.total_funds_cents))}
           {card('Matters with funds', String(s.accounts.matter_count))}
-          {card('Negative balances', String(s.accounts.negative_balance_count), s.accounts.negative_balance_count > 0)}
-          {card('Red flags', String(s.accounts.red_flags), s.accounts.red_flags > 0)}
+          {card('Negative balances', String(s.accounts.negative_balance_count), s.accounts.negative_balance_count > 0, true)}
           {card('Unallocated', money(s.accounts.unallocated_cents))}
+          {card('Red flags', String(s.accounts.red_flags), s.accounts.red_flags > 0)}
           {card('Held over 90 days', money(s.aged_over_90_days_cents), s.aged_over_90_days_cents > 0)}
           {card('Reconciliation', s.recon_overdue ? 'Overdue' : `${s.accounts.open_reconciliations} open`, s.recon_overdue)}
         </div>
@@ -237,7 +235,7 @@ export default function ClientAccountHub() {
       <BankAccountsPanel />
       <StatementImportPanel title="Bank import" onImported={() => void refreshAll()} />
       <ReconciliationPanel title="Reconciliations" />
-      <Cases cases={cases} unread={casesUnread} onOpen={open} />
+      <Cases cases={cases} unread={casesUnread} loading={!!mattersLoading} onOpen={open} />
     </div>
   )
 }

@@ -32,6 +32,26 @@ describe('ReconciliationPanel history', () => {
   })
 })
 
+describe('a reconciliation in the history', () => {
+  // Only a difference that is not nothing asks for attention.
+  it.each([
+    [0, 'Balanced', '€0.00', 'text-muted-foreground'],
+    [-1250, 'Difference', '−€12.50', 'text-red-800'],
+  ])('with a difference of %i cents says %s and gives %s', async (difference_cents, word, amount, colour) => {
+    api.caApi.listReconciliations.mockResolvedValueOnce([{ ...row, status: 'draft', ledger_balance_cents: 1250, difference_cents }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(ReconciliationPanel))))
+    const line = await vi.waitFor(() => {
+      const found = document.querySelector('[data-testid="ca-reconciliation-row"]')
+      if (!found) throw new Error('no reconciliation shown yet')
+      return found
+    })
+    expect(line.textContent).toContain(word)
+    const shown = line.querySelector('[data-testid="ca-rec-difference"]')!
+    expect([shown.textContent, shown.className]).toEqual([amount, colour])
+  })
+})
+
 describe('the client account History tab', () => {
   // A failed read gives the back end's reason as the toast; before its
   // answer the trail claims no empty trail.
@@ -207,6 +227,26 @@ describe('a bank account removed after it was chosen', () => {
     await vi.waitFor(() => expect(sent).toHaveBeenCalledTimes(1))
     expect(sent.mock.calls[0][0]).toBe('a1')
     api.caApi.listBankAccounts.mockImplementation(async () => [])
+  })
+})
+
+describe('a new bank account', () => {
+  it('is a client account in euro under a fresh id of its own', async () => {
+    api.caApi.listBankAccounts.mockImplementation(async () => [])
+    api.caApi.saveBankAccount.mockImplementation(async (a: unknown) => a)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(BankAccountsPanel))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No bank accounts configured.'))
+    await act(async () => buttonNamed('Add account').click())
+    expect(document.querySelector('[data-testid="ca-account-editor"] h3')!.textContent).toBe('New bank account')
+    await enterValue(document.getElementById('ca-acc-name') as HTMLInputElement, 'BOI Client Account')
+    await act(async () => buttonNamed('Save').click())
+    await vi.waitFor(() => expect(api.caApi.saveBankAccount).toHaveBeenCalledTimes(1))
+    const { id, created_at, updated_at, ...rest } = api.caApi.saveBankAccount.mock.calls[0][0] as Record<string, unknown>
+    expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/)
+    expect(created_at).toBe(updated_at)
+    expect(rest).toEqual({ name: 'BOI Client Account', account_type: 'client', bank_name: null, sort_code: null, account_number: null, iban: null, currency: 'EUR',
+      is_active: true, is_default_client_account: false, opening_balance_cents: 0, opening_balance_date: null, notes: null, sort_order: 0 })
   })
 })
 

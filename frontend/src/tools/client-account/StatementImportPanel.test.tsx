@@ -25,6 +25,7 @@ describe('importing a bank statement', () => {
   // refused as a repeated statement, or book the lines twice).
   it.each([
     { lines: 1, matching: 'succeeds', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 1, applied: 1 }), said: 'Imported 1 line — 1 auto-matched to ledger', toastKind: 'success' as const },
+    { lines: 2, matching: 'ties none', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 0, applied: 0 }), said: 'Imported 2 lines — 0 auto-matched to ledger', toastKind: 'success' as const },
     { lines: 1, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 1 line — matching it to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
     { lines: 2, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 2 lines — matching them to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
   ])('tells what was stored of $lines line(s) when the matching $matching', async ({ lines, answer, said, toastKind }) => {

@@ -73,6 +73,9 @@ export function BankAccountsPanel() {
   const accounts = useBankAccounts()
   const queryClient = useQueryClient()
   const [editing, setEditing] = useState<BankAccount | null>(null)
+  // A new account carries its own fresh id from the start, so the editor
+  // tells "new" from "edit" by how it was opened, not by the id.
+  const [adding, setAdding] = useState(false)
   const [opening, setOpening] = useState('')
   const [saving, setSaving] = useState(false)
   const [removing, setRemoving] = useState<BankAccount | null>(null)
@@ -120,7 +123,7 @@ export function BankAccountsPanel() {
     <Card data-testid="ca-bank-accounts">
       <CardHeader className="flex flex-row items-start justify-between gap-2">
         <div><CardTitle className="text-base">Bank accounts</CardTitle><CardDescription>The firm's client, office and designated accounts.</CardDescription></div>
-        <Button variant="outline" onClick={() => { setEditing({ ...newBankAccount(), id: '' }); setOpening('') }}>Add account</Button>
+        <Button variant="outline" onClick={() => { setEditing(newBankAccount()); setAdding(true); setOpening('') }}>Add account</Button>
       </CardHeader>
       <CardContent className="space-y-3">
         {list.length === 0 ? (accounts.isSuccess && <p className="text-sm text-muted-foreground">No bank accounts configured.</p>) : (
@@ -137,7 +140,7 @@ export function BankAccountsPanel() {
                   <span className="block text-muted-foreground">{a.bank_name ?? '—'}{a.sort_code ? ` · ${a.sort_code}` : ''}{a.account_number ? ` · ${a.account_number}` : ''} · Opening balance {money(a.opening_balance_cents, a.currency)}</span>
                 </span>
                 <span className="flex gap-1">
-                  <Button variant="outline" size="sm" aria-label={`Edit ${a.name}`} onClick={() => { setEditing(a); setOpening((a.opening_balance_cents / 100).toFixed(2)) }}>Edit</Button>
+                  <Button variant="outline" size="sm" aria-label={`Edit ${a.name}`} onClick={() => { setEditing(a); setAdding(false); setOpening((a.opening_balance_cents / 100).toFixed(2)) }}>Edit</Button>
                   <Button variant="outline" size="sm" aria-label={`Delete ${a.name}`} onClick={() => setRemoving(a)}>Delete</Button>
                 </span>
               </li>
@@ -146,7 +149,7 @@ export function BankAccountsPanel() {
         )}
         {editing && (
           <div className="space-y-3 rounded-md border p-3" data-testid="ca-account-editor">
-            <h3 className="font-medium">{editing.id ? 'Edit bank account' : 'New bank account'}</h3>
+            <h3 className="font-medium">{adding ? 'New bank account' : 'Edit bank account'}</h3>
             <div className="grid gap-3 sm:grid-cols-2">
               <Field id="ca-acc-name" label="Name"><Input id="ca-acc-name" value={editing.name} onChange={(e) => setEditing({ ...editing, name: e.target.value })} /></Field>
               <Field id="ca-acc-type" label="Account type">
@@ -485,7 +488,7 @@ export function ReconciliationPanel({ title = 'Start reconciliation' }: { title?
                     ))}
                     <dt>Adjusted bank balance</dt><dd>{money(r.adjusted_balance_cents)}</dd>
                     <dt>Balance per client ledger</dt><dd className={r.ledger_balance_cents < 0 ? 'text-red-800' : ''}>{money(r.ledger_balance_cents)}</dd>
-                    <dt>Difference</dt><dd>{money(r.difference_cents)}</dd>
+                    <dt>Difference</dt><dd className={balanced ? 'text-muted-foreground' : 'text-red-800'} data-testid="ca-rec-difference">{money(r.difference_cents)}</dd>
                   </dl>
                   {done && <p className="text-muted-foreground">Marked complete {irishDateTime(r.completed_at)}</p>}
                   {!done && balanced && (
