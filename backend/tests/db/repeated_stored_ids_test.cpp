@@ -3,6 +3,7 @@
 // send these lists back as read, some finding an entry by its id, so each
 // later save must go through with every entry kept, on a real file through
 // each tool's own commands.
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -288,6 +289,95 @@ TEST_F(RepeatedStoredIds, ARequisitionsVersionHoldingOneSearchResultIdTwiceResto
     ASSERT_EQ(titles.size(), 2u) << restored.dump();
     EXPECT_EQ(titles.at(kept), "Planning search");
     EXPECT_EQ(ok("rot_restore_version", {{"versionId", version}})["search_results"], restored);
+}
+
+// A version saved before the reads renewed repeats can hold one id twice.
+// Restored, the document is stored as the page then sees it: every entry
+// under its own id, the first keeping the id and what names it. The page's
+// edit of the second changes that entry alone, and the matter handed to
+// another installation before any page save arrives whole (that
+// installation refuses a row holding one id twice).
+TEST_F(RepeatedStoredIds, AVersionHoldingOneIdTwiceRestoresUnderTheIdsThePageSeesAndTravels) {
+    struct Restored {
+        const char* tool;     // the tool's command prefix
+        const char* table;    // the row holding the stored document
+        const char* versions; // the table of its versions
+        const char* list;     // the list as a JSON pointer into the answer
+        const char* entry;    // an entry of that list
+        const char* field;    // a text field the page changes on one entry
+    };
+    const Restored cases[] = {
+        {"it", "it_matter_data", "it_versions", "/beneficiaries",
+         R"({"id":"","full_name":"Niamh Byrne","relationship":"daughter","group":"group_a","residue_pct":50.0,)"
+         R"("specific_legacy":null,"is_minor":false,"pps_number":null,"reliefs":[],"relief_answers":{}})",
+         "/full_name"},
+        {"bundle", "cb_matter_data", "cb_versions", "/bundles/0/sections/1/items",
+         R"({"id":"","title":"Statement of claim","source_type":"upload","file_path":null,"matter_file_id":null,)"
+         R"("exhibit_label":null,"section_label":null,"page_start":null,"page_count":2,"redactions":[],)"
+         R"("include_in_index":true,"searchable":true,"notes":null})",
+         "/title"},
+    };
+    tb::session::sign_in_master(*state_, "profile-master");  // a hand-off is a signed-in profile's
+    std::vector<std::pair<std::string, json>> carried;       // each package, with the list it must carry
+    for (const Restored& r : cases) {
+        SCOPED_TRACE(r.tool);
+        const std::string tool = r.tool;
+        const json::json_pointer at(r.list), field(r.field);
+        const std::string matter = ok("create_matter", {{"input", {{"title", "Estate of Nóra Byrne"}, {"client_name", "Aoife Byrne"},
+                                                                  {"profile_id", "profile-master"},
+                                                                  {"matter_type", "probate_estate_sale"}}}})
+                                       .value("id", "");
+        ASSERT_FALSE(matter.empty());
+        auto read = [&] { return ok(tool + "_get_detail", {{"matterId", matter}}); };
+        json d = read();
+        json first = json::parse(r.entry), second = first;
+        second[field] = "The second entry";
+        d[at] = json::array({first, second});
+        const json saved = ok(tool + "_save_detail", {{"detail", d}})[at];
+        ASSERT_EQ(saved.size(), 2u);
+        const std::string kept = saved[0]["id"], other = saved[1]["id"];
+        const std::string version = ok(tool + "_save_version", {{"matterId", matter}, {"label", "Both"}})["id"];
+        exec(std::string("UPDATE ") + r.versions + " SET snapshot_json = replace(snapshot_json, ?1, ?2) WHERE id = ?3",
+             other, kept, version);
+
+        const json restored = ok(tool + "_restore_version", {{"versionId", version}});
+        ASSERT_EQ(restored[at].size(), 2u);
+        EXPECT_EQ(restored[at][0]["id"], kept);
+        const std::string repeat = restored[at][1]["id"];
+        EXPECT_NE(repeat, kept);
+        EXPECT_EQ(read()[at], restored[at]);
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + r.table + " WHERE matter_id = '" + matter +
+                        "' AND instr(data_json, '" + repeat + "') > 0"),
+                  1)
+            << "stored as the page sees it";
+
+        // Handed off before any page save.
+        const std::filesystem::path package = dir_.path() / (tool + "-restored.zip");
+        std::filesystem::copy_file(ok("export_matter_handoff", {{"id", matter}}).get<std::string>(), package);
+        carried.emplace_back(package.string(), json{{"tool", tool}, {"matter", matter}, {"at", r.list}, {"list", restored[at]}});
+
+        // The page's edit of the second entry changes it alone.
+        json edited = read();
+        for (auto& e : edited[at])
+            if (e["id"] == repeat) e[field] = "Changed on the second";
+        ok(tool + "_save_detail", {{"detail", edited}});
+        const json back = read()[at];
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0], restored[at][0]);
+        EXPECT_EQ(back[1]["id"], repeat);
+        EXPECT_EQ(back[1][field], "Changed on the second");
+    }
+
+    TempDir elsewhere;
+    ASSERT_NO_FATAL_FAILURE(open_installation(elsewhere.path()));
+    tb::session::sign_in_master(*state_, "profile-master");
+    for (const auto& [package, what] : carried) {
+        SCOPED_TRACE(what["tool"].get<std::string>());
+        const auto imported = call("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}});
+        ASSERT_TRUE(imported.ok) << imported.error_text();
+        const json there = ok(what["tool"].get<std::string>() + "_get_detail", {{"matterId", what["matter"]}});
+        EXPECT_EQ(there[json::json_pointer(what["at"].get<std::string>())], what["list"]);
+    }
 }
 
 // The routine itself: the first keeps its id, every later repeat takes the

@@ -13,7 +13,7 @@ import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { sdaApi, type CommissionerType, type ExecutionRecord, type ExecutionStatus } from './api'
-import { blankExecution, commissionerTypes, dateInputValue, executionStatuses, executionStatusLabel, storedDate } from './rules'
+import { blankExecution, declarationWords, commissionerTypes, dateInputValue, executionStatuses, executionStatusLabel, storedDate } from './rules'
 
 export default function ExecutionForm({ declarationId, compact = false }: { declarationId: string; compact?: boolean }) {
   const [record, setRecord] = useState<ExecutionRecord | null>(null)
@@ -71,7 +71,7 @@ export default function ExecutionForm({ declarationId, compact = false }: { decl
       setRecord(answerUnlessEdited<ExecutionRecord | null>(sent, saved))
       toast.success('Execution details saved')
     } catch (err) {
-      failToast('Save failed', err)
+      failToast('Save failed', err, declarationWords.failWording)
     } finally {
       setSaving(false)
     }

@@ -9,7 +9,7 @@ import { sdaApi, type GeneratedDeclaration } from './api'
 import ExecutionForm from './ExecutionForm'
 import { DeclarationExports } from './parts'
 import { useMatterFields, useTemplateLibrary } from './queries'
-import { declarationCategories, DEFAULT_CUSTOM_DRAFT, TOOL_ID } from './rules'
+import { declarationCategories, declarationWords, DEFAULT_CUSTOM_DRAFT, TOOL_ID } from './rules'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 
 // What the tab shows of this tool: its id in the address, its ids and its words.
@@ -39,6 +39,7 @@ export default function GenerateTab({ matterId, onGenerated }: { matterId: strin
   return (
     <DocumentGenerateTab
       {...setup}
+      failWording={declarationWords.failWording}
       library={{ templates, categories: declarationCategories, onFavourite: (t) => void star(t), savePlaceholderMap: sdaApi.savePlaceholderMap, onTemplateSaved: () => void reload(), unread: read.isError && !read.data }}
       fields={fields.data ?? []}
       previewTemplate={(templateId, draftHtml) => sdaApi.previewDeclaration({ matterId, templateId, draftHtml: sentDraft(draftHtml) })}

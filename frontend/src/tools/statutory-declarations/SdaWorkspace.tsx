@@ -18,6 +18,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
+import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useListRead } from '../../lib/useListRead'
 import { ReadFailedLine } from '../../components/StatusReadFailed'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
@@ -25,7 +26,7 @@ import { sdaApi, type AuditEntry, type GeneratedDeclaration, type SdaMatterDetai
 import ExecutionForm from './ExecutionForm'
 import GenerateTab from './GenerateTab'
 import { DeclarationExports, DisclaimerBanner } from './parts'
-import { actionText, categoryLabel, dateTimeText, normaliseDetail, TOOL_ID, workspaceTabLabels, workspaceTabs } from './rules'
+import { actionText, categoryLabel, dateTimeText, declarationWords, normaliseDetail, TOOL_ID, workspaceTabLabels, workspaceTabs } from './rules'
 import { GuideTab, TemplatesTab } from './TemplateTabs'
 
 const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: workspaceTabLabels[id] }))
@@ -40,13 +41,15 @@ export default function SdaWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, workspaceTabs)
   const queryClient = useQueryClient()
   const key = ['sda-detail', matterId]
-  const stored = useQuery<SdaMatterDetail>({ queryKey: key, queryFn: async () => normaliseDetail(await sdaApi.getDetail(matterId)), retry: false })
+  // Read each time the workspace opens, and shown only once so read: a copy
+  // kept from an earlier visit would list what the matter had then.
+  const stored = useQuery<SdaMatterDetail>({ queryKey: key, queryFn: async () => normaliseDetail(await sdaApi.getDetail(matterId)), retry: false, ...readEachOpening })
   const refresh = useCallback(() => { void queryClient.invalidateQueries({ queryKey: ['sda-detail', matterId] }) }, [queryClient, matterId])
-  const detail = stored.data
+  const detail = readSinceOpening(stored)
 
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} testId="sda-workspace" activeTab={tab}>
-      {stored.isLoading ? (
+      {stored.isLoading || (!stored.error && !stored.isFetchedAfterMount) ? (
         <PageSkeleton />
       ) : stored.error ? (
         <p role="alert" className="text-sm text-destructive">{errorText(stored.error, 'Failed to load')}</p>
@@ -155,7 +158,7 @@ export function ExportTab({ matterId }: { matterId: string }) {
       toast.success(writtenText('ZIP saved to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
-      failToast('Export failed', err)
+      failToast('Export failed', err, declarationWords.failWording)
     } finally {
       setBusy(false)
     }

@@ -16,7 +16,7 @@ import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useSession } from '../../providers/ProfileProvider'
 import { sdaApi, SETTINGS_QUERY_KEY, type SdaSettings } from './api'
-import { AFFIDAVIT_JURAT } from './rules'
+import { AFFIDAVIT_JURAT, declarationWords } from './rules'
 
 export default function SettingsPage() {
   const session = useSession()
@@ -39,7 +39,7 @@ export default function SettingsPage() {
       setS(answerUnlessEdited<SdaSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
-      failToast('Save failed', err)
+      failToast('Save failed', err, declarationWords.failWording)
     } finally {
       setSaving(false)
     }

@@ -18,7 +18,7 @@ export function TemplatesTab({ matterId }: { matterId: string }) {
   const [fields, setFields] = useState<FieldEntry[]>([])
   const pick = (t: SdaTemplate) => {
     setSelected(t)
-    sdaApi.listAvailableFields(matterId).then(setFields).catch((err) => failToast('Failed to load fields', err))
+    sdaApi.listAvailableFields(matterId).then(setFields).catch((err) => failToast('Failed to load fields', err, declarationWords.failWording))
   }
   return (
     <div className="space-y-4" data-testid="sda-templates">

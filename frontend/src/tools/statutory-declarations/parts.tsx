@@ -16,7 +16,7 @@ export function DeclarationExports({ declaration, compact = false }: { declarati
       document={declaration}
       compact={compact}
       noun="declaration"
-      failure="titled"
+      failure="fixed-own"
       exportFile={(id, format, outputPath) => sdaApi.exportDeclarationFile({ letterId: id, format, outputPath })}
     />
   )

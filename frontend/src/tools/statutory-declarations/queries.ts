@@ -2,22 +2,30 @@
 // signed-in profile (with its stars) and the matter's merge fields.
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { failToast } from '../../lib/failToast'
+import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useProfile } from '../../providers/ProfileProvider'
 import { sdaApi, type FieldEntry, type SdaTemplate } from './api'
+import { declarationWords } from './rules'
 
 export function templatesKey(profileId: string | null) {
   return ['sda-templates', profileId] as const
 }
 
-/** The matter's fields, loaded once per matter (a failed load is the query's error, never a matter with none). */
+/**
+ * The matter's fields, read each time a tab showing them opens (a failed load
+ * is the query's error, never a matter with none). Only what was read since
+ * the tab opened is given: a copy kept from an earlier visit would offer the
+ * values the matter had before it was edited elsewhere.
+ */
 export function useMatterFields(matterId: string | null) {
-  return useQuery<FieldEntry[]>({
+  const query = useQuery<FieldEntry[]>({
     queryKey: ['sda-fields', matterId],
     queryFn: () => sdaApi.listAvailableFields(matterId!),
     enabled: !!matterId,
-    staleTime: Infinity,
     retry: false,
+    ...readEachOpening,
   })
+  return { ...query, data: readSinceOpening(query) }
 }
 
 /** The template list with its category filter and stars, for the current profile. */
@@ -33,7 +41,7 @@ export function useTemplateLibrary() {
       await sdaApi.toggleFavourite(profileId, t.id)
       await reload()
     } catch (err) {
-      failToast('Save failed', err)
+      failToast('Save failed', err, declarationWords.failWording)
     }
   }
   return { templates: templates.data ?? [], read: templates, reload, star }

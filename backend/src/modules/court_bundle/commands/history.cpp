@@ -34,6 +34,10 @@ Result<BundleWorkspaceDetail> bundle_restore_version(AppState& state, std::strin
         TB_TRY(BundleVersion v, read_bundle_version(c, version_id));
         TB_TRY(BundleWorkspaceDetail d, json::from_text_as<BundleWorkspaceDetail>(v.snapshot_json, "The saved version"));
         d.matter_id = v.matter_id;
+        // A snapshot taken before the reads renewed repeats can hold one id
+        // twice: it is stored as it reads, or a matter handed on before the
+        // next page save would carry a row the other installation refuses.
+        renew_repeated_bundle_ids(d);
         TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
         TB_TRY_VOID(commit_workspace(c, state, stored));
         return stored;

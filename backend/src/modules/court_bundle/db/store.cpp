@@ -89,8 +89,6 @@ BundleWorkspaceDetail initial_workspace(const std::string& matter_id) {
     return d;
 }
 
-namespace {
-
 // The page finds a bundle and an item by its id alone, whichever section
 // holds the item, and comments name both: a stored repeat reads under an id
 // of its own, the first keeping the comments, so the page's save goes
@@ -110,6 +108,8 @@ void renew_repeated_bundle_ids(BundleWorkspaceDetail& d) {
             for (auto& item : s.items) item.id = std::move((next++)->id);
     }
 }
+
+namespace {
 
 // The document of a matter already found.
 Result<BundleWorkspaceDetail> assemble_bundle_detail(db::Connection& c, const std::string& matter_id) {

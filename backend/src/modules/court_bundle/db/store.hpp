@@ -28,6 +28,9 @@ Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::s
 // rewrites the "court-bundle" tool-data copy and answers the workspace as
 // loaded again. Neither touches the matter nor announces the change.
 Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const BundleWorkspaceDetail& d);
+// Gives each bundle, and each item of a bundle, that repeats an id earlier in
+// its list an id of its own, the same on every read (db::renew_repeated_ids).
+void renew_repeated_bundle_ids(BundleWorkspaceDetail& d);
 // A row of cb_matter_data arriving with a matter (published::RowCheck): its
 // stored document read as a save stores it and checked as a save checks it.
 Result<void> check_bundle_row(const nlohmann::json& row);

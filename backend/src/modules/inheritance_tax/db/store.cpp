@@ -50,18 +50,22 @@ std::string plain_id(const std::string& id) {
     return id;
 }
 
-// The document of a matter already found.
-Result<InheritanceTaxDetail> assemble_it_detail(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(InheritanceTaxDetail d, kStore.load(c, matter_id));
-    d.matter_id = matter_id;
-    // The page finds beneficiaries, assets, gifts and scenarios by their ids,
-    // and assets and gifts name a beneficiary: a stored repeat reads under an
-    // id of its own, the first keeping the links, so the page's save goes
-    // through and its edit changes the entry it shows.
+// The page finds beneficiaries, assets, gifts and scenarios by their ids,
+// and assets and gifts name a beneficiary: a stored repeat reads under an id
+// of its own, the first keeping the links, so the page's save goes through
+// and its edit changes the entry it shows.
+void renew_repeated_estate_ids(InheritanceTaxDetail& d) {
     db::renew_repeated_ids(d.beneficiaries);
     db::renew_repeated_ids(d.assets);
     db::renew_repeated_ids(d.lifetime_gifts);
     db::renew_repeated_ids(d.scenarios);
+}
+
+// The document of a matter already found.
+Result<InheritanceTaxDetail> assemble_it_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(InheritanceTaxDetail d, kStore.load(c, matter_id));
+    d.matter_id = matter_id;
+    renew_repeated_estate_ids(d);
     return d;
 }
 
@@ -149,6 +153,10 @@ Result<InheritanceTaxDetail> restore_it_version(db::Connection& c, const std::st
                              db::read_record<Snapshot, std::string, std::string>, version_id));
     TB_TRY(InheritanceTaxDetail d, json::from_text<InheritanceTaxDetail>(row.second));
     d.matter_id = row.first;
+    // A snapshot taken before the reads renewed repeats can hold one id twice:
+    // it is stored as it reads, or a matter handed on before the next page
+    // save would carry a row the other installation refuses.
+    renew_repeated_estate_ids(d);
     return save_it_detail(c, d);
 }
 

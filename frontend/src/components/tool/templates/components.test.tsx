@@ -376,14 +376,13 @@ describe('ExportButtons', () => {
   })
 
   // The letters and the drafting tools show the back end's words; the
-  // declarations tool says "Export failed" with them beneath; the leasehold
-  // tool says "Export failed" alone.
+  // declarations and leasehold tools say "Export failed" alone.
   const refused = 'No pdf file saved for this letter. Generate it first.'
   const withPdf = { ...letter, output_pdf_path: '/data/L1.pdf' }
   it.each([
     ['the letters', refused, (exportFile: () => Promise<{ path: string }>) => <ExportButtons document={withPdf} exportFile={exportFile} compact />, [refused]],
     ['the leasehold tool', refused, () => <LeaseholdExportButtons document={withPdf as unknown as LeaseholdDocument} compact />, ['Export failed']],
-    ['the declarations tool', refused, () => <DeclarationExports declaration={withPdf as unknown as GeneratedDeclaration} compact />, ['Export failed', { description: refused }]],
+    ['the declarations tool', refused, () => <DeclarationExports declaration={withPdf as unknown as GeneratedDeclaration} compact />, ['Export failed']],
     ['the leasehold tool, no office suite', 'LibreOffice not found', () => <LeaseholdExportButtons document={withPdf as unknown as LeaseholdDocument} compact />,
       ['LibreOffice not found', expect.objectContaining({ description: OFFICE_SUITE_HINT })]],
   ] as const)('a failed save in %s is told in its words', async (_tool, said, render, shown) => {
