@@ -2,8 +2,9 @@
 // The intake wizard's step cards and the workspace's conflict status: each
 // step's card carries its own heading (the chips above keep the step names),
 // the conflicts card shows the screening's status as a badge beside its
-// heading and follows the boxes ticked, the longer answers are typed in text
-// areas, the client step shows the accessibility notes only for a vulnerable
+// heading and follows the boxes ticked (Clear once the step is left, Flagged,
+// Clear again), emptied notes and fee boxes store none, the longer answers
+// are typed in text areas, the client step shows the accessibility notes only for a vulnerable
 // client (unticking keeps them) and the company fields only for a company,
 // the wizard opened again shows the draft as stored since (renamed in another
 // window, or deleted from the hub), a matter's intake overview names the conflict status with its
@@ -208,6 +209,58 @@ await h.main(async () => {
     await pathway.fill('')
     await until('the emptied notes and pathway stored as none', (x) => x?.aml?.items?.[0]?.notes === null && x.aml.cdd_pathway === null)
     return { pass: seen.lenderAtFirst === 0 && seen.pathwayHint === 'Standard / simplified / enhanced CDD', detail: JSON.stringify(seen) }
+  })
+
+  await h.step('the conflicts badge: Clear once the step has been left, Flagged and outlined while a box other than both sides is ticked, Clear again when none is; emptied conflict notes, fee estimate and payment terms store none', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const d = made.value
+    d.meta.current_step = 'conflicts'
+    d.meta.completed_steps = ['clients', 'matter_scope', 'funding']
+    const saved = await h.invoke('intake_save_draft', { detail: d })
+    if (!saved.ok) throw new Error(saved.error)
+    let now = null
+    const until = async (what, test) => {
+      await waitFor(async () => test(now = (await h.invoke('intake_get_draft', { draftId: d.draft_id })).value),
+        () => `${what}; stored ${JSON.stringify({ conflicts: now?.conflicts, fees: now?.fees })}`)
+    }
+    await h.goto(`/tools/matter-intake/wizard/${d.draft_id}`)
+    const heading = card.filter({ hasText: 'Conflicts screening' })
+    const shows = (label) => heading.getByTestId('intake-conflict-status').filter({ hasText: new RegExp(`^${label}$`) }).waitFor()
+    await shows('Pending')
+    await page.getByRole('button', { name: 'Continue' }).click()
+    await card.filter({ hasText: 'AML / KYC checklist' }).waitFor()
+    await page.getByRole('button', { name: 'Back' }).click()
+    await shows('Clear')
+    const seen = { clear: await badge.getAttribute('class') }
+    const prior = page.getByLabel('Prior matter with opposing party', { exact: true })
+    await prior.check()
+    await shows('Flagged')
+    seen.flagged = await badge.getAttribute('class')
+    await until('the flag stored', (x) => x?.conflicts?.status === 'flagged' && x.conflicts.prior_matter_opposing === true)
+    await prior.uncheck()
+    await shows('Clear')
+    const notes = page.getByLabel('Conflict notes', { exact: true })
+    await notes.fill('Checked the register')
+    await until('the notes stored, the screening clear', (x) => x?.conflicts?.notes === 'Checked the register' && x.conflicts.status === 'clear')
+    await notes.fill('')
+    await until('the emptied notes stored as none', (x) => x?.conflicts?.notes === null)
+
+    await page.getByRole('button', { name: 'Continue' }).click()
+    await card.filter({ hasText: 'AML / KYC checklist' }).waitFor()
+    await page.getByRole('button', { name: 'Continue' }).click()
+    await card.filter({ hasText: 'Fees & terms of business' }).waitFor()
+    const fee = page.getByLabel('Fee estimate (€)', { exact: true })
+    const terms = page.getByLabel('Payment terms', { exact: true })
+    await fee.fill('1,200')
+    await terms.fill('On completion')
+    await until('the fee and terms stored', (x) => x?.fees?.fee_estimate_eur === 1200 && x.fees.payment_terms === 'On completion')
+    await fee.fill('')
+    await terms.fill('')
+    await until('the emptied fee and terms stored as none', (x) => x?.fees?.fee_estimate_eur === null && x.fees.payment_terms === null)
+    seen.termsTag = await terms.evaluate((e) => e.tagName)
+    const plain = (cls) => !/\bbg-(primary|secondary|destructive)\b/.test(cls ?? '')
+    return { pass: /\bbg-primary\b/.test(seen.clear ?? '') && plain(seen.flagged) && seen.termsTag === 'TEXTAREA', detail: JSON.stringify(seen) }
   })
 
   let matterId = null

@@ -278,6 +278,36 @@ TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     EXPECT_EQ(none, json::parse(R"({"matter_id":"no-such-matter","synced":false,"keys_updated":[],"fields_touched":0})"));
 }
 
+// The fee estimate crosses only as an amount above zero, and only over a hub
+// estimate that is none or not above zero: an intake's 0 satisfies the
+// evaluation but is no estimate to give the hub.
+TEST_F(Hub, AFeeEstimateTravelsOnlyWhenAboveZeroOverOneThatIsNot) {
+    const struct {
+        const char* what;
+        json intake, hub, want;
+    } cases[] = {
+        {"a zero estimate, the hub has none", 0, nullptr, nullptr},
+        {"a negative estimate, the hub has none", -20.5, nullptr, nullptr},
+        {"no estimate, the hub has none", nullptr, nullptr, nullptr},
+        {"an estimate over the hub's zero", 3500, 0, 3500.0},
+        {"an estimate over the hub's negative", 3500, -1, 3500.0},
+        {"an estimate, the hub has its own", 3500, 1200, 1200.0},
+    };
+    for (const auto& c : cases) {
+        const std::string id = ok("create_matter", {{"input", {{"title", "Fees"}, {"profile_id", "profile-master"},
+                                                              {"matter_type", "other"}}}})["id"];
+        json d = ok("intake_load_sample_data", {{"matterId", id}});
+        d["fees"]["fee_estimate_eur"] = c.intake;
+        ok("intake_save_detail", {{"detail", d}});
+        ok("update_matter",
+           {{"input", {{"id", id}, {"case_profile", {{"fee_estimate_eur", c.hub}, {"folios", json::array()}}}}}});
+        const json keys = ok("intake_propagate_to_hub", {{"matterId", id}})["keys_updated"];
+        const bool reported = std::find(keys.begin(), keys.end(), json("fee_estimate")) != keys.end();
+        EXPECT_EQ(reported, c.want != c.hub) << c.what;
+        EXPECT_EQ(ok("get_matter", {{"id", id}})["case_profile"]["fee_estimate_eur"], c.want) << c.what;
+    }
+}
+
 // A matter whose intake was removed or no longer reads: reading it says
 // why, and the hub propagation fills nothing and leaves the matter as it was.
 TEST_F(Hub, AnIntakeRemovedOrUnreadableIsNotFoundOrRefusedAndPropagatesNothing) {
