@@ -134,6 +134,28 @@ await h.main(async () => {
     return { pass: d.statement?.balance_due === 56932.6 && d.stamp_duty.source === 'manual', detail: `balance ${d.statement?.balance_due}, stamp duty ${d.stamp_duty?.source}` }
   })
 
+  await h.step('the statement card marks deductions with a minus sign and sets the balance line apart, semibold on a shaded row', async () => {
+    const card = page.getByTestId('cs-statement-summary').first()
+    const row = (label) => card.getByRole('row').filter({ has: page.getByRole('cell', { name: label, exact: true }) })
+    const amountOf = async (label) => (await row(label).getByRole('cell').nth(1).textContent())?.trim()
+    await row('Balance due on completion').getByRole('cell', { name: '€56,932.60' }).waitFor()
+    const look = (label) => row(label).evaluate((tr) => {
+      const s = getComputedStyle(tr)
+      return { weight: Number(s.fontWeight), shade: s.backgroundColor }
+    })
+    const unshaded = ['rgba(0, 0, 0, 0)', 'transparent']
+    const price = await look('Purchase price')
+    const total = await look('Balance due on completion')
+    const deposit = await amountOf('Less: Deposit paid')
+    const mortgage = await amountOf('Less: Mortgage redemption — AIB')
+    const fee = await amountOf('Plus: Legal fees')
+    return {
+      pass: total.weight >= 600 && price.weight < 600 && !unshaded.includes(total.shade) && unshaded.includes(price.shade) &&
+        deposit === '\u2212€48,500.00' && mortgage === '\u2212€388,425.00' && fee === '€2,500.00',
+      detail: `balance row ${JSON.stringify(total)}, price row ${JSON.stringify(price)}; deposit ${deposit}, mortgage ${mortgage}, fee ${fee}`,
+    }
+  })
+
   await h.step('an edit made just before leaving the workspace is saved', async () => {
     await page.getByLabel('Legal fee (€)').fill('2600')
     await h.goto('/matters')

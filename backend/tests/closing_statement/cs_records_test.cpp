@@ -167,6 +167,7 @@ TEST(CsRecords, TheStatementAndItsLinesReadByTheirOwnRules) {
         {"neither lines nor vat", no_lines_no_vat, "missing field `lines`"},
         {"empty object", json::object(), "missing field `lines`"},
         {"price as text", snapshot_with("purchase_price", "350000"), "invalid type: string \"350000\", expected f64"},
+        {"price null", snapshot_with("purchase_price", nullptr), "invalid type: null, expected f64"},
         {"lines null", snapshot_with("lines", nullptr), "invalid type: null, expected a sequence"},
         {"no lines", snapshot_with("lines", json::array()), "<read>"},
         {"array of 14", as_array, "<read>"},
@@ -188,7 +189,26 @@ TEST(CsRecords, TheStatementAndItsLinesReadByTheirOwnRules) {
          "invalid length 6, expected fewer elements in array"},
     };
     for (const auto& c : snapshots) EXPECT_EQ(value_error<StatementSnapshot>(c.v), c.want) << c.name;
+    // The stored text is read by the same rules: what reads from an argument
+    // reads from its text as the same record, and each refusal is the same
+    // one, then where in the text it lies. Only a line of six differs: the
+    // text reader meets its sixth value as text left over.
+    for (const auto& c : snapshots) {
+        if (std::string_view(c.name) == "line of six") continue;
+        const std::string text = c.v.dump();
+        if (c.want == "<read>") {
+            auto by_value = tj::from_value<StatementSnapshot>(c.v);
+            auto by_text = tj::from_text<StatementSnapshot>(text);
+            ASSERT_TRUE(by_text.ok()) << c.name << ": " << by_text.error().detail();
+            EXPECT_EQ(*by_text, *by_value) << c.name;
+        } else {
+            EXPECT_TRUE(text_error<StatementSnapshot>(text).starts_with(c.want + " at line 1 column "))
+                << c.name << ": " << text_error<StatementSnapshot>(text);
+        }
+    }
     EXPECT_EQ(text_error<StatementLine>(R"(["deposit","L",1,true,null,1])"), "trailing characters at line 1 column 28");
+    // A snapshot in its array form with no completion date in thirteenth place has none.
+    EXPECT_FALSE(tj::from_value<StatementSnapshot>(as_array)->completion_date);
 
     // Absent optionals and unknown keys: read as none, written back as null, the stranger dropped.
     auto read = tj::from_value<StatementSnapshot>(snapshot_with("warnings", json::array({"w"})));
