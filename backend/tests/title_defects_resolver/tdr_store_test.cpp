@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "db/app_meta.hpp"
 #include "modules/title_defects_resolver/db/seeds.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
 
@@ -170,6 +171,31 @@ TEST_F(Tdr, AModeChangeListsThatModesEntriesAndLeavesTheOthersStored) {
     EXPECT_EQ(back["wip"]["items_clear"], 1);
     EXPECT_EQ(back["wip"]["items_with_issues"], 0);  // the full mode's item is not counted
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE deleted_at IS NULL"), 40);
+}
+
+// Of two stored items of one key (a row written beside the seeded one) the
+// checklist shows the one first in sort order, whichever was stored first,
+// and counts only that one.
+TEST_F(Tdr, OfTwoStoredItemsOfOneKeyTheFirstInSortOrderIsShown) {
+    const json seeded = detail()["investigation_items"][0];
+    exec("INSERT INTO tdr_investigation_items (id, matter_id, item_key, section, title, status, risk_level, notes, "
+         "sort_order, created_at, updated_at) SELECT 'second-row', matter_id, item_key, section, title, 'clear', "
+         "risk_level, 'Second', ?2, created_at, updated_at FROM tdr_investigation_items WHERE id = ?1",
+         seeded["id"].get<std::string>(), -1);
+    const struct {
+        int sort_order;
+        std::string shown;
+        int clear;
+    } cases[] = {{-1, "second-row", 1}, {99, seeded["id"], 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sort_order);
+        exec("UPDATE tdr_investigation_items SET sort_order = ?1 WHERE id = 'second-row'", c.sort_order);
+        const json d = detail();
+        EXPECT_EQ(d["investigation_items"][0]["id"], c.shown);
+        EXPECT_EQ(d["investigation_items"][0]["sort_order"], 0);
+        EXPECT_EQ(d["wip"]["total_investigation_items"], 33);
+        EXPECT_EQ(d["wip"]["items_clear"], c.clear);
+    }
 }
 
 // The meta row's data document gives only the last generation time, and only
@@ -913,6 +939,13 @@ TEST_F(Tdr, VersionsFreezeTheWholeDetailAndListNewestFirst) {
     EXPECT_EQ(labels, (std::vector<std::string>{"Before exchange", "After exchange", ""}));
     EXPECT_EQ(text("SELECT snapshot_json FROM tdr_versions WHERE id = '" + first["id"].get<std::string>() + "'"),
               first["snapshot_json"].get<std::string>());
+    // A stored time that does not read is answered as the time of the listing.
+    exec("UPDATE tdr_versions SET created_at = 'garbage' WHERE id = ?1", third["id"].get<std::string>());
+    const std::string listed_from = tb::db::now_rfc3339().substr(0, 19);
+    const json listed = ok("tdr_list_versions", {{"matterId", matter_id_}});
+    const auto unread = std::find_if(listed.begin(), listed.end(), [&](const json& v) { return v["id"] == third["id"]; });
+    ASSERT_NE(unread, listed.end());
+    EXPECT_GE((*unread)["created_at"].get<std::string>().substr(0, 19), listed_from);
 
     // Listing checks no matter and sets none up.
     EXPECT_EQ(ok("tdr_list_versions", {{"matterId", "no-such-matter"}}), json::array());
