@@ -213,6 +213,33 @@ describe('The customisation badge of a library whose records carry the status', 
   })
 })
 
+describe('TemplateEditorPanel', () => {
+  const client = { updateTemplateBody: vi.fn(), savePlaceholderMap: vi.fn(), listPlaceholderCatalog: vi.fn(async () => []) }
+  // Only an uploaded Word file is mapped; a template marked as the firm's
+  // Word file that started as a built-in text still has its text edited.
+  it.each([
+    ['a built-in text marked as the firm\'s Word file', { customisation_status: 'firm_docx' }, 'm1', true, [], '/matters/m1?tab=documents&documentsTab=templates'],
+    ['an uploaded file kept under a Windows path', { source_type: 'uploaded_docx', customisation_status: 'firm_docx', file_path: 'C:\\Firm\\templates/letters-notices\\Progress update.docx' }, null, false,
+      ['Firm file on disk: Progress update.docx — view mapping below; upload replacements in the Document Hub.', 'Saved firm file: Progress update.docx'], '/matters'],
+    ['an uploaded template without its file', { source_type: 'uploaded_docx', customisation_status: 'firm_docx' }, 'm1', false, [], '/matters/m1?tab=documents&documentsTab=templates'],
+  ] as const)('for %s', async (_case, over, matterId, textEditor, fileLines, hubLink) => {
+    act(() => root.render(<MemoryRouter><TemplateEditorPanel template={tpl('a', { body_template: 'Dear {{client_name}}', ...over })} availableFields={[]} matterId={matterId} onUpdated={() => undefined} client={client} categories={categories} toolId="letters-notices" words={lettersWords} /></MemoryRouter>))
+    await flush()
+    const shown = [...host.querySelectorAll('p')].map((e) => e.textContent)
+    expect(shown.filter((line) => line?.startsWith('Firm file on disk') || line?.startsWith('Saved firm file'))).toEqual(fileLines)
+    const box = host.querySelector('textarea')
+    expect(box !== null).toBe(textEditor)
+    if (box) {
+      expect(box.rows).toBe(12)
+      expect(box.value).toBe('Dear {{client_name}}')
+      expect(button('Save text')).toBeDefined()
+    }
+    expect(host.querySelector('[data-testid="template-mapper"]') !== null).toBe(!textEditor)
+    expect(host.querySelector('[data-testid="placeholder-guide-compact"]') !== null).toBe(!textEditor)
+    expect(host.querySelector('[data-testid="firm-template-hub-link"] a')?.getAttribute('href')).toBe(hubLink)
+  })
+})
+
 describe('PlaceholderGuide', () => {
   it.each([
     ['full', false],
