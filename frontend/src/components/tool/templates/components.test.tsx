@@ -28,6 +28,7 @@ import { PlaceholderMapCard } from '../PlaceholderMapCard'
 import TemplateCustomizerShell from '../TemplateCustomizerShell'
 import type { LibraryTemplate } from './rules'
 import { lettersWords } from '../../../tools/letters-notices/model'
+import { LetterExportActions } from '../../../tools/letters-notices/parts'
 import { willDrafter } from '../../../tools/will-drafter/tool'
 import { familyLaw } from '../../../tools/family-law-separation/tool'
 import { DraftToolProvider } from '../../drafting/DraftContext'
@@ -37,6 +38,7 @@ import { DocumentExportButtons as LeaseholdExportButtons } from '../../../tools/
 import type { GeneratedDocument as LeaseholdDocument } from '../../../tools/leasehold-mud/api'
 import { DeclarationExports } from '../../../tools/statutory-declarations/parts'
 import type { GeneratedDeclaration } from '../../../tools/statutory-declarations/api'
+import type { GeneratedLetter } from '../../../tools/letters-notices/api'
 import { bridgeCore } from '../../../api/bridge'
 import { OFFICE_SUITE_HINT } from '../../../lib/exportErrors'
 import { forgetDemoStatus } from '../../../lib/demoStatusOnce'
@@ -424,6 +426,29 @@ describe('ExportButtons', () => {
     await act(async () => button('PDF').click())
     expect(exportFile).toHaveBeenCalledTimes(1)
     expect(toast.error).toHaveBeenCalledWith(...shown)
+  })
+
+  // A refused open or reveal (the opener's words arrive as a plain string):
+  // the letters' buttons say their own words alone, the shared default puts
+  // the reason beneath; an error raised in the page says its own message.
+  const opened = (open: 'openPath' | 'revealItemInDir') => opener.openerApi[open]
+  it.each([
+    ['the letters, Open', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Open Word document', 'openPath', 'No application for .docx', ['Could not open file']],
+    ['the letters, the folder', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Show Word document in folder', 'revealItemInDir', 'No file manager', ['Could not open folder']],
+    ['the letters, failing in the page', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Open Word document', 'openPath', new Error('The bridge is not ready'), ['The bridge is not ready']],
+    ['the shared default', () => <ExportButtons document={letter} exportFile={vi.fn()} />, 'Open Word document', 'openPath', 'No application for .docx', ['Could not open file', { description: 'No application for .docx' }]],
+  ] as const)('a refused open in %s is told in its words', async (_case, render, label, open, failure, shown) => {
+    toast.error.mockClear()
+    opened(open).mockReset().mockRejectedValueOnce(failure)
+    try {
+      act(() => root.render(render()))
+      await act(async () => button(label).click())
+      expect(opened(open)).toHaveBeenCalledWith('/data/L1.docx')
+      expect(toast.error.mock.calls).toEqual([shown])
+    } finally {
+      // The later cases count the opener's calls from none.
+      opened(open).mockReset()
+    }
   })
 
   it('shows an export failure and a missing file', async () => {
