@@ -81,7 +81,7 @@ export default function HomePage() {
         </div>
       )}
       {tab === 'favourites' && (favourites.length === 0 ? !unread && <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
-      {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} />}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} failWording={lettersWords.failWording} />}
       {tab === 'archive' && (
         <div className="space-y-2">
           <Input aria-label="Search letters" placeholder="Search letters…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />

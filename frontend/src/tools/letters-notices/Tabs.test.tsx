@@ -5,7 +5,7 @@ import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn(), listGenerated: vi.fn(), exportBundle: vi.fn() } }))
+const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn(), listGenerated: vi.fn(), exportBundle: vi.fn(), listAvailableFields: vi.fn(async () => []), listPlaceholderCatalog: vi.fn() } }))
 const handOver = vi.hoisted(() => vi.fn(async () => {}))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
@@ -13,7 +13,7 @@ vi.mock('../../lib/browserDownload', async (real) => ({ ...(await real<object>()
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 vi.mock('./LngContext', () => ({ useLng: () => ({ matterId: 'm1' }) }))
 vi.mock('../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
-import { ExportTab, HistoryTab } from './Tabs'
+import { ExportTab, GuideTab, HistoryTab } from './Tabs'
 
 const { screen } = screenEachTest()
 const card = () => document.body.textContent ?? ''
@@ -93,5 +93,19 @@ describe('a list the Export or History tab could not read', () => {
     await act(async () => buttonNamed('Try again').click())
     await vi.waitFor(() => expect(card()).toContain(row))
     expect(card()).not.toContain('could not be read')
+  })
+})
+
+describe('GuideTab', () => {
+  // A refused catalogue read is said in the guide's own words alone, the
+  // back end's reason neither in the toast nor in the line in its place.
+  it('tells a catalogue that could not be read without the reason', async () => {
+    const reason = 'Database error: disk I/O error'
+    api.lettersApi.listPlaceholderCatalog.mockRejectedValue(reason)
+    await act(async () => screen.root.render(<MemoryRouter><GuideTab /></MemoryRouter>))
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+    expect(toast.error.mock.calls).toEqual([['Could not load placeholder catalog']])
+    const line = document.querySelector('[data-testid="placeholder-guide-read-failed"] [role="alert"]')
+    expect(line?.textContent).toBe('The placeholder catalog could not be read')
   })
 })

@@ -137,7 +137,7 @@ export function GuideTab() {
         <h2 className="text-lg font-semibold">Template guide</h2>
         <p className="text-sm text-muted-foreground">How to use firm DOCX templates and every merge field available in Letters &amp; Notices.</p>
       </div>
-      <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} matterFields={fields} />
+      <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} matterFields={fields} failWording={lettersWords.failWording} />
     </div>
   )
 }

@@ -14,6 +14,10 @@ export const lettersWords: TemplateToolWords = {
   typeNoun: 'letter type',
   docNoun: 'letter',
   textSaved: 'Letter text saved',
+  // The template components say their own words when the back end refuses
+  // (its reason arrives as a plain string); only a failure raised in the page
+  // itself shows its message.
+  failWording: 'fixed-own',
   guide: {
     customised: 'letter type',
     select: ' and select a letter type (e.g. Client progress update).',

@@ -9,7 +9,9 @@ export function LettersDisclaimer({ text }: { text?: string | null }) {
 }
 
 export function LetterExportActions({ letter, compact = false }: { letter: GeneratedLetter; compact?: boolean }) {
-  return <ExportButtons document={letter} exportFile={exportLetterFile} compact={compact} />
+  // A refused save shows the back end's words (through the shared export
+  // toast); a refused open or reveal says its own.
+  return <ExportButtons document={letter} exportFile={exportLetterFile} compact={compact} openFailure="fixed-own" />
 }
 
 /** A matter's workspace tab, with the letters tool named and further query parameters. */

@@ -38,6 +38,10 @@ export interface ExportButtonsProps {
    *  itself shows its message), for a failed open or reveal too. A missing
    *  office suite gives its install hint whichever. */
   failure?: 'reason' | 'titled' | 'fixed-own'
+  /** How a failed open or reveal is told, where it differs from the save's
+   *  (`fixed-own` for a tool whose save shows the back end's words but whose
+   *  open and reveal say their own). */
+  openFailure?: 'titled' | 'fixed-own'
 }
 
 const dialogTitles: Record<ExportFormat, string> = { docx: 'Save Word document', pdf: 'Save PDF' }
@@ -46,7 +50,7 @@ function pathOf(doc: ExportableDocument, format: ExportFormat): string | null {
   return format === 'docx' ? doc.output_docx_path : doc.output_pdf_path
 }
 
-export function ExportButtons({ document: doc, exportFile, compact = false, noun = 'letter', failure = 'reason' }: ExportButtonsProps) {
+export function ExportButtons({ document: doc, exportFile, compact = false, noun = 'letter', failure = 'reason', openFailure = failure === 'fixed-own' ? 'fixed-own' : 'titled' }: ExportButtonsProps) {
   const [busy, setBusy] = useState<Record<ExportFormat, boolean>>({ docx: false, pdf: false })
   const setFormatBusy = (format: ExportFormat, value: boolean) => setBusy((b) => ({ ...b, [format]: value }))
 
@@ -87,7 +91,7 @@ export function ExportButtons({ document: doc, exportFile, compact = false, noun
       if (reveal) await revealFile(path, name)
       else await openFile(path, name)
     } catch (err) {
-      toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file', failure === 'fixed-own' ? 'fixed-own' : undefined)
+      toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file', openFailure === 'fixed-own' ? 'fixed-own' : undefined)
     }
   }
 

@@ -28,6 +28,7 @@ import { PlaceholderMapCard } from '../PlaceholderMapCard'
 import TemplateCustomizerShell from '../TemplateCustomizerShell'
 import type { LibraryTemplate } from './rules'
 import { lettersWords } from '../../../tools/letters-notices/model'
+import { LetterExportActions } from '../../../tools/letters-notices/parts'
 import { willDrafter } from '../../../tools/will-drafter/tool'
 import { familyLaw } from '../../../tools/family-law-separation/tool'
 import { DraftToolProvider } from '../../drafting/DraftContext'
@@ -37,6 +38,7 @@ import { DocumentExportButtons as LeaseholdExportButtons } from '../../../tools/
 import type { GeneratedDocument as LeaseholdDocument } from '../../../tools/leasehold-mud/api'
 import { DeclarationExports } from '../../../tools/statutory-declarations/parts'
 import type { GeneratedDeclaration } from '../../../tools/statutory-declarations/api'
+import type { GeneratedLetter } from '../../../tools/letters-notices/api'
 import { bridgeCore } from '../../../api/bridge'
 import { OFFICE_SUITE_HINT } from '../../../lib/exportErrors'
 import { forgetDemoStatus } from '../../../lib/demoStatusOnce'
@@ -210,6 +212,33 @@ describe('The customisation badge of a library whose records carry the status', 
     expect(badged(label)).toBe(true)
     act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={tpl('a', over)} fields={[]} onUpdated={() => undefined} actions={actions} uploadViaHub={false} words={lettersWords} labelFrom="status" /></MemoryRouter>))
     expect(badged(label)).toBe(true)
+  })
+})
+
+describe('TemplateEditorPanel', () => {
+  const client = { updateTemplateBody: vi.fn(), savePlaceholderMap: vi.fn(), listPlaceholderCatalog: vi.fn(async () => []) }
+  // Only an uploaded Word file is mapped; a template marked as the firm's
+  // Word file that started as a built-in text still has its text edited.
+  it.each([
+    ['a built-in text marked as the firm\'s Word file', { customisation_status: 'firm_docx' }, 'm1', true, [], '/matters/m1?tab=documents&documentsTab=templates'],
+    ['an uploaded file kept under a Windows path', { source_type: 'uploaded_docx', customisation_status: 'firm_docx', file_path: 'C:\\Firm\\templates/letters-notices\\Progress update.docx' }, null, false,
+      ['Firm file on disk: Progress update.docx — view mapping below; upload replacements in the Document Hub.', 'Saved firm file: Progress update.docx'], '/matters'],
+    ['an uploaded template without its file', { source_type: 'uploaded_docx', customisation_status: 'firm_docx' }, 'm1', false, [], '/matters/m1?tab=documents&documentsTab=templates'],
+  ] as const)('for %s', async (_case, over, matterId, textEditor, fileLines, hubLink) => {
+    act(() => root.render(<MemoryRouter><TemplateEditorPanel template={tpl('a', { body_template: 'Dear {{client_name}}', ...over })} availableFields={[]} matterId={matterId} onUpdated={() => undefined} client={client} categories={categories} toolId="letters-notices" words={lettersWords} /></MemoryRouter>))
+    await flush()
+    const shown = [...host.querySelectorAll('p')].map((e) => e.textContent)
+    expect(shown.filter((line) => line?.startsWith('Firm file on disk') || line?.startsWith('Saved firm file'))).toEqual(fileLines)
+    const box = host.querySelector('textarea')
+    expect(box !== null).toBe(textEditor)
+    if (box) {
+      expect(box.rows).toBe(12)
+      expect(box.value).toBe('Dear {{client_name}}')
+      expect(button('Save text')).toBeDefined()
+    }
+    expect(host.querySelector('[data-testid="template-mapper"]') !== null).toBe(!textEditor)
+    expect(host.querySelector('[data-testid="placeholder-guide-compact"]') !== null).toBe(!textEditor)
+    expect(host.querySelector('[data-testid="firm-template-hub-link"] a')?.getAttribute('href')).toBe(hubLink)
   })
 })
 
@@ -397,6 +426,29 @@ describe('ExportButtons', () => {
     await act(async () => button('PDF').click())
     expect(exportFile).toHaveBeenCalledTimes(1)
     expect(toast.error).toHaveBeenCalledWith(...shown)
+  })
+
+  // A refused open or reveal (the opener's words arrive as a plain string):
+  // the letters' buttons say their own words alone, the shared default puts
+  // the reason beneath; an error raised in the page says its own message.
+  const opened = (open: 'openPath' | 'revealItemInDir') => opener.openerApi[open]
+  it.each([
+    ['the letters, Open', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Open Word document', 'openPath', 'No application for .docx', ['Could not open file']],
+    ['the letters, the folder', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Show Word document in folder', 'revealItemInDir', 'No file manager', ['Could not open folder']],
+    ['the letters, failing in the page', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Open Word document', 'openPath', new Error('The bridge is not ready'), ['The bridge is not ready']],
+    ['the shared default', () => <ExportButtons document={letter} exportFile={vi.fn()} />, 'Open Word document', 'openPath', 'No application for .docx', ['Could not open file', { description: 'No application for .docx' }]],
+  ] as const)('a refused open in %s is told in its words', async (_case, render, label, open, failure, shown) => {
+    toast.error.mockClear()
+    opened(open).mockReset().mockRejectedValueOnce(failure)
+    try {
+      act(() => root.render(render()))
+      await act(async () => button(label).click())
+      expect(opened(open)).toHaveBeenCalledWith('/data/L1.docx')
+      expect(toast.error.mock.calls).toEqual([shown])
+    } finally {
+      // The later cases count the opener's calls from none.
+      opened(open).mockReset()
+    }
   })
 
   it('shows an export failure and a missing file', async () => {

@@ -67,10 +67,10 @@ describe('a template hub library', () => {
     expect(search.mock.calls[0]).toEqual(sent)
   })
 
-  // The guide's catalogue that could not be read: the letters hub gives the
-  // back end's reason, the leasehold and declarations hubs their own words alone.
+  // The guide's catalogue that could not be read: each hub says its own
+  // words alone, never the back end's reason.
   it.each<[string, Mock, () => ReactElement, string, unknown[], string]>([
-    ['letters', reads.lng.listPlaceholderCatalog, () => <LngHubPage />, 'lng-home-tab-guide', ['Could not load placeholder catalog', { description: reason }], `The placeholder catalog could not be read: ${reason}`],
+    ['letters', reads.lng.listPlaceholderCatalog, () => <LngHubPage />, 'lng-home-tab-guide', ['Could not load placeholder catalog'], 'The placeholder catalog could not be read'],
     ['leasehold', reads.lmud.listPlaceholderCatalog, () => <LmudHubPage />, 'lmud-hub-guide', ['Could not load placeholder catalog'], 'The placeholder catalog could not be read'],
     ['declarations', reads.sda.listPlaceholderCatalog, () => <SdaHubPage />, 'sda-hub-guide', ['Could not load placeholder catalog'], 'The placeholder catalog could not be read'],
   ])('of the %s tool tells a guide whose catalogue could not be read', async (_tool, load, page, guideTab, said, line) => {
@@ -85,25 +85,34 @@ describe('a template hub library', () => {
     expect(failed?.querySelector('[role="alert"]')?.textContent).toBe(line)
   })
 
-  // The declarations card's saves say their own words for a refusal by the
-  // back end (a plain string), and an error the page raised its own message.
-  it.each<[string, Partial<ReturnType<typeof template>>, Mock, string, unknown, string]>([
-    ['the text, refused', {}, reads.sda.updateTemplateBody, 'Save text', reason, 'Save failed'],
-    ['the mapping, refused', { source_type: 'uploaded_docx', body_template: 'I, {{declarant_name}}' }, reads.sda.savePlaceholderMap, 'Save mapping', reason, 'Save failed'],
-    ['the text, failing in the page', {}, reads.sda.updateTemplateBody, 'Save text', new Error('The bridge is not ready'), 'The bridge is not ready'],
-  ])('of the declarations tool tells a failed save of %s in its own words', async (_case, over, save, label, failure, said) => {
+  // The letters and declarations cards' saves say their own words for a
+  // refusal by the back end (a plain string), and an error the page raised
+  // its own message.
+  const letter = { page: () => <LngHubPage />, reads: reads.lng, title: 'Client progress update', category: 'client_updates', body: 'Dear {{client_name}}' }
+  const declaration = { page: () => <SdaHubPage />, reads: reads.sda, title: 'Statutory declaration of identity', category: 'identity_passport', body: 'I, {{declarant_name}}' }
+  it.each<[string, typeof letter, 'updateTemplateBody' | 'savePlaceholderMap', unknown, string]>([
+    ['letters tool tells a failed save of the text, refused,', letter, 'updateTemplateBody', reason, 'Save failed'],
+    ['letters tool tells a failed save of the mapping, refused,', letter, 'savePlaceholderMap', reason, 'Save failed'],
+    ['letters tool tells a failed save of the text, failing in the page,', letter, 'updateTemplateBody', new Error('The bridge is not ready'), 'The bridge is not ready'],
+    ['declarations tool tells a failed save of the text, refused,', declaration, 'updateTemplateBody', reason, 'Save failed'],
+    ['declarations tool tells a failed save of the mapping, refused,', declaration, 'savePlaceholderMap', reason, 'Save failed'],
+    ['declarations tool tells a failed save of the text, failing in the page,', declaration, 'updateTemplateBody', new Error('The bridge is not ready'), 'The bridge is not ready'],
+  ])('of the %s in its own words', async (_case, tool, save, failure, said) => {
     vi.clearAllMocks()
-    reads.sda.listTemplates.mockResolvedValue([{ ...template('Statutory declaration of identity', 'identity_passport'), ...over }])
-    reads.sda.searchArchive.mockResolvedValue([])
-    reads.sda.listPlaceholderCatalog.mockResolvedValue([])
-    save.mockRejectedValueOnce(failure)
+    // A mapping is saved on a firm Word template, a text on a built-in one.
+    const over = save === 'savePlaceholderMap' ? { source_type: 'uploaded_docx', body_template: tool.body } : {}
+    tool.reads.listTemplates.mockResolvedValue([{ ...template(tool.title, tool.category), ...over }])
+    tool.reads.searchArchive.mockResolvedValue([])
+    tool.reads.listPlaceholderCatalog.mockResolvedValue([])
+    tool.reads[save].mockRejectedValueOnce(failure)
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><SdaHubPage /></QueryClientProvider></MemoryRouter>))
-    await vi.waitFor(() => expect(document.body.textContent).toContain('Statutory declaration of identity'))
-    await act(async () => [...document.querySelectorAll('button')].find((b) => b.textContent?.startsWith('Statutory declaration of identity'))!.click())
-    const button = await vi.waitFor(() => [...document.querySelectorAll('button')].find((b) => b.textContent === label)!)
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{tool.page()}</QueryClientProvider></MemoryRouter>))
+    await vi.waitFor(() => expect(document.body.textContent).toContain(tool.title))
+    await act(async () => [...document.querySelectorAll('button')].find((b) => b.textContent?.startsWith(tool.title))!.click())
+    const button = await vi.waitFor(() => [...document.querySelectorAll('button')].find((b) => b.textContent === (save === 'savePlaceholderMap' ? 'Save mapping' : 'Save text'))!)
     await act(async () => button.click())
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+    expect(tool.reads[save]).toHaveBeenCalledTimes(1)
     expect(toast.error.mock.calls).toEqual([[said]])
   })
 
