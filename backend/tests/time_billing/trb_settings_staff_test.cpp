@@ -317,6 +317,36 @@ TEST_F(TrbSettingsStaff, RateRulesKeepTheirMilestonesAndRefuseWhatIsGone) {
     EXPECT_TRUE(ok("trb_delete_rate_rule", {{"id", "nobody"}}).is_null());
 }
 
+// The staff-and-rates page shows the rules as listed: by their order, a tie
+// by label, whatever order they were saved in. A delete is a time stamp, and
+// deleting again moves it on.
+TEST_F(TrbSettingsStaff, RateRulesListByOrderThenLabelAndEachDeleteTakesItsTime) {
+    struct Saved {
+        const char* id;
+        const char* label;
+        int sort_order;
+    };
+    for (const Saved& s : std::vector<Saved>{
+             {"r-late", "Apple", 2}, {"r-zed", "Zed", 1}, {"r-first", "Probate", -1}, {"r-bee", "Bee", 1}}) {
+        json r = rule(s.id, nullptr, nullptr, 28000, s.sort_order);
+        r["label"] = s.label;
+        ok("trb_save_rate_rule", {{"rule", r}});
+    }
+    std::vector<std::string> listed;
+    for (const auto& r : ok("trb_list_rate_rules")) listed.push_back(r["id"]);
+    EXPECT_EQ(listed, (std::vector<std::string>{"r-first", "r-bee", "r-zed", "r-late"}));
+
+    const auto deleted_at = [&] { return text("SELECT ifnull(deleted_at, '-') FROM trb_rate_rules WHERE id = 'r-zed'"); };
+    EXPECT_EQ(deleted_at(), "-");
+    for (const auto& [minutes, at] :
+         std::vector<std::pair<int, std::string>>{{5, "2026-03-05T10:05:00+00:00"}, {30, "2026-03-05T10:35:00+00:00"}}) {
+        clock_.advance(std::chrono::minutes{minutes});
+        EXPECT_TRUE(ok("trb_delete_rate_rule", {{"id", "r-zed"}}).is_null());
+        EXPECT_EQ(deleted_at(), at);
+    }
+    EXPECT_EQ(ok("trb_list_rate_rules").size(), 3u);
+}
+
 TEST_F(TrbSettingsStaff, TheRateARuleOrNoneGivesAnEntry) {
     const std::string s = master_staff_;
     // Rate x minutes / 60, halves away from zero.
