@@ -106,9 +106,11 @@ TEST(TemplateRecords, DetectedPlaceholderScoresAndForms) {
     };
     const Case cases[] = {
         {with(0), R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":0})"},
+        {with(2147483647), R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":2147483647})"},
         {with(-1), R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":-1})"},
         {with(-2147483648LL), R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":-2147483648})"},
         {with(90.0), "invalid type: floating point `90.0`, expected i32"},
+        {with(0.9), "invalid type: floating point `0.9`, expected i32"},
         {with(2147483648LL), "invalid value: integer `2147483648`, expected i32"},
         {with("90"), "invalid type: string \"90\", expected i32"},
         {obj, "missing field `confidence`"},
@@ -118,6 +120,10 @@ TEST(TemplateRecords, DetectedPlaceholderScoresAndForms) {
         {json{"{{a}}", "a", "client_name", 40},
          R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":"client_name","confidence":40})"},
         {json{"{{a}}", "a", nullptr}, "invalid length 3, expected struct DetectedPlaceholder with 4 elements"},
+        {json{"{{a}}", "a", nullptr, 40, 1}, "invalid length 5, expected fewer elements in array"},
+        // A key the record does not have is passed over and never written back.
+        {json{{"position", 3}, {"raw_token", "{{a}}"}, {"normalised_key", "a"}, {"confidence", 40}},
+         R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":40})"},
         {json("{{a}}"), "invalid type: string \"{{a}}\", expected struct DetectedPlaceholder"},
     };
     for (const Case& c : cases) {
@@ -133,6 +139,8 @@ TEST(TemplateRecords, DetectedPlaceholderScoresAndForms) {
     ASSERT_TRUE(twice.ok());
     EXPECT_EQ(tb::json::to_text(twice.value()), R"({"{{t}}":{"field_key":"b","fallback":"x","format":"plain"}})");
     EXPECT_EQ(read_error<Map>(json::array()).substr(0, 38), "invalid type: sequence, expected a map");
+    EXPECT_EQ(read_error<Map>(json{{"{{t}}", "client_name"}}),
+              "invalid type: string \"client_name\", expected struct PlaceholderMapping");
 }
 
 TEST(TemplateRecords, InputsInObjectAndArrayForm) {
@@ -150,6 +158,11 @@ TEST(TemplateRecords, InputsInObjectAndArrayForm) {
               "missing field `draft_html`");
     EXPECT_EQ(read_error<ToolCustomBlankInput<NarrowTool>>(json{"m", "t", "<p/>"}),
               "invalid length 3, expected struct OnceOffInput with 4 elements");
+    // An empty draft is a draft; the acting profile may be null by place.
+    auto blank = tb::json::from_value<ToolCustomBlankInput<WideTool>>(json{"m", "t", "", nullptr});
+    ASSERT_TRUE(blank.ok()) << blank.error().message();
+    EXPECT_EQ(blank.value().draft_html, "");
+    EXPECT_FALSE(blank.value().actor_profile_id.has_value());
     EXPECT_EQ(read_error<BatchGenerateInput>(json{"m", json::array()}),
               "invalid length 2, expected struct BatchGenerateInput with 3 elements");
     EXPECT_NE(read_error<BatchGenerateInput>(json{{"matter_id", "m"}, {"template_ids", "t"}}), "<ok>");
