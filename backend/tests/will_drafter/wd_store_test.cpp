@@ -173,14 +173,21 @@ TEST_F(WdStore, ASaveStampsItsTimeAndWritesTheModeAsRead) {
 // The lists a read collects or computes come back from storage and the
 // checks whatever a save sends in their place: a stale copy held by the
 // screen never hides a stored version or resurrects a dismissed warning.
+// The summary counts the documents the save was sent with.
 TEST_F(WdStore, TheCollectedAndComputedListsASaveSendsChangeNothing) {
     ok("wd_save_draft_version",
        {{"matterId", matter_id_}, {"label", "First"}, {"detail", detail()}, {"actorProfileId", nullptr}});
+    exec("INSERT INTO wd_generated_documents (id, matter_id, template_id, title, created_at, updated_at) "
+         "SELECT 'g1', ?1, id, 'Will', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z' FROM wd_templates "
+         "WHERE template_key = 'simple_will'",
+         matter_id_);
     const json fresh = detail();
     ASSERT_EQ(fresh["draft_versions"].size(), 1u);
+    ASSERT_EQ(fresh["recent_documents"].size(), 1u);
     ASSERT_FALSE(fresh["suggestions"].empty());
     json sent = fresh;
     sent["draft_versions"] = json::array();
+    sent["recent_documents"] = json::array();
     sent["suggestions"] = json::array();
     sent["warnings"] = json::parse(
         R"([{"key":"made_up","label":"x","severity":"info","description":"y","mitigated":true,"notes":"done"}])");
@@ -190,6 +197,8 @@ TEST_F(WdStore, TheCollectedAndComputedListsASaveSendsChangeNothing) {
     for (const char* key : {"draft_versions", "suggestions", "warnings", "intestacy_comparison", "cat_estimate",
                             "recent_documents"})
         EXPECT_EQ(saved[key], fresh[key]) << key;
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'will-drafter'"))["recent_count"],
+              0);
 }
 
 TEST_F(WdStore, ASaveForAMatterWithoutARowStoresWhatWasSent) {
