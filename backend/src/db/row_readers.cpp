@@ -1,5 +1,6 @@
 #include "db/row_readers.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/utf8.hpp"
@@ -68,6 +69,12 @@ Result<std::int32_t> col_int32(const Row& r, int i) {
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
         return AppError::database("Integer " + std::to_string(v) + " out of range at index " + std::to_string(i));
     return static_cast<std::int32_t>(v);
+}
+
+Result<std::int32_t> col_nearest_int32(const Row& r, int i) {
+    TB_TRY(std::int64_t v, col_int64(r, i));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 Result<std::optional<bool>> col_opt_flag(const Row& r, int i) {

@@ -31,6 +31,10 @@ Result<std::int64_t> col_int64(const Row& r, int i);
 Result<std::optional<std::int64_t>> col_opt_int64(const Row& r, int i);
 // An integer that must fit 32 bits: "Integer N out of range at index I".
 Result<std::int32_t> col_int32(const Row& r, int i);
+// An integer read as the nearest value 32 bits hold, for a stored count or
+// position a record keeps in 32 bits: one hand-edited row past them then
+// reads at the end of the range instead of failing every list it is in.
+Result<std::int32_t> col_nearest_int32(const Row& r, int i);
 Result<bool> col_flag(const Row& r, int i);
 Result<std::optional<bool>> col_opt_flag(const Row& r, int i);
 // A text column in place, without a copy (valid while the row is); the

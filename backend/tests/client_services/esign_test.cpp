@@ -1,7 +1,10 @@
 // Signing through the portal: the certificate page appended to the document,
 // the client's refusals, signed files that never replace one another, and
 // the copy made with the writer free.
+#include <cstdio>
+#include <fstream>
 #include <future>
+#include <sstream>
 
 #include "client_services/client_services_fixture.hpp"
 #include "base/shown_value.hpp"
@@ -11,6 +14,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/pdf_text.hpp"
+#include "support/pictures.hpp"
 
 namespace tbtest {
 namespace {
@@ -90,6 +94,81 @@ TEST_F(Esign, TheCertificateStartsAtThePagesCornerWithEveryLineOnThePage) {
         EXPECT_GE(w.y, 0) << w.text;
         EXPECT_LE(w.x_max, kA4Width) << w.text;
         EXPECT_LE(w.y_max, kA4Height) << w.text;
+    }
+}
+
+// A picture of a PDF as `pdfimages -list` reports it: its page, its pixels
+// and the size it is drawn at, in points.
+struct ShownPicture {
+    int page = 0, width = 0, height = 0;
+    double shown_width = 0, shown_height = 0;
+};
+std::optional<std::vector<ShownPicture>> shown_pictures(const std::string& pdf) {
+    TempDir dir;
+    const auto file = dir.path() / "certificate.pdf";
+    std::ofstream(file, std::ios::binary) << pdf;
+    const std::string cmd = "pdfimages -list '" + file.string() + "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return std::nullopt;
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    if (pclose(p) != 0) return std::nullopt;
+    std::vector<ShownPicture> pictures;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream f(line);
+        ShownPicture s;
+        std::string type, colour, comp, bpc, enc, interp, object, generation;
+        double x_ppi = 0, y_ppi = 0;
+        int num = 0;
+        if (!(f >> s.page >> num >> type >> s.width >> s.height >> colour >> comp >> bpc >> enc >> interp >> object >>
+              generation >> x_ppi >> y_ppi) ||
+            type != "image" || x_ppi <= 0 || y_ppi <= 0)
+            continue;
+        s.shown_width = s.width / x_ppi * 72;
+        s.shown_height = s.height / y_ppi * 72;
+        pictures.push_back(s);
+    }
+    return pictures;
+}
+
+// The drawing is shown at 0.35 of its size at a screen's 96 dots per inch;
+// one wider than the page or taller than the room below the lines is drawn
+// smaller, its proportions kept, so that all of it is on the one page.
+TEST_F(Esign, TheSignatureDrawingIsWhollyOnTheCertificatesOnePage) {
+    constexpr double kA4Width = 595.28, kA4Height = 841.89;  // points
+    const struct {
+        int width, height;
+        double shown_width;  // 0: within the page, whatever its size
+    } cases[] = {
+        {400, 120, 400 / 96.0 * 0.35 * 72},  // the portal's canvas, as drawn
+        {3000, 2600, 0},
+        {300, 9000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string png = page_png_sized(c.width, c.height);
+        if (png.empty()) GTEST_SKIP() << "no pdftoppm";
+        const auto pdf = tb::client_services::esign_certificate_pdf("Aoife Brennan", "Contract for sale", "drawn", png);
+        ASSERT_TRUE(pdf.ok()) << pdf.error().detail();
+        const auto pictures = shown_pictures(pdf.value());
+        const auto words = placed_words(pdf.value());
+        if (!pictures || !words) GTEST_SKIP() << "no pdfimages or pdftotext";
+        EXPECT_EQ(pdf_page_texts(pdf.value()).size(), 1u);
+        ASSERT_EQ(pictures->size(), 1u);
+        const ShownPicture& s = pictures->front();
+        EXPECT_EQ(s.page, 1);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        // Proportions kept, to the report's whole dots per inch.
+        EXPECT_NEAR(s.shown_width / s.shown_height, double(c.width) / c.height, 0.01 * c.width / c.height);
+        EXPECT_LE(s.shown_width, kA4Width + 1);
+        // Drawn below the last line, down to the page's foot at most.
+        EXPECT_LE(words->back().y_max + s.shown_height, kA4Height + 1);
+        if (c.shown_width > 0) {
+            EXPECT_NEAR(s.shown_width, c.shown_width, 1);
+        }
     }
 }
 

@@ -146,6 +146,38 @@ TEST_F(ToolTemplateReading, AStoredCategoryTheToolDoesNotKnowIsItsGeneralOne) {
     }
 }
 
+// A stored count, version or position past 32 bits reads as the nearest
+// value the record holds: that row is still listed, and so is every other.
+TEST_F(ToolTemplateReading, AStoredNumberPast32BitsReadsAsTheNearestAndTheListStands) {
+    const struct {
+        const char* column;
+        const char* stored;
+        std::int64_t answered;
+    } cases[] = {
+        {"usage_count", "4294967296", 2147483647},
+        {"version_number", "-4294967296", -2147483648LL},
+        {"sort_order", "9223372036854775807", 2147483647},
+    };
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string id = builtin_id(t);
+        const std::size_t listed = ok(t.prefix + "_list_templates", {{"profileId", nullptr}}).size();
+        for (const auto& c : cases) {
+            exec("UPDATE " + t.prefix + "_templates SET " + c.column + " = " + c.stored + " WHERE id = ?1", id);
+            const json now = ok(t.prefix + "_list_templates", {{"profileId", nullptr}});
+            ASSERT_EQ(now.size(), listed) << c.column;
+            const auto it = std::find_if(now.begin(), now.end(), [&](const json& r) { return r["id"] == id; });
+            ASSERT_NE(it, now.end()) << c.column;
+            EXPECT_EQ((*it)[c.column], c.answered) << c.column;
+            EXPECT_EQ(ok(t.prefix + "_get_template", {{"templateId", id}})[c.column], c.answered) << c.column;
+        }
+        // A caller's save past 32 bits is still refused.
+        json tpl = builtin(t);
+        tpl["usage_count"] = 4294967296LL;
+        EXPECT_FALSE(upsert_error(t, tpl).empty());
+    }
+}
+
 // A letter template's values as a caller sends them: each by its own kind,
 // an enumeration by its name alone or as a one-member object, whole numbers
 // within 32 bits, times with their offset, and a key the record does not

@@ -37,4 +37,23 @@ inline std::string page_picture(const std::string& format) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The page as a PNG of exactly `width` by `height` pixels, for a picture of
+// a given size (a drawing larger than a page); empty when pdftoppm could not
+// draw it.
+inline std::string page_png_sized(int width, int height) {
+    static TempDir dir;
+    const std::string stem = "page-" + std::to_string(width) + "x" + std::to_string(height);
+    const std::filesystem::path pdf = dir.path() / "page.pdf";
+    const std::filesystem::path out = dir.path() / stem;
+    const std::filesystem::path made = dir.path() / (stem + ".png");
+    if (!std::filesystem::exists(made)) {
+        std::ofstream(pdf, std::ios::binary) << page_pdf();
+        const std::string cmd = "pdftoppm -png -singlefile -scale-to-x " + std::to_string(width) + " -scale-to-y " +
+                                std::to_string(height) + " '" + pdf.string() + "' '" + out.string() + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) return {};
+    }
+    std::ifstream in(made, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace tbtest

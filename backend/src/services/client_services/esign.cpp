@@ -146,9 +146,12 @@ Result<std::string> esign_certificate_pdf(const std::string& signer_name, const 
         auto image = std::make_shared<docgen::PdfImage>();
         image->picture = std::move(*picture);
         // The drawing's natural size is taken at 96 dots per inch (a screen's
-        // canvas), then shown at 0.35 of it; the writer draws at 300.
+        // canvas), then shown at 0.35 of it; the writer draws at 300. A
+        // drawing larger than the page (a stored or imported one) is drawn
+        // smaller, within the page below the lines, so none of it is lost.
         image->scale = 0.35 * 300.0 / 96.0;
         image->centred = false;
+        image->shrink_to_fit = true;
         p.image = std::move(image);
         r.flow.push_back(std::move(p));
     }

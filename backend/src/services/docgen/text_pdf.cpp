@@ -355,7 +355,11 @@ private:
     void image(const PdfImage& img) {
         const auto& pic = img.picture;
         const double scale = img.scale * 72.0 / 300.0;  // pixels at 300 dpi, in points
-        const double w = pic.width * scale, h = pic.height * scale;
+        double w = pic.width * scale, h = pic.height * scale;
+        if (img.shrink_to_fit) {
+            const double k = std::min({1.0, width() / w, (bottom() - y_) / h});
+            if (k > 0) w *= k, h *= k;
+        }
         cairo_surface_t* surface = picture_surface(pic);
         if (!surface) return;
         if (y_ + h > bottom() && y_ > top_) new_page();

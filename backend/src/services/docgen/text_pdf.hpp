@@ -38,11 +38,15 @@ struct PdfParagraph {
 };
 
 // A picture drawn at the writer's image resolution of 300 dots per inch,
-// scaled by `scale` alike across and down. PNG and JPEG pictures only.
+// scaled by `scale` alike across and down. PNG and JPEG pictures only. With
+// `shrink_to_fit`, a picture wider than the margins allow or taller than the
+// room left on its page is drawn smaller, its proportions kept, so that all
+// of it is on that page; a smaller one keeps its size.
 struct PdfImage {
     RasterImage picture;
     double scale = 1.0;
     bool centred = true;
+    bool shrink_to_fit = false;
 };
 
 // A table: columns as wide as their integer weights' share of the width

@@ -109,10 +109,10 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     }
     TB_TRY(t.is_system, db::col_flag(r, i++));
     TB_TRY(t.is_active, db::col_flag(r, i++));
-    TB_TRY(t.version_number, db::col_int32(r, i++));
+    TB_TRY(t.version_number, db::col_nearest_int32(r, i++));
     TB_TRY(t.parent_template_id, db::col_opt_text(r, i++));
-    TB_TRY(t.sort_order, db::col_int32(r, i++));
-    TB_TRY(t.usage_count, db::col_int32(r, i++));
+    TB_TRY(t.sort_order, db::col_nearest_int32(r, i++));
+    TB_TRY(t.usage_count, db::col_nearest_int32(r, i++));
     TB_TRY(std::string created, db::col_text(r, i++));
     TB_TRY(std::string updated, db::col_text(r, i++));
     t.created_at = detail::normalised_time(created);

@@ -1,9 +1,5 @@
 #include "modules/time_billing/db/library_store.hpp"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
@@ -38,14 +34,6 @@ T json_or_empty(std::string_view text) {
     return v.ok() ? std::move(v.value()) : T{};
 }
 
-// A stored count or position past 32 bits reads as the nearest value the
-// record holds, so that one hand-edited row does not fail the whole list.
-Result<std::int32_t> int32_or_nearest(const db::Row& r, int i) {
-    TB_TRY(std::int64_t v, db::col_int64(r, i));
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 Result<TrbTemplate> map_template(const db::Row& r) {
     TrbTemplate t;
     TB_TRY(t.id, db::col_text(r, 0));
@@ -65,10 +53,10 @@ Result<TrbTemplate> map_template(const db::Row& r) {
     TB_TRY(t.letterhead_override_json, db::col_text(r, 11));
     TB_TRY(t.is_system, db::col_flag(r, 12));
     TB_TRY(t.is_active, db::col_flag(r, 13));
-    TB_TRY(t.version_number, int32_or_nearest(r, 14));
+    TB_TRY(t.version_number, db::col_nearest_int32(r, 14));
     TB_TRY(t.parent_template_id, db::col_opt_text(r, 15));
-    TB_TRY(t.sort_order, int32_or_nearest(r, 16));
-    TB_TRY(t.usage_count, int32_or_nearest(r, 17));
+    TB_TRY(t.sort_order, db::col_nearest_int32(r, 16));
+    TB_TRY(t.usage_count, db::col_nearest_int32(r, 17));
     TB_TRY(t.created_at, col_time(r, 18));
     TB_TRY(t.updated_at, col_time(r, 19));
     return t;
