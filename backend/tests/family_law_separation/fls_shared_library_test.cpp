@@ -218,8 +218,9 @@ TEST_F(FlsSharedWithWd, DetectionFollowsTheFileTheTemplateNamesAndFallsBackToIts
 }
 
 // A built-in given a Word file takes no text edit until it is restored; the
-// restore brings back the built-in's title, text and switch, keeps its place
-// and removes the file. A firm's own upload takes a replacement, never a restore.
+// restore brings back the built-in's title, text, category, kind, matter
+// types and switch, keeps its place and usage count and removes the file. A
+// firm's own upload takes a replacement, never a restore.
 TEST_F(FlsSharedWithWd, ARestoreUndoesAWordFileARetitleAndADeactivation) {
     for (const auto& t : kTools) {
         SCOPED_TRACE(t.prefix);
@@ -230,7 +231,12 @@ TEST_F(FlsSharedWithWd, ARestoreUndoesAWordFileARetitleAndADeactivation) {
         changed["is_active"] = false;
         changed["sort_order"] = 42;
         changed["letterhead_override_json"] = R"({"firm_name":"Other"})";
+        changed["category"] = "asset_summary";
+        changed["doc_kind"] = "letter";
+        changed["matter_types"] = json::array({"probate"});
         ok(cmd(t, "upsert_template"), {{"template", changed}});
+        // Documents made from it count on through the restore.
+        exec("UPDATE " + table(t, "templates") + " SET usage_count = 5 WHERE id = ?1", id);
         const std::string word = tb::files::base64_encode(docx_of({"Codicil of {{testator_name}}"}));
         json replaced = ok(cmd(t, "replace_template_docx"),
                            {{"templateId", id}, {"fileName", "ignored.docx"}, {"contentBase64", word}});
@@ -253,6 +259,8 @@ TEST_F(FlsSharedWithWd, ARestoreUndoesAWordFileARetitleAndADeactivation) {
         EXPECT_EQ(restored["sort_order"], 42);
         EXPECT_EQ(restored["letterhead_override_json"], "{}");
         EXPECT_EQ(restored["placeholder_map"], json::object());
+        for (const char* key : {"category", "doc_kind", "matter_types"}) EXPECT_EQ(restored[key], built_in[key]) << key;
+        EXPECT_EQ(restored["usage_count"], 5);
         EXPECT_EQ(restored["created_at"], built_in["created_at"]);
         EXPECT_EQ(restored["version_number"], built_in["version_number"].get<int>() + 2);
         EXPECT_FALSE(fs::exists(file));
@@ -302,9 +310,10 @@ TEST_F(FlsSharedWithWd, EachBodyEditIsAVersionAndEachUploadItsOwnFile) {
 
 // Content is decoded before anything is read or written: text that is no
 // Base64, or lacks its closing "=", is refused whatever the template id. An
-// upload is a will whatever kind the screen sends, hashed as stored. A body
-// edit of a template that names a Word file lets the file go, an empty body
-// included; a map save moves only the save time.
+// upload is a will whatever kind the screen sends, of the category named
+// exactly (else a simple will), hashed as stored. A body edit of a template
+// that names a Word file lets the file go, an empty body included; a map save
+// moves only the save time.
 TEST_F(FlsSharedWithWd, WordFileContentIsDecodedFirstAndABodyEditLetsTheFileGo) {
     for (const auto& t : kTools) {
         SCOPED_TRACE(t.prefix);
@@ -333,6 +342,17 @@ TEST_F(FlsSharedWithWd, WordFileContentIsDecodedFirstAndABodyEditLetsTheFileGo) 
         const std::string bytes = docx_of({"Dear {{client_name}}"});
         const json up = upload(t, bytes)["template"];
         EXPECT_EQ(up["doc_kind"], "will");
+        EXPECT_EQ(up["category"], "letter_of_advice");
+        // A category is taken by its exact name; any other text is a simple will.
+        const std::pair<const char*, std::string> categories[] = {
+            {"codicil", "codicil"}, {"Codicil", "simple_will"}, {"", "simple_will"}};
+        for (const auto& [sent, stored] : categories) {
+            const json args = {{"fileName", "a.docx"},
+                               {"contentBase64", tb::files::base64_encode(bytes)},
+                               {"title", "T"},
+                               {"category", sent}};
+            EXPECT_EQ(ok(cmd(t, "upload_docx_template"), args)["template"]["category"], stored) << sent;
+        }
         std::ostringstream hex;
         hex << std::hex << tb::json::template_file_hash(bytes);
         EXPECT_EQ(up["file_hash"], hex.str());
