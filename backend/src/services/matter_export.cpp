@@ -79,7 +79,7 @@ Result<void> handoff_folder_path(const fs::path& sync_folder, const fs::path& pa
 
 Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matter& m, bool as_handoff) {
     TB_TRY(auto tools, repo::list_tool_data(c, m.id));
-    TB_TRY(auto works, travel::read_all_matter_work(c, m.id));
+    TB_TRY(auto works, travel::read_all_matter_work(c, m.id, travel::RowsAs::read));
     TB_TRY(auto branding, repo::read_branding(c));
     TB_TRY(auto attached, repo::list_attached_tool_ids(c, m.id));
     TB_TRY(auto documents, repo::list_matter_file_rows(c, m.id));

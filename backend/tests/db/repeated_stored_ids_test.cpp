@@ -380,6 +380,114 @@ TEST_F(RepeatedStoredIds, AVersionHoldingOneIdTwiceRestoresUnderTheIdsThePageSee
     }
 }
 
+// A stored document holding one id twice, not saved since, handed to
+// another installation (whose checks refuse a repeat as a save does): the
+// package carries the document as the sending page reads it, so the matter
+// arrives with every entry under its own id, the ids the sender showed, and
+// what named the first entry still naming it.
+TEST_F(RepeatedStoredIds, AStoredRepeatNeverSavedSinceTravelsAsTheSendingPageReadsIt) {
+    struct Sent {
+        const char* tool;   // the tool's command prefix
+        const char* table;  // the row holding the stored document
+        const char* list;   // the list as a JSON pointer into the answer
+        const char* entry;  // an entry of that list
+        const char* link;   // what names the first entry: a pointer into the document, "comment", or ""
+    };
+    const Sent cases[] = {
+        {"it", "it_matter_data", "/beneficiaries",
+         R"({"id":"","full_name":"Niamh Byrne","relationship":"daughter","group":"group_a","residue_pct":50.0,)"
+         R"("specific_legacy":null,"is_minor":false,"pps_number":null,"reliefs":[],"relief_answers":{}})",
+         "/assets/0/beneficiary_id"},
+        {"bundle", "cb_matter_data", "/bundles",
+         R"({"id":"","label":"Trial bundle","template_id":"book_of_pleadings","status":"draft","version_label":"v2",)"
+         R"("sections":[],"total_pages":null,"estimated_sheets":null})",
+         "/active_bundle_id"},
+        {"bundle", "cb_matter_data", "/bundles/0/sections/1/items",
+         R"({"id":"","title":"Statement of claim","source_type":"upload","file_path":null,"matter_file_id":null,)"
+         R"("exhibit_label":null,"section_label":null,"page_start":null,"page_count":2,"redactions":[],)"
+         R"("include_in_index":true,"searchable":true,"notes":null})",
+         "comment"},
+        {"wd", "wd_matter_meta", "/executors",
+         R"({"id":"","full_name":"Aoife Byrne","address":"","relationship":null,"is_primary":true,)"
+         R"("is_substitute":false,"is_professional":false})",
+         ""},
+        {"fls", "fls_matter_meta", "/executors",
+         R"({"id":"","full_name":"Aoife Byrne","address":"","relationship":null,"is_primary":true,)"
+         R"("is_substitute":false,"is_professional":false})",
+         ""},
+    };
+    const json asset = json::parse(
+        R"({"id":"","asset_type":"cash","description":"Credit union account","value":12000.0,"beneficiary_id":null,)"
+        R"("folio_number":null,"jurisdiction":"Ireland","valuer":null,"valuation_date":null,"disponer_farming":null})");
+    tb::session::sign_in_master(*state_, "profile-master");  // a hand-off and a bundle comment are a signed-in profile's
+    struct Package {
+        std::string path, tool, matter, list, kept, link;
+        json shown;
+    };
+    std::vector<Package> packages;
+    for (const Sent& s : cases) {
+        SCOPED_TRACE(std::string(s.tool) + " " + s.list);
+        const std::string tool = s.tool, link = s.link;
+        const json::json_pointer at(s.list);
+        const std::string matter = ok("create_matter", {{"input", {{"title", "Estate of Nóra Byrne"}, {"client_name", "Aoife Byrne"},
+                                                                  {"profile_id", "profile-master"},
+                                                                  {"matter_type", "probate_estate_sale"}}}})
+                                       .value("id", "");
+        ASSERT_FALSE(matter.empty());
+        auto read = [&] { return ok(tool + "_get_detail", {{"matterId", matter}}); };
+        auto save = [&](const json& d) { return ok(tool + "_save_detail", {{"detail", d}}); };
+
+        // Two entries saved, the first named, then the second's id written over with the first's.
+        json d = read();
+        d[at] = json::array({json::parse(s.entry), json::parse(s.entry)});
+        const json saved = save(d)[at];
+        ASSERT_EQ(saved.size(), 2u);
+        const std::string kept = saved[0]["id"], second = saved[1]["id"];
+        if (link == "comment") {
+            ok("bundle_add_comment", {{"matterId", matter}, {"bundleId", read()["bundles"][0]["id"]},
+                                      {"itemId", kept}, {"body", "Page 2 is missing"}, {"profileId", nullptr}});
+        } else if (!link.empty()) {
+            json named = read();
+            if (tool == "it") named["assets"] = json::array({asset});
+            named[json::json_pointer(link)] = kept;
+            save(named);
+        }
+        exec(std::string("UPDATE ") + s.table + " SET data_json = replace(data_json, ?1, ?2) WHERE matter_id = ?3",
+             second, kept, matter);
+        const json shown = read()[at];
+        ASSERT_EQ(shown.size(), 2u);
+        ASSERT_EQ(shown[0]["id"], kept);
+        ASSERT_NE(shown[1]["id"], kept);
+
+        const std::filesystem::path package = dir_.path() / (tool + "-" + std::to_string(packages.size()) + ".zip");
+        std::filesystem::copy_file(ok("export_matter_handoff", {{"id", matter}}).get<std::string>(), package);
+        packages.push_back({package.string(), tool, matter, s.list, kept, link, shown});
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + s.table + " WHERE matter_id = '" + matter +
+                        "' AND instr(data_json, '" + shown[1]["id"].get<std::string>() + "') > 0"),
+                  0)
+            << "the sender's stored document is left as it was";
+    }
+
+    TempDir elsewhere;
+    ASSERT_NO_FATAL_FAILURE(open_installation(elsewhere.path()));
+    tb::session::sign_in_master(*state_, "profile-master");
+    for (const Package& p : packages) {
+        SCOPED_TRACE(p.tool + " " + p.list);
+        const auto imported = call("import_matter_handoff", {{"zipPath", p.path}, {"content", nullptr}});
+        ASSERT_TRUE(imported.ok) << imported.error_text();
+        const json there = ok(p.tool + "_get_detail", {{"matterId", p.matter}});
+        EXPECT_EQ(there[json::json_pointer(p.list)], p.shown);
+        if (p.link == "comment") {
+            const json comments = ok("bundle_list_comments", {{"matterId", p.matter},
+                                                              {"bundleId", there["bundles"][0]["id"]}});
+            ASSERT_EQ(comments.size(), 1u);
+            EXPECT_EQ(comments[0]["item_id"], p.kept);
+        } else if (!p.link.empty()) {
+            EXPECT_EQ(there[json::json_pointer(p.link)], p.kept);
+        }
+    }
+}
+
 // The routine itself: the first keeps its id, every later repeat takes the
 // same id on every read, and a name the list already holds is passed over.
 TEST(RenewRepeatedIds, LaterRepeatsTakeTheSameFreshIdsOnEveryReadAndNeverOneTheListHolds) {

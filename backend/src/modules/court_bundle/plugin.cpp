@@ -68,7 +68,9 @@ TB_TOOL_PLUGIN(court_bundle) {
         .drift = compare_with_hub,
         .dated_facts_order = 70,
         .dated_facts = {.label = "Court Bundle", .read = read_bundle_dated_facts, .changed_since = bundles_changed_since},
-        .matter_work = {.table_prefix = "cb_", .checked = {{.table = "cb_matter_data", .check = check_bundle_row}}},
+        .matter_work = {.table_prefix = "cb_",
+                        .checked = {{.table = "cb_matter_data", .check = check_bundle_row}},
+                        .sent_as_read = {{.table = "cb_matter_data", .read = read_bundle_row}}},
     };
 }
 

@@ -56,7 +56,9 @@ TB_TOOL_PLUGIN(family_law_separation) {
         .firm_template_scope_order = 70,
         .merge_fields = scope_fields,
         .template_tool = template_tool(),
-        .matter_work = {.table_prefix = "fls_", .checked = {{.table = "fls_matter_meta", .check = drafting::check_meta_row}}},
+        .matter_work = {.table_prefix = "fls_",
+                        .checked = {{.table = "fls_matter_meta", .check = drafting::check_meta_row}},
+                        .sent_as_read = {{.table = "fls_matter_meta", .read = drafting::read_travelling_meta_row}}},
     };
 }
 

@@ -70,7 +70,8 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .matter_work = {.table_prefix = "it_",
                         .linked = {{.table = "it_gifts_register", .column = "source_matter_id"}},
                         .checked = {{.table = "it_gifts_register", .check = check_gift_row},
-                                    {.table = "it_matter_data", .check = check_estate_row}}},
+                                    {.table = "it_matter_data", .check = check_estate_row}},
+                        .sent_as_read = {{.table = "it_matter_data", .read = read_estate_row}}},
     };
 }
 

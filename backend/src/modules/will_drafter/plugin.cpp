@@ -59,7 +59,9 @@ TB_TOOL_PLUGIN(will_drafter) {
         .firm_template_scope_order = 20,
         .merge_fields = scope_fields,
         .template_tool = template_tool(),
-        .matter_work = {.table_prefix = "wd_", .checked = {{.table = "wd_matter_meta", .check = drafting::check_meta_row}}},
+        .matter_work = {.table_prefix = "wd_",
+                        .checked = {{.table = "wd_matter_meta", .check = drafting::check_meta_row}},
+                        .sent_as_read = {{.table = "wd_matter_meta", .read = drafting::read_travelling_meta_row}}},
     };
 }
 

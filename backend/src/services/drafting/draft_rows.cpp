@@ -134,14 +134,22 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const m
     return std::move(*row);
 }
 
-StoredPayload read_stored_payload(const DraftTables& t, const std::string& matter_id, const std::string& data_json) {
-    StoredPayload p = read_or_default<StoredPayload>(t, matter_id, "data_json", data_json, default_stored_payload());
-    // The wizard edits these lists by place and sends them back as read.
+namespace {
+
+// The wizard edits these lists by place and sends them back as read.
+void renew_repeated_payload_ids(StoredPayload& p) {
     db::renew_repeated_ids(p.executors);
     db::renew_repeated_ids(p.guardians);
     db::renew_repeated_ids(p.specific_gifts);
     db::renew_repeated_ids(p.assets);
     db::renew_repeated_ids(p.lifetime_gifts);
+}
+
+}  // namespace
+
+StoredPayload read_stored_payload(const DraftTables& t, const std::string& matter_id, const std::string& data_json) {
+    StoredPayload p = read_or_default<StoredPayload>(t, matter_id, "data_json", data_json, default_stored_payload());
+    renew_repeated_payload_ids(p);
     return p;
 }
 
@@ -234,6 +242,10 @@ Result<void> check_meta_row(const nlohmann::json& row) {
     if (classify_wizard_state(stored("wizard_draft_json")) != StoredText::empty)
         TB_TRY_VOID(published::stored_json_as<WizardState>(row, "wizard_draft_json"));
     return {};
+}
+
+void read_travelling_meta_row(nlohmann::json& row) {
+    published::read_stored_json<StoredPayload>(row, "data_json", renew_repeated_payload_ids);
 }
 
 Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d,

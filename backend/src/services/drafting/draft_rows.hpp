@@ -98,6 +98,9 @@ Result<void> prepare_payload_for_save(StoredPayload& p);
 // its stored part and wizard state read as a save stores them, the stored
 // part checked as a save checks it; a column left at its default passes.
 Result<void> check_meta_row(const nlohmann::json& row);
+// The same row as its matter travels (published::RowRead): its stored part
+// with each repeated id renewed as read_stored_payload renews it.
+void read_travelling_meta_row(nlohmann::json& row);
 Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d, std::size_t recent_count);
 
 // Writes only the wizard state (inserting the row with the default document

@@ -93,9 +93,17 @@ Result<std::optional<std::string>> work_document(db::Connection& c, Layout& l, c
 
 using WorksByMatter = std::map<std::string, std::map<std::string, std::string>>;
 
+// Each row of a table the tool reads otherwise than it stores, as its read
+// gives it (published::RowRead).
+void rows_as_read(const Registered& w, std::map<std::string, std::vector<Json>>& tables) {
+    for (auto& [table, rows] : tables)
+        if (auto read = w.reads.find(table); read != w.reads.end() && read->second)
+            for (auto& row : rows) read->second(row);
+}
+
 // One tool's work on each of the matters, into `out` under the tool's id.
 Result<void> tool_work_of(db::Connection& c, Layout& l, const Registered& w, const std::vector<std::string>& ids,
-                          const std::string& ids_json, WorksByMatter& out) {
+                          const std::string& ids_json, WorksByMatter& out, RowsAs rows_as = RowsAs::stored) {
     TB_TRY(const std::vector<OwnedTable>* owned, owned_tables(c, l, w));
     std::map<std::string, std::string> summaries;
     TB_TRY_VOID(c.query(
@@ -110,6 +118,7 @@ Result<void> tool_work_of(db::Connection& c, Layout& l, const Registered& w, con
         std::map<std::string, std::vector<Json>> tables;
         if (auto r = rows.find(id); r != rows.end()) tables = std::move(r->second);
         if (tables.empty() && !summary) continue;
+        if (rows_as == RowsAs::read) rows_as_read(w, tables);
         TB_TRY(auto work, work_document(c, l, w, *owned, id, std::move(summary), std::move(tables)));
         if (work) out[id].emplace(w.tool_id, std::move(*work));
     }
@@ -138,15 +147,16 @@ Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::stri
     return std::optional<std::string>{};
 }
 
-Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id) {
+Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id,
+                                                                RowsAs rows_as) {
     WorkLayout layout;
-    TB_TRY(auto found, read_all_matter_work_of(c, {matter_id}, layout));
+    TB_TRY(auto found, read_all_matter_work_of(c, {matter_id}, layout, rows_as));
     if (auto m = found.find(matter_id); m != found.end()) return std::move(m->second);
     return std::map<std::string, std::string>{};
 }
 
 Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matter_work_of(
-    db::Connection& c, const std::vector<std::string>& matter_ids, WorkLayout& layout) {
+    db::Connection& c, const std::vector<std::string>& matter_ids, WorkLayout& layout, RowsAs rows_as) {
     std::vector<std::string> ids = matter_ids;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -154,7 +164,7 @@ Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matte
     if (ids.empty()) return out;
     const std::string ids_json = ids_text(ids);
     for (const auto& w : published::registered_matter_works())
-        TB_TRY_VOID(tool_work_of(c, layout.cache(), w, ids, ids_json, out));
+        TB_TRY_VOID(tool_work_of(c, layout.cache(), w, ids, ids_json, out, rows_as));
     return out;
 }
 

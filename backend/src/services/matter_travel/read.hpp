@@ -25,13 +25,23 @@ Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::stri
 Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
                                                     const std::string& matter_id, WorkLayout& layout);
 
+// How the rows go into the document: as stored, or, for a table whose tool
+// reads it otherwise (published::RowRead), as the tool's read gives them.
+// A matter's package goes as read, so that a document the sending page shows
+// and saves (one id listed twice, read under two) is taken where it arrives;
+// the sync folder's copy goes as stored, since a sync run weighs it against
+// the copy it last exchanged.
+enum class RowsAs { stored, read };
+
 // The works of every publishing tool that keeps something for the matter, by tool id.
-Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id);
+Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id,
+                                                                RowsAs rows_as = RowsAs::stored);
 
 // The same for many matters at once, by matter id (a matter none of whose
 // tools keeps anything is absent): one statement a table for all of them.
 Result<std::map<std::string, std::map<std::string, std::string>>> read_all_matter_work_of(
-    db::Connection& c, const std::vector<std::string>& matter_ids, WorkLayout& layout);
+    db::Connection& c, const std::vector<std::string>& matter_ids, WorkLayout& layout,
+    RowsAs rows_as = RowsAs::stored);
 
 // Whether a tool record's text is a whole-work document rather than the bare
 // summary an older package carries.

@@ -31,6 +31,7 @@ void register_matter_work(const std::string& tool_id, const MatterWork& work) {
         r.renewed.push_back({std::string(v.table), std::string(v.column), std::string(v.label), v.renew});
     for (auto t : work.kept_here) r.kept_here.emplace(t);
     for (const auto& k : work.checked) r.checks[std::string(k.table)] = k.check;
+    for (const auto& k : work.sent_as_read) r.reads[std::string(k.table)] = k.read;
     works().put(tool_id, std::move(r));
 }
 

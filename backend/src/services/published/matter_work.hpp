@@ -99,6 +99,21 @@ struct RowCheck {
     Result<void> (*check)(const nlohmann::json& row) = nullptr;
 };
 
+// How the tool's own read gives a stored row of one of its tables where
+// that differs from the row as stored: a document listing one id twice
+// reads with each later repeat under an id of its own, the same on every
+// read (db::renew_repeated_ids). A matter's package is sent as this
+// installation reads it, so that the other one, whose checks refuse a
+// repeat as a save does, takes what the sending page showed (the row here
+// stays as stored). A table without one is sent as stored, and so is a row
+// the read leaves alone (one that does not read is left for the other
+// side's checks to name). The row comes one member per column, as the table
+// holds it, and is changed in place.
+struct RowRead {
+    std::string_view table;
+    void (*read)(nlohmann::json& row) = nullptr;
+};
+
 struct MatterWork {
     std::string_view table_prefix;  // "pra_": the tool's own tables
     std::vector<LinkedTable> linked;
@@ -110,6 +125,7 @@ struct MatterWork {
     // here holds is left out, and the row here stays as it is.
     std::vector<std::string_view> kept_here;
     std::vector<RowCheck> checked;
+    std::vector<RowRead> sent_as_read;
 };
 
 // The rows of one table a matter's work may bring (its firm-wide rows too);
@@ -144,6 +160,7 @@ struct RegisteredMatterWork {
     std::vector<Renewal> renewed;
     std::set<std::string> kept_here;
     std::map<std::string, Result<void> (*)(const nlohmann::json&)> checks;  // by table
+    std::map<std::string, void (*)(nlohmann::json&)> reads;                   // by table
 };
 
 // The tool's declaration; none for a tool that publishes no work.

@@ -11,6 +11,7 @@
 //         return check_time_entry(e);  // the save's own checks
 //     }
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,26 @@ Result<std::optional<Record>> stored_json_as(const nlohmann::json& row, std::str
     if (!value) return std::optional<Record>{};
     TB_TRY(Record r, json::from_value<Record>(*value));
     return std::optional<Record>{std::move(r)};
+}
+
+// A tool's RowRead (matter_work.hpp) of the JSON text the row stores in
+// `column`: the text read as the record the save stores there, put through
+// `renew` (what the tool's own read does to it, in place), and written back
+// as a save writes it when that changed it. A row holding no text there, or
+// one that does not read, is left as it is.
+//
+//     void read_estate_row(nlohmann::json& row) {
+//         published::read_stored_json<Estate>(row, "data_json", renew_repeated_estate_ids);
+//     }
+template <class Record, class Renew>
+void read_stored_json(nlohmann::json& row, std::string_view column, Renew&& renew) {
+    auto stored = stored_json_as<Record>(row, column);
+    if (!stored.ok() || !stored.value()) return;
+    Record record = std::move(*stored.value());
+    const std::string before = json::to_text(record);
+    renew(record);
+    std::string after = json::to_text(record);
+    if (after != before) row[std::string(column)] = std::move(after);
 }
 
 }  // namespace tb::published

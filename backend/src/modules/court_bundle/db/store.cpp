@@ -158,6 +158,14 @@ Result<void> check_bundle_row(const nlohmann::json& row) {
     return check_bundle_contents(detail_form(std::move(*stored), {}, {}, {}));
 }
 
+void read_bundle_row(nlohmann::json& row) {
+    published::read_stored_json<StoredMatterData>(row, "data_json", [](StoredMatterData& stored) {
+        BundleWorkspaceDetail d = detail_form(std::move(stored), {}, {}, {});
+        renew_repeated_bundle_ids(d);
+        stored = stored_form(d);
+    });
+}
+
 Result<BundleSettings> load_bundle_settings(db::Connection& c) {
     TB_TRY(auto row, db::read_optional<BundleSettings>(
                          c,

@@ -34,6 +34,9 @@ void renew_repeated_bundle_ids(BundleWorkspaceDetail& d);
 // A row of cb_matter_data arriving with a matter (published::RowCheck): its
 // stored document read as a save stores it and checked as a save checks it.
 Result<void> check_bundle_row(const nlohmann::json& row);
+// The same row as its matter travels (published::RowRead): its stored
+// document with each repeated id renewed as load_bundle_detail renews it.
+void read_bundle_row(nlohmann::json& row);
 // The key-sorted copy the tool data holds, as stored by the last save.
 std::string tool_data_copy(const BundleWorkspaceDetail& d);
 

@@ -13,6 +13,7 @@
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "services/published/row_checks.hpp"
 
 namespace tb::inheritance {
 
@@ -74,6 +75,10 @@ Result<InheritanceTaxDetail> assemble_it_detail(db::Connection& c, const std::st
 Result<InheritanceTaxDetail> load_it_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
     return assemble_it_detail(c, matter_id);
+}
+
+void read_estate_row(nlohmann::json& row) {
+    published::read_stored_json<InheritanceTaxDetail>(row, "data_json", renew_repeated_estate_ids);
 }
 
 Result<bool> it_detail_stored(db::Connection& c, const std::string& matter_id) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/inheritance_tax/records/detail.hpp"
@@ -28,6 +30,9 @@ Result<bool> it_detail_stored(db::Connection& c, const std::string& matter_id);
 // Stores the document as it is (its stamps unchanged) and its mirror;
 // answers it as read back. The matter must be live.
 Result<InheritanceTaxDetail> save_it_detail(db::Connection& c, const InheritanceTaxDetail& d);
+// A row of it_matter_data as its matter travels (published::RowRead): its
+// stored document with each repeated id renewed as load_it_detail renews it.
+void read_estate_row(nlohmann::json& row);
 
 Result<InheritanceTaxSettings> read_it_settings(db::Connection& c);
 // Stores the record with `updated_at` now (whatever it carried).
