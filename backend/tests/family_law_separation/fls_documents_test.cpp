@@ -819,6 +819,8 @@ TEST_F(FlsDocuments, APreviewFillsEachTokenByItsMapEntryOrTheFieldItsNameStandsF
          "Ref: N/A", json::array()},
         {"a field with no value", false, "Dear {{testator_name}},", json::object(), "Dear ,",
          json::array({"{{testator_name}}"})},
+        {"fields the catalogue does not list, filled where named", true, "{{stage}} {{matter_type}}{{signature}}",
+         json::object(), "Instruction FamilyLaw\n\n_________________________\nByrne & Co\n", json::array()},
         {"unfilled tokens of every form: each once, double braces first", true, "{x} <<w>> [z] {{y}} / {{y}}",
          json::object(), "    / ", json::array({"{{y}}", "{x}", "[z]", "<<w>>"})},
     };
