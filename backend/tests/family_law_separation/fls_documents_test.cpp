@@ -18,6 +18,7 @@
 #include "modules/family_law_separation/engine/court_documents.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "services/data_safety/clock.hpp"
+#include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -818,6 +819,8 @@ TEST_F(FlsDocuments, APreviewFillsEachTokenByItsMapEntryOrTheFieldItsNameStandsF
          "Ref: N/A", json::array()},
         {"a field with no value", false, "Dear {{testator_name}},", json::object(), "Dear ,",
          json::array({"{{testator_name}}"})},
+        {"fields the catalogue does not list, filled where named", true, "{{stage}} {{matter_type}}{{signature}}",
+         json::object(), "Instruction FamilyLaw\n\n_________________________\nByrne & Co\n", json::array()},
         {"unfilled tokens of every form: each once, double braces first", true, "{x} <<w>> [z] {{y}} / {{y}}",
          json::object(), "    / ", json::array({"{{y}}", "{x}", "[z]", "<<w>>"})},
     };
@@ -832,6 +835,32 @@ TEST_F(FlsDocuments, APreviewFillsEachTokenByItsMapEntryOrTheFieldItsNameStandsF
         EXPECT_EQ(p["merged_text"], c.merged);
         EXPECT_EQ(p["unresolved_placeholders"], c.unresolved);
     }
+}
+
+// A generated document, from the library or typed once, keeps the hash of
+// the very fields it was filled from, so that a later reader can tell
+// whether the matter still holds what the document was made of; a changed
+// field gives the next document another hash.
+TEST_F(FlsDocuments, AGeneratedDocumentKeepsTheHashOfTheFieldsItWasFilledFrom) {
+    using namespace std::chrono;
+    tb::data_safety::FixedClock clock(sys_days{2026y / March / 5d} + 10h);
+    const std::string id = template_id("letter_of_advice");
+    std::set<std::string> hashes;
+    for (const char* name : {"Ellen Tierney", "Ellen Tierney-Byrne"}) {
+        SCOPED_TRACE(name);
+        json d = detail();
+        d["testator"]["full_name"] = name;
+        save(d);
+        const auto fields = ok("fls_get_matter_fields", {{"matterId", "m1"}}).get<std::map<std::string, std::string>>();
+        const std::string want = tb::docgen::compute_field_snapshot_hash(fields);
+        EXPECT_EQ(generate(id)["field_snapshot_hash"], want);
+        const json blank = ok("fls_generate_custom_blank", {{"input", {{"matter_id", "m1"}, {"title", "Note"},
+                                                                      {"draft_html", "<p>{{testator_name}}</p>"},
+                                                                      {"actor_profile_id", nullptr}}}});
+        EXPECT_EQ(blank["field_snapshot_hash"], want);
+        hashes.insert(want);
+    }
+    EXPECT_EQ(hashes.size(), 2u);
 }
 
 TEST_F(FlsDocuments, TheLibraryListsNineTextsRestoresThemAndRefusesTheSlot) {
