@@ -195,6 +195,26 @@ TEST_F(Completion, AStageSetByTheUserWinsUntilCleared) {
     EXPECT_EQ(stage(d, "searches")["note"], "");
 }
 
+// The store only records the user's choice: a status cleared leaves "pending"
+// stored, whatever the engine computed last, and the recomputation every
+// command runs afterwards brings the engine's status back.
+TEST_F(Completion, AClearedStageStaysPendingUntilTheEngineWritesAgain) {
+    const std::string id = matter();
+    ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", "instructed"}, {"status", "red"}}}});
+    const std::string row =
+        "SELECT status || '/' || coalesce(auto_status, '-') || '/' || coalesce(manual_status, '-') || '/' || note "
+        "FROM matter_completion_stages WHERE stage_key = 'instructed'";
+    EXPECT_EQ(text(row), "red/green/red/");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = tb::completion::set_stage_manual_status(db.value().conn(), id, "instructed", std::nullopt, "asked");
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    EXPECT_EQ(text(row), "pending/green/-/asked");
+    EXPECT_EQ(stage(dashboard(id), "instructed")["status"], "green");
+}
+
 // The engine's own status follows the tools under a status the user set, and
 // every reading writes the engine's values afresh, changed or not.
 TEST_F(Completion, EachReadingRewritesTheEnginesValuesUnderTheUsersStatus) {

@@ -263,9 +263,11 @@ Result<void> set_stage_manual_status(db::Connection& c, const std::string& matte
                                     " (expected pending, amber, green or red)");
     TB_TRY_VOID(ensure_known_matter(c, matter_id));
     // The effective status takes the user's status at once; a cleared one
-    // falls back to the automatic status the recomputation writes.
+    // leaves "pending" until the engine next writes its own, which every
+    // command does right after in the same transaction. The store decides no
+    // effective status itself: that is the engine's.
     TB_TRY_VOID(c.execute(
-        "UPDATE matter_completion_stages SET manual_status = ?3, status = COALESCE(?3, auto_status, 'pending'), "
+        "UPDATE matter_completion_stages SET manual_status = ?3, status = COALESCE(?3, 'pending'), "
         "note = COALESCE(?4, note), updated_at = ?5 WHERE matter_id = ?1 AND stage_key = ?2",
         matter_id, stage_key, status, note, db::now_rfc3339()));
     return {};

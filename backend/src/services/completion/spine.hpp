@@ -30,7 +30,9 @@ Result<void> ensure_completion_rows(db::Connection& c, const std::string& matter
 // The setters refuse a key outside the defaults and (stages) a status
 // outside "pending", "amber", "green", "red" with a Validation error, before
 // writing anything. A matter never computed gets its default rows first.
-// An absent note keeps the stored one; an empty note clears it.
+// An absent note keeps the stored one; an empty note clears it. A stage
+// status cleared stores "pending" as the effective one until the next
+// recomputation writes the engine's.
 Result<void> set_stage_manual_status(db::Connection& c, const std::string& matter_id, const std::string& stage_key,
                                      const std::optional<std::string>& status, const std::optional<std::string>& note);
 Result<void> set_funds_check_met(db::Connection& c, const std::string& matter_id, const std::string& check_key,
