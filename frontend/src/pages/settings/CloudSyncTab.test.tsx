@@ -44,9 +44,9 @@ const clientId = '6f1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d'
 const syncState = (pending: number) => ({ enabled: false, status: 'disabled', last_synced_at: null, pending_changes: pending, error_message: null, last_import_summary: null })
 const graphStatus = (connected: boolean) => ({ enabled: connected, connected, account_email: connected ? 'ann@firm.ie' : null, last_synced_at: null, remote_path: 'Tollbrae/qbr-data' })
 
-async function showTab(graphEnabled: boolean) {
+async function showTab(graphEnabled: boolean, cloudOn = false) {
   const base = makeDefaultAppSettings()
-  settings.current = { ...base, sync: { ...base.sync, graph_enabled: graphEnabled, graph_client_id: clientId } }
+  settings.current = { ...base, cloud_sync_enabled: cloudOn, sync: { ...base.sync, graph_enabled: graphEnabled, graph_client_id: clientId } }
   const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
   await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><CloudSyncTab /></QueryClientProvider></MemoryRouter>))
 }
@@ -147,6 +147,23 @@ describe('the sync status', () => {
     await act(async () => emit(name, payload))
     await vi.waitFor(() => expect(text()).toContain('1 pending'))
     expect(text()).toContain('Syncing')
+  })
+})
+
+describe('the folder mirror\'s "Sync now"', () => {
+  // A first run into a firm's folder can leave a great many aside.
+  it('counts the matters it left aside with their thousands grouped', async () => {
+    const on = { ...syncState(0), enabled: true, status: 'idle' }
+    const skipped = Array.from({ length: 1200 }, (_, i) => ({ matter_id: `m${i}`, title: `Lease of Unit ${i}`, reason: 'Changed on both sides.' }))
+    const summary = { matters_imported: 0, matters_skipped: 1200, matters_deleted: 0, data_files_written: 0, export_files_copied: 0, skipped }
+    api.getSyncState.mockResolvedValue(on)
+    api.graphGetStatus.mockResolvedValue(graphStatus(false))
+    api.triggerSync.mockResolvedValue({ ...on, last_synced_at: '2025-03-01T10:00:00Z', last_import_summary: summary })
+    await showTab(false, true)
+    const syncNow = () => buttonsNamed('Sync now')
+    await vi.waitFor(() => expect(syncNow()[0]?.disabled).toBe(false))
+    await act(async () => syncNow()[0].click())
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="sync-left-aside"] p')?.textContent).toBe('1,200 matters were not synced in the last run'))
   })
 })
 

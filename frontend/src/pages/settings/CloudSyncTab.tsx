@@ -53,7 +53,7 @@ function LeftAside({ skipped, testId }: { skipped: readonly SkippedMatter[]; tes
   if (skipped.length === 0) return null
   return (
     <div role="status" data-testid={testId} className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:border-amber-700 dark:bg-amber-950 dark:text-amber-100">
-      <p className="font-medium">{skipped.length === 1 ? 'One matter was not synced in the last run' : `${skipped.length} matters were not synced in the last run`}</p>
+      <p className="font-medium">{skipped.length === 1 ? 'One matter was not synced in the last run' : `${countIE(skipped.length)} matters were not synced in the last run`}</p>
       <ul className="list-disc space-y-1 pl-5">
         {skipped.map((m) => <li key={m.matter_id}><span className="font-medium">“{m.title}”</span>: {m.reason}</li>)}
       </ul>
