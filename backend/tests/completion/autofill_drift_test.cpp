@@ -293,5 +293,17 @@ TEST_F(AutofillDrift, EachToolComparesItsOwnFields) {
     }
 }
 
+// A tool whose document does not read ends the report with its own error:
+// the tools compared before it are not answered as though the rest agreed.
+TEST_F(AutofillDrift, ADocumentThatDoesNotReadEndsTheReportWithItsError) {
+    const std::string id = matter({{"primary_tool_id", "requisitions-on-title"},
+                                   {"tool_ids", {"requisitions-on-title", "stamp-duty"}}});
+    ok("sd_save_detail", {{"detail", ok("sd_get_detail", {{"matterId", id}})}});
+    exec("UPDATE sd_matter_data SET data_json = '{\"meta\": 5}' WHERE matter_id = ?1", id);
+    const std::string refused = fail("sd_get_detail", {{"matterId", id}});
+    EXPECT_FALSE(refused.empty());
+    EXPECT_EQ(fail("matter_get_autofill_drift", {{"matterId", id}}), refused);
+}
+
 }  // namespace
 }  // namespace tbtest
