@@ -1,4 +1,7 @@
 // The report of tool fields that no longer agree with the matter hub.
+#include <array>
+#include <functional>
+
 #include "completion/completion_fixture.hpp"
 
 namespace tbtest {
@@ -162,6 +165,144 @@ TEST_F(AutofillDrift, TheBuilderReadsItsConsiderationByItsDigits) {
             if (m["key"] == "purchase_price") rows.push_back(m);
         EXPECT_EQ(rows, c.rows) << c.consideration;
     }
+}
+
+TEST_F(AutofillDrift, AMatterUsingNoneOfTheToolsHasAnEmptyReport) {
+    const std::string id = matter({{"matter_type", "other"}, {"primary_tool_id", "leasehold-mud"},
+                                   {"tool_ids", {"leasehold-mud", "letters-notices"}}});
+    // A new matter keeps a diary; without it none of the compared tools is left.
+    ok("detach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "deadline-diary"}}}});
+    const tb::Answer a = call("matter_get_autofill_drift", {{"matterId", id}});
+    ASSERT_TRUE(a.ok) << a.json;
+    EXPECT_EQ(a.json, R"({"matter_id":")" + id + R"(","tools_checked":[],"mismatches":[],"mismatch_count":0})");
+}
+
+// Each tool's own fields, in the order the report finds them, against a hub
+// holding 12 Main St, EUR 350,000, folio DN123F and completion on 30 April.
+TEST_F(AutofillDrift, EachToolComparesItsOwnFields) {
+    using Rows = std::vector<std::array<std::string, 4>>;  // key, label, hub value, tool value
+    struct Case {
+        std::string name;
+        std::string tool;
+        json profile;  // merged into the hub's case profile
+        std::function<void(const std::string&)> edit;
+        Rows rows;
+    };
+    auto stamp_duty = [this](bool second_primary) {
+        return [this, second_primary](const std::string& id) {
+            json d = ok("sd_get_detail", {{"matterId", id}});
+            ASSERT_EQ(d["scenarios"].size(), 1u);
+            json second = d["scenarios"][0];
+            second["id"] = "second";
+            second["input"]["consideration"] = 360000;
+            second["is_primary"] = second_primary;
+            d["scenarios"][0]["is_primary"] = false;
+            d["scenarios"][0]["input"]["consideration"] = 370000;
+            d["scenarios"].push_back(second);
+            d["properties"][0]["address"] = "14 Main St";
+            d["meta"]["execution_date"] = "2026-05-01";
+            ok("sd_save_detail", {{"detail", d}});
+        };
+    };
+    auto hub_completion_deadline = [this](const std::string& set) {
+        return [this, set](const std::string& id) {
+            ok("dd_sync_matter", {{"matterId", id}});
+            // The diary keeps a synced deadline read-only: the row as another
+            // installation or an older sync left it.
+            exec("UPDATE dd_deadlines SET " + set + " WHERE matter_id = ?1 AND source_key = 'hub:completion'", id);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"stamp duty: the primary scenario's price, the first property, the execution date", "stamp-duty",
+         json::object(), stamp_duty(true),
+         {{"property_address", "Property address", "12 Main St", "14 Main St"},
+          {"purchase_price", "Purchase price", "EUR 350000.00", "EUR 360000.00"},
+          {"completion_date", "Completion date", "2026-04-30", "2026-05-01"}}},
+        {"stamp duty with no primary scenario: the first one's price", "stamp-duty", json::object(),
+         stamp_duty(false),
+         {{"property_address", "Property address", "12 Main St", "14 Main St"},
+          {"purchase_price", "Purchase price", "EUR 350000.00", "EUR 370000.00"},
+          {"completion_date", "Completion date", "2026-04-30", "2026-05-01"}}},
+        {"searches: the address and the completion deadline", "searches-due-diligence", json::object(),
+         [this](const std::string& id) {
+             json d = ok("sdd_get_detail", {{"matterId", id}});
+             d["property"]["address"] = " 14 Main St ";
+             d["meta"]["deadlines"]["completion_date"] = "2026-05-01";
+             ok("sdd_save_detail", {{"detail", d}});
+         },
+         {{"property_address", "Property address", "12 Main St", " 14 Main St "},
+          {"completion_date", "Completion date", "2026-04-30", "2026-05-01"}}},
+        {"contract on the vendor side: the first seller, the price and completion", "contract-for-sale",
+         {{"transaction_role", "vendor"}},
+         [this](const std::string& id) {
+             json c = ok("cfs_get_matter", {{"matterId", id}});
+             json d = c["data"];
+             ASSERT_FALSE(d["sellers"].empty());
+             json other = d["sellers"][0];
+             other["id"] = "seller-2";
+             d["sellers"][0]["fullName"] = "Seán Ó Briain";
+             other["fullName"] = "Aoife Brennan";
+             d["sellers"].push_back(other);
+             d["buyers"] = json::array();
+             d["transaction"]["purchasePrice"] = 351000;
+             d["transaction"]["proposedCompletionDate"] = "2026-05-01";
+             ok("cfs_save_matter", {{"matterId", id}, {"data", d}, {"referenceNumber", nullptr}, {"status", nullptr}});
+         },
+         {{"purchase_price", "Purchase price", "EUR 350000.00", "EUR 351000.00"},
+          {"completion_date", "Completion date", "2026-04-30", "2026-05-01"},
+          {"client_name", "Vendor / client", "Aoife Brennan", "Seán Ó Briain"}}},
+        {"the builder: the first folio of the first property", "pra-builder", json::object(),
+         [this](const std::string& id) {
+             json d = ok("pra_get_detail", {{"matterId", id}});
+             ASSERT_FALSE(d["properties"].empty());
+             ASSERT_FALSE(d["properties"][0]["folios"].empty());
+             d["properties"][0]["folios"][0]["folio_number"] = "DN999X";
+             ok("pra_save_detail", {{"detail", d}});
+         },
+         {{"folio_number", "Folio number", "DN123F", "DN999X"}}},
+        {"undertakings on the purchaser side: the first purchaser", "undertakings-register", json::object(),
+         [this](const std::string& id) {
+             json d = ok("ur_get_detail", {{"matterId", id}});
+             d["parties"]["purchaser_names"] = {"Bob Client", "Aoife Brennan"};
+             d["parties"]["vendor_names"] = {"Aoife Brennan"};
+             ok("ur_save_detail", {{"detail", d}});
+         },
+         {{"client_name", "Purchaser / client", "Aoife Brennan", "Bob Client"}}},
+        {"the diary: the hub's completion deadline moved", "deadline-diary", json::object(),
+         hub_completion_deadline("due_date = '2026-05-07'"),
+         {{"completion_date", "Completion date", "2026-04-30", "2026-05-07"}}},
+        {"the diary without a hub completion deadline", "deadline-diary", json::object(),
+         hub_completion_deadline("due_date = '2026-05-07', source_key = 'manual:completion'"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = matter({{"primary_tool_id", c.tool}, {"tool_ids", {c.tool}}});
+        json profile = {{"property_address", "12 Main St"}, {"purchase_price", 350000}, {"folios", {"DN123F"}}};
+        profile.update(c.profile);
+        update(id, {{"case_profile", profile}, {"key_dates", {{"completion", "2026-04-30"}}}});
+        ASSERT_NO_FATAL_FAILURE(c.edit(id));
+        const json report = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json expected = json::array();
+        for (const auto& [key, label, hub, tool] : c.rows)
+            expected.push_back(
+                {{"key", key}, {"label", label}, {"hub_value", hub}, {"tool_id", c.tool}, {"tool_value", tool}});
+        json rows = json::array();
+        for (const auto& m : report["mismatches"])
+            if (m["tool_id"] == c.tool) rows.push_back(m);
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+// A tool whose document does not read ends the report with its own error:
+// the tools compared before it are not answered as though the rest agreed.
+TEST_F(AutofillDrift, ADocumentThatDoesNotReadEndsTheReportWithItsError) {
+    const std::string id = matter({{"primary_tool_id", "requisitions-on-title"},
+                                   {"tool_ids", {"requisitions-on-title", "stamp-duty"}}});
+    ok("sd_save_detail", {{"detail", ok("sd_get_detail", {{"matterId", id}})}});
+    exec("UPDATE sd_matter_data SET data_json = '{\"meta\": 5}' WHERE matter_id = ?1", id);
+    const std::string refused = fail("sd_get_detail", {{"matterId", id}});
+    EXPECT_FALSE(refused.empty());
+    EXPECT_EQ(fail("matter_get_autofill_drift", {{"matterId", id}}), refused);
 }
 
 }  // namespace

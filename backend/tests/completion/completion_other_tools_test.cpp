@@ -67,6 +67,41 @@ TEST_F(CompletionOtherTools, TheTimeBillingRowComparesTheFeeEstimateWithTheFixed
                            {"tool_id", "time-billing"}, {"tool_value", "EUR 3000.00"}}}));
 }
 
+// The purchase price stands in only for an estimate that is absent: one of 0
+// is the hub's own figure, and a fee of 0 is never compared.
+TEST_F(CompletionOtherTools, TheTimeBillingRowTakesThePurchasePriceOnlyWithoutAnEstimate) {
+    enable("time-billing");
+    struct Case {
+        const char* name;
+        json profile;
+        json rows;
+    };
+    const std::vector<Case> cases = {
+        {"no estimate", {{"purchase_price", 3500}},
+         {{{"key", "purchase_price"}, {"label", "Purchase price"}, {"hub_value", "EUR 3500.00"},
+           {"tool_id", "time-billing"}, {"tool_value", "EUR 3000.00"}}}},
+        {"an estimate of 0", {{"purchase_price", 3500}, {"fee_estimate_eur", 0}}, json::array()},
+    };
+    tb::session::sign_in_master(*state_, "profile-master");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = matter({{"primary_tool_id", "time-billing"}, {"tool_ids", {"time-billing"}}});
+        json profile = c.profile;
+        profile["folios"] = json::array();
+        update(id, {{"case_profile", profile}});
+        json billing = ok("trb_get_detail", {{"matterId", id}})["billing"];
+        billing["matter_id"] = id;
+        billing["billing_model"] = "fixed";
+        billing["fixed_fee_cents"] = 300000;
+        ok("trb_save_matter_billing", {{"billing", billing}});
+        const json report = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json rows = json::array();
+        for (const auto& m : report["mismatches"])
+            if (m["tool_id"] == "time-billing") rows.push_back(m);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST_F(CompletionOtherTools, TheClientAccountRowCountsTheHubSuggestions) {
     enable("client-account");
     const std::string id = matter({{"primary_tool_id", "client-account"}, {"tool_ids", {"client-account"}}});

@@ -122,17 +122,24 @@ describe('the matter hub saves', () => {
   // A stage, case type, status or owner chosen is saved and said so with no
   // comparison of the tools' copies (none of them is a value the tools
   // copy); a field of the case profile left changed, the lender among them,
-  // is compared.
+  // is compared, and so are the key dates, the client's name, the reference
+  // and the title.
   it.each([
     ['the stage', { stage: 'contract' }, 0],
     ['the case type', { matter_type: 'other' }, 0],
     ['the status', { status: 'completed' }, 0],
     ['the owner', { profile_id: 'p2' }, 0],
     ['the lender', { case_profile: { case_subject: 'Purchase of 12 Main Street', lender: 'Harbour Bank' } }, 1],
-  ] as const)('a save of %s says "Saved", the tools\' copies compared only for a case profile field', async (_, patch, compared) => {
+    ['the key dates', { key_dates: { completion: '2026-04-30' } }, 1],
+    ['the client name', { client_name: 'Aoife Brennan' }, 1],
+    ['the reference', { reference: 'REF-2' }, 1],
+    ['the title', { title: 'Purchase of 14 Main Street' }, 1],
+  ] as const)('a save of %s says "Saved", the tools\' copies compared only for a field the tools copy', async (_, patch, compared) => {
     toast.success.mockClear()
     const page = await mountSaves(hubWith({ case_subject: 'Purchase of 12 Main Street' } as CaseProfile))
     if ('case_profile' in patch) page.hubRef.current = hubWith(patch.case_profile as CaseProfile)
+    // The dates on screen are the ones the save carries.
+    if ('key_dates' in patch) page.hubRef.current = { ...hubWith({ case_subject: 'Purchase of 12 Main Street' } as CaseProfile), key_dates: patch.key_dates } as MatterHub
     const outcome = page.saves.saveMatter({ id: ID, ...patch } as UpdateMatterInput)
     expect(await serveNewestFirst([outcome])).toBe(true)
     expect(await outcome).toEqual({ ok: true })
