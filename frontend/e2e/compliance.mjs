@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The firm compliance register lists the six default duties, adds one, marks
 // one done and deletes one; on a wide window it is one centred column; a
-// refused command says the action's own words alone.
+// refused command says the action's own words alone; opened from a case it is
+// the same register.
 import { Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('compliance', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
@@ -166,6 +167,21 @@ await h.main(async () => {
     if (stored.find((i) => i.title === cases[0][2])?.status !== 'done') problems.push('the duty is not stored done')
     if (stored.some((i) => i.title === cases[1][2])) problems.push('the deleted duty is still stored')
     return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+  // The register belongs to the firm: opened from a case it is the same
+  // register, inside the case, with the duties the firm's page lists.
+  await h.check('from a case, the attached tool opens the register itself in the case', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const made = await h.invoke('create_matter', { input: { title: 'Compliance review case', profile_id: me?.profileId, matter_type: 'other', tool_ids: ['matter-intake', 'firm-compliance'] } })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    await h.goto(`/matters/${id}?tab=tools`)
+    await page.getByTestId('attached-tool').filter({ hasText: 'Firm Compliance' }).getByRole('link').click()
+    await waitFor(async () => new URL(page.url()).hash === `#/matters/${id}/overview?tool=firm-compliance`, 'the case workspace of the register')
+    await page.getByRole('heading', { name: 'Compliance review case', level: 1 }).waitFor()
+    await page.getByTestId('fc-register').waitFor()
+    await rows.filter({ hasText: 'Accounts year-end / accountant pack' }).waitFor()
+    return true
   })
   h.recordPageErrors()
 })

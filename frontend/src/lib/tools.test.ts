@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { buildToolNavigation, checkToolAccess, collectRegistrations, defaultOnToolIds, defaultToolsForMatterType, enabledDefaultToolsForMatterType, getEnabledTools, getVisibleTools, isConveyancingMatterType, isToolEnabled, optionalToolIds, toolGroupsForMatterType, toolLabel, toolNavGroups, toolRegistry } from './tools'
+import { BookOpen, Building2, Calculator, CalendarClock, ClipboardCheck, ClipboardList, FilePenLine, Handshake, HeartHandshake, Landmark, Mail, Receipt, Scale, ScrollText, ShieldAlert, ShieldCheck, Timer, Tractor, UserPlus, Wallet } from 'lucide-react'
+import { buildToolNavigation, checkToolAccess, collectRegistrations, defaultOnToolIds, defaultToolsForMatterType, enabledDefaultToolsForMatterType, getEnabledTools, getVisibleTools, isConveyancingMatterType, isToolEnabled, optionalToolIds, toolGroupsForMatterType, toolLabel, toolNavGroups, toolOpening, toolRegistry } from './tools'
 import type { ToolRegistration } from './toolDefinition'
 import { makeDefaultAppSettings } from './settings'
 
@@ -105,6 +106,38 @@ describe('tool registration', () => {
       litigation: ['undertakings-register', 'court-bundle'],
       accounts: ['deadline-diary', 'firm-compliance', 'letters-notices', 'client-account', 'time-billing'],
     })
+  })
+})
+
+describe('the registry', () => {
+  // Every full listing takes this order; the names are the ones every screen shows.
+  it('holds the tools in their order, each with its name and icon', () => {
+    expect(toolRegistry.map((t) => [t.id, t.name, t.icon])).toEqual([
+      ['matter-intake', 'Case Intake', UserPlus],
+      ['contract-for-sale', 'Contract for Sale', FilePenLine],
+      ['pra-builder', 'Land Registry Application Builder', Scale],
+      ['stamp-duty', 'Stamp Duty Calculator', Calculator],
+      ['requisitions-on-title', 'Requisitions on Title', ClipboardList],
+      ['closing-statement', 'Closing Statement', Receipt],
+      ['searches-due-diligence', 'Searches & Due Diligence', ShieldCheck],
+      ['court-bundle', 'Court Bundle', BookOpen],
+      ['inheritance-tax', 'Inheritance Tax', Landmark],
+      ['undertakings-register', 'Undertakings Register', Handshake],
+      ['deadline-diary', 'Deadline & Diary Tracker', CalendarClock],
+      ['firm-compliance', 'Firm Compliance', ClipboardCheck],
+      ['client-account', 'Client Account', Wallet],
+      ['letters-notices', 'Letters & Notices Generator', Mail],
+      ['statutory-declarations', 'Statutory Declarations & Affidavits', ScrollText],
+      ['leasehold-mud', 'Leasehold & MUD', Building2],
+      ['will-drafter', 'Will Drafter', FilePenLine],
+      ['time-billing', 'Time Recording & Billing Assistant', Timer],
+      ['title-defects-resolver', 'Title Defects & Investigation Resolver', ShieldAlert],
+      ['agricultural-farm', 'Agricultural Land & Farm Transactions Suite', Tractor],
+      ['family-law-separation', 'Family Law', HeartHandshake],
+    ])
+  })
+  it('opens every tool in a case in its own workspace', () => {
+    expect(toolRegistry.filter((t) => toolOpening(t).kind !== 'workspace').map((t) => t.id)).toEqual([])
   })
 })
 

@@ -363,8 +363,8 @@ export async function notifyMatterSaved(settings: SettingsLike, matterId: string
 }
 
 /**
- * Where a tool opens from a matter: its workspace, its own page (a firm-wide
- * register such as Firm Compliance has no per-matter workspace), or nowhere
+ * Where a tool opens from a matter: its workspace, its own page (a tool
+ * registered with a page and no matter workspace), or nowhere
  * yet — a tool whose screens are not part of this version. Screens say so
  * rather than offer a link to an empty page.
  */

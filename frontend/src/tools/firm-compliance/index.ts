@@ -1,5 +1,5 @@
-// The firm compliance register: firm-wide reminders, with a page of its own
-// and no matter workspace.
+// The firm compliance register: firm-wide reminders. Opened from a case, its
+// workspace is the same firm-wide register its page shows.
 import { ClipboardCheck } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -12,4 +12,5 @@ export default defineTool({
   nav: { group: 'accounts', order: 2 },
   enablement: { defaultOn: true, order: 14 },
   hub: { load: () => import('./FirmComplianceRegister') },
+  workspace: () => import('./FirmComplianceRegister'),
 })
