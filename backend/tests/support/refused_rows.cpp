@@ -161,6 +161,15 @@ const std::vector<Case>& cases() {
              "detail", bundle},
             {"a bundle item's page count in words", "court-bundle", "cb_matter_data", "data_json",
              on_bundle_item([](json& item) { item["page_count"] = "twelve"; }), "bundle_save_detail", "detail", bundle},
+            {"a bundle item's id climbing out of its folder", "court-bundle", "cb_matter_data", "data_json",
+             on_bundle_item([](json& item) { item["id"] = "../x"; }), "bundle_save_detail", "detail", bundle},
+            {"a bundle's id holding a folder", "court-bundle", "cb_matter_data", "data_json",
+             [](json& d) {
+                 if (d["bundles"].empty()) return false;
+                 d["bundles"][0]["id"] = "a/b";
+                 return true;
+             },
+             "bundle_save_detail", "detail", bundle},
             {"a testator's name as a number", "will-drafter", "wd_matter_meta", "data_json", on_testator(42),
              "wd_save_detail", "detail", will},
             {"an asset below nothing", "will-drafter", "wd_matter_meta", "data_json",

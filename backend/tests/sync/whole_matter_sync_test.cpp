@@ -851,6 +851,62 @@ TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) 
     EXPECT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
 }
 
+// A tool's stored document holding one id twice, not saved since, goes to
+// the folder as its page reads it: the other installation, whose checks
+// refuse a repeat as a save does, takes the matter with every entry under
+// the ids the sender shows, and neither side sees a change after.
+TEST_F(WholeMatterSync, AStoredRepeatNeverSavedSinceArrivesAsTheSendingPageReadsIt) {
+    struct Sent {
+        const char* tool;   // the tool's command prefix
+        const char* table;  // the row holding the stored document
+        const char* list;   // the list as a JSON pointer into the answer
+        const char* entry;  // an entry of that list
+    };
+    const Sent cases[] = {
+        {"it", "it_matter_data", "/beneficiaries",
+         R"({"id":"","full_name":"Niamh Byrne","relationship":"daughter","group":"group_a","residue_pct":50.0,)"
+         R"("specific_legacy":null,"is_minor":false,"pps_number":null,"reliefs":[],"relief_answers":{}})"},
+        {"wd", "wd_matter_meta", "/executors",
+         R"({"id":"","full_name":"Aoife Byrne","address":"","relationship":null,"is_primary":true,)"
+         R"("is_substitute":false,"is_professional":false})"},
+        {"fls", "fls_matter_meta", "/executors",
+         R"({"id":"","full_name":"Aoife Byrne","address":"","relationship":null,"is_primary":true,)"
+         R"("is_substitute":false,"is_professional":false})"},
+    };
+    sync_to_folder(*state_, folder_.string());
+    tb::AppState& b = second();
+    for (const Sent& s : cases) {
+        SCOPED_TRACE(s.tool);
+        const std::string tool = s.tool;
+        const json::json_pointer at(s.list);
+        const std::string id = ok("create_matter", {{"input", {{"title", "Estate of Nóra Byrne"},
+                                                               {"profile_id", "profile-master"},
+                                                               {"matter_type", "probate_estate_sale"}}}})
+                                   .value("id", "");
+        ASSERT_FALSE(id.empty());
+        json d = ok(tool + "_get_detail", {{"matterId", id}});
+        d[at] = json::array({json::parse(s.entry), json::parse(s.entry)});
+        const json saved = ok(tool + "_save_detail", {{"detail", d}})[at];
+        ASSERT_EQ(saved.size(), 2u);
+        exec(std::string("UPDATE ") + s.table + " SET data_json = replace(data_json, ?1, ?2) WHERE matter_id = ?3",
+             saved[1]["id"].get<std::string>(), saved[0]["id"].get<std::string>(), id);
+        const json shown = ok(tool + "_get_detail", {{"matterId", id}})[at];
+        ASSERT_EQ(shown.size(), 2u);
+        ASSERT_NE(shown[1]["id"], shown[0]["id"]);
+
+        ok("trigger_sync");
+        const json run = ok_on(b, "trigger_sync");
+        EXPECT_EQ(run["last_import_summary"]["matters_imported"], 1) << run["last_import_summary"].dump();
+        EXPECT_EQ(ok_on(b, tool + "_get_detail", {{"matterId", id}})[at], shown);
+        EXPECT_EQ(pending_on(b), 0) << "what arrived is not sent back out";
+        ok("trigger_sync");
+        EXPECT_EQ(ok_on(b, "trigger_sync")["last_import_summary"]["matters_imported"], 0);
+        for (tb::AppState* side : {state_.get(), &b})
+            EXPECT_EQ(ok_on(*side, "get_matter_mirror_drift", {{"matterId", id}})["recommendation"],
+                      "Local and mirror are aligned.");
+    }
+}
+
 // A copy far larger than a sync run holds whole (a hundred thousand time
 // entries) is taken a piece at a time: every entry arrives and nothing is
 // left aside. A copy whose rows hold a column this installation lacks is

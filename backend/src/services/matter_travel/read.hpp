@@ -27,10 +27,11 @@ Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::stri
 
 // How the rows go into the document: as stored, or, for a table whose tool
 // reads it otherwise (published::RowRead), as the tool's read gives them.
-// A matter's package goes as read, so that a document the sending page shows
-// and saves (one id listed twice, read under two) is taken where it arrives;
-// the sync folder's copy goes as stored, since a sync run weighs it against
-// the copy it last exchanged.
+// A matter's package and the sync folder's copy go as read, so that a
+// document the sending page shows and saves (one id listed twice, read under
+// two) is taken where it arrives; a sync run weighs copies by their matter's
+// stamps alone, so the read form is no change to it. A read of what is here
+// to be replaced or recorded goes as stored.
 enum class RowsAs { stored, read };
 
 // The works of every publishing tool that keeps something for the matter, by tool id.

@@ -257,7 +257,7 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
         const std::size_t to = std::min(whole.size(), from + kWorkBatch);
         std::vector<std::string> ids;
         for (std::size_t k = from; k < to; ++k) ids.push_back(out[whole[k]].entity_id);
-        TB_TRY(auto works, travel::read_all_matter_work_of(c, ids, layout));
+        TB_TRY(auto works, travel::read_all_matter_work_of(c, ids, layout, travel::RowsAs::read));
         const std::map<std::string, std::string> none;
         for (std::size_t k = from; k < to; ++k) {
             ChangeFile& f = out[whole[k]];

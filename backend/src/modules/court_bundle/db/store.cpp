@@ -152,10 +152,34 @@ Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const Bundle
     return assemble_bundle_detail(c, d.matter_id);
 }
 
+namespace {
+
+// A bundle's id and its items' ids are what the per-item commands and the
+// page find them by; one a save would refuse (a path, a control character)
+// is refused as it arrives too. An empty id takes an id of its own at the
+// next save, and a repeat reads under one of its own
+// (renew_repeated_bundle_ids), as rows from older installations always have.
+Result<void> check_arriving_ids(const BundleWorkspaceDetail& d) {
+    auto check = [](const std::string& id) -> Result<void> {
+        if (!id.empty()) TB_TRY_VOID(db::id_for_save(id));
+        return {};
+    };
+    for (const auto& b : d.bundles) {
+        TB_TRY_VOID(check(b.id));
+        for (const auto& s : b.sections)
+            for (const auto& item : s.items) TB_TRY_VOID(check(item.id));
+    }
+    return {};
+}
+
+}  // namespace
+
 Result<void> check_bundle_row(const nlohmann::json& row) {
     TB_TRY(auto stored, published::stored_json_as<StoredMatterData>(row, "data_json"));
     if (!stored) return {};
-    return check_bundle_contents(detail_form(std::move(*stored), {}, {}, {}));
+    const BundleWorkspaceDetail d = detail_form(std::move(*stored), {}, {}, {});
+    TB_TRY_VOID(check_bundle_contents(d));
+    return check_arriving_ids(d);
 }
 
 void read_bundle_row(nlohmann::json& row) {

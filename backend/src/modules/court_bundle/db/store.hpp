@@ -32,7 +32,8 @@ Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const Bundle
 // its list an id of its own, the same on every read (db::renew_repeated_ids).
 void renew_repeated_bundle_ids(BundleWorkspaceDetail& d);
 // A row of cb_matter_data arriving with a matter (published::RowCheck): its
-// stored document read as a save stores it and checked as a save checks it.
+// stored document read as a save stores it and checked as a save checks it,
+// each bundle's and item's id held to a save's id rule (a repeat excepted).
 Result<void> check_bundle_row(const nlohmann::json& row);
 // The same row as its matter travels (published::RowRead): its stored
 // document with each repeated id renewed as load_bundle_detail renews it.
