@@ -6,6 +6,7 @@
 // to each read command, archive searches with the profile restriction off
 // included. The same calls must answer the same, key order and all, and each
 // template must generate again as it did then.
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -74,6 +75,35 @@ TEST_F(GeneratedStoreFixture, ARestrictedArchiveShowsNobodySignedInNothing) {
     for (const char* name : {"sda_search_archive", "lng_search_archive", "lmud_search_archive", "tdr_search_archive"})
         EXPECT_EQ(ok(name, claimed), json::array()) << name;
     EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}), json::array());
+}
+
+// A stored template version past 32 bits reads as the nearest the record
+// holds: the document is still found, and so is every other.
+TEST_F(GeneratedStoreFixture, AStoredVersionPast32BitsReadsAsTheNearestAndTheArchiveStands) {
+    archives_open_to_all();
+    const struct {
+        const char* table;
+        const char* search;
+        const char* document_key;
+    } cases[] = {
+        {"lmud_generated_documents", "lmud_search_archive", "document"},
+        {"sda_generated_declarations", "sda_search_archive", "letter"},
+        {"lng_generated_letters", "lng_search_archive", "letter"},
+    };
+    const json args{{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::size_t found = ok(c.search, args).size();
+        ASSERT_GT(found, 0u);
+        const std::string id = text(std::string("SELECT id FROM ") + c.table + " ORDER BY id LIMIT 1");
+        exec(std::string("UPDATE ") + c.table + " SET template_version = 4294967296 WHERE id = ?1", id);
+        const json hits = ok(c.search, args);
+        ASSERT_EQ(hits.size(), found);
+        const auto it = std::find_if(hits.begin(), hits.end(),
+                                     [&](const json& h) { return h[c.document_key]["id"] == id; });
+        ASSERT_NE(it, hits.end());
+        EXPECT_EQ((*it)[c.document_key]["template_version"], 2147483647);
+    }
 }
 
 // The archive search finds an Irish name in the title or the letter's text

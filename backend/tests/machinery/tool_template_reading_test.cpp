@@ -171,6 +171,19 @@ TEST_F(ToolTemplateReading, AStoredNumberPast32BitsReadsAsTheNearestAndTheListSt
             EXPECT_EQ((*it)[c.column], c.answered) << c.column;
             EXPECT_EQ(ok(t.prefix + "_get_template", {{"templateId", id}})[c.column], c.answered) << c.column;
         }
+        // A saved version past 32 bits reads as the nearest too, and the
+        // template's other versions are still listed beside it.
+        const std::size_t versions = ok(t.prefix + "_list_template_versions", {{"templateId", id}}).size();
+        const json saved = ok(t.prefix + "_save_template_version", {{"templateId", id}, {"label", "Before review"}});
+        ok(t.prefix + "_save_template_version", {{"templateId", id}, {"label", "After review"}});
+        exec("UPDATE " + t.prefix + "_template_versions SET version_number = 4294967296 WHERE id = ?1",
+             saved["id"].get<std::string>());
+        const json listed_versions = ok(t.prefix + "_list_template_versions", {{"templateId", id}});
+        ASSERT_EQ(listed_versions.size(), versions + 2);
+        const auto v = std::find_if(listed_versions.begin(), listed_versions.end(),
+                                    [&](const json& r) { return r["id"] == saved["id"]; });
+        ASSERT_NE(v, listed_versions.end());
+        EXPECT_EQ((*v)["version_number"], 2147483647);
         // A caller's save past 32 bits is still refused.
         json tpl = builtin(t);
         tpl["usage_count"] = 4294967296LL;

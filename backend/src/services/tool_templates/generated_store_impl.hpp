@@ -36,7 +36,7 @@ Result<typename GeneratedStore<Tool, Hit, Audit>::Generated> GeneratedStore<Tool
     // A template removed for real leaves NULL; such a row still reads.
     TB_TRY(auto template_id, db::col_opt_text(r, i++));
     g.template_id = template_id.value_or("");
-    TB_TRY(g.template_version, db::col_int32(r, i++));
+    TB_TRY(g.template_version, db::col_nearest_int32(r, i++));
     TB_TRY(std::string category, db::col_text(r, i++));
     g.category = cfg_.category(category);
     TB_TRY(g.title, db::col_text(r, i++));

@@ -416,7 +416,7 @@ Result<std::vector<TemplateVersion>> TemplateLibrary<Tool>::list_versions(db::Co
             TemplateVersion v;
             TB_TRY(v.id, db::col_text(r, 0));
             TB_TRY(v.template_id, db::col_text(r, 1));
-            TB_TRY(v.version_number, db::col_int32(r, 2));
+            TB_TRY(v.version_number, db::col_nearest_int32(r, 2));
             TB_TRY(v.label, db::col_text(r, 3));
             TB_TRY(v.snapshot_json, db::col_text(r, 4));
             TB_TRY(std::string created, db::col_text(r, 5));
