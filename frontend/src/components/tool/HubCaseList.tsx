@@ -1,5 +1,5 @@
 // The cases of a tool's firm hub: each case opens on the tool, and can be
-// duplicated, exported or deleted. "Delete" asks first and then archives the
+// duplicated, exported or deleted. "Delete" asks first and then deletes the
 // case through the matters hook (which reports success or the back end's
 // reason), so a card never offers an action that does nothing.
 import { useState } from 'react'
@@ -11,6 +11,7 @@ import { MatterCardGrid } from '../matters/MatterCards'
 import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
 import { useOneAtATime } from '../../lib/useOneAtATime'
+import { DELETE_CASE_TEXT } from '../../lib/matters'
 
 export interface HubCaseCardsProps {
   cases: readonly Matter[]
@@ -54,15 +55,34 @@ export interface HubCaseGridProps {
 /**
  * A hub's cases as the search and the grid of case cards, each opening the
  * case, copying it (one copy for a double click) or exporting it, or
- * archiving it once "Delete" is confirmed. Cases that could not be read show
+ * deleting it once "Delete" is confirmed. A deleted case leaves the hub's
+ * list and its counters at once (the hub lists cases of every status, so a
+ * case only marked archived would stay). Cases that could not be read show
  * no "No cases yet" (the matters hook has said why).
  */
 export function HubCaseGrid({ cases, loading, onOpen, onDuplicateFailed }: HubCaseGridProps) {
-  const { duplicateMatter, exportMatter, archiveMatter, error: unread } = useMatters()
+  const { duplicateMatter, exportMatter, deleteMatter, error: unread } = useMatters()
   const [toDelete, setToDelete] = useState<Matter | null>(null)
+  const [deleting, setDeleting] = useState(false)
   const duplicateFailed = onDuplicateFailed ?? ((err: unknown) => toast.error(errorText(err, 'Failed to duplicate case')))
   const duplicating = useOneAtATime((id: string) => duplicateMatter(id).catch(duplicateFailed))
   const [search, setSearch] = useState('')
+
+  // The question stays open, its buttons disabled, until the back end has
+  // answered: a second press would ask for the delete again.
+  async function confirmDelete() {
+    if (!toDelete) return
+    setDeleting(true)
+    try {
+      await deleteMatter(toDelete.id)
+    } catch {
+      // The matters hook has shown the reason; the case stays listed.
+    } finally {
+      setDeleting(false)
+      setToDelete(null)
+    }
+  }
+
   return (
     <>
       <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />
@@ -71,8 +91,8 @@ export function HubCaseGrid({ cases, loading, onOpen, onDuplicateFailed }: HubCa
           onDuplicate={(id) => duplicating.press(id)()} onExport={(id) => void exportMatter(id)}
           onDelete={(id) => setToDelete(cases.find((m) => m.id === id) ?? null)} />
       )}
-      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
-        onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
+      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v && !deleting) setToDelete(null) }} title="Delete case?" description={DELETE_CASE_TEXT}
+        confirmLabel="Delete" destructive loading={deleting} onConfirm={() => void confirmDelete()} />
     </>
   )
 }
