@@ -50,6 +50,9 @@ export interface HubCaseGridProps {
   onOpen: (id: string) => void
   /** A failed duplicate; by default the back end's reason. */
   onDuplicateFailed?: (err: unknown) => void
+  /** The search text, where the hub keeps it (across its tabs); else the grid's own. */
+  search?: string
+  onSearch?: (text: string) => void
 }
 
 /**
@@ -60,13 +63,15 @@ export interface HubCaseGridProps {
  * case only marked archived would stay). Cases that could not be read show
  * no "No cases yet" (the matters hook has said why).
  */
-export function HubCaseGrid({ cases, loading, onOpen, onDuplicateFailed }: HubCaseGridProps) {
+export function HubCaseGrid({ cases, loading, onOpen, onDuplicateFailed, search: heldSearch, onSearch }: HubCaseGridProps) {
   const { duplicateMatter, exportMatter, deleteMatter, error: unread } = useMatters()
   const [toDelete, setToDelete] = useState<Matter | null>(null)
   const [deleting, setDeleting] = useState(false)
   const duplicateFailed = onDuplicateFailed ?? ((err: unknown) => toast.error(errorText(err, 'Failed to duplicate case')))
   const duplicating = useOneAtATime((id: string) => duplicateMatter(id).catch(duplicateFailed))
-  const [search, setSearch] = useState('')
+  const [ownSearch, setOwnSearch] = useState('')
+  const search = heldSearch ?? ownSearch
+  const setSearch = onSearch ?? setOwnSearch
 
   // The question stays open, its buttons disabled, until the back end has
   // answered: a second press would ask for the delete again.
