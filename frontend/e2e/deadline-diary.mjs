@@ -545,10 +545,11 @@ await h.main(async () => {
     const cards = firm.getByRole('article')
     const card = firm.getByRole('article', { name: 'Sale of 4 Quarry Lane', exact: true })
     await card.getByRole('button', { name: 'Open case' }).waitFor()
+    // Counted before the menu opens: an open menu hides the page behind it.
+    const before = await cards.count()
     await card.getByRole('button', { name: 'Case actions' }).click()
     const offered = await page.getByRole('menuitem').allInnerTexts()
     if (offered.join('|') !== 'Open|Duplicate|Export|Delete') throw new Error(`the card offers ${offered.join(', ')}`)
-    const before = await cards.count()
     await page.getByRole('menuitem', { name: 'Duplicate' }).click()
     await h.toast('Case duplicated').waitFor()
     await waitFor(async () => (await cards.count()) === before + 1, 'the copy to be listed')
