@@ -75,7 +75,7 @@ await h.main(async () => {
   await h.check('the hub loads the sample farm into the first case', async () => {
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('aft-hub')
-    await hub.getByTestId('aft-hub-case').filter({ hasText: 'Sale of Ardvane Farm' }).waitFor()
+    await hub.getByRole('article', { name: 'Sale of Ardvane Farm', exact: true }).waitFor()
     await hub.getByRole('button', { name: 'Load sample' }).click()
     await h.toast('Sample data loaded').waitFor()
     await workspace.waitFor()

@@ -127,11 +127,12 @@ await h.main(async () => {
     return { pass: found.length === 0, detail: found.length ? found.join(' | ') : got.name }
   })
 
-  await h.check('a case exported from a tool hub downloads the case package', async () => {
+  await h.check('a case exported from a tool hub\'s card downloads the case package', async () => {
     await matterFor('title-defects-resolver', 'Title to 7 Mill Lane', 'residential_purchase')
     await h.goto('/tools/title-defects-resolver')
-    const row = page.getByTestId('tdr-hub-case').filter({ hasText: 'Title to 7 Mill Lane' })
-    const got = await caseExport(() => row.getByRole('button', { name: 'Export Title to 7 Mill Lane' }).click(), 'the hub case')
+    const card = page.getByTestId('tdr-hub').getByRole('article', { name: 'Title to 7 Mill Lane', exact: true })
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    const got = await caseExport(() => page.getByRole('menuitem', { name: 'Export' }).click(), 'the hub case')
     const found = await axeViolations(page, '[data-testid="tdr-hub"]')
     return { pass: found.length === 0, detail: found.length ? found.join(' | ') : got.name }
   })

@@ -17,7 +17,7 @@
 // reconciliation report on that account, named), finds it in the history (the saved versions not shown as
 // none while they are read, one snapshot for a double click), saves every setting, is told
 // why in a toast when the settings, the audit trail or the versions cannot be read, loads
-// sample data from the accounts page once confirmed, removes a bank account once confirmed and archives a case from its card once confirmed.
+// sample data from the accounts page once confirmed, removes a bank account once confirmed and deletes a case from its card once confirmed.
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-account.mjs
@@ -872,10 +872,11 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the accounts page lists its cases as cards, and one is archived only once its deletion is confirmed', async () => {
+  await h.check('the accounts page lists its cases as cards, and one is deleted only once its deletion is confirmed, leaving the list and the counter', async () => {
     // The cases are cards: each names its reference and client, and its actions are in its menu.
     const row = hub.getByTestId('ca-cases').getByRole('article', { name: 'Sale of 9 Elm Park' })
-    const status = async () => (await h.invoke('get_matter', { id: caseId })).value?.status
+    const live = async () => (await h.invoke('get_matter', { id: caseId })).ok
+    const counted = async () => Number(await hub.getByTestId('ca-case-count').innerText())
     const askToDelete = async () => {
       await row.getByRole('button', { name: 'Case actions' }).click()
       await page.getByRole('menuitem', { name: 'Delete' }).click()
@@ -886,15 +887,18 @@ await h.main(async () => {
     await askToDelete()
     const ask = page.getByRole('dialog')
     await ask.getByText('Delete case?').waitFor()
-    await ask.getByText('This case will be archived.').waitFor()
+    await ask.getByText(/^The case is removed from every list and search\./).waitFor()
     await noViolations(page, '[role="dialog"]')
     await ask.getByRole('button', { name: 'Cancel' }).click()
     await ask.waitFor({ state: 'detached' })
-    if ((await status()) !== 'active') throw new Error('archived before the confirmation')
+    if (!(await live())) throw new Error('deleted before the confirmation')
+    const before = await counted()
     await askToDelete()
     await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
-    await h.toast('Case archived').waitFor()
-    await waitFor(async () => (await status()) === 'archived', 'the case to be archived')
+    await h.toast('Case deleted').waitFor()
+    await row.waitFor({ state: 'detached' })
+    await waitFor(async () => (await counted()) === before - 1, 'the deleted case to leave the counter')
+    if (await live()) throw new Error('the case is still live')
     return true
   })
 

@@ -676,20 +676,32 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a bundle case is duplicated, then deleted from the landing page after a confirmation', async () => {
+  await h.check('a bundle case card is duplicated, then the copy deleted after a confirmation, leaving the list and the counter', async () => {
     await h.goto(`/tools/${TOOL}`)
     const landing = page.getByTestId('cb-landing')
-    await landing.getByRole('button', { name: 'Duplicate Murphy v Walsh — Motion' }).click()
+    const cards = landing.getByRole('article')
+    const card = (name) => landing.getByRole('article', { name, exact: true })
+    const choose = async (name, action) => {
+      await card(name).getByRole('button', { name: 'Case actions' }).click()
+      await page.getByRole('menuitem', { name: action, exact: true }).click()
+    }
+    await card('Murphy v Walsh — Motion').getByText('Ref: HD-2026-14', { exact: false }).waitFor()
+    await card('Murphy v Walsh — Motion').getByRole('button', { name: 'Open case' }).waitFor()
+    await choose('Murphy v Walsh — Motion', 'Duplicate')
     await h.toast('Case duplicated').waitFor()
-    await waitFor(async () => (await landing.getByTestId('cb-case').count()) === 2, 'two bundle cases', 10_000)
-    await landing.getByRole('button', { name: 'Delete Murphy v Walsh — Motion' }).first().click()
-    const dialog = page.getByRole('dialog')
-    await dialog.getByText('This case will be archived.').waitFor()
+    await waitFor(async () => (await cards.count()) === 2, 'two bundle cases', 10_000)
+    await waitFor(async () => (await landing.getByTestId('cb-count-cases').innerText()) === '2', 'the counter to count the copy')
+    await choose('Murphy v Walsh — Motion (Copy)', 'Delete')
+    const dialog = page.getByRole('dialog', { name: 'Delete case?' })
+    await dialog.getByText(/^The case is removed from every list and search\./).waitFor()
+    const failures = await axeViolations(page, '[role="dialog"]')
+    if (failures.length) throw new Error(`axe on the dialog: ${failures.join(' | ')}`)
     await dialog.getByRole('button', { name: 'Delete' }).click()
-    await h.toast('Case archived').waitFor()
-    const archived = async () => ((await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? [])
-      .filter((m) => m.title.startsWith('Murphy v Walsh') && m.status === 'archived').length
-    await waitFor(async () => (await archived()) === 1, 'one bundle case archived', 10_000)
+    await h.toast('Case deleted').waitFor()
+    await card('Murphy v Walsh — Motion (Copy)').waitFor({ state: 'detached' })
+    await waitFor(async () => (await landing.getByTestId('cb-count-cases').innerText()) === '1', 'the deleted case to leave the counter')
+    const live = ((await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? []).filter((m) => m.title.startsWith('Murphy v Walsh'))
+    if (live.map((m) => m.title).join('|') !== 'Murphy v Walsh — Motion') throw new Error(`live: ${live.map((m) => m.title).join(', ')}`)
     return true
   })
 

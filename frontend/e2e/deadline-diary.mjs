@@ -539,34 +539,56 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the firm calendar lists the diary cases, each to open, duplicate, export or delete', async () => {
+  await h.check('the firm calendar lists the diary cases as cards, each to open, duplicate, export or delete', async () => {
     const firm = page.getByTestId('dd-firm-calendar')
     await firm.getByRole('button', { name: /^Lists, search & clients/ }).click()
-    const rows = firm.getByTestId('dd-case')
-    const row = rows.filter({ hasText: 'Sale of 4 Quarry Lane' }).first()
-    for (const action of ['Open', 'Duplicate', 'Export', 'Delete']) await row.getByRole('button', { name: `${action} Sale of 4 Quarry Lane`, exact: true }).waitFor()
-    const before = await rows.count()
-    await row.getByRole('button', { name: 'Duplicate Sale of 4 Quarry Lane', exact: true }).click()
+    const cards = firm.getByRole('article')
+    const card = firm.getByRole('article', { name: 'Sale of 4 Quarry Lane', exact: true })
+    await card.getByRole('button', { name: 'Open case' }).waitFor()
+    // Counted before the menu opens: an open menu hides the page behind it.
+    const before = await cards.count()
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    const offered = await page.getByRole('menuitem').allInnerTexts()
+    if (offered.join('|') !== 'Open|Duplicate|Export|Delete') throw new Error(`the card offers ${offered.join(', ')}`)
+    await page.getByRole('menuitem', { name: 'Duplicate' }).click()
     await h.toast('Case duplicated').waitFor()
-    await waitFor(async () => (await rows.count()) === before + 1, 'the copy to be listed')
+    await waitFor(async () => (await cards.count()) === before + 1, 'the copy to be listed')
     const diaryCases = ((await h.invoke('list_matters', { query: { include_all_profiles: false } })).value ?? []).filter((m) => m.attached_tool_ids.includes(TOOL))
     if (diaryCases.length !== before + 1) throw new Error(`the back end holds ${diaryCases.length} diary cases`)
     return true
   })
 
-  // A second press while the copy is being made would make a second copy.
-  await h.check('a double click on a case\'s Duplicate makes one copy', async () => {
-    const rows = page.getByTestId('dd-firm-calendar').getByTestId('dd-case')
+  // A second press while the copy is being made would make a second copy:
+  // the first copy is held back until the second press has been made.
+  await h.check('a second Duplicate while a case\'s copy is being made makes one copy', async () => {
+    const firm = page.getByTestId('dd-firm-calendar')
+    const cards = firm.getByRole('article')
+    const card = firm.getByRole('article', { name: 'Sale of 4 Quarry Lane', exact: true })
     const diaryCases = async () => ((await h.invoke('list_matters', { query: { include_all_profiles: false } })).value ?? []).filter((m) => m.attached_tool_ids.includes(TOOL)).length
     const before = await diaryCases()
-    const listed = await rows.count()
+    const listed = await cards.count()
     await h.dismissToasts()
-    await page.getByTestId('dd-firm-calendar').getByRole('button', { name: 'Duplicate Sale of 4 Quarry Lane', exact: true }).dblclick()
+    let asked = 0
+    let release
+    const held = new Promise((resolve) => { release = resolve })
+    const hold = async (route) => { asked += 1; await held; await route.continue() }
+    await page.route('**/invoke/duplicate_matter', hold)
+    try {
+      for (let press = 0; press < 2; press += 1) {
+        await card.getByRole('button', { name: 'Case actions' }).click()
+        await page.getByRole('menuitem', { name: 'Duplicate' }).click()
+        await page.getByRole('menu').waitFor({ state: 'detached' })
+      }
+      await waitFor(async () => asked >= 1, 'the copy to be asked for')
+    } finally {
+      release()
+    }
     await h.toast('Case duplicated').waitFor()
-    await waitFor(async () => (await rows.count()) > listed, 'the copy to be listed')
+    await waitFor(async () => (await cards.count()) > listed, 'the copy to be listed')
     await h.atRest('every copy asked for to be made')
+    await page.unroute('**/invoke/duplicate_matter', hold)
     const stored = await diaryCases()
-    if (stored !== before + 1 || (await rows.count()) !== listed + 1) throw new Error(`${stored - before} copies stored, ${(await rows.count()) - listed} listed`)
+    if (asked !== 1 || stored !== before + 1 || (await cards.count()) !== listed + 1) throw new Error(`${asked} asked, ${stored - before} copies stored, ${(await cards.count()) - listed} listed`)
     return true
   })
 

@@ -625,36 +625,41 @@ await h.main(async () => {
     if (!spare.ok) throw new Error(spare.error)
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('it-hub')
-    const row = hub.getByTestId('it-hub-case').filter({ hasText: 'Estate of Spare Case' })
+    const row = hub.getByRole('article', { name: 'Estate of Spare Case', exact: true })
+    const askToDelete = async () => {
+      await row.getByRole('button', { name: 'Case actions' }).click()
+      await page.getByRole('menuitem', { name: 'Delete' }).click()
+    }
     await row.waitFor()
-    await row.getByRole('button', { name: 'Delete Estate of Spare Case' }).click()
+    await askToDelete()
     const dialog = page.getByRole('dialog', { name: 'Delete case?' })
     await dialog.getByText(/^The case is removed from every list and search\./).waitFor()
     const failures = await axeViolations(page, '[role="dialog"]')
     if (failures.length) throw new Error(`axe on the dialog: ${failures.join(' | ')}`)
     await dialog.getByRole('button', { name: 'Cancel' }).click()
     if (!(await h.invoke('get_matter', { id: spare.value.id })).ok) throw new Error('cancelled, yet the case went')
-    await row.getByRole('button', { name: 'Delete Estate of Spare Case' }).click()
+    await askToDelete()
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await row.waitFor({ state: 'detached' })
     if ((await h.invoke('get_matter', { id: spare.value.id })).ok) throw new Error('the case is still live')
-    if (await hub.getByTestId('it-hub-case').filter({ hasText: 'Estate of Máire Ní Bhriain' }).count() !== 1) throw new Error('the other case went too')
+    if (await hub.getByRole('article', { name: 'Estate of Máire Ní Bhriain', exact: true }).count() !== 1) throw new Error('the other case went too')
     return true
   })
 
-  await h.check('an estate case on the hub offers Duplicate, Export and Delete, and Export writes the case', async () => {
+  await h.check('an estate case card on the hub offers Open, Duplicate, Export and Delete, and Export writes the case', async () => {
     const target = `${h.workDir}/Estate export.zip`
     h.setDialogAnswers([target])
     await h.actAsWindow(true)
     try {
       await page.reload({ waitUntil: 'domcontentloaded' })
       await h.goto(`/tools/${TOOL}`)
-      const row = page.getByTestId('it-hub').getByTestId('it-hub-case').filter({ hasText: 'Estate of Máire Ní Bhriain' })
-      await row.waitFor()
-      const actions = await row.getByRole('button').evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label')))
-      const want = ['Duplicate', 'Export', 'Delete'].map((a) => `${a} Estate of Máire Ní Bhriain`)
+      const row = page.getByTestId('it-hub').getByRole('article', { name: 'Estate of Máire Ní Bhriain', exact: true })
+      await row.getByRole('button', { name: 'Open case' }).waitFor()
+      await row.getByRole('button', { name: 'Case actions' }).click()
+      const actions = await page.getByRole('menuitem').allInnerTexts()
+      const want = ['Open', 'Duplicate', 'Export', 'Delete']
       if (JSON.stringify(actions) !== JSON.stringify(want)) throw new Error(`the case offers ${actions.join(', ')}`)
-      await row.getByRole('button', { name: 'Export Estate of Máire Ní Bhriain' }).click()
+      await page.getByRole('menuitem', { name: 'Export' }).click()
       await h.toast('Case exported').waitFor()
       if (!existsSync(target)) throw new Error(`no package at ${target}`)
       return true
@@ -666,7 +671,7 @@ await h.main(async () => {
   await h.check('"Load sample on first case" fills the first estate case with the sample and says so', async () => {
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('it-hub')
-    await hub.getByTestId('it-hub-case').first().waitFor()
+    await hub.getByRole('article').first().waitFor()
     const cases = (await h.invoke('list_matters', { query: { include_all_profiles: true } })).value
     const ids = (Array.isArray(cases) ? cases : cases.items ?? []).filter((m) => m.primary_tool_id === TOOL || m.attached_tool_ids?.includes(TOOL)).map((m) => m.id)
     await h.dismissToasts()

@@ -53,7 +53,7 @@ await h.main(async () => {
     await hub.getByRole('button', { name: 'Start investigation' }).click()
     await page.getByTestId('tdr-workspace').waitFor()
     await h.goto(`/tools/${TOOL}`)
-    await hub.getByTestId('tdr-hub-case').filter({ hasText: 'Purchase of Ivy Lodge' }).waitFor()
+    await hub.getByRole('article', { name: 'Purchase of Ivy Lodge', exact: true }).waitFor()
     await hub.getByRole('button', { name: 'Load sample' }).click()
     await h.toast('Sample data loaded').waitFor()
     await page.getByTestId('tdr-overview').waitFor()

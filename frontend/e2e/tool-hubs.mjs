@@ -111,22 +111,29 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a title defects case card archives its case after the confirmation', async () => {
+  await h.check('a title defects case card deletes its case after the confirmation', async () => {
     const keep = await make('Purchase of Ivy Lodge', 'title-defects-resolver')
     const gone = await make('Purchase of Rose Cottage', 'title-defects-resolver')
     await h.goto('/tools/title-defects-resolver')
     const hub = page.getByTestId('tdr-hub')
-    const card = hub.getByTestId('tdr-hub-case').filter({ hasText: 'Purchase of Rose Cottage' })
+    const card = hub.getByRole('article', { name: 'Purchase of Rose Cottage', exact: true })
     await card.waitFor()
     await axe('[data-testid="tdr-hub"]')
-    const del = card.getByRole('button', { name: 'Delete Purchase of Rose Cottage' })
-    await del.focus()
-    if (!(await focusIsVisible(page))) throw new Error('the delete button shows no focus mark')
+    const actions = card.getByRole('button', { name: 'Case actions' })
+    await actions.focus()
+    if (!(await focusIsVisible(page))) throw new Error('the card\'s actions button shows no focus mark')
+    // By keyboard alone: Enter opens the card's actions, the arrows reach Delete.
+    await page.keyboard.press('Enter')
+    const del = page.getByRole('menuitem', { name: 'Delete' })
+    await del.waitFor()
+    await page.keyboard.press('End')
+    await waitFor(async () => (await del.getAttribute('data-highlighted')) !== null, 'Delete to be reached by keyboard')
     await page.keyboard.press('Enter')
     const dialog = page.getByRole('dialog', { name: 'Delete case?' })
     await dialog.getByText(/^The case is removed from every list and search\./).waitFor()
     await dialog.getByRole('button', { name: 'Cancel' }).click()
     if (!(await live(gone.id))) throw new Error('cancelled, yet the case went')
+    await actions.click()
     await del.click()
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await h.toast('Case deleted').waitFor()
@@ -136,15 +143,16 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a farm case card archives its case after the confirmation, as the title defects cards do', async () => {
+  await h.check('a farm case card deletes its case after the confirmation, as the title defects cards do', async () => {
     const keep = await make('Purchase of Kilcool Farm', 'agricultural-farm')
     const gone = await make('Sale of Ardglass Farm', 'agricultural-farm')
     await h.goto('/tools/agricultural-farm')
     const hub = page.getByTestId('aft-hub')
-    const card = hub.getByTestId('aft-hub-case').filter({ hasText: 'Sale of Ardglass Farm' })
+    const card = hub.getByRole('article', { name: 'Sale of Ardglass Farm', exact: true })
     await card.waitFor()
     await axe('[data-testid="aft-hub"]')
-    await card.getByRole('button', { name: 'Delete Sale of Ardglass Farm' }).click()
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    await page.getByRole('menuitem', { name: 'Delete' }).click()
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await h.toast('Case deleted').waitFor()
     await card.waitFor({ state: 'detached' })
@@ -154,15 +162,16 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a refused archive shows the back end\'s own reason and keeps the card', async () => {
+  await h.check('a refused delete shows the back end\'s own reason and keeps the card', async () => {
     const c = await make('Purchase of Elm House', 'title-defects-resolver')
     // Already on the hub: the list is read again when the page loads anew.
     await page.reload()
-    const card = page.getByTestId('tdr-hub-case').filter({ hasText: 'Purchase of Elm House' })
+    const card = page.getByTestId('tdr-hub').getByRole('article', { name: 'Purchase of Elm House', exact: true })
     await card.waitFor()
     const reason = 'Database error: database is locked'
     await page.route('**/invoke/delete_matter', (route) => route.fulfill({ status: 500, contentType: 'application/json', body: JSON.stringify(reason) }))
-    await card.getByRole('button', { name: 'Delete Purchase of Elm House' }).click()
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    await page.getByRole('menuitem', { name: 'Delete' }).click()
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await h.toast(reason).waitFor()
     await page.unroute('**/invoke/delete_matter')
@@ -191,12 +200,13 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a matter intake case card archives its case after the confirmation', async () => {
+  await h.check('a matter intake case card deletes its case after the confirmation', async () => {
     const c = await make('Debt recovery — Quayside Traders', 'matter-intake', 'litigation_general')
     await h.goto('/tools/matter-intake')
-    const card = page.getByTestId('intake-case').filter({ hasText: 'Debt recovery — Quayside Traders' })
+    const card = page.getByRole('article', { name: 'Debt recovery — Quayside Traders', exact: true })
     await card.waitFor()
-    await card.getByRole('button', { name: 'Delete Debt recovery — Quayside Traders' }).click()
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    await page.getByRole('menuitem', { name: 'Delete' }).click()
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await card.waitFor({ state: 'detached' })
     // The page itself; a toast fading out is not part of it.

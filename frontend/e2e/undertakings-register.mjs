@@ -100,13 +100,17 @@ await h.main(async () => {
     const counters = register.getByTestId('ur-case-counters')
     await counters.getByText('Undertakings cases', { exact: true }).waitFor()
     await counters.getByText('1', { exact: true }).first().waitFor()
-    const card = register.getByTestId('ur-case').filter({ hasText: 'Sale of 7 Larchmere Court' })
-    for (const action of ['Duplicate', 'Export', 'Delete']) {
-      await card.getByRole('button', { name: `${action} Sale of 7 Larchmere Court` }).waitFor()
-    }
-    const search = register.getByRole('searchbox', { name: 'Search cases…' })
+    const card = register.getByRole('article', { name: 'Sale of 7 Larchmere Court', exact: true })
+    await card.getByRole('button', { name: 'Open case' }).waitFor()
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    const offered = await page.getByRole('menuitem').allInnerTexts()
+    if (offered.join('|') !== 'Open|Duplicate|Export|Delete') throw new Error(`the card offers ${offered.join(', ')}`)
+    await page.keyboard.press('Escape')
+    await page.getByRole('menu').waitFor({ state: 'detached' })
+    const search = register.getByRole('searchbox', { name: 'Search cases' })
     await search.fill('no such case')
     await card.waitFor({ state: 'detached' })
+    await register.getByText('No matching cases', { exact: true }).waitFor()
     await search.fill('larchmere')
     await card.waitFor()
     return true

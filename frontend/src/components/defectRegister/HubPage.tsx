@@ -8,7 +8,7 @@ import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { BookOpen, type LucideIcon } from 'lucide-react'
 import { toast } from 'sonner'
-import { HubCaseList } from '../tool/HubCaseList'
+import { HubCaseGrid } from '../tool/HubCaseList'
 import { Button } from '../ui/button'
 import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/card'
@@ -76,7 +76,6 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
   // No case is known to be missing until the matter list has been read.
   const casesUnread = cases.length === 0 && (!!mattersLoading || mattersError !== null)
   const [tab, setTab] = useState<HubTab>('cases')
-  const [search, setSearch] = useState('')
   const ids = cases.map((c) => c.id)
   const defects = useQuery({
     queryKey: [`${kit.mark}-dashboard`, ids],
@@ -182,8 +181,6 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
     openTemplate(chosenWhileReading)
   })
 
-  const needle = search.trim().toLowerCase()
-  const shownCases = cases.filter((c) => !needle || `${c.title} ${c.reference ?? ''} ${c.client_name ?? ''}`.toLowerCase().includes(needle))
   const newest = [...(recent.data ?? [])].sort((a, b) => b.document.created_at.localeCompare(a.document.created_at)).slice(0, 8)
   const id = (part: string) => `${kit.mark}-new-${part}`
   return (
@@ -224,8 +221,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
             </CardContent>
           </Card>
           <div className="space-y-2">
-            <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
-            <HubCaseList cases={shownCases} toolId={kit.toolId} testId={`${kit.mark}-hub-case`} />
+            <HubCaseGrid cases={cases} loading={!!mattersLoading} onOpen={(id) => navigate(tabHref(kit, id, 'overview'))} />
           </div>
         </div>
       )}

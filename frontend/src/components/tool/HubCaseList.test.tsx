@@ -12,18 +12,17 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), mattersApi: { listMatters: bridge.listMatters, duplicateMatter: bridge.duplicateMatter } }))
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true } }) }))
 import { useMatters } from '../../lib/useMatters'
-import { HubCaseCards, HubCaseList, HubCaseRows } from './HubCaseList'
+import { HubCaseCards, HubCaseGrid } from './HubCaseList'
 
 const { screen } = screenEachTest()
 const card = () => document.body.textContent ?? ''
 const empty = 'No bundle cases yet.'
 
 describe('the hub case lists with no cases', () => {
-  it.each<[string, ReactElement]>([
-    ['HubCaseList', createElement(HubCaseList, { cases: [], toolId: 'court-bundle', emptyText: empty })],
-    ['HubCaseRows', createElement(HubCaseRows, { cases: [], toolId: 'court-bundle', emptyText: empty, testId: 'cb-case', detail: () => null })],
-    ['HubCaseCards', createElement(HubCaseCards, { cases: [], toolId: 'court-bundle', emptyText: empty })],
-  ])('%s says there are none only when the cases were read', async (_name, list) => {
+  it.each<[string, ReactElement, string]>([
+    ['HubCaseGrid', createElement(HubCaseGrid, { cases: [], loading: false, onOpen: () => {} }), 'No cases yet'],
+    ['HubCaseCards', createElement(HubCaseCards, { cases: [], toolId: 'court-bundle', emptyText: empty }), empty],
+  ])('%s says there are none only when the cases were read', async (_name, list, empty) => {
     for (const [answer, shown] of [[async () => [], true], [async () => Promise.reject('Database error: disk I/O error'), false]] as const) {
       vi.clearAllMocks()
       await act(async () => screen.root.render(null))
@@ -51,7 +50,7 @@ describe('a hub whose cases could not be read', () => {
     function Hub() {
       const { matters, refresh } = useMatters()
       hub.refresh = refresh
-      return createElement(HubCaseRows, { cases: matters, toolId: 'court-bundle', emptyText: empty, testId: 'cb-case', detail: () => null })
+      return createElement(HubCaseGrid, { cases: matters, loading: false, onOpen: () => {} })
     }
     vi.clearAllMocks()
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
@@ -62,16 +61,23 @@ describe('a hub whose cases could not be read', () => {
     await act(async () => { await hub.refresh!() })
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledTimes(2))
     expect(toast.error).toHaveBeenLastCalledWith(...told)
-    expect(card()).not.toContain(empty)
+    expect(card()).not.toContain('No cases yet')
   })
 })
 
 // A second press while the copy is being made would make a second copy.
-describe('a double click on a case\'s Duplicate', () => {
-  const matter = { id: 'm1', title: 'Murphy v Walsh', reference: 'CB-1', client_name: 'Aine Murphy', attached_tool_ids: ['court-bundle'] } as never
+describe('a second Duplicate of a case while its copy is being made', () => {
+  const matter = { id: 'm1', title: 'Murphy v Walsh', reference: 'CB-1', client_name: 'Aine Murphy', attached_tool_ids: ['court-bundle'], primary_tool_id: 'court-bundle', status: 'active', stage: 'instructed' } as never
+  // The card's actions are in its menu, which closes on each choice: the
+  // second press opens it again.
+  const duplicate = async () => {
+    const trigger = document.querySelector<HTMLButtonElement>('[aria-label="Case actions"]')!
+    await act(async () => { trigger.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })) })
+    const item = [...document.querySelectorAll<HTMLElement>('[role="menuitem"]')].find((i) => i.textContent === 'Duplicate')!
+    await act(async () => { item.click() })
+  }
   it.each<[string, ReactElement]>([
-    ['HubCaseList', createElement(HubCaseList, { cases: [matter], toolId: 'court-bundle' })],
-    ['HubCaseRows', createElement(HubCaseRows, { cases: [matter], toolId: 'court-bundle', emptyText: empty, testId: 'cb-case', detail: () => null })],
+    ['HubCaseGrid', createElement(HubCaseGrid, { cases: [matter], loading: false, onOpen: () => {} })],
   ])('%s makes one copy', async (_name, list) => {
     vi.clearAllMocks()
     bridge.listMatters.mockResolvedValue([matter])
@@ -79,8 +85,8 @@ describe('a double click on a case\'s Duplicate', () => {
     bridge.duplicateMatter.mockImplementation(() => new Promise((resolve) => { answers.push(() => resolve({ ...(matter as object), id: 'm2', title: 'Murphy v Walsh (copy)' })) }))
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, list))))
-    const button = document.querySelector<HTMLButtonElement>('[aria-label="Duplicate Murphy v Walsh"]')!
-    await act(async () => { button.click(); button.click() })
+    await duplicate()
+    await duplicate()
     await act(async () => { for (const answer of answers) answer() })
     await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Case duplicated'))
     expect(bridge.duplicateMatter).toHaveBeenCalledTimes(1)

@@ -19,7 +19,7 @@ vi.mock('./api', () => ({ courtBundleApi: bridge }))
 vi.mock('./BundleContext', () => ({ actionFailed: told.actionFailed }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: held.cases, createMatter: held.createMatter }) }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
-vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseRows: () => null }))
+vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseGrid: () => null }))
 import CourtBundleHub from './CourtBundleHub'
 import { locationProbe } from '../../lib/testRoot'
 

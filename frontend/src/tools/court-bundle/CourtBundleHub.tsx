@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
 import { AlertTriangle } from 'lucide-react'
 import { toast } from 'sonner'
-import { HubCaseRows } from '../../components/tool/HubCaseList'
+import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
@@ -18,7 +18,7 @@ import { caseOwnerProfileId } from '../../lib/caseOwner'
 export default function CourtBundleHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
-  const { matters, createMatter } = useMatters()
+  const { matters, loading: mattersLoading, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [templates, setTemplates] = useState<BundleTemplate[]>([])
   // Until the templates are read the counter shows no figure, and a failed
@@ -149,8 +149,7 @@ export default function CourtBundleHub() {
           <CardDescription>Open, duplicate, or export cases linked to Court Bundle</CardDescription>
         </CardHeader>
         <CardContent className="space-y-2">
-          <HubCaseRows cases={cases} toolId={TOOL_ID} emptyText="No bundle cases yet." testId="cb-case"
-            detail={(m) => <span className="ml-2 text-muted-foreground">{m.reference ?? ''}</span>}
+          <HubCaseGrid cases={cases} loading={!!mattersLoading} onOpen={open}
             onDuplicateFailed={(err) => actionFailed('Failed to duplicate case', err)} />
         </CardContent>
       </Card>

@@ -22,7 +22,7 @@ vi.mock('./DdContext', () => ({
 }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter: vi.fn() }) }))
-vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseRows: () => null }))
+vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseGrid: () => null }))
 import CalendarTab from './CalendarTab'
 import DeadlineDiaryHub from './DeadlineDiaryHub'
 

@@ -10,7 +10,7 @@ import { showExportError } from '../../lib/exportErrors'
 import { openOrReveal, writtenFileName } from '../../lib/browserDownload'
 import type { Viewer } from '../../api/session'
 import { SearchInput } from '../../components/common'
-import { HubCaseRows } from '../../components/tool/HubCaseList'
+import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
@@ -275,7 +275,7 @@ function DiaryFilters({ filters, onChange, showProfileFilter, profileOptions }: 
 function DiaryCases() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
-  const { matters, createMatter } = useMatters()
+  const { matters, loading: casesLoading, createMatter } = useMatters()
   const [title, setTitle] = useState('')
   const [reference, setReference] = useState('')
   const [client, setClient] = useState('')
@@ -318,9 +318,7 @@ function DiaryCases() {
       </div>
       <Card><CardHeader><CardTitle className="text-base">Clients with diary</CardTitle></CardHeader>
         <CardContent className="space-y-2">
-          <HubCaseRows cases={cases} toolId={TOOL_ID} emptyText="No diary cases yet." testId="dd-case"
-            detail={(m) => (m.reference ? <span className="text-muted-foreground"> ({m.reference})</span> : null)}
-            onOpen={(id) => navigate(`/matters/${id}?tool=${TOOL_ID}`)} />
+          <HubCaseGrid cases={cases} loading={casesLoading} onOpen={(id) => navigate(`/matters/${id}?tool=${TOOL_ID}`)} />
         </CardContent></Card>
     </div>
   )

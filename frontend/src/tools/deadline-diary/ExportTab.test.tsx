@@ -21,7 +21,7 @@ vi.mock('./api', () => ({ ddApi: dd }))
 vi.mock('./DdContext', () => ({ failToast: vi.fn(), reasonToast: vi.fn(), useDd: () => ({ matterId: 'm1' }) }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter: vi.fn() }) }))
-vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseRows: () => null }))
+vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseGrid: () => null }))
 import ExportTab from './ExportTab'
 import DeadlineDiaryHub from './DeadlineDiaryHub'
 

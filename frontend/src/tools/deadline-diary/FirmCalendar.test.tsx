@@ -26,7 +26,7 @@ vi.mock('./api', () => ({ ddApi: bridge }))
 vi.mock('./DdContext', () => ({ reasonToast: vi.fn() }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter }) }))
-vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseRows: () => null }))
+vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseGrid: () => null }))
 import { toast } from 'sonner'
 import DeadlineDiaryHub from './DeadlineDiaryHub'
 import { addDays } from './model'

@@ -7,7 +7,7 @@ import { useQueryClient } from '@tanstack/react-query'
 import { useNavigate } from 'react-router-dom'
 import { Database, Landmark, Play } from 'lucide-react'
 import { toast } from 'sonner'
-import { HubCaseList } from '../../components/tool/HubCaseList'
+import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
@@ -24,16 +24,15 @@ export default function InheritanceTaxHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
-  const { matters, createMatter } = useMatters()
+  const { matters, loading: mattersLoading, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [mode, setMode] = useState<EstateMode>('quick')
   const [title, setTitle] = useState('')
   const [reference, setReference] = useState('')
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
-  const [search, setSearch] = useState('')
-
   const [loadingSample, setLoadingSample] = useState(false)
+  const open = (id: string) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)
 
   async function start() {
     if (!title.trim() || !session?.profileId) { toast.error('Case title is required'); return }
@@ -50,7 +49,7 @@ export default function InheritanceTaxHub() {
       const deceased = name && !d.deceased.full_name.trim() ? { ...d.deceased, full_name: name } : d.deceased
       await itApi.saveDetail({ ...d, deceased, meta: { ...d.meta, mode } })
       setTitle(''); setReference(''); setClient('')
-      navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
+      open(m.id)
     } catch (err) {
       fixedToast('Failed to create estate case', err, { ownErrors: true })
     } finally {
@@ -73,8 +72,6 @@ export default function InheritanceTaxHub() {
     }
   }
 
-  const needle = search.trim().toLowerCase()
-  const shown = cases.filter((c) => !needle || `${c.title} ${c.reference ?? ''} ${c.client_name ?? ''}`.toLowerCase().includes(needle))
   return (
     <div className="space-y-4 p-4" data-testid="it-hub">
       <Card>
@@ -119,8 +116,7 @@ export default function InheritanceTaxHub() {
               </Button>
             )}
           </div>
-          <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
-          <HubCaseList cases={shown} toolId={TOOL_ID} emptyText="No estate cases yet." testId="it-hub-case" />
+          <HubCaseGrid cases={cases} loading={!!mattersLoading} onOpen={open} />
         </div>
       </div>
     </div>

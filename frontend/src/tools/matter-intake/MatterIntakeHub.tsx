@@ -7,8 +7,8 @@ import { Clock } from 'lucide-react'
 import { toast } from 'sonner'
 import * as intake from './api'
 import type { IntakeMode, IntakeTemplate } from './api'
-import { ConfirmDialog, SearchInput } from '../../components/common'
-import { HubCaseList } from '../../components/tool/HubCaseList'
+import { ConfirmDialog } from '../../components/common'
+import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
@@ -27,7 +27,7 @@ export default function MatterIntakeHub() {
   const navigate = useNavigate()
   const { session } = useProfile()
   const profileId = session?.profileId ?? null
-  const { matters } = useMatters()
+  const { matters, loading: mattersLoading } = useMatters()
   const queryClient = useQueryClient()
   const templatesQuery = useIntakeTemplates()
   const draftsQuery = useQuery({ queryKey: intakeKeys.drafts(profileId ?? ''), queryFn: () => intake.listDrafts(profileId!), enabled: profileId !== null, refetchOnMount: 'always' })
@@ -38,7 +38,6 @@ export default function MatterIntakeHub() {
   const [starting, setStarting] = useState(false)
   const [pendingDraftDelete, setPendingDraftDelete] = useState<string | null>(null)
   const [deletingDraft, setDeletingDraft] = useState(false)
-  const [search, setSearch] = useState('')
   const [loadingSample, setLoadingSample] = useState(false)
 
   const failed = templatesQuery.error ?? draftsQuery.error
@@ -59,8 +58,6 @@ export default function MatterIntakeHub() {
   }, [first])
 
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids.includes('matter-intake') || m.primary_tool_id === 'matter-intake'), [matters])
-  const needle = search.trim().toLowerCase()
-  const shown = needle ? cases.filter((m) => [m.title, m.reference, m.client_name].some((v) => v?.toLowerCase().includes(needle))) : cases
 
   // Choosing reads the templates again, so the cards show them as they now stand.
   function choose(t: IntakeTemplate) {
@@ -184,12 +181,9 @@ export default function MatterIntakeHub() {
             <h2 id="intake-finalized" className="text-lg font-semibold">Finalized matters</h2>
             <p className="text-sm text-muted-foreground">Cases opened through matter intake</p>
           </div>
-          <div className="flex gap-2">
-            {cases.length > 0 && <Button variant="outline" onClick={loadSample} disabled={loadingSample}>{loadingSample ? 'Loading…' : 'Load sample on first case'}</Button>}
-            <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" />
-          </div>
+          {cases.length > 0 && <Button variant="outline" onClick={loadSample} disabled={loadingSample}>{loadingSample ? 'Loading…' : 'Load sample on first case'}</Button>}
         </div>
-        <HubCaseList cases={shown} toolId="matter-intake" emptyText="No matching cases" testId="intake-case" />
+        <HubCaseGrid cases={cases} loading={!!mattersLoading} onOpen={(id) => navigate(`/matters/${id}/overview?tool=matter-intake`)} />
       </section>
 
       <ConfirmDialog

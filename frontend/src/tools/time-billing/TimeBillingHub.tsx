@@ -5,8 +5,8 @@ import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { ConfirmDialog, LegalDisclaimer, SearchInput } from '../../components/common'
-import { MatterCardGrid } from '../../components/matters/MatterCards'
+import { LegalDisclaimer } from '../../components/common'
+import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { TabBar } from '../../components/ui/tabs'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -26,7 +26,6 @@ import ReportsCard from './ReportsCard'
 import { WipBadge } from './WipCard'
 import StaffRatesPanel from './StaffRatesPanel'
 import { tbKeys, useTbSettings } from './TbContext'
-import { DELETE_CASE_TEXT } from '../../lib/matters'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 /** The hub lists the first dozen matters by work in progress; the reports hold the rest. */
@@ -166,7 +165,7 @@ export default function TimeBillingHub() {
         )}
         {tab === 'staff' && <StaffRatesPanel />}
         {tab === 'cases' && (
-          <CasesPanel cases={cases} unread={casesUnread} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
+          <CasesPanel cases={cases} unread={casesUnread} loading={!!mattersLoading} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
             creating={busy === 'create'} disabled={busy !== null} onCreate={() => void createCase()} />
         )}
         {tab === 'guide' && (
@@ -188,13 +187,11 @@ export default function TimeBillingHub() {
   )
 }
 
-function CasesPanel({ cases, unread, overThreshold, search, onSearch, title, onTitle, creating, disabled, onCreate }: {
-  cases: Matter[]; unread: boolean; overThreshold: string; search: string; onSearch: (v: string) => void
+function CasesPanel({ cases, unread, loading, overThreshold, search, onSearch, title, onTitle, creating, disabled, onCreate }: {
+  cases: Matter[]; unread: boolean; loading: boolean; overThreshold: string; search: string; onSearch: (v: string) => void
   title: string; onTitle: (v: string) => void; creating: boolean; disabled: boolean; onCreate: () => void
 }) {
   const navigate = useNavigate()
-  const { duplicateMatter, exportMatter, deleteMatter } = useMatters()
-  const [pendingDelete, setPendingDelete] = useState<string | null>(null)
   return (
     <div className="space-y-4 text-sm" data-testid="trb-hub-cases">
       <div className="grid gap-3 sm:grid-cols-3">
@@ -209,12 +206,7 @@ function CasesPanel({ cases, unread, overThreshold, search, onSearch, title, onT
           </Field>
           <Button disabled={disabled} onClick={onCreate}>{creating ? 'Creating…' : 'Create case'}</Button>
         </div>
-        <SearchInput value={search} onChange={onSearch} placeholder="Search cases…" label="Search cases" />
-        <MatterCardGrid matters={cases} searchQuery={search.trim()} onOpen={(id) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)}
-          onDuplicate={(id) => void duplicateMatter(id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))}
-          onExport={(id) => void exportMatter(id)} onDelete={setPendingDelete} />
-        <ConfirmDialog open={pendingDelete !== null} onOpenChange={(o) => !o && setPendingDelete(null)} title="Delete case?" description={DELETE_CASE_TEXT}
-          confirmLabel="Delete" destructive onConfirm={() => { const id = pendingDelete; setPendingDelete(null); if (id) void deleteMatter(id).catch(() => {}) }} />
+        <HubCaseGrid cases={cases} loading={loading} search={search} onSearch={onSearch} onOpen={(id) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)} />
       </div>
     </div>
   )

@@ -7,8 +7,7 @@ import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Loader2 } from 'lucide-react'
 import { toast } from 'sonner'
-import { SearchInput } from '../../components/common'
-import { HubCaseList } from '../../components/tool/HubCaseList'
+import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -44,9 +43,6 @@ export default function UndertakingsHub() {
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   // No case is known to be missing until the matter list has been read.
   const casesUnread = cases.length === 0 && (mattersLoading || mattersError !== null)
-  const [caseSearch, setCaseSearch] = useState('')
-  const needle = caseSearch.trim().toLowerCase()
-  const shownCases = cases.filter((m) => !needle || `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle))
 
   const stats = useQuery({ queryKey: ['undertakings-register-stats', viewer], queryFn: () => urRegisterStats(viewer) })
   // Counts that could not be read are told, never shown as nothing overdue.
@@ -210,12 +206,9 @@ export default function UndertakingsHub() {
         <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{casesUnread ? '—' : cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
       </div>
       <Card>
-        <CardHeader className="flex flex-row flex-wrap items-center justify-between gap-2">
-          <CardTitle className="text-base">Cases</CardTitle>
-          <SearchInput value={caseSearch} onChange={setCaseSearch} placeholder="Search cases…" />
-        </CardHeader>
-        <CardContent>
-          <HubCaseList cases={shownCases} toolId={TOOL_ID} emptyText="No undertakings cases yet." testId="ur-case" />
+        <CardHeader><CardTitle className="text-base">Cases</CardTitle></CardHeader>
+        <CardContent className="space-y-2">
+          <HubCaseGrid cases={cases} loading={!!mattersLoading} onOpen={(id) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)} />
         </CardContent>
       </Card>
     </div>
