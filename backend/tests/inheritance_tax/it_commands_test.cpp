@@ -395,6 +395,45 @@ TEST_F(ItGifts, TheRegisterKeepsToTheSignedInProfile) {
     EXPECT_EQ(fail("it_delete_gift", {{"giftId", "g2"}}), "Validation error: Nobody is signed in. Choose a profile first.");
 }
 
+// A later save of the same id rewrites each of the gift's facts, an optional
+// one sent as null clearing what was stored, stamps the time of that save
+// and keeps the row's first creation time, whatever the entry carries.
+TEST_F(ItGifts, ASaveOfAStoredIdRewritesEachFactAndKeepsItsCreation) {
+    json first = entry("g1", "profile-a", "2023-05-01", 2000);
+    first["donor_id_hint"] = "d1";
+    first["beneficiary_id_hint"] = "b1";
+    first["source_matter_id"] = "m1";
+    first["notes"] = "Cash";
+    ok("it_add_gift", {{"entry", first}});
+
+    const json changes = {{"donor_name", "Bríd"},       {"donor_id_hint", "d2"},
+                          {"beneficiary_name", "Cian"}, {"beneficiary_id_hint", "b2"},
+                          {"gift_date", "2024-03-09"},  {"value", 250.5},
+                          {"small_gift_exemption_applied", false}, {"source_matter_id", "m2"},
+                          {"notes", "Cheque"},          {"created_at", "later"},
+                          {"updated_at", "later"}};
+    json changed = first;
+    changed.update(changes);
+    json cleared = changed;
+    for (const char* key : {"donor_id_hint", "beneficiary_id_hint", "source_matter_id", "notes"}) cleared[key] = nullptr;
+
+    json before = ok("it_list_gifts", {{"profileId", "profile-a"}})[0];
+    for (const json& sent : {changed, cleared}) {
+        SCOPED_TRACE(sent.dump());
+        ok("it_add_gift", {{"entry", sent}});
+        const json after = ok("it_list_gifts", {{"profileId", "profile-a"}})[0];
+        for (const auto& [key, value] : sent.items()) {
+            if (key == "created_at" || key == "updated_at") continue;
+            EXPECT_EQ(after[key], value) << key;
+        }
+        EXPECT_EQ(after["created_at"], before["created_at"]);
+        EXPECT_NE(after["updated_at"], before["updated_at"]);
+        EXPECT_NE(after["updated_at"], "later");
+        before = after;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 1);
+}
+
 // Two new gifts are two gifts of the register, which feeds the aggregation;
 // a negative value or a date that is none is refused, nothing stored.
 TEST_F(ItGifts, EachNewGiftIsItsOwnAndNoneIsNegative) {

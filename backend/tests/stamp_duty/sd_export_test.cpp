@@ -3,6 +3,7 @@
 // files' parts and paragraphs, the workbook's sheets and cells, the export
 // log and the filing into the matter's documents.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -686,14 +687,20 @@ TEST_F(StampDutyExport, ThePapersPrintWhereTheirPagesPlaceThem) {
         std::string word;
         double x_mm, baseline_mm;
     };
-    // A field's label 4 mm above its box, its value 2 mm in and 5 mm down.
-    const std::vector<Placed> cases{{"STAMP", 20, 20},    {"1.", 20, 46},         {"Aoife", 22, 55},
-                                    {"4.", 20, 106},      {"485000.00", 22, 115}, {"5.", 110, 106},
-                                    {"4850.00", 112, 115}, {"None", 22, 155}};
+    // The three lines above the boxes; a field's label 4 mm above its box,
+    // its value 2 mm in and 5 mm down.
+    const std::vector<Placed> cases{{"STAMP", 20, 20},     {"DRAFT", 20, 28},       {"\xC3\x93", 20, 36},
+                                    {"1.", 20, 46},        {"Aoife", 22, 55},       {"2.", 20, 66},
+                                    {"Transferor", 22, 75}, {"3.", 20, 86},         {"12", 22, 95},
+                                    {"4.", 20, 106},       {"485000.00", 22, 115},  {"5.", 110, 106},
+                                    {"4850.00", 112, 115}, {"6.", 20, 126},         {"2026-07-01", 22, 135},
+                                    {"7.", 110, 126},      {"KP-2026-014", 112, 135}, {"8.", 20, 146},
+                                    {"None", 22, 155}};
     for (const auto& c : cases) {
-        auto at = std::find_if(words->begin(), words->end(), [&](const auto& w) { return w.text == c.word; });
-        ASSERT_NE(at, words->end()) << c.word;
-        EXPECT_NEAR(at->x, c.x_mm * kPt, 0.5) << c.word;
+        // The word where it should start ("DRAFT" is in the title too).
+        auto at = std::find_if(words->begin(), words->end(),
+                               [&](const auto& w) { return w.text == c.word && std::abs(w.x - c.x_mm * kPt) < 0.5; });
+        ASSERT_NE(at, words->end()) << c.word << " not at " << c.x_mm << " mm from the left";
         // A word's box runs from the face's ascent to its descent (0.905 and
         // 0.212 of the size in Liberation Sans): the baseline is 0.905/1.117 down.
         EXPECT_NEAR(at->y + at->height() * 0.905 / 1.117, c.baseline_mm * kPt, 0.3) << c.word;
