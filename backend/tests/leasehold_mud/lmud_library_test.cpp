@@ -730,6 +730,8 @@ TEST_F(LmudLibrary, TheListsKeepToTheirNewestRows) {
     ASSERT_EQ(mine.size(), 50u);
     EXPECT_EQ(mine.front()["id"], "doc-59");
     EXPECT_EQ(mine.back()["id"], "doc-10");
+    // The matter's file carries the same fifty, in the same order.
+    EXPECT_EQ(detail()["recent_documents"], mine);
     tb::session::sign_in_master(*state_, "profile-master");
     json hits = ok("lmud_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
     ASSERT_EQ(hits.size(), 200u);
