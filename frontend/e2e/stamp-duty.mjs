@@ -11,7 +11,8 @@
 // opens a file whose stored calculation claims the vacant-home "relief" (no
 // exemption: the standard duty stands, and the screens say the grant does
 // not change stamp duty), keeps saving a file after a lease term and a
-// count beyond what it holds, then uses the quick calculator, whose input
+// count beyond what it holds, imports a contract's address into the blank
+// property a file opens with, then uses the quick calculator, whose input
 // survives a reload (a draft left by an earlier calculator opening over the
 // default input) and a reset gives the default back, whose rates follow
 // the deed's execution date (a date before the rates held answered in
@@ -396,6 +397,28 @@ await h.main(async () => {
     // Ten homes or more: the 15% rate, as for the number typed.
     await total.filter({ hasText: /^€30,000\.00$/ }).waitFor()
     await workspace.getByTestId('sd-status').filter({ hasText: 'Saved' }).waitFor()
+    return true
+  })
+
+  // The contract's sample fills the contract alone, so the workspace opens
+  // with one blank property: the import must put the contract's address in it.
+  const contracted = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 12 Oak Avenue', client_name: 'Aoife Murphy', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'stamp-duty', tool_ids: ['stamp-duty', 'contract-for-sale'] },
+  })
+  await h.check('the import from the contract puts its address into the blank property', async () => {
+    if (!contracted.ok) throw new Error(contracted.error)
+    const id = contracted.value.id
+    const sample = await h.invoke('cfs_load_sample_data', { matterId: id })
+    if (!sample.ok) throw new Error(sample.error)
+    await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
+    const card = workspace.getByTestId('sd-import-card')
+    await card.getByText('Data available from Contract for Sale').waitFor()
+    await card.getByRole('button', { name: 'Import' }).click()
+    await total.filter({ hasText: /^€4,850\.00$/ }).waitFor()
+    const stored = async () => (await h.invoke('sd_get_detail', { matterId: id })).value
+    await waitFor(async () => primary(await stored())?.input.consideration === 485000, 'the imported price to be stored')
+    const properties = (await stored())?.properties.map((p) => p.address)
+    if (JSON.stringify(properties) !== JSON.stringify(['12 Oak Avenue, Ranelagh, Dublin 6'])) throw new Error(`properties ${JSON.stringify(properties)}`)
     return true
   })
 

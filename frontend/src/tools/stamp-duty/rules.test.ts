@@ -225,6 +225,21 @@ describe('the context import', () => {
     expect(again.meta.execution_date).toBe('2026-06-30')
   })
 
+  // The workspace opens a document without properties with one blank one
+  // (and the hub's folio, when it has one): that one takes the address.
+  const blank = { id: 'hub', address: '', county: null, eircode: null, folio_number: 'DN1234F' }
+  const typed = { id: 'typed', address: '1 Main St', county: 'Dublin', eircode: null, folio_number: null }
+  it.each([
+    ['a blank first property', [blank], [{ ...blank, address: '4 Pier Road, Howth' }]],
+    ['a first property of spaces', [{ ...blank, address: '  ' }], [{ ...blank, address: '4 Pier Road, Howth' }]],
+    ['a blank first property before a typed one', [blank, typed], [{ ...blank, address: '4 Pier Road, Howth' }, typed]],
+    ['a typed first property', [typed, blank], [typed, blank]],
+  ])('puts the address into %s and adds none', (_what, properties, expected) => {
+    const d = importContext({ ...doc(), properties }, context({ source_tool: 'contract-for-sale', property_address: '4 Pier Road, Howth' }), () => 'new')
+    expect(d.properties).toEqual(expected)
+    expect(importContext({ ...doc(), properties }, context({ property_address: null }), () => 'new').properties).toEqual(properties)
+  })
+
   it.each([[''], ['   ']])('adds no transferee for a first buyer of %j, and a later import names one', (blank) => {
     const d = importContext(doc(), context({ buyers: [blank, 'Bob'] }), () => 'new')
     expect(d.parties).toEqual([])

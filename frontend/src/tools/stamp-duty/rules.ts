@@ -356,8 +356,16 @@ export function importContext(d: StampDutyDetail, c: StampDutyContextSource, id:
     if (c.property_type === 'Commercial') input.property_class = 'non_residential'
     return { ...s, input }
   })
+  // Opening the workspace gives a document without properties one with a
+  // blank address (the hub had none to give), so a blank first property is
+  // filled as an empty list would be: else an address only the contract or
+  // the registry application holds could never be imported, and the papers
+  // would print no property.
+  const first = next.properties[0]
   if (c.property_address && next.properties.length === 0)
     next = { ...next, properties: [{ id: id(), address: c.property_address, county: null, eircode: null, folio_number: null }] }
+  else if (c.property_address && first && !first.address.trim())
+    next = { ...next, properties: [{ ...first, address: c.property_address }, ...next.properties.slice(1)] }
   // A first buyer of blanks is no name: a transferee made of it would
   // address the letter "Dear ," and keep a later import from naming one.
   const buyer = c.buyers[0]?.trim()
