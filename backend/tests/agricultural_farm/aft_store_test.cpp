@@ -1213,6 +1213,58 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     }
 }
 
+// A defect with several resolutions sends the newest, and only that one is
+// marked; a second defect of the same kind finds the kind's one requisition by
+// its key and raises it again with its own text, the item's wording and notes
+// staying as the first push wrote them.
+TEST_F(Aft, ARequisitionIsOnePerDefectKindAndTakesTheNewestResolution) {
+    ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
+    json first = save_defect(defect(matter_id_, "defect_boundary_mismatch"));
+    json older = save_resolution(resolution(first, "requisition", "Boundary", "Furnish a boundary map."));
+    json newer = save_resolution(resolution(first, "requisition", "Boundary", "Furnish a surveyor's map."));
+    ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", first["id"]}});
+    const std::string marks = "SELECT id || '|' || IFNULL(pushed_to_tool, '-') || '|' || IFNULL(pushed_ref, '-') || '|' || "
+                              "status FROM aft_resolutions ORDER BY id = '" + older["id"].get<std::string>() + "' DESC";
+    EXPECT_EQ(text(marks), older["id"].get<std::string>() + "|-|-|draft");
+    EXPECT_EQ(text("SELECT IFNULL(pushed_to_tool, '-') || '|' || IFNULL(pushed_ref, '-') || '|' || status FROM "
+                   "aft_resolutions WHERE id = ?1",
+                   newer["id"].get<std::string>())
+                  .value_or(""),
+              "requisitions-on-title|aft_defect_boundary_mismatch|draft");
+
+    const std::string key = "aft_defect_boundary_mismatch";
+    auto items_of_kind = [&] {
+        std::vector<json> out;
+        const json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+        for (const auto& i : rot["checklist_items"])
+            if (i["key"] == key) out.push_back(i);
+        return out;
+    };
+    ASSERT_EQ(items_of_kind().size(), 1u);
+    EXPECT_EQ(items_of_kind()[0]["reply_text"], "Furnish a surveyor's map.");
+    {
+        json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+        for (auto& i : rot["checklist_items"])
+            if (i["key"] == key) {
+                i["status"] = "pending";
+                i["raised"] = false;
+            }
+        ok("rot_save_detail", {{"detail", rot}});
+    }
+    json second = defect(matter_id_, "defect_boundary_mismatch");
+    second["title"] = "Second boundary";
+    second["description"] = "The eastern ditch is not on the folio map.";
+    second = save_defect(second);
+    EXPECT_EQ(ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", second["id"]}})["reference"], key);
+    const auto items = items_of_kind();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["status"], "raised");
+    EXPECT_EQ(items[0]["raised"], true);
+    EXPECT_EQ(items[0]["reply_text"], "The eastern ditch is not on the folio map.");
+    EXPECT_EQ(items[0]["text"], "Defect defect_boundary_mismatch: Furnish a surveyor's map.");
+    EXPECT_EQ(items[0]["notes"], "Pushed from agricultural-farm defect " + first["id"].get<std::string>());
+}
+
 // A checklist item or a defect saved again by its id keeps the matter and the
 // creation time of its first save, whatever the sent record says, and only a
 // first save writes the defect's "created" entry. The register lists by
