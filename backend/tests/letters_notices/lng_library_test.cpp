@@ -288,6 +288,21 @@ TEST_F(LngLibrary, ABuiltInRecordIsMadeFreshFromItsEntry) {
     EXPECT_GE(t["created_at"].get<std::string>(), before);
     EXPECT_EQ(t["created_at"], t["updated_at"]);
     EXPECT_NE(tb::letters::new_builtin_letter_template(*entry, 3).id, t["id"].get<std::string>());
+
+    // An entry holds its key, title, body, matter types and category, in that
+    // order, the category as the record's own kind; the record takes each.
+    const tb::letters::BuiltinLetterTemplate own{.template_key = "own_letter",
+                                                 .title = "Own letter",
+                                                 .body = "Dear {{client_name}},",
+                                                 .matter_types = {"litigation"},
+                                                 .category = tb::letters::LetterCategory::pre_action_wp};
+    const json o = json::parse(tb::json::to_text(tb::letters::new_builtin_letter_template(own, 7)));
+    EXPECT_EQ(o["template_key"], "own_letter");
+    EXPECT_EQ(o["title"], "Own letter");
+    EXPECT_EQ(o["body_template"], "Dear {{client_name}},");
+    EXPECT_EQ(o["matter_types"], json({"litigation"}));
+    EXPECT_EQ(o["category"], "pre_action_wp");
+    EXPECT_EQ(o["sort_order"], 7);
 }
 
 TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {

@@ -21,7 +21,7 @@ Result<void> seed_lng_settings(db::Connection& c) {
         for (const auto& l : builtin_letter_templates()) {
             entries.push_back(Cols{{"template_key", std::string(l.template_key)},
                                    {"title", std::string(l.title)},
-                                   {"category", std::string(l.category)},
+                                   {"category", std::string(json::enum_name(l.category))},
                                    {"matter_types_json", json::to_text(l.matter_types)}});
         }
         TB_TRY_VOID(seed_templates(c, "lng_templates", catalogue::letters, entries, now_rfc3339()));

@@ -35,7 +35,7 @@ LngTemplate new_builtin_letter_template(const BuiltinLetterTemplate& entry, std:
     LngTemplate t;
     t.id = db::new_uuid_v4();
     t.template_key = std::string(entry.template_key);
-    t.category = letter_category_from_str(entry.category);
+    t.category = entry.category;
     t.title = std::string(entry.title);
     t.body_template = entry.body;
     t.matter_types = entry.matter_types;

@@ -6,14 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/letters_notices/records/records.hpp"
+
 namespace tb::letters {
 
 struct BuiltinLetterTemplate {
     std::string_view template_key;
-    std::string_view category;  // stored text
     std::string_view title;
-    std::vector<std::string> matter_types;
     std::string body;
+    std::vector<std::string> matter_types;
+    LetterCategory category = LetterCategory::general_practice;
 };
 
 const std::vector<BuiltinLetterTemplate>& builtin_letter_templates();
