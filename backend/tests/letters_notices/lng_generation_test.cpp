@@ -258,7 +258,11 @@ TEST_F(LngGeneration, TheHeadingAndTheSignatureMarkReadTheLettersExactText) {
 // one that names a folder is refused. A refused letter stores nothing.
 TEST_F(LngGeneration, AFirmFileOrHouseStyleThatCannotBeUsedIsRefusedOrGivesThePlainLetter) {
     const fs::path gone = dir_.path() / "gone.docx";
-    const fs::path not_word = dir_.path() / "notes.docx";
+    // A firm file is read only in the tool's template folder.
+    const fs::path templates = data / "templates" / "letters-notices";
+    fs::create_directories(templates);
+    const fs::path firm_gone = templates / "gone.docx";
+    const fs::path not_word = templates / "notes.docx";
     std::ofstream(not_word) << "plain notes, not a Word package";
     const std::string id = template_id("general_chase");
     const std::string disclaimer = text("SELECT disclaimer_text FROM lng_settings");
@@ -269,8 +273,8 @@ TEST_F(LngGeneration, AFirmFileOrHouseStyleThatCannotBeUsedIsRefusedOrGivesThePl
     };
     for (const Case& c : std::vector<Case>{
              {"firm letter without its file", "", std::nullopt, ""},
-             {"firm file gone", gone.string(), std::nullopt,
-              "IO error: " + gone.string() + ": No such file or directory (os error 2)"},
+             {"firm file gone", firm_gone.string(), std::nullopt,
+              "IO error: " + firm_gone.string() + ": No such file or directory (os error 2)"},
              {"firm file not a Word package", not_word.string(), std::nullopt, "Archive error: Not a zip archive"},
              {"house style gone", std::nullopt, gone.string(), ""},
              {"house style a folder", std::nullopt, dir_.path().string(),

@@ -74,8 +74,8 @@ public:
 
     // A template's preview renders the draft as typed, its markup read as
     // paragraphs and line breaks.
-    Result<templates::PreviewResult> preview(db::Connection& c, const std::string& matter_id,
-                                             const std::string& template_id,
+    Result<templates::PreviewResult> preview(db::Connection& c, const std::filesystem::path& data_dir,
+                                             const std::string& matter_id, const std::string& template_id,
                                              const std::optional<std::string>& draft_html) const;
     Result<templates::PreviewResult> preview_custom_blank(db::Connection& c, const std::string& matter_id,
                                                           const std::string& draft_html) const;
@@ -119,8 +119,9 @@ private:
     // Refuses, before anything is written, a document the residue would
     // print with a beneficiary that has no share, and a will that lacks what
     // every will must name (`unfinished_will`), whichever tool drafts it.
-    Result<void> check_generation(db::Connection& c, const Template& t, const std::string& matter_id,
-                                  const FieldValues& fields, const std::optional<std::string>& draft) const;
+    Result<void> check_generation(db::Connection& c, const std::filesystem::path& data_dir, const Template& t,
+                                  const std::string& matter_id, const FieldValues& fields,
+                                  const std::optional<std::string>& draft) const;
 
     // Its row, audit line and the draft's last generation time.
     Result<Generated> store_rows(db::Connection& c, const Generated& g) const;

@@ -112,14 +112,16 @@ docgen::RenderResult DraftDocuments<Tool, Hit, Audit>::render(std::string_view b
 }
 
 template <class Tool, class Hit, class Audit>
-Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& c, const Template& t,
-                                                                const std::string& matter_id, const FieldValues& fields,
+Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& c,
+                                                                const std::filesystem::path& data_dir,
+                                                                const Template& t, const std::string& matter_id,
+                                                                const FieldValues& fields,
                                                                 const std::optional<std::string>& draft) const {
     TB_TRY(auto row, read_meta_row(c, cfg_.tables, matter_id));
     if (row) {
         const StoredPayload p = read_stored_payload(cfg_.tables, matter_id, row->data_json);
         const auto& r = p.residuary;
-        const std::string source = draft ? docgen::html_to_text(*draft) : tool_templates::template_body_text(t);
+        const std::string source = draft ? docgen::html_to_text(*draft) : cfg_.library.body_text(data_dir, t);
         bool prints_residue = false;
         bool prints_trusts = false;
         for (const auto& found : docgen::placeholder_patterns(
@@ -158,12 +160,12 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
 
 template <class Tool, class Hit, class Audit>
 Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview(
-    db::Connection& c, const std::string& matter_id, const std::string& template_id,
-    const std::optional<std::string>& draft_html) const {
+    db::Connection& c, const std::filesystem::path& data_dir, const std::string& matter_id,
+    const std::string& template_id, const std::optional<std::string>& draft_html) const {
     TB_TRY(Template t, cfg_.library.get(c, template_id));
     TB_TRY(auto m, tool_templates::read_merge_inputs(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, matter_id, s, b); }));
-    auto merged = render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_html);
+    auto merged = render(cfg_.library.body_text(data_dir, t), m.fields, t.placeholder_map, draft_html);
     // The footer is the tool's disclaimer as its settings hold it now.
     TB_TRY(DraftSettings tool, tool_settings(c));
     return templates::PreviewResult{
@@ -213,9 +215,8 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
     // A matter that is not there is said so before the will's own checks,
     // which would otherwise list every field of a matter that has none.
     TB_TRY_VOID(repo::read_matter(c, input.matter_id));
-    TB_TRY_VOID(check_generation(c, t, input.matter_id, m.fields, input.draft_html));
-    auto merged =
-        render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
+    TB_TRY_VOID(check_generation(c, data_dir, t, input.matter_id, m.fields, input.draft_html));
+    auto merged = render(cfg_.library.body_text(data_dir, t), m.fields, t.placeholder_map, input.draft_html);
     TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
     // free name: every archive row keeps the files it names.

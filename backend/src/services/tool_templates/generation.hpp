@@ -1,8 +1,8 @@
 #pragma once
 // What every tool's generator reads before it merges: the firm's settings
 // and branding with the tool's merge fields of the matter, the document
-// settings (firm part, output folder and the tool's own settings), and the
-// text a template is merged from.
+// settings (firm part, output folder and the tool's own settings). The text
+// a template is merged from is its library's (`TemplateLibrary::body_text`).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -83,14 +83,5 @@ void remove_document_files(const Generated& g) {
 void file_export(db::Connection& c, const std::filesystem::path& data_dir, std::string_view log_area,
                  const std::string& tool_id, const std::string& matter_id, const std::string& export_type,
                  const templates::ExportResult& r, SyncEventSink& sink);
-
-// The body a template keeps, or the text of its firm Word file; empty when
-// that file is missing or cannot be read.
-std::string template_body_text(templates::TemplateSourceType source, const std::string& body,
-                               const std::optional<std::string>& file_path);
-template <class Tool>
-std::string template_body_text(const templates::ToolTemplate<Tool>& t) {
-    return template_body_text(t.source_type, t.body_template, t.file_path);
-}
 
 }  // namespace tb::tool_templates

@@ -139,8 +139,16 @@ public:
                                                                     const std::string& docx) const;
 
     std::filesystem::path folder(const std::filesystem::path& data_dir) const;
-    // The bytes of a template's file, only when it lies inside the folder.
+    // The bytes of a template's file, only when it lies inside the folder: a
+    // stored path is a row's (synced, imported, edited by hand), and one that
+    // points elsewhere is refused ("Template file is outside the template
+    // folder"), never read. Every read of a stored path goes through here.
     Result<std::string> read_file(const std::filesystem::path& data_dir, const std::string& path) const;
+    // The text a template renders from when no draft is typed: its body, or
+    // for a firm Word upload the text of its file as `read_file` reads it;
+    // empty when it has no file, or the file is gone, outside the folder or
+    // holds no text that can be taken.
+    std::string body_text(const std::filesystem::path& data_dir, const Template& t) const;
     // The placeholders the template holds: its file's, else (no file, or one
     // that cannot be read) its text's, with this tool's fields.
     std::vector<DetectedPlaceholder> detect_placeholders(const std::filesystem::path& data_dir, const Template& t) const;

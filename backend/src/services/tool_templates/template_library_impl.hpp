@@ -14,6 +14,7 @@
 #include "json/stored_enum.hpp"
 #include "records/matter/detected_column.hpp"
 #include "records/templates/library_records.hpp"
+#include "services/docgen/docx_fill.hpp"
 #include "services/docgen/scanned_files.hpp"
 #include "services/tool_templates/template_library.hpp"
 #include "services/tool_templates/template_table.hpp"
@@ -317,9 +318,17 @@ Result<std::string> TemplateLibrary<Tool>::read_file(const std::filesystem::path
                                                      const std::string& path) const {
     if (!path_inside(folder(data_dir), path))
         return AppError::validation("Template file is outside the template folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return AppError::io("Cannot read template file: " + path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return files::read_file_whole(path);
+}
+
+template <class Tool>
+std::string TemplateLibrary<Tool>::body_text(const std::filesystem::path& data_dir, const Template& t) const {
+    if (t.source_type != templates::TemplateSourceType::uploaded_docx) return t.body_template;
+    if (!t.file_path) return {};
+    auto bytes = read_file(data_dir, *t.file_path);
+    if (!bytes.ok()) return {};
+    auto text = docgen::extract_docx_text(bytes.value());
+    return text.ok() ? text.value() : std::string();
 }
 
 template <class Tool>

@@ -46,7 +46,7 @@ std::vector<firm_templates::FieldCatalogEntry> fls_list_placeholder_catalog() { 
 Result<PreviewResult> fls_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                            std::optional<std::string> draft_html) {
     TB_TRY(auto db, read_db(state));
-    return preview_fls_template(db.conn(), matter_id, template_id, draft_html);
+    return preview_fls_template(db.conn(), state.data_dir(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> fls_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
@@ -56,7 +56,7 @@ Result<PreviewResult> fls_preview_custom_blank(AppState& state, std::string matt
 
 Result<templates::HtmlResult> fls_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(PreviewResult p, preview_fls_template(db.conn(), matter_id, template_id, std::nullopt));
+    TB_TRY(PreviewResult p, preview_fls_template(db.conn(), state.data_dir(), matter_id, template_id, std::nullopt));
     return templates::HtmlResult{std::move(p.html)};
 }
 

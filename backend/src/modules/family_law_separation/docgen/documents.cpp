@@ -37,10 +37,10 @@ const FlsDocuments& fls_docs() {
 
 Result<FlsDocSettings> load_fls_doc_settings(db::Connection& c) { return fls_docs().doc_settings(c); }
 
-Result<templates::PreviewResult> preview_fls_template(db::Connection& c, const std::string& matter_id,
-                                                      const std::string& template_id,
+Result<templates::PreviewResult> preview_fls_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                                      const std::string& matter_id, const std::string& template_id,
                                                       const std::optional<std::string>& draft_html) {
-    return fls_docs().preview(c, matter_id, template_id, draft_html);
+    return fls_docs().preview(c, data_dir, matter_id, template_id, draft_html);
 }
 
 Result<templates::PreviewResult> preview_fls_custom_blank(db::Connection& c, const std::string& matter_id,

@@ -29,8 +29,8 @@ Result<FlsDocSettings> load_fls_doc_settings(db::Connection& c);
 // A library template filled for a matter (from `draft_html` when given, else
 // from its own text), and a once-off document's draft, each as the preview
 // page, the merged text and the placeholders nothing filled.
-Result<templates::PreviewResult> preview_fls_template(db::Connection& c, const std::string& matter_id,
-                                                      const std::string& template_id,
+Result<templates::PreviewResult> preview_fls_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                                      const std::string& matter_id, const std::string& template_id,
                                                       const std::optional<std::string>& draft_html);
 Result<templates::PreviewResult> preview_fls_custom_blank(db::Connection& c, const std::string& matter_id,
                                                           const std::string& draft_html);

@@ -54,7 +54,7 @@ namespace {
 Result<PreviewResult> lmud_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                             std::optional<std::string> draft_html) {
     TB_TRY(auto db, read_db(state));
-    return preview_lmud_document(db.conn(), matter_id, template_id, draft_html);
+    return preview_lmud_document(db.conn(), state.data_dir(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> lmud_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
@@ -66,7 +66,7 @@ Result<templates::HtmlResult> lmud_get_preview_html(AppState& state, std::string
                                                      std::string template_id) {
     TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
-    TB_TRY(PreviewResult p, preview_lmud_document(c, matter_id, template_id, std::nullopt));
+    TB_TRY(PreviewResult p, preview_lmud_document(c, state.data_dir(), matter_id, template_id, std::nullopt));
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
     TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
     TB_TRY_VOID(lmud_library().get(c, template_id));

@@ -84,7 +84,9 @@ Result<LmudDocSettings> load_lmud_doc_settings(db::Connection& c) {
     return tool_templates::read_doc_settings(c, get_lmud_settings);
 }
 
-std::string lmud_template_body_text(const LmudTemplate& t) { return tool_templates::template_body_text(t); }
+std::string lmud_template_body_text(const fs::path& data_dir, const LmudTemplate& t) {
+    return lmud_library().body_text(data_dir, t);
+}
 
 std::string lmud_field_snapshot_hash(const FieldValues& values) { return docgen::compute_field_snapshot_hash(values); }
 
@@ -104,12 +106,12 @@ docgen::RenderResult render_lmud_template(std::string_view body, const FieldValu
     return r;
 }
 
-Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string& matter_id,
+Result<PreviewResult> preview_lmud_document(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
                                             const std::string& template_id,
                                             const std::optional<std::string>& draft_html) {
     TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
-    auto merged = render_lmud_template(lmud_template_body_text(t), m.fields, t.placeholder_map, draft_html);
+    auto merged = render_lmud_template(lmud_template_body_text(data_dir, t), m.fields, t.placeholder_map, draft_html);
     const std::string text = std::move(merged.text);
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
     return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
@@ -136,7 +138,7 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
                                            const GenerateDocumentInput& input) {
     TB_TRY(LmudTemplate t, lmud_library().get(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
-    auto merged = render_lmud_template(lmud_template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
+    auto merged = render_lmud_template(lmud_template_body_text(data_dir, t), m.fields, t.placeholder_map, input.draft_html);
     const std::string merged_text = std::move(merged.text);
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
@@ -147,7 +149,7 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
     std::string docx;
     std::string doc_text = merged_text;
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
-        auto bytes = files::read_file_whole(*t.file_path);
+        auto bytes = lmud_library().read_file(data_dir, *t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         const auto map_field = [](const std::string& k) { return lmud_known_field_key(k); };
         auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);

@@ -27,8 +27,9 @@ using templates::PreviewResult;
 Result<LmudDocSettings> load_lmud_doc_settings(db::Connection& c);
 
 // The text a template renders from when no draft is given: its own body, or
-// the text of its firm Word file (empty when that file cannot be read).
-std::string lmud_template_body_text(const LmudTemplate& t);
+// the text of its firm Word file (empty when that file cannot be read or
+// lies outside the tool's template folder under `data_dir`).
+std::string lmud_template_body_text(const std::filesystem::path& data_dir, const LmudTemplate& t);
 
 // What generation stores beside a document to tell which field values it
 // was made from: the same values give the same text on every machine.
@@ -40,8 +41,8 @@ docgen::RenderResult render_lmud_template(std::string_view body, const FieldValu
                                           const templates::PlaceholderMap& map,
                                           const std::optional<std::string>& draft);
 
-Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string& matter_id,
-                                            const std::string& template_id,
+Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::filesystem::path& data_dir,
+                                            const std::string& matter_id, const std::string& template_id,
                                             const std::optional<std::string>& draft_html);
 Result<PreviewResult> preview_lmud_custom_blank(db::Connection& c, const std::string& matter_id,
                                                 const std::string& draft_html);

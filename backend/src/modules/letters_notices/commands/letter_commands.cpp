@@ -104,7 +104,7 @@ Result<BatchResult> lng_batch_generate(AppState& state, BatchGenerateInput input
 Result<PreviewResult> lng_preview_letter(AppState& state, std::string matter_id, std::string template_id,
                                          std::optional<std::string> draft_html) {
     TB_TRY(auto db, read_db(state));
-    return preview_lng_letter(db.conn(), matter_id, template_id, draft_html);
+    return preview_lng_letter(db.conn(), state.data_dir(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> lng_preview_once_off(AppState& state, std::string matter_id, std::string draft_html) {
@@ -115,7 +115,7 @@ Result<PreviewResult> lng_preview_once_off(AppState& state, std::string matter_i
 Result<HtmlResult> lng_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
-    TB_TRY(PreviewResult p, preview_lng_letter(c, matter_id, template_id, std::nullopt));
+    TB_TRY(PreviewResult p, preview_lng_letter(c, state.data_dir(), matter_id, template_id, std::nullopt));
     TB_TRY(LngSettings lng, get_lng_settings(c));
     TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
     TB_TRY_VOID(get_lng_template(c, template_id));

@@ -45,8 +45,8 @@ std::string draft_text(const std::optional<std::string>& draft_html) {
     return draft_html ? docgen::html_to_text(*draft_html) : std::string();
 }
 
-Result<std::string> read_whole(const std::string& path) {
-    auto r = files::read_file_whole(path);
+// A file's bytes, a failure to read them told as a file error in its own words.
+Result<std::string> read_whole(Result<std::string> r) {
     if (!r.ok()) return AppError::io(r.error().detail());
     return std::move(r).value();
 }
@@ -116,7 +116,9 @@ Result<std::string> build_plain_letter_docx(std::string_view title, std::string_
     return r;
 }
 
-std::string lng_template_text(const LngTemplate& t) { return tool_templates::template_body_text(t); }
+std::string lng_template_text(const fs::path& data_dir, const LngTemplate& t) {
+    return lng_library().body_text(data_dir, t);
+}
 
 Result<std::string> fill_letter_shell(std::string_view shell, const std::string& letter_text,
                                       const std::map<std::string, std::string>& fields) {
@@ -213,7 +215,7 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
     TB_TRY(w.m, merge_inputs(c, input.matter_id));
     const LngTemplate& t = w.t;
     const MergeInputs& m = w.m;
-    const std::string source = input.draft_html ? draft_text(input.draft_html) : lng_template_text(t);
+    const std::string source = input.draft_html ? draft_text(input.draft_html) : lng_template_text(data_dir, t);
     auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
     w.letter_text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
@@ -225,7 +227,7 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
 
     w.uploaded = t.source_type == templates::TemplateSourceType::uploaded_docx;
     if (w.uploaded && t.file_path) {
-        TB_TRY(std::string bytes, read_whole(*t.file_path));
+        TB_TRY(std::string bytes, read_whole(lng_library().read_file(data_dir, *t.file_path)));
         name_fields(w.named_fields, docgen::detect_docx_placeholders(bytes, letters_context::letter_placeholders),
                     t.placeholder_map);
         auto tokens = docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
@@ -240,7 +242,7 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
         w.docx = std::move(filled).value();
     } else if (!w.uploaded && m.branding.house_style_docx_path && !m.branding.house_style_docx_path->empty() &&
                fs::exists(*m.branding.house_style_docx_path)) {
-        TB_TRY(std::string shell, read_whole(*m.branding.house_style_docx_path));
+        TB_TRY(std::string shell, read_whole(files::read_file_whole(*m.branding.house_style_docx_path)));
         name_fields(w.named_fields, docgen::detect_docx_placeholders(shell, letters_context::letter_placeholders),
                     t.placeholder_map);
         w.named_fields.insert("letter_body");
@@ -408,11 +410,11 @@ Result<BatchResult> batch_generate_lng_letters(AppState& state, const BatchGener
         });
 }
 
-Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,
+Result<PreviewResult> preview_lng_letter(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
                                          const std::string& template_id, const std::optional<std::string>& draft_html) {
     TB_TRY(LngTemplate t, get_lng_template(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
-    const std::string source = draft_html ? draft_text(draft_html) : lng_template_text(t);
+    const std::string source = draft_html ? draft_text(draft_html) : lng_template_text(data_dir, t);
     auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
     TB_TRY(LngSettings lng, get_lng_settings(c));
     const std::string text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);

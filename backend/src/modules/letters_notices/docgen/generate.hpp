@@ -27,8 +27,9 @@ using TextPdfWriter =
 TextPdfWriter default_text_pdf_writer();
 
 // The text of a template without a draft: its body, or the text of its firm
-// Word file (empty when that file is missing or cannot be read).
-std::string lng_template_text(const LngTemplate& t);
+// Word file (empty when that file is missing, cannot be read or lies outside
+// the tool's template folder under `data_dir`).
+std::string lng_template_text(const std::filesystem::path& data_dir, const LngTemplate& t);
 
 // The plain letter layout: letterhead, title, one paragraph per line, disclaimer.
 Result<std::string> build_plain_letter_docx(std::string_view title, std::string_view text, const LngDocSettings& d);
@@ -74,8 +75,9 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const std::file
 // job "failed", and its error is the answer.
 Result<BatchResult> batch_generate_lng_letters(AppState& state, const BatchGenerateInput& input);
 
-Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,
-                                         const std::string& template_id, const std::optional<std::string>& draft_html);
+Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::filesystem::path& data_dir,
+                                         const std::string& matter_id, const std::string& template_id,
+                                         const std::optional<std::string>& draft_html);
 Result<PreviewResult> preview_lng_once_off(db::Connection& c, const std::string& matter_id,
                                            const std::string& draft_html);
 

@@ -74,7 +74,7 @@ Result<std::vector<FieldEntry>> sda_list_available_fields(AppState& state, std::
 
 Result<PreviewResult> sda_preview_declaration(AppState& state, std::string matter_id, std::string template_id,
                                               std::optional<std::string> draft_html) {
-    return in_read(state, [&](C& c) { return preview_sda_declaration(c, matter_id, template_id, draft_html); });
+    return in_read(state, [&](C& c) { return preview_sda_declaration(c, state.data_dir(), matter_id, template_id, draft_html); });
 }
 
 Result<PreviewResult> sda_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
@@ -111,7 +111,7 @@ Result<BatchGenerateResult> sda_batch_generate(AppState& state, BatchGenerateInp
 
 Result<SdaPreviewPage> sda_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     return in_read(state, [&](C& c) -> Result<SdaPreviewPage> {
-        TB_TRY(PreviewResult p, preview_sda_declaration(c, matter_id, template_id, std::nullopt));
+        TB_TRY(PreviewResult p, preview_sda_declaration(c, state.data_dir(), matter_id, template_id, std::nullopt));
         TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
         return SdaPreviewPage{docgen::build_preview_page(p.merged_text, d.firm_name, d.settings.disclaimer_text)};
     });

@@ -97,8 +97,8 @@ Result<void> stamp_meta(db::Connection& c, const std::string& matter_id, const s
     return {};
 }
 
-Result<std::string> read_whole(const std::string& path) {
-    auto r = files::read_file_whole(path);
+// A file's bytes, a failure to read them told as a file error in its own words.
+Result<std::string> read_whole(Result<std::string> r) {
     if (!r.ok()) return AppError::io(r.error().detail());
     return std::move(r).value();
 }
@@ -157,14 +157,16 @@ Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c) {
     return tool_templates::read_doc_settings(c, get_sda_settings);
 }
 
-std::string sda_template_body_text(const SdaTemplate& t) { return tool_templates::template_body_text(t); }
+std::string sda_template_body_text(const fs::path& data_dir, const SdaTemplate& t) {
+    return sda_library().body_text(data_dir, t);
+}
 
-Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
+Result<PreviewResult> preview_sda_declaration(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
                                               const std::string& template_id,
                                               const std::optional<std::string>& draft_html) {
     TB_TRY(SdaTemplate t, load_sda_template(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id, t.kind));
-    auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(draft_html));
+    auto merged = render_sda_text(sda_template_body_text(data_dir, t), m.fields, t.placeholder_map, draft_text(draft_html));
     TB_TRY(SdaSettings sda, get_sda_settings(c));
     return PreviewResult{docgen::build_preview_page(merged.merged, m.settings.firm.firm_name, sda.disclaimer_text),
                          merged.merged, std::move(merged.unresolved)};
@@ -184,7 +186,8 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
                                             const GenerateDeclarationInput& input) {
     TB_TRY(SdaTemplate t, load_sda_template(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id, t.kind));
-    auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(input.draft_html));
+    auto merged = render_sda_text(sda_template_body_text(data_dir, t), m.fields, t.placeholder_map,
+                                  draft_text(input.draft_html));
     TB_TRY(fs::path folder, sda_output_folder(c, data_dir, d, input.matter_id));
 
     std::string docx;
@@ -193,7 +196,7 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path && !t.file_path->empty()) {
         // The firm's own Word file with only its tokens replaced; the PDF is
         // laid out from what the filled file says.
-        TB_TRY(std::string bytes, read_whole(*t.file_path));
+        TB_TRY(std::string bytes, read_whole(sda_library().read_file(data_dir, *t.file_path)));
         auto tokens = docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
             return resolve_sda_placeholder_alias(k);
         });

@@ -43,11 +43,12 @@ Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c);
 
 // What a template's declaration is filled from: its body text, or for an
 // uploaded Word template the plain text of its file (empty when the file
-// is missing or unreadable).
-std::string sda_template_body_text(const SdaTemplate& t);
+// is missing, unreadable or outside the tool's template folder under
+// `data_dir`).
+std::string sda_template_body_text(const std::filesystem::path& data_dir, const SdaTemplate& t);
 
-Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
-                                              const std::string& template_id,
+Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::filesystem::path& data_dir,
+                                              const std::string& matter_id, const std::string& template_id,
                                               const std::optional<std::string>& draft_html);
 Result<PreviewResult> preview_sda_custom_blank(db::Connection& c, const std::string& matter_id,
                                                const std::string& draft_html);

@@ -71,7 +71,7 @@ std::vector<AvailableField> wd_list_placeholder_catalog() { return will_placehol
 Result<PreviewResult> wd_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                           std::optional<std::string> draft_html) {
     TB_TRY(auto db, read_db(state));
-    return build_will_preview_html(db.conn(), matter_id, template_id, draft_html);
+    return build_will_preview_html(db.conn(), state.data_dir(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> wd_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
@@ -81,7 +81,7 @@ Result<PreviewResult> wd_preview_custom_blank(AppState& state, std::string matte
 
 Result<templates::HtmlResult> wd_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(PreviewResult p, build_will_preview_html(db.conn(), matter_id, template_id, std::nullopt));
+    TB_TRY(PreviewResult p, build_will_preview_html(db.conn(), state.data_dir(), matter_id, template_id, std::nullopt));
     return templates::HtmlResult{std::move(p.html)};
 }
 

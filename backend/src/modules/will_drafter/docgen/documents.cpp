@@ -43,10 +43,10 @@ docgen::RenderResult render_will_text(std::string_view body, const FieldValues& 
     return drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>::render(body, values, map, draft);
 }
 
-Result<PreviewResult> build_will_preview_html(db::Connection& c, const std::string& matter_id,
-                                              const std::string& template_id,
+Result<PreviewResult> build_will_preview_html(db::Connection& c, const std::filesystem::path& data_dir,
+                                              const std::string& matter_id, const std::string& template_id,
                                               const std::optional<std::string>& draft_html) {
-    return will_documents().preview(c, matter_id, template_id, draft_html);
+    return will_documents().preview(c, data_dir, matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> build_custom_blank_preview(db::Connection& c, const std::string& matter_id,

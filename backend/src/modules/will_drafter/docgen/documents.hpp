@@ -40,8 +40,8 @@ Result<WdDocSettings> load_wd_doc_settings(db::Connection& c);
 docgen::RenderResult render_will_text(std::string_view body, const FieldValues& values,
                                       const templates::PlaceholderMap& map, const std::optional<std::string>& draft);
 
-Result<PreviewResult> build_will_preview_html(db::Connection& c, const std::string& matter_id,
-                                              const std::string& template_id,
+Result<PreviewResult> build_will_preview_html(db::Connection& c, const std::filesystem::path& data_dir,
+                                              const std::string& matter_id, const std::string& template_id,
                                               const std::optional<std::string>& draft_html);
 Result<PreviewResult> build_custom_blank_preview(db::Connection& c, const std::string& matter_id,
                                                  const std::string& draft_html);
