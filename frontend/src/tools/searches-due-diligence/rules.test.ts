@@ -69,6 +69,15 @@ describe('searches workspace rules', () => {
     ])
   })
 
+  it.each([
+    ['no order date', {}],
+    ['a due date still to come', { ordered_date: '2026-03-01' }],
+  ])('marks an overdue search overdue, and first, with %s', (_name, over) => {
+    const detail = { searches: [search('late', { status: 'ordered', ...over }), search('other', { status: 'ordered' })] } as SddDetail
+    const rows = reminderRows([action('ordered_no_date', 'other', 'A search'), action('overdue_ordered', 'late', 'Z search')], detail, '2026-03-02')
+    expect(rows.map((r) => [r.item.search_key, r.overdue])).toEqual([['late', true], ['other', false]])
+  })
+
   it('gives no due date for an order date that is no calendar day', () => {
     const keys = ['2025-02-30', '2025-02-29', '2025-13-01', '2025-1-05', '05/01/2025']
     const detail = { searches: keys.map((d) => search(d, { ordered_date: d, status: 'ordered' })) } as SddDetail

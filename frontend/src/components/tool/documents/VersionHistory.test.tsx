@@ -112,3 +112,20 @@ describe('VersionHistory naming a snapshot', () => {
     expect(saveVersion).toHaveBeenCalledWith('m1', sent)
   })
 })
+
+// Where the tool names no default, a label is required: one of spaces only is
+// refused and nothing goes to the back end.
+describe('VersionHistory where a label is required', () => {
+  it('refuses a label of spaces only with "Version label is required" and sends nothing', async () => {
+    const saveVersion = vi.fn(async () => {})
+    const versions: VersionCommands<null> = { ...refusing, saveVersion }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const setup = { description: '', placeholder: '', testId: 'v' }
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(VersionHistory<null>, { matterId: 'm1', versions, queryKey: ['versions-required', 'm1'], onRestored: () => {}, setup }))))
+    await enterValue(document.getElementById('v-label') as HTMLInputElement, '   ')
+    await act(async () => buttonNamed('Save version').click())
+    await vi.waitFor(() => expect(toastError).toHaveBeenCalledWith('Version label is required'))
+    expect(saveVersion).not.toHaveBeenCalled()
+  })
+})
