@@ -319,6 +319,17 @@ TEST(CfsPreview, PageEscapesAndPrintsTheConditions) {
     EXPECT_NE(contract_preview_html(full()).html.find("<p><strong>Completion:</strong> 2026-03-10</p>"), std::string::npos);
     d.special_conditions = {};
     EXPECT_NE(contract_preview_html(d).html.find("<p><em>None.</em></p>"), std::string::npos);
+    d.special_conditions.free_text = " \n ";
+    EXPECT_NE(contract_preview_html(d).html.find("<h2>6. Special Conditions</h2>\n<p><em>None.</em></p>\n"),
+              std::string::npos);
+    // A free text alone is the block; sellers with only blank names leave the line empty.
+    d.special_conditions.free_text = "Vacant possession";
+    d.sellers = {party("  ", "", "beneficial owner"), party("")};
+    const std::string page = contract_preview_html(d).html;
+    EXPECT_NE(page.find("<h2>6. Special Conditions</h2>\n<p><strong>Additional:</strong><br/>Vacant possession</p>\n"
+                        "<h2>7. Solicitors</h2>"),
+              std::string::npos);
+    EXPECT_NE(page.find("\n<p><strong>Vendor(s):</strong> </p>\n"), std::string::npos);
 }
 
 TEST(ContractExportPath, NamesAndPlaces) {

@@ -1178,6 +1178,13 @@ TEST(LmudReaders, TrackersReadByTheirRecordsRules) {
          R"("lender_requirements_tracker":""})",
          {"missing field `management_company_tracker`"}},
         {R"({"share_transfer_tracker":""})", {"missing field `assignment_consent_tracker`"}},
+        {"{}", {"missing field `assignment_consent_tracker`"}},
+        {R"({"assignment_consent_tracker":"","certificate_tracker":"","share_transfer_tracker":"",)"
+         R"("management_company_tracker":""})",
+         {"missing field `lender_requirements_tracker`"}},
+        {R"({"assignment_consent_tracker":"","certificate_tracker":null,"share_transfer_tracker":"",)"
+         R"("lender_requirements_tracker":"","management_company_tracker":""})",
+         {"invalid type: null, expected a string"}},
         {R"({"assignment_consent_tracker":null,"certificate_tracker":"","share_transfer_tracker":"",)"
          R"("lender_requirements_tracker":"","management_company_tracker":""})",
          {"invalid type: null, expected a string"}},
