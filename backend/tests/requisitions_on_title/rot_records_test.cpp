@@ -134,6 +134,11 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
         {"context record minimal", roundtrip<MatterContextImport>,
          R"({"source_tool":"core","folios":[],"buyers":[],"sellers":[],"searches":[],"consideration":350000})",
          R"({"source_tool":"core","client_name":null,"reference":null,"property_address":null,"consideration":350000.0,)"},
+        {"context record of its source and lists alone", roundtrip<MatterContextImport>,
+         R"({"source_tool":"core","folios":[],"buyers":[],"sellers":[],"searches":[]})",
+         R"({"source_tool":"core","client_name":null,"reference":null,"property_address":null,"consideration":null,)"
+         R"("property_type":null,"tenure":null,"county":null,"folios":[],"buyers":[],"sellers":[],)"
+         R"("vendor_solicitor":null,"purchaser_solicitor":null,"completion_date":null,"searches":[]})"},
         {"context record without searches", roundtrip<MatterContextImport>,
          R"({"source_tool":"core","folios":[],"buyers":[],"sellers":[]})", "missing field `searches`"},
         {"context record with the price as text", roundtrip<MatterContextImport>,
