@@ -2006,6 +2006,8 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
         {"empty status", {{"status", ""}}, {}},
         {"one status", {{"status", "fulfilled"}}, {"Charlie", "Golf"}},
         {"statuses", {{"statuses", {"breached", "draft"}}}, {"Delta", "Hotel"}},
+        {"a status inside statuses", {{"status", "active"}, {"statuses", {"active", "breached"}}},
+         {"Bravo", "Alpha", "Echo", "Foxtrot"}},
         {"overdue", {{"overdue", true}}, {"Bravo", "Delta"}},
         {"not overdue", {{"overdue", false}}, {"Charlie", "Alpha", "Golf", "Echo", "Foxtrot", "Hotel"}},
         {"due before", {{"due_before", "2026-03-01"}}, {"Bravo", "Charlie", "Delta", "Alpha"}},
