@@ -485,6 +485,67 @@ TEST_F(Tdr, StoredTextsReadLenientlyAndArgumentsStrictly) {
               std::string::npos);
 }
 
+// Each set falls back to its own value, whatever the column's default: an
+// item's risk the set's medium though the column gives new rows low, and a
+// stored word in capitals or an empty one never reads as the value it names.
+TEST_F(Tdr, AStoredTextOfNoValueReadsAsItsSetsFallback) {
+    save_defect(defect(matter_id_, "defect_flood_risk", "escalated", "critical"));
+    const std::string advice = text("SELECT id FROM tdr_templates WHERE template_key = 'risk_advice_client'");
+    ok("tdr_generate_document", {{"input",
+                                  {{"matter_id", matter_id_},
+                                   {"template_id", advice},
+                                   {"draft_html", nullptr},
+                                   {"defect_id", nullptr},
+                                   {"actor_profile_id", "profile-master"}}}});
+    auto first_defect = [&] { return detail()["defects"][0]; };
+    auto deed_item = [&] {
+        const json d = detail();
+        for (const auto& i : d["investigation_items"])
+            if (i["item_key"] == "root_deed_chain") return i;
+        return json();
+    };
+    auto library_entry = [&] {
+        for (const auto& e : ok("tdr_list_common_library", json::object()))
+            if (e["library_key"] == "ins_flood") return e;
+        return json();
+    };
+    auto advice_template = [&] {
+        for (const auto& t : ok("tdr_list_templates", json::object()))
+            if (t["template_key"] == "risk_advice_client") return t;
+        return json();
+    };
+    auto generated = [&] { return ok("tdr_list_generated", {{"matterId", matter_id_}})[0]; };
+    struct Case {
+        const char* sql;
+        std::function<json()> read;
+        const char* key;
+        const char* before;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"UPDATE tdr_defects SET risk_level = 'CRITICAL'", first_defect, "risk_level", "critical", "medium"},
+        {"UPDATE tdr_defects SET risk_level = ''", first_defect, "risk_level", "medium", "medium"},
+        {"UPDATE tdr_defects SET status = 'Escalated'", first_defect, "status", "escalated", "open"},
+        {"UPDATE tdr_defects SET source = ''", first_defect, "source", "manual", "manual"},
+        {"UPDATE tdr_investigation_items SET risk_level = 'Critical' WHERE item_key = 'root_deed_chain'", deed_item,
+         "risk_level", "high", "medium"},
+        {"UPDATE tdr_investigation_items SET status = 'Clear' WHERE item_key = 'root_deed_chain'", deed_item, "status",
+         "pending", "pending"},
+        {"UPDATE tdr_common_library SET resolution_type = 'Insurance' WHERE library_key = 'ins_flood'", library_entry,
+         "resolution_type", "insurance", "requisition"},
+        {"UPDATE tdr_templates SET category = 'Client_Advice' WHERE template_key = 'risk_advice_client'",
+         advice_template, "category", "client_advice", "investigation"},
+        {"UPDATE tdr_generated_documents SET category = 'CLIENT_ADVICE'", generated, "category", "client_advice",
+         "investigation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(c.read()[c.key], c.before);
+        exec(c.sql);
+        EXPECT_EQ(c.read()[c.key], c.after);
+    }
+}
+
 // The matter document sent back by the workspace, read by its keys or as an
 // array of its values, its modes and statuses only in their exact words.
 TEST_F(Tdr, TheSentDocumentReadsByItsOwnRules) {
