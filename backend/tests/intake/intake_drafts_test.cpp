@@ -321,6 +321,46 @@ TEST_F(Drafts, TheClientDirectoryIsEachProfilesOwnAndMatchesNamesWhateverTheirCa
     EXPECT_FALSE(tb::intake::find_intake_client(c, "p2", alex[0].id).value().has_value());
 }
 
+// An entry whose stored snapshot no longer reads still quick-fills: from its
+// columns, as an individual repeat client whatever type the row recorded,
+// through the search and the lookup by id alike.
+TEST_F(Drafts, AnEntryWhoseSnapshotDoesNotReadFillsFromItsColumns) {
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        tb::intake::ClientBlock firm;
+        firm.id = "client-in-the-intake";
+        firm.client_type = tb::intake::ClientType::company;
+        firm.display_name = "Quay Holdings Ltd";
+        firm.email = "office@quay.ie";
+        firm.phone = "091 555 010";
+        firm.address = "1 Dock Road, Galway";
+        firm.company_name = "Quay Holdings Limited";
+        firm.company_number = "654321";
+        firm.capacity = "Director";
+        ASSERT_TRUE(tb::intake::upsert_intake_client(db.value().conn(), "p1", firm, "m1").ok());
+    }
+    exec("UPDATE intake_clients SET snapshot_json = '{\"display_name\":' WHERE profile_id = 'p1'");
+    EXPECT_EQ(text("SELECT client_type FROM intake_clients WHERE profile_id = 'p1'"), "company");
+    auto db = state_->lock_db();
+    ASSERT_TRUE(db.ok());
+    auto& c = db.value().conn();
+    const auto found = tb::intake::search_intake_clients(c, "p1", "quay").value();
+    ASSERT_EQ(found.size(), 1u);
+    const auto& row = found[0];
+    const tb::intake::ClientBlock expected{row.id,           tb::intake::ClientType::individual,
+                                           "Quay Holdings Ltd", "office@quay.ie",
+                                           "091 555 010",    "1 Dock Road, Galway",
+                                           std::nullopt,     "654321",
+                                           std::nullopt,     true};
+    EXPECT_EQ(row.snapshot, expected);
+    EXPECT_EQ(row.client_type, tb::intake::ClientType::individual);
+    EXPECT_EQ(row.last_matter_id, "m1");
+    const auto by_id = tb::intake::find_intake_client(c, "p1", row.id).value();
+    ASSERT_TRUE(by_id.has_value());
+    EXPECT_EQ(by_id->snapshot, expected);
+}
+
 // A search that matches everything quick-fills from the twenty clients of
 // the profile used last, the latest first, whatever order they were added in.
 TEST_F(Drafts, TheClientDirectoryOffersTheTwentyClientsUsedLast) {

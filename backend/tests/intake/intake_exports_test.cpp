@@ -11,6 +11,7 @@
 #include "support/long_titles.hpp"
 #include "modules/matter_intake/docgen/documents.hpp"
 #include "support/pdf_text.hpp"
+#include "support/unread_firm_details.hpp"
 #include "support/zip_files.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -280,6 +281,35 @@ TEST_F(Exports, TheFirmsFolderComesFirstThenTheIntakesOwn) {
         EXPECT_EQ(r["path"], k.base + "/matter-intake_Purchase_of_12_Quay_Street_draft/File_Opening_Checklist.pdf")
             << "firm folder '" << k.firm_folder << "'";
         EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>())) << k.firm_folder;
+    }
+}
+
+// The preview and every export gather the firm's details, the branding and
+// the intake's settings first: when one of them cannot be read, each is
+// refused with that read's words, and nothing is written or logged.
+TEST_F(Exports, UnreadFirmDetailsOrIntakeSettingsRefuseThePreviewAndEveryExport) {
+    const std::string draft = ok("intake_save_draft", {{"detail", complete_intake()}})["draft_id"];
+    const std::string settings = text("SELECT data_json FROM settings WHERE id = 'default'");
+    exec("CREATE TABLE kept_branding AS SELECT * FROM branding");
+    std::vector<UnreadFirmDetails> cases(std::begin(kUnreadFirmDetails), std::end(kUnreadFirmDetails));
+    cases.push_back({"DELETE FROM intake_settings", "no rows"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spoil);
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
+        exec("DELETE FROM branding");
+        exec("INSERT INTO branding SELECT * FROM kept_branding");
+        exec(c.spoil);
+        const json ids = {{"draftId", draft}};
+        json doc = ids;
+        doc["exportType"] = "engagement_letter_pdf";
+        for (const auto& [command, args] : {std::pair{"intake_get_preview_html", ids},
+                                             std::pair{"intake_export_document", doc},
+                                             std::pair{"intake_export_zip", ids}}) {
+            const std::string refused = fail(command, args);
+            EXPECT_NE(refused.find(c.refused), std::string::npos) << command << ": " << refused;
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports"), 0);
+        EXPECT_FALSE(std::filesystem::exists(export_dir_));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/docgen/documents.hpp"
 #include "modules/matter_intake/tool_id.hpp"
+#include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -38,12 +39,21 @@ struct ExportSource {
     IntakeExportContext ctx;
 };
 
-// The firm's name, the intake's settings and the folder exports go under.
+// The firm's details, the branding, the intake's settings and the folder
+// exports go under, read in that order; the first failure is the export's.
 Result<IntakeExportContext> load_intake_export_context(db::Connection& c, const std::filesystem::path& data_dir) {
     IntakeExportContext ctx;
     TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
     TB_TRY(ctx.settings, read_intake_settings(c));
     ctx.firm_name = app.firm.firm_name;
+    ctx.address_line1 = app.firm.address_line1;
+    ctx.city = app.firm.city;
+    ctx.county = app.firm.county;
+    ctx.phone = app.firm.phone;
+    ctx.email = app.firm.email;
+    ctx.primary_color = branding.primary_color;
+    ctx.letterhead_footer = branding.letterhead_footer;
     TB_TRY(auto base, exports::service_exports_folder(app, data_dir, ctx.settings.export_folder_path));
     ctx.export_folder = base;
     return ctx;

@@ -16,6 +16,16 @@ namespace tb::intake {
 // What the documents draw on besides the intake itself.
 struct IntakeExportContext {
     std::string firm_name;
+    // The firm's contact lines and the branding are gathered with the rest so
+    // that an export made from unreadable firm details is refused, not
+    // written without them; the documents print only the firm's name today.
+    std::string address_line1;
+    std::string city;
+    std::string county;
+    std::string phone;
+    std::string email;
+    std::string primary_color;
+    std::string letterhead_footer;
     IntakeSettings settings;
     // The folder the exports go under (the firm's, else the intake's own,
     // else the default documents folder); the documents themselves never use it.
