@@ -710,6 +710,23 @@ TEST_F(TdrLinks, EachSourceOffersItsEntryOnlyWhenItHoldsSomething) {
     EXPECT_EQ(context[0]["checklist_items"][0]["status"], "raised");
     for (const char* k : {"client_name", "reference", "completion_date"}) EXPECT_EQ(context[0][k], none) << k;
 
+    // An item is carried when it is flagged or in the raised state, once
+    // when both, under its own status in words; a pending unflagged one is not.
+    const std::string mixed = new_matter("Purchase", "KB-0011");
+    store_requisitions(mixed, {{{"text", "Flagged, answered"}, {"status", "answered"}, {"raised", true}},
+                               {{"text", "Raised, unflagged"}, {"status", "raised"}, {"raised", false}},
+                               {{"text", "Pending"}, {"status", "pending"}, {"raised", false}},
+                               {{"text", "Flagged, not applicable"}, {"status", "na"}, {"raised", true}},
+                               {{"text", "Both"}, {"status", "raised"}, {"raised", true}}});
+    context = ok("tdr_get_matter_context", {{"matterId", mixed}});
+    ASSERT_EQ(context.size(), 1u);
+    std::vector<std::vector<std::string>> carried;
+    for (const auto& i : context[0]["checklist_items"]) carried.push_back({i["item_key"], i["title"], i["status"]});
+    EXPECT_EQ(carried, (std::vector<std::vector<std::string>>{{"custom_1", "Flagged, answered", "answered"},
+                                                             {"custom_2", "Raised, unflagged", "raised"},
+                                                             {"custom_4", "Flagged, not applicable", "na"},
+                                                             {"custom_5", "Both", "raised"}}));
+
     EXPECT_EQ(fail("tdr_get_matter_context", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
 }
 
