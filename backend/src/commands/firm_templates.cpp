@@ -93,7 +93,7 @@ Result<std::vector<FieldCatalogEntry>> ft_list_available_fields(AppState& state,
 
 Result<FirmPreviewResult> ft_generate_preview(AppState& state, FtGeneratePreviewInput input) {
     TB_TRY(auto db, read_db(state));
-    return preview_firm_template(db.conn(), input);
+    return preview_firm_template(db.conn(), state.data_dir(), input);
 }
 
 Result<FirmExportResult> ft_export_document(AppState& state, FtExportDocumentInput input) {

@@ -40,6 +40,7 @@
 #include "services/long_work/prepared_document.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::firm_templates {
 
@@ -68,6 +69,17 @@ docgen::RenderResult render_text(std::string_view template_docx, const FieldValu
     auto text = docgen::extract_docx_text(template_docx);
     return docgen::render_placeholders(text.ok() ? text.value() : std::string(), fields, to_render_map(map),
                                        std::nullopt);
+}
+
+// A row synced, imported or edited by hand may name any file on the machine,
+// so only one under the data folder's templates is read: where uploads are
+// written ("templates/<scope>") and where the tools' own files lie, which rows
+// carried over from the tools still name. Any other is refused as a file that
+// cannot be read, and never opened.
+Result<std::string> read_template_file(const fs::path& data_dir, const std::string& path) {
+    auto bytes = tool_templates::read_file_inside(data_dir / "templates", path);
+    if (!bytes.ok() && bytes.error().kind() == AppError::Kind::Validation) return AppError::io(bytes.error().detail());
+    return bytes;
 }
 
 }  // namespace
@@ -177,7 +189,7 @@ Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppSt
         TB_TRY(auto t, repo::get_firm_template(reader.conn(), id));
         file_path = t.file_path;
     }
-    TB_TRY(auto bytes, files::read_file_whole(file_path));
+    TB_TRY(auto bytes, read_template_file(state.data_dir(), file_path));
     auto detected = detected_placeholders_of(bytes);
     hold_points::reach(kPlaceholdersReadHold);
     TB_TRY(auto db, state.lock_db());
@@ -215,14 +227,15 @@ Result<std::vector<FieldCatalogEntry>> list_available_fields(db::Connection& c,
     return letters_placeholder_catalog();
 }
 
-Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGeneratePreviewInput& in) {
+Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const fs::path& data_dir,
+                                                const FtGeneratePreviewInput& in) {
     TB_TRY(auto t, repo::get_firm_template(c, in.template_id));
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));
     auto fields = build_firm_template_fields(c, in.matter_id, t.tool_scope, s, b);
     // A Word file that cannot be read is told, as the export tells it: an
     // empty preview would pass for a template with no text.
-    TB_TRY(auto bytes, files::read_file_whole(t.file_path));
+    TB_TRY(auto bytes, read_template_file(data_dir, t.file_path));
     auto rendered = render_text(bytes, fields, t.placeholder_map);
     FirmPreviewResult out;
     for (const auto& [tok, m] : t.placeholder_map) {
@@ -319,7 +332,7 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
     TB_TRY(auto place, matter_output_folder(c, s, data_dir, matter));
     const fs::path& folder = place.folder;
 
-    TB_TRY(auto template_bytes, files::read_file_whole(t.file_path));
+    TB_TRY(auto template_bytes, read_template_file(data_dir, t.file_path));
 
     // Every field under both brace forms, each placeholder the file holds
     // under the field it names, then the saved map. The filler replaces

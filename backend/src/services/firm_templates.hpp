@@ -70,7 +70,8 @@ Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSet
 Result<std::vector<FieldCatalogEntry>> list_available_fields(db::Connection& c,
                                                              const std::optional<std::string>& matter_id);
 
-Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGeneratePreviewInput& in);
+Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                                const FtGeneratePreviewInput& in);
 
 // A template filled for the matter in two steps, so that no save waits while
 // the files are made (the PDF conversion takes a second or more).

@@ -365,6 +365,41 @@ TEST_F(FirmTemplates, AStoredFileThatCannotBeReadIsToldByPreviewAndExport) {
     EXPECT_EQ(ok("ft_get_template", {{"id", id}})["detected_placeholders"], t["detected_placeholders"]);
 }
 
+// A row synced, imported or edited by hand may name any Word file on the
+// machine. One in the data folder's templates (an upload's own folder, or a
+// tool's folder a carried-over row still names) is read; one outside is
+// refused by preview, detection and export in the template kit's words, and
+// its text is neither shown nor filed.
+TEST_F(FirmTemplates, AStoredFileOutsideTheTemplatesFolderIsNeverRead) {
+    OfficeSuiteAs none(kNoOfficeSuite);
+    const json t = upload(docx_of(kLetter));
+    const std::string id = t["id"];
+    const fs::path tool_file = data / "templates" / "letters-notices" / "carried.docx";
+    fs::create_directories(tool_file.parent_path());
+    { std::ofstream(tool_file, std::ios::binary) << docx_of({"Carried over for {{client_name}}"}); }
+    const fs::path outside = dir_.path() / "private.docx";
+    { std::ofstream(outside, std::ios::binary) << docx_of({"Private words from elsewhere"}); }
+    const json preview = {{"input", {{"template_id", id}, {"matter_id", "m1"}}}};
+    const json word = {{"input", json::array({id, "m1", "word", nullptr, true})}};
+
+    exec("UPDATE firm_templates SET file_path = ?1 WHERE id = ?2", tool_file.string(), id);
+    EXPECT_NE(ok("ft_generate_preview", preview)["preview_text"].get<std::string>().find(
+                  "Carried over for Seán Ó Briain"),
+              std::string::npos);
+
+    exec("UPDATE firm_templates SET file_path = ?1 WHERE id = ?2", outside.string(), id);
+    const auto filed = count("SELECT COUNT(*) FROM matter_files");
+    const std::string refused = "IO error: Template file is outside the template folder";
+    EXPECT_EQ(fail("ft_generate_preview", preview), refused);
+    EXPECT_EQ(fail("ft_export_document", word), refused);
+    EXPECT_EQ(fail("ft_detect_placeholders", {{"id", id}}), refused);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), filed);
+    EXPECT_EQ(ok("ft_get_template", {{"id", id}})["detected_placeholders"], t["detected_placeholders"]);
+    if (fs::exists(exports)) {
+        for (const auto& e : fs::recursive_directory_iterator(exports)) EXPECT_FALSE(e.is_regular_file()) << e.path();
+    }
+}
+
 TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
     OfficeSuiteAs none(kNoOfficeSuite);
     auto t = upload(docx_of(kLetter));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 
 namespace tb::tool_templates {
@@ -26,6 +27,11 @@ bool path_inside(const std::filesystem::path& folder, const std::filesystem::pat
         if (p == full.end() || *b != *p) return false;
     }
     return p != full.end();  // something below the folder, not the folder itself
+}
+
+Result<std::string> read_file_inside(const std::filesystem::path& folder, const std::string& path) {
+    if (!path_inside(folder, path)) return AppError::validation("Template file is outside the template folder");
+    return files::read_file_whole(path);
 }
 
 }  // namespace tb::tool_templates

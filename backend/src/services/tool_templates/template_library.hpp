@@ -208,6 +208,10 @@ Result<std::optional<std::string>> word_from_key(db::Connection& c, const Templa
 std::string template_file_name(std::string_view id);
 // Whether `path`, made canonical, lies inside `folder` (canonical too).
 bool path_inside(const std::filesystem::path& folder, const std::filesystem::path& path);
+// The bytes of a stored template file, read only when `path_inside(folder,
+// path)`: any other is refused (Validation "Template file is outside the
+// template folder") and never opened.
+Result<std::string> read_file_inside(const std::filesystem::path& folder, const std::string& path);
 
 // What a tool publishes as its `prepare_from_key`: the library's live template
 // of the key (none: no such template) made by `prepare(in)` on the reader,

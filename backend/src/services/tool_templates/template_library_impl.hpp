@@ -316,9 +316,7 @@ void TemplateLibrary<Tool>::delete_file_when_kept(db::Connection& c, const std::
 template <class Tool>
 Result<std::string> TemplateLibrary<Tool>::read_file(const std::filesystem::path& data_dir,
                                                      const std::string& path) const {
-    if (!path_inside(folder(data_dir), path))
-        return AppError::validation("Template file is outside the template folder");
-    return files::read_file_whole(path);
+    return read_file_inside(folder(data_dir), path);
 }
 
 template <class Tool>
