@@ -1764,5 +1764,41 @@ TEST(LmudReaders, TheExecutionRecordReadsByItsRecordsRules) {
     expect_reads<ExecutionChecklistItem>(steps);
 }
 
+// A risk flag read from stored text: its six keys written back in their
+// order with absent notes as null, a key it does not know dropped, a key
+// given twice refused; the array form of six values, any value past the sixth
+// refused by the text reader itself. A list may mix both forms, and one
+// element of any other kind refuses the whole list.
+TEST(LmudReaders, ARiskFlagReadsByItsRecordsRules) {
+    const std::string head = R"("key":"insurance","label":"Insurance","severity":"high",)"
+                             R"("description":"No block policy on file","mitigated":false)";
+    const std::string written = "{" + head + R"(,"notes":null})";
+    const std::vector<std::pair<std::string, ReadCase>> flags = {
+        {"{" + head + "}", {nullptr, written.c_str()}},
+        {R"({"extra":{"a":[1]},)" + head + R"(,"notes":null})", {nullptr, written.c_str()}},
+        {R"(["insurance","Insurance","high","No block policy on file",false,null])", {nullptr, written.c_str()}},
+        {R"({"notes":"Broker","mitigated":true,"description":"","severity":{"critical":null},"label":"","key":""})",
+         {nullptr, R"({"key":"","label":"","severity":"critical","description":"","mitigated":true,"notes":"Broker"})"}},
+        {"{" + head + R"(,"severity":"low"})", {"duplicate field `severity`"}},
+        {R"(["k","K","medium","d",true,null,1])", {"trailing characters"}},
+        {R"(["k","K","medium","d",true,null,])", {"trailing comma"}},
+        {R"(["k","K","medium","d",true])", {"invalid length 5, expected struct RiskFlag with 6 elements"}},
+        {R"({"key":"k","label":"K","severity":"Medium","description":"d","mitigated":true})",
+         {"unknown variant `Medium`, expected one of `low`, `medium`, `high`, `critical`"}},
+        {R"({"key":"k","label":"K","severity":{"Medium":null},"description":"d","mitigated":true})",
+         {"unknown variant `Medium`"}},
+    };
+    expect_reads<RiskFlag>(flags);
+    const std::string both =
+        "[" + written + R"(,{"key":"k","label":"K","severity":"low","description":"d","mitigated":true,"notes":"n"}])";
+    const std::vector<std::pair<std::string, ReadCase>> lists = {
+        {"[]", {nullptr, "[]"}},
+        {"[{" + head + R"(},["k","K","low","d",true,"n"]])",
+         {nullptr, both.c_str()}},
+        {"[{" + head + "},true]", {"invalid type: boolean `true`, expected struct RiskFlag"}},
+    };
+    expect_reads<std::vector<RiskFlag>>(lists);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -1,7 +1,7 @@
 // The overview's constitution card. An upload changes the stored document and
 // the reload replaces the working copy: an edit still waiting for its autosave
-// is stored before the upload is sent. What the card shows of an upload, and
-// when the property card is shown.
+// is stored before the upload is sent. What the card shows of an upload, when
+// the property card is shown, and how the risk flags are shown and counted.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -17,7 +17,7 @@ vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: v
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import { OverviewTab } from './OverviewTab'
 import { completeDetail } from './model'
-import type { ConstitutionUpload } from './api'
+import type { ConstitutionUpload, LmudDetail, RiskFlag } from './api'
 
 const { screen } = screenEachTest()
 
@@ -73,5 +73,29 @@ describe('the leasehold overview', () => {
     const link = [...document.querySelectorAll('a')].find((a) => a.textContent === 'Edit property details')
     expect(link !== undefined).toBe(shown)
     if (shown) expect(link!.closest('div')!.parentElement!.textContent).toBe(`Property${address}Riverside QuayUnit 12Edit property details`)
+  })
+
+  // Each flag shows its label, its grade as a word, its description and a
+  // "Mitigated" switch; the figure and the card's badge count the flags not
+  // yet mitigated, and follow a switch as it is turned.
+  it('counts the risk flags not yet mitigated and follows a switch', async () => {
+    const flag = (key: string, severity: RiskFlag['severity'], mitigated: boolean): RiskFlag =>
+      ({ key, label: `Label ${key}`, severity, description: `About ${key}`, mitigated, notes: null })
+    let current: LmudDetail = { ...completeDetail({ matter_id: 'm1' }),
+      risks: [flag('a', 'critical', false), flag('b', 'low', true), flag('c', 'medium', false)] }
+    const render = () => screen.root.render(
+      <MemoryRouter><OverviewTab matterId="m1" detail={current} edit={(change) => { current = change(current); render() }} reload={async () => {}} saveWaitingEdit={async () => {}} /></MemoryRouter>)
+    await act(async () => render())
+    const figure = () => document.querySelector('[data-testid="lmud-figure-risk-flags"]')!.textContent
+    const title = () => document.querySelector('[data-testid="lmud-risks"] h2')!.textContent
+    const row = (key: string) => document.querySelector(`[data-testid="lmud-risk-${key}"]`)!
+    expect(row('a').textContent).toBe('Label aCriticalAbout aMitigated')
+    expect(row('b').textContent).toBe('Label bLowMitigatedAbout bMitigated')
+    expect([figure(), title()]).toEqual(['2', 'Risk flags2'])
+    await act(async () => (row('c').querySelector('[role="switch"]') as HTMLButtonElement).click())
+    expect(current.risks.map((r) => r.mitigated)).toEqual([false, true, true])
+    expect([figure(), title()]).toEqual(['1', 'Risk flags1'])
+    await act(async () => (row('a').querySelector('[role="switch"]') as HTMLButtonElement).click())
+    expect([figure(), title()]).toEqual(['0', 'Risk flags'])
   })
 })
