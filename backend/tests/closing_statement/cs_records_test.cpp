@@ -509,6 +509,11 @@ TEST(CsRecords, PurchaseFeesAndScenarioReadByTheirOwnRules) {
     EXPECT_EQ(purchase->price, 395000.0);
     EXPECT_FALSE(purchase->deposit_holder);
     EXPECT_EQ(tj::to_text(*purchase), R"({"price":395000.0,"deposit_paid":39500.0,"deposit_holder":null})");
+    // No screen edits the holder, so only the record carries it from a read to a write.
+    const std::string held = R"({"price":1.5,"deposit_paid":0.0,"deposit_holder":"Kesterby & Partners client account"})";
+    auto holder = tj::from_text<CsPurchase>(held);
+    ASSERT_TRUE(holder.ok()) << holder.error().message();
+    EXPECT_EQ(tj::to_text(*holder), held);
 
     auto fees = tj::from_value<CsFees>(json{{"legal_fee", 1850}, {"vat_rate", 23}, {"disbursements", json::array()},
                                             {"extra", 1}});
@@ -525,11 +530,14 @@ TEST(CsRecords, PurchaseFeesAndScenarioReadByTheirOwnRules) {
     auto four = tj::from_value<WhatIfScenario>(json::array({"s1", "Alternate completion", "2026-07-15", nullptr}));
     ASSERT_TRUE(four.ok()) << four.error().message();
     EXPECT_EQ(*four, *scenario);
-
     auto with = [](json v, const char* key, json value) {
         v[key] = std::move(value);
         return v;
     };
+    auto extra = tj::from_value<WhatIfScenario>(with(screen, "baseline", 1));
+    ASSERT_TRUE(extra.ok()) << extra.error().message();
+    EXPECT_EQ(tj::to_text(*extra), tj::to_text(*scenario));
+
     struct Case {
         const char* name;
         std::string got;
