@@ -794,6 +794,37 @@ std::string read(const Parsed& parsed) {
     return m.rfind(lead, 0) == 0 && at != std::string::npos ? m.substr(lead.size(), at - lead.size()) : m;
 }
 
+// A warning in either reader, a stored text or a command argument: each of
+// its five required keys refuses null, and of
+// two missing keys the one declared first is named.
+TEST_F(WdRecords, AWarningRefusesNullsAndNamesTheFirstMissingKeyInBothReaders) {
+    const ordered warning = ordered::parse(R"({"key":"k","label":"l","severity":"warning","description":"d","mitigated":false})");
+    struct Case {
+        ordered w;
+        std::string error;
+        std::string text_error = "";  // where stored text words it its own way
+    };
+    const std::vector<Case> cases = {
+        {with_key(warning, "key", nullptr), "invalid type: null, expected a string"},
+        {with_key(warning, "label", nullptr), "invalid type: null, expected a string"},
+        // A closed set's text reader meets null where a name or an object must begin.
+        {with_key(warning, "severity", nullptr), "invalid type: null, expected string or map", "expected value"},
+        {with_key(warning, "description", nullptr), "invalid type: null, expected a string"},
+        {with_key(warning, "mitigated", nullptr), "invalid type: null, expected a boolean"},
+        {without_keys(warning, {"key", "label"}), "missing field `key`"},
+        {without_keys(warning, {"severity", "description"}), "missing field `severity`"},
+        {without_keys(warning, {"description", "mitigated"}), "missing field `description`"},
+        {without_keys(warning, {"mitigated"}), "missing field `mitigated`"},
+    };
+    ordered whole = document();
+    for (const auto& c : cases) {
+        EXPECT_EQ(read(tb::json::from_text<tb::wills::WillWarning>(c.w.dump())), c.text_error.empty() ? c.error : c.text_error)
+            << c.w.dump();
+        whole["warnings"] = ordered::array({c.w});
+        EXPECT_EQ(from_value(whole), "invalid args `detail` for command `wd_recompute_warnings`: " + c.error) << c.w.dump();
+    }
+}
+
 // The wizard's place and a warning as read from stored text, on their own:
 // their forms, their required keys, and the step marks' map (whose repeated
 // key is no error, the last value winning). The separation tool's warning
