@@ -15,7 +15,7 @@
 // still travelling, says a refused read or calculation in its own words (an
 // unread case showing only "Loading case…", a refused one keeping the
 // page's copy) and stores nothing left uncalculated, and calculates an estate
-// with nothing entered; the export tab writes the ZIP; a snapshot is saved on the
+// with nothing entered, its button held while it runs; the export tab writes the ZIP; a snapshot is saved on the
 // History tab, whose buttons wait for a restore and whose unreadable list is
 // toasted; a case is deleted from the hub only once confirmed; the quick
 // calculator fits a phone, its breakdown stacked inside the card. Every
@@ -541,6 +541,30 @@ await h.main(async () => {
     const shown = codes.length ? await quick.getByTestId('it-warnings').locator('li').evaluateAll((items) => items.map((li) => li.dataset.code)) : []
     if (JSON.stringify(shown) !== JSON.stringify(codes)) throw new Error(`the warnings shown, ${JSON.stringify(shown)}, are not those answered, ${JSON.stringify(codes)}`)
     return { pass: JSON.stringify(shown) === JSON.stringify(codes), detail: codes.length ? codes.join(', ') : 'no warnings' }
+  })
+
+  // While a calculation runs the button says so and cannot be pressed a
+  // second time; it comes back once the answer is shown.
+  await h.check('the quick calculator holds its button while a calculation runs', async () => {
+    await h.goto(`/inheritance-tax/calculator?matterId=${matterId}`)
+    const quick = page.getByTestId('it-quick')
+    await quick.getByTestId('it-estate-form').waitFor()
+    const held = []
+    const hold = (route) => { held.push(route) }
+    await page.route('**/invoke/it_calculate', hold)
+    try {
+      await quick.getByRole('button', { name: 'Calculate CAT' }).click()
+      await waitFor(() => held.length === 1, 'the calculation to be sent')
+      const running = quick.getByRole('button', { name: 'Calculating…', exact: true })
+      await running.waitFor()
+      if (!(await running.isDisabled())) throw new Error('the button of a running calculation can be pressed')
+    } finally {
+      for (const route of held.splice(0)) await route.continue()
+      await page.unroute('**/invoke/it_calculate', hold)
+    }
+    await h.toast('Calculation complete').waitFor()
+    await quick.getByRole('button', { name: 'Calculate CAT', exact: true }).waitFor()
+    return true
   })
 
   await h.check('the export tab writes the ZIP package', async () => {
