@@ -21,6 +21,16 @@ TEST_F(Health, ASoundInstallationHasNoIssues) {
     EXPECT_TRUE(names_in(exports).empty());  // the probe is gone
 }
 
+// Settings that no longer read (a damaged row) leave the check on the
+// default export folder rather than skipping it or reporting the damage.
+TEST_F(Health, SettingsThatCannotBeReadFallBackToTheDefaultExportFolder) {
+    const fs::path exports = home_ / "Documents" / "Tollbrae" / "Exports";
+    exec("UPDATE settings SET data_json = '{\"export\": {\"folder_path\": \"/proc/tollbrae/exports\"' WHERE id = 'default'");
+    fs::remove_all(exports);
+    EXPECT_EQ(ok("app_health_check"), json::parse(R"({"ok":true,"issues":[]})"));
+    EXPECT_TRUE(fs::is_directory(exports));
+}
+
 TEST_F(Health, ExportFolderFindings) {
     struct Case {
         std::string folder;
