@@ -632,6 +632,44 @@ TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
     EXPECT_EQ(rows.count(7), 0u);
     const std::string all = zip_entry(made.value(), "xl/sharedStrings.xml") + zip_entry(made.value(), "xl/worksheets/sheet1.xml");
     EXPECT_EQ(all.find("2026-03-0"), std::string::npos);
+
+    // With no index rows the sheet holds the two title lines and the headings.
+    const auto empty = tb::court_bundle::write_bundle_index_workbook({}, "Byrne v. Kilduff");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(cells_by_row(empty.value()),
+              (std::map<int, std::string>{
+                  {1, "A1=Court Bundle Index* "},
+                  {2, "A2=Byrne v. Kilduff "},
+                  {4, "A4=Tab* B4=Document* C4=Section* D4=Exhibit* E4=From* F4=To* G4=Notes* "}}));
+
+    // The bold cells differ from the default look by bold alone, and the
+    // sheet sets no width, height, row format, pane, filter or printing.
+    pugi::xml_document styles, sheet;
+    const std::string st = zip_entry(xlsx, "xl/styles.xml"), sh = zip_entry(xlsx, "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(styles.load_buffer(st.data(), st.size()) && sheet.load_buffer(sh.data(), sh.size()));
+    const auto nth = [](pugi::xml_node parent, const char* name, int i) {
+        for (auto n : parent.children(name))
+            if (i-- == 0) return n;
+        return pugi::xml_node();
+    };
+    const auto xfs = styles.child("styleSheet").child("cellXfs"), fonts = styles.child("styleSheet").child("fonts");
+    const auto font_of = [&](pugi::xml_node xf) {
+        std::string t;
+        for (auto c : nth(fonts, "font", xf.attribute("fontId").as_int()).children()) {
+            t += c.name();
+            for (auto a : c.attributes()) t += std::string(" ") + a.name() + "=" + a.value();
+            t += "; ";
+        }
+        return t;
+    };
+    const int bold_xf = sheet.child("worksheet").child("sheetData").child("row").child("c").attribute("s").as_int();
+    const auto plain = nth(xfs, "xf", 0), bold = nth(xfs, "xf", bold_xf);
+    ASSERT_TRUE(bold_xf > 0 && bold);
+    EXPECT_EQ(font_of(bold), "b; " + font_of(plain));
+    for (const char* a : {"numFmtId", "fillId", "borderId"})
+        EXPECT_EQ(std::string(bold.attribute(a).value()), plain.attribute(a).value()) << a;
+    for (const char* setting : {"<cols", "<pane", "<autoFilter", "<pageSetup", "<printOptions", "customFormat", " ht=\""})
+        EXPECT_EQ(sh.find(setting), std::string::npos) << setting;
 }
 
 // A cell holds at most 32,767 characters: a text past that refuses the
