@@ -261,6 +261,9 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
          "invalid type: null, expected a sequence at line 1 column 14"},
         {R"({"folios":["DN1234F",5]})", "invalid type: integer `5`, expected a string",
          "invalid type: integer `5`, expected a string at line 1 column 22"},
+        // A null among the folios is no folio: the list is refused, not shortened.
+        {R"({"folios":["DN1234F",null]})", "invalid type: null, expected a string",
+         "invalid type: null, expected a string at line 1 column 25"},
         {R"({"folios":[],"purchase_price":"350000"})", "invalid type: string \"350000\", expected f64",
          "invalid type: string \"350000\", expected f64 at line 1 column 38"},
         {R"({"folios":[],"vulnerable_client":null})", "invalid type: null, expected a boolean",
