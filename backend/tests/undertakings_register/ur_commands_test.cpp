@@ -1978,8 +1978,12 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
     create(undertaking("Alpha", "active", "2026-03-01"));
     create(undertaking("Bravo", "active", "2026-02-28"));
     create(undertaking("Charlie", "fulfilled", "2026-02-28"));
-    create(undertaking("Delta", "breached", "2026-02-28"));
-    create(undertaking("Echo", "active", "2026-03-08"));
+    json delta = undertaking("Delta", "breached", "2026-02-28");
+    delta["description"] = "Vacate the lodge";
+    create(delta);
+    json echo = undertaking("Echo", "active", "2026-03-08");
+    echo["counterparty"] = "Kilbride Bank";
+    create(echo);
     json foxtrot = undertaking("Foxtrot", "active", "2026-03-09");
     foxtrot["chase_required"] = true;
     create(foxtrot);
@@ -2014,6 +2018,12 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
         {"due after", {{"due_after", "2026-03-08"}}, {"Echo", "Foxtrot"}},
         {"chase required", {{"chase_required", true}}, {"Foxtrot"}},
         {"client name", {{"search", "ab"}}, {"Hotel"}},
+        {"counterparty", {{"search", "kilbride"}}, {"Echo"}},
+        {"description, the search trimmed", {{"search", "  lodge \t"}}, {"Delta"}},
+        {"matter title", {{"search", "second"}}, {"Hotel"}},
+        {"matter reference", {{"search", "M-2"}}, {"Hotel"}},
+        {"a search of blanks", {{"search", " \t "}}, all},
+        {"a key with a capital", {{"Status", "fulfilled"}}, all},
         {"category", {{"category", "searches"}}, {"Hotel"}},
         {"empty category", {{"category", ""}}, {}},
         {"direction", {{"direction", "received"}}, {"Hotel"}},

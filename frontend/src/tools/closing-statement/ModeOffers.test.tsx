@@ -3,10 +3,11 @@
 // is none, full mode shows them all and always adds another; quick mode sums
 // the disbursements, full mode lists them to edit; the Stamp Duty card only
 // when that tool is attached, and the "no mortgage" card only while there is
-// none. An outgoing's row shows the full-mode fields in full mode alone, and
-// its calculation with the direction's words, the amount without its sign and
-// the bands. A mortgage card names its fields, the rate's label following
-// its type, and shows the redemption calculation only once there is one.
+// none. An outgoing's row shows the full-mode fields in full mode alone, its
+// billing cycle and payer choices by their names, and its calculation with
+// the direction's words, the amount without its sign and the bands. A
+// mortgage card names its fields, the rate's label following its type, and
+// shows the redemption calculation only once there is one.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -92,6 +93,10 @@ describe('what each mode offers', () => {
     const row = document.querySelector('[data-testid="cs-line-council_rates"]')!
     expect([...row.querySelector('summary')!.children].map((c) => c.textContent)).toEqual(head)
     expect(labels(row)).toEqual(fields)
+    expect([...row.querySelectorAll('option')].map((o) => [o.getAttribute('value'), o.textContent])).toEqual([
+      ['annual', 'Annual'], ['quarterly', 'Quarterly'], ['monthly', 'Monthly'], ['weekly', 'Weekly'], ['custom_days', 'Custom period'],
+      ['vendor', 'Vendor (prepaid)'], ['purchaser', 'Purchaser (prepaid)'],
+    ])
     expect(row.textContent?.includes('Annual local authority rates for the property.')).toBe(true)
     const breakdown = [...row.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Calculation breakdown|Vendor days|Purchaser days|Daily rate)/.test(t ?? ''))
     expect(breakdown).toEqual(calc ? ['Calculation breakdown', 'Vendor days: 181', 'Purchaser days: 184', 'Daily rate: €3.34'] : [])
