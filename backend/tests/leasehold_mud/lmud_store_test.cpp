@@ -1194,6 +1194,21 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
         if (e["key"] == "address_line2") line2 = e["label"] == "address line2" && e["group"] == "Other";
     EXPECT_TRUE(line2);
     EXPECT_EQ(ok("lmud_list_placeholder_catalog").size(), 37u);
+
+    // With the management fee too, each of the three outgoings gives both
+    // shares: the vendor holds 73 of the year's 365 days to the 15 March
+    // completion, the purchaser the rest.
+    d["apportionment"]["management_fee_annual"] = 500.0;
+    d["apportionment"] = ok("lmud_calculate_apportionment", {{"apportionmentState", d["apportionment"]}});
+    save(d);
+    fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    const std::vector<std::pair<const char*, const char*>> shares = {
+        {"service_charge_vendor", "EUR 240.00"}, {"service_charge_purchaser", "EUR 960.00"},
+        {"insurance_vendor", "EUR 170.00"},      {"insurance_purchaser", "EUR 680.00"},
+        {"management_fee_vendor", "EUR 100.00"}, {"management_fee_purchaser", "EUR 400.00"},
+        {"management_fee_annual", "EUR 500.00"}, {"net_apportionment", "EUR 1530.00"},
+    };
+    for (const auto& [key, value] : shares) EXPECT_EQ(fields.value(key, json("<left out>")), value) << key;
 }
 
 // Without the settings or the branding the matter's values cannot be built:

@@ -372,6 +372,8 @@ TEST_F(WdDocuments, ThePlaceholderKeysOfTextsThatAreNotTheUsualForm) {
          {{"{{\xC2\xA0Testator Name\xC2\xA0}}", "testator_name", "testator_name"}}},
         {"a token over two lines", "[Matter\nReference]", {{"[Matter\nReference]", "matter\nreference", nullptr}}},
         {"the same token twice", "{{client}} and {{client}}", {{"{{client}}", "client", "testator_name"}}},
+        {"capitals past ASCII folded", "{{SEÁN Ó BRIAIN}}", {{"{{SEÁN Ó BRIAIN}}", "seán_ó_briain", nullptr}}},
+        {"a third angle bracket kept in the token, stripped from the key", "<<<x>>>", {{"<<<x>>", "x", nullptr}}},
         {"no text", "", {}},
     };
     for (const auto& c : cases) {
