@@ -17,6 +17,15 @@ namespace {
 
 constexpr char32_t kCombiningDotAbove = 0x307;
 
+locale_t unicode_ctype() {
+    static const locale_t loc = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (!l) l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(nullptr));
+        return l;
+    }();
+    return loc;
+}
+
 char32_t lower_cp(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + 32;
     if (c < 0xC0) return c;
@@ -30,6 +39,12 @@ char32_t lower_cp(char32_t c) {
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;              // Greek capitals
     if (c >= 0x410 && c <= 0x42F) return c + 32;                            // Cyrillic capitals
     if (c >= 0x400 && c <= 0x40F) return c + 80;
+    // Every other capital as Unicode lowers it, where the system has the
+    // tables: Romanian "Ș" and "Ț", accented Greek "Ά", Vietnamese "Ạ" and
+    // the like would otherwise keep their capitals and compare unequal.
+    if (c >= 0x180) {
+        if (locale_t loc = unicode_ctype()) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), loc));
+    }
     return c;
 }
 
@@ -72,15 +87,6 @@ std::string trim_ascii_space(std::string_view s) {
 }
 
 namespace {
-
-locale_t unicode_ctype() {
-    static const locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        if (!l) l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(nullptr));
-        return l;
-    }();
-    return loc;
-}
 
 // Numbers written as one sign, which the C library's classes leave out:
 // superscripts, fractions, circled and parenthesised numbers and the

@@ -1,9 +1,10 @@
 #pragma once
 // Lower-casing of UTF-8 text for comparisons that ignore case (names,
-// addresses). Covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic,
-// which is every letter an Irish practice meets in names; other characters
-// are kept as they are. Malformed bytes are kept unchanged. "İ" lowers as
-// Unicode lowers it, to "i" and the combining dot above, never to a plain "i".
+// addresses). ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic capitals
+// are lowered by the program itself; every other capital as the system's
+// Unicode tables give it (kept as it is where they are missing). Malformed
+// bytes are kept unchanged. "İ" lowers as Unicode lowers it, to "i" and the
+// combining dot above, never to a plain "i".
 #include <string>
 #include <string_view>
 

@@ -56,6 +56,10 @@ TEST(BaseTextHelpers, LowerCaseIsUnicodesOwn) {
         {"\xC5\xB8", "\xC3\xBF"},              // Ÿ
         {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},  // ΣΑ
         {"A\x80" + dotted, "a\x80i" + dot_above},  // a malformed byte kept
+        // Beyond the blocks lowered by hand: Romanian, accented Greek, Vietnamese.
+        {"\xC8\x98TEFAN \xC8\x9A" "EPE\xC8\x98", "\xC8\x99tefan \xC8\x9B" "epe\xC8\x99"},  // ȘTEFAN ȚEPEȘ
+        {"\xCE\x86NNA", "\xCE\xACnna"},                                                 // ΆNNA
+        {"NGUY\xE1\xBB\x84N", "nguy\xE1\xBB\x85n"},                                   // NGUYỄN
     };
     for (const auto& [in, lower] : cases) EXPECT_EQ(tb::text::lower_unicode(in), lower) << in;
     EXPECT_NE(tb::text::lower_unicode(dotted + "RELAND"), tb::text::lower_unicode("IRELAND"));

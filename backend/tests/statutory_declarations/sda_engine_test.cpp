@@ -150,6 +150,7 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
         // tab or line break inside stays, so such keys name no field.
         {"{{\u00A0CLIENT\u3000}}", {{"{{\u00A0CLIENT\u3000}}", "client", "declarant_name", 90}}},
         {"{{ÓGLACH}}", {{"{{ÓGLACH}}", "óglach", std::nullopt, 40}}},
+        {"[ȘTEFAN ȚEPEȘ]", {{"[ȘTEFAN ȚEPEȘ]", "ștefan_țepeș", std::nullopt, 40}}},
         {"{<client >}", {{"{<client >}", "client_", std::nullopt, 40}}},
         {"{{client\tname}}", {{"{{client\tname}}", "client\tname", std::nullopt, 40}}},
         {"{{ }}", {{"{{ }}", "", std::nullopt, 40}}},
