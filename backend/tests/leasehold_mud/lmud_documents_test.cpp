@@ -413,6 +413,21 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(spaced("\xC2\xA0Side letter\xE2\x80\x83"), "Side letter");
 }
 
+// A draft naming fields the matter does not hold still generates: the
+// placeholders are left out of the stored text and of both files alike.
+TEST_F(LmudDocuments, ADraftsUnfilledPlaceholdersAreLeftOutOfTheTextAndBothFiles) {
+    const std::string draft = "<p>Insurer [{{insurer_name}}] and {insurer_name} noted</p>";
+    auto g = generate("general_leasehold", draft);
+    EXPECT_EQ(g["draft_html"], draft);
+    EXPECT_EQ(g["merged_text"], "Insurer [] and  noted");
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    const std::string printed = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+    for (const std::string& file : {words, printed}) {
+        EXPECT_TRUE(contains(file, "Insurer [] and")) << file;
+        EXPECT_FALSE(contains(file, "insurer_name")) << file;
+    }
+}
+
 // A matter that is not there, or is in the bin, takes no document: each
 // generating command and the package are told it is not found, and nothing
 // is made for it, no row, no job, no count, no folder.
