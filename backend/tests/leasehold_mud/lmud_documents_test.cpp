@@ -413,6 +413,53 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(spaced("\xC2\xA0Side letter\xE2\x80\x83"), "Side letter");
 }
 
+// A draft naming fields the matter does not hold still generates: the
+// placeholders are left out of the stored text and of both files alike.
+TEST_F(LmudDocuments, ADraftsUnfilledPlaceholdersAreLeftOutOfTheTextAndBothFiles) {
+    const std::string draft = "<p>Insurer [{{insurer_name}}] and {insurer_name} noted</p>";
+    auto g = generate("general_leasehold", draft);
+    EXPECT_EQ(g["draft_html"], draft);
+    EXPECT_EQ(g["merged_text"], "Insurer [] and  noted");
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    const std::string printed = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+    for (const std::string& file : {words, printed}) {
+        EXPECT_TRUE(contains(file, "Insurer [] and")) << file;
+        EXPECT_FALSE(contains(file, "insurer_name")) << file;
+    }
+}
+
+// A matter that is not there, or is in the bin, takes no document: each
+// generating command and the package are told it is not found, and nothing
+// is made for it, no row, no job, no count, no folder.
+TEST_F(LmudDocuments, AMatterGoneOrBinnedTakesNoDocumentAndGetsNoFolder) {
+    const std::string binned = new_matter("Binned unit", "residential_purchase", "LM-0050");
+    detail(binned);  // its leasehold row, which a generation would stamp
+    exec("UPDATE matters SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = ?1", binned);
+    const std::string rules = template_id("house_rules");
+    const auto usage = text("SELECT group_concat(usage_count) FROM lmud_templates");
+    for (const std::string& id : {std::string("gone"), binned}) {
+        const json cases[][2] = {
+            {"lmud_generate_document", {{"input", {{"matter_id", id}, {"template_id", rules}, {"draft_html", nullptr}}}}},
+            {"lmud_generate_document", {{"input", {{"matter_id", id}, {"template_id", rules}, {"draft_html", "<p>x</p>"}}}}},
+            {"lmud_generate_custom_blank", {{"input", {{"matter_id", id}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}}},
+            {"lmud_batch_generate", {{"input", {{"matter_id", id}, {"template_ids", {rules}}}}}},
+            {"lmud_batch_generate", {{"input", {{"matter_id", id}, {"template_ids", json::array()}}}}},
+            {"lmud_export_bundle", {{"matterId", id}}},
+        };
+        for (const auto& [command, args] : cases)
+            EXPECT_EQ(fail(command.get<std::string>(), args), "Not found: Matter not found: " + id) << args.dump();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_audit_log"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE last_generated_at IS NOT NULL"), 0);
+    EXPECT_EQ(text("SELECT group_concat(usage_count) FROM lmud_templates"), usage);
+    if (fs::exists(exports_)) {
+        for (const auto& e : fs::directory_iterator(exports_))
+            EXPECT_EQ(e.path().filename().string().find("leasehold-mud_"), std::string::npos) << e.path();
+    }
+}
+
 // A custom blank whose rows are refused, as its row goes in or as the matter
 // is stamped after it, leaves none of its files.
 TEST_F(LmudDocuments, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
