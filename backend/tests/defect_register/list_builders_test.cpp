@@ -215,4 +215,75 @@ TEST(DefectListBuilders, TheDefaultChecklistOfEachModeKeepsCataloguePositions) {
     EXPECT_EQ(full[18].risk_level, DefectRiskLevel::critical);
 }
 
+// The forty points in their order, each in the words the checklist, the
+// reports and the detection show, with its risk and whether only a full
+// investigation takes it: a quick checklist is the others, in the same order.
+TEST(DefectListBuilders, TheDefaultChecklistHoldsEachPointInItsOwnWords) {
+    using R = DefectRiskLevel;
+    struct Point {
+        const char* key;
+        const char* section;
+        const char* title;
+        R risk;
+        bool full_only;
+    };
+    const std::vector<Point> points = {
+        {"root_deed_chain", "root_of_title", "Root of title deed chain", R::high, false},
+        {"root_15_year_chain", "root_of_title", "15-year title chain verification", R::high, false},
+        {"root_identity_vendor", "root_of_title", "Vendor identity and capacity", R::high, false},
+        {"root_capacity_vendor", "root_of_title", "Vendor authority to sell", R::medium, false},
+        {"reg_folio_match", "registration", "Folio matches contract property", R::critical, false},
+        {"reg_burdens_review", "registration", "Registered burdens and rights review", R::high, false},
+        {"reg_pending_apps", "registration", "Pending Land Registry applications", R::high, false},
+        {"reg_unregistered_title", "registration", "Unregistered title / Registry of Deeds chain", R::high, false},
+        {"eas_rights_of_way", "easements", "Rights of way and access", R::medium, false},
+        {"eas_services_easements", "easements", "Services easements (water, ESB, telecoms)", R::medium, false},
+        {"eas_right_to_light", "easements", "Rights of light / support / air", R::medium, true},
+        {"eas_drainage", "easements", "Drainage and sewerage rights", R::medium, false},
+        {"cov_restrictive_review", "covenants", "Restrictive covenants review", R::high, false},
+        {"cov_positive_obligations", "covenants", "Positive covenants and maintenance", R::medium, false},
+        {"cov_breach_history", "covenants", "Covenant breach history", R::high, true},
+        {"cov_enforcement_risk", "covenants", "Covenant enforcement risk", R::medium, false},
+        {"bnd_physical_match", "boundaries", "Physical boundaries match folio", R::high, false},
+        {"bnd_folio_plan", "boundaries", "Folio plan / mapping accuracy", R::medium, false},
+        {"bnd_adverse_possession", "boundaries", "Adverse possession / encroachment", R::critical, true},
+        {"bnd_party_wall", "boundaries", "Party wall / shared boundary issues", R::medium, true},
+        {"plan_permission_status", "planning", "Planning permission status", R::high, false},
+        {"plan_enforcement_notices", "planning", "Planning enforcement / warning notices", R::critical, false},
+        {"plan_unauthorised_works", "planning", "Unauthorised works / retention", R::high, false},
+        {"plan_section_150", "planning", "Section 150 planning replies", R::high, false},
+        {"fh_spousal_consent", "family_home", "Spousal / civil partner consent", R::critical, false},
+        {"fh_family_home_declaration", "family_home", "Family Home Protection Act declarations", R::high, false},
+        {"fh_judgment_family_home", "family_home", "Judgment / lis pendens affecting family home", R::critical, false},
+        {"fh_separation_agreement", "family_home", "Separation / consent orders", R::high, true},
+        {"lh_lease_term", "leasehold", "Lease term and ground rent", R::high, false},
+        {"lh_service_charge", "leasehold", "Service charge arrears / estimates", R::medium, false},
+        {"lh_management_company", "leasehold", "Management company / MUD status", R::medium, false},
+        {"lh_consent_to_assign", "leasehold", "Landlord consent to assignment", R::high, false},
+        {"env_contamination", "environmental", "Contamination / EPA liability", R::high, false},
+        {"env_flood_risk", "environmental", "Flood risk assessment", R::medium, false},
+        {"env_nama_bond", "environmental", "NAMA / receiver encumbrances", R::high, true},
+        {"env_radon", "environmental", "Radon risk mitigation", R::low, true},
+        {"comp_title_insurance", "completion", "Title insurance requirements", R::medium, false},
+        {"comp_indemnity_cover", "completion", "Indemnity cover assessment", R::medium, false},
+        {"comp_certificate_compliance", "completion", "Compliance certificates (BER, fire, etc.)", R::medium, false},
+        {"comp_lender_requirements", "completion", "Lender certificate of title requirements", R::high, false},
+    };
+    const auto now = tb::json::UtcDateTime::from_sys(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
+    const auto quick = dr::default_items<tb::title::InvestigationItem>(tb::title::DEFAULT_INVESTIGATION_ITEMS, false, now);
+    const auto full = dr::default_items<tb::title::InvestigationItem>(tb::title::DEFAULT_INVESTIGATION_ITEMS, true, now);
+    ASSERT_EQ(full.size(), points.size());
+    std::vector<std::string> quick_keys, expected_quick;
+    for (const auto& i : quick) quick_keys.push_back(i.item_key);
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const Point& p = points[n];
+        EXPECT_EQ(full[n].item_key, p.key) << n;
+        EXPECT_EQ(full[n].section, p.section) << p.key;
+        EXPECT_EQ(full[n].title, p.title) << p.key;
+        EXPECT_EQ(full[n].risk_level, p.risk) << p.key;
+        if (!p.full_only) expected_quick.push_back(p.key);
+    }
+    EXPECT_EQ(quick_keys, expected_quick);
+}
+
 }  // namespace
