@@ -194,8 +194,8 @@ TEST(ContractText, WarningsAloneStopNoExportAndConditionOrderCounts) {
 
 // The summary answered with every load and save: names are left out only
 // when empty (a name of spaces is a name), the address is answered as typed
-// and only the empty one is none, and the title never falls back to the
-// reference the summary carries.
+// and only the empty one is none, the title is one line, and it never falls
+// back to the reference the summary carries.
 TEST(ContractSummary, NamesAddressAndTitleAsStored) {
     using Names = std::vector<std::string>;
     struct Case {
@@ -208,6 +208,11 @@ TEST(ContractSummary, NamesAddressAndTitleAsStored) {
         {{"", ""}, {}, "", std::nullopt, std::nullopt, std::nullopt, "Untitled Matter"},
         {{"  "}, {" B ", ""}, "   ", "  ", " B ", "   ", "Untitled Matter"},
         {{"A"}, {"C"}, "  4 Elm Row ", "A", "C", "  4 Elm Row ", "  4 Elm Row "},
+        // An address over several lines titles the matter on one line.
+        {{"A"}, {"C"}, "1 \"Main\" St\nCork", "A", "C", "1 \"Main\" St\nCork", "1 \"Main\" St, Cork"},
+        {{"A"}, {"C"}, " 4 Elm Row,\r\n\r\n Ranelagh ,\nDublin 6\n", "A", "C",
+         " 4 Elm Row,\r\n\r\n Ranelagh ,\nDublin 6\n", "4 Elm Row, Ranelagh, Dublin 6"},
+        {{"A"}, {"C"}, ",\n,", "A", "C", ",\n,", "Untitled Matter"},
     };
     for (const auto& c : cases) {
         MatterPayload d = default_matter_payload();

@@ -99,6 +99,14 @@ TEST_F(ContractStore, SaveRetitlesMapsTheStatusAndKeepsOrSetsTheReference) {
     EXPECT_EQ(text("SELECT title || '|' || reference FROM matters WHERE id = '" + id + "'"), "  12 Main St  |REF-2");
     save(id, d);  // no reference given: kept
     EXPECT_EQ(text("SELECT reference FROM matters WHERE id = '" + id + "'"), "REF-2");
+    // An address typed over two lines titles the matter on one; the address
+    // itself is kept as typed.
+    d["property"]["address"] = "1 \"Main\" St\nCork";
+    json two_lines = save(id, d);
+    EXPECT_EQ(two_lines["summary"]["title"], "1 \"Main\" St, Cork");
+    EXPECT_EQ(two_lines["summary"]["propertyAddress"], "1 \"Main\" St\nCork");
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "1 \"Main\" St, Cork");
+    EXPECT_EQ(get(id)["data"]["property"]["address"], "1 \"Main\" St\nCork");
 
     EXPECT_EQ(fail("cfs_save_matter", {{"matterId", "nope"}, {"data", d}}), "Not found: Matter not found: nope");
     json broken = d;

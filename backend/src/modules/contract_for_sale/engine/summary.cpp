@@ -1,12 +1,39 @@
 #include "modules/contract_for_sale/engine/summary.hpp"
 
+#include <algorithm>
+
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "modules/contract_for_sale/engine/validation.hpp"
 
 namespace tb::cfs {
 
+namespace {
+// A matter's title is one line: the case's Details tab edits it in a
+// one-line field, which drops line feeds ("1 Main St\nCork" shows, and is
+// saved back, as "1 Main StCork"). An address typed over several lines so
+// titles the matter with its lines joined by ", "; one typed on one line is
+// kept exactly as typed.
+std::string one_line_title(const std::string& address) {
+    if (address.find_first_of("\r\n") == std::string::npos) return address;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= address.size()) {
+        const std::size_t end = std::min(address.find_first_of("\r\n", start), address.size());
+        std::string_view line = trim(std::string_view(address).substr(start, end - start));
+        // A line ending in its own comma takes no second one.
+        while (!line.empty() && line.back() == ',') line = trim(line.substr(0, line.size() - 1));
+        if (!line.empty()) lines.emplace_back(line);
+        start = end + 1;
+    }
+    return join(lines, ", ");
+}
+}  // namespace
+
 std::string derive_contract_title(const MatterPayload& data, const std::optional<std::string>& fallback) {
-    if (!is_blank(data.property.address)) return data.property.address;
+    if (!is_blank(data.property.address)) {
+        std::string title = one_line_title(data.property.address);
+        if (!title.empty()) return title;
+    }
     if (fallback) return *fallback;
     return "Untitled Matter";
 }

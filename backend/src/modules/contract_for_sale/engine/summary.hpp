@@ -10,7 +10,8 @@
 
 namespace tb::cfs {
 
-// The property address when it holds anything; else the fallback; else
+// The property address when it holds anything (an address over several
+// lines as one, its lines joined by ", "); else the fallback; else
 // "Untitled Matter".
 std::string derive_contract_title(const MatterPayload& data, const std::optional<std::string>& fallback = std::nullopt);
 
