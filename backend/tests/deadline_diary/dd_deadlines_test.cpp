@@ -472,7 +472,7 @@ TEST_F(DiaryDeadlines, TheReminderListKeepsToLiveDeadlinesAndMattersInDateOrder)
 
 // A row another build or a hand edit left: each code column reads its
 // exact text or its default, tool links that do not read as none, and a
-// time that does not read as now; a sort order beyond 32 bits is refused.
+// time that does not read as now; a sort order beyond 32 bits as the nearest.
 // The table's first columns are the record's fields in its own order, and a
 // row given only the four values the table has no default for reads as the
 // new deadline the diary makes. A link is stored as compact JSON, its absent
@@ -552,8 +552,9 @@ TEST_F(DiaryDeadlines, StoredColumnsReadLeniently) {
     }
     exec("UPDATE dd_deadlines SET created_at = '2025-03-01T10:00:00' WHERE id = ?1", id);
     EXPECT_NE(ok("dd_get_deadline", {{"deadlineId", id}})["created_at"].get<std::string>().rfind("2025-03-01", 0), 0u);
+    // A position past 32 bits reads as the nearest one, not as a failed read.
     exec("UPDATE dd_deadlines SET sort_order = 3000000000 WHERE id = ?1", id);
-    EXPECT_NE(fail("dd_get_deadline", {{"deadlineId", id}}).find("out of range"), std::string::npos);
+    EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", id}})["sort_order"], 2147483647);
 }
 
 }  // namespace

@@ -646,12 +646,18 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     EXPECT_EQ(u["chase_required"], true);
     EXPECT_TRUE(recent(u["created_at"])) << u["created_at"];
 
-    for (const char* bad : {"chase_required = 4294967296", "sort_order = -2147483649", "chase_required = 'yes'"}) {
+    for (const char* bad : {"chase_required = 4294967296", "chase_required = 'yes'"}) {
         exec(std::string("UPDATE ur_undertakings SET ") + bad + " WHERE id = ?1", a);
         EXPECT_NE(fail("ur_get_undertaking", {{"undertakingId", a}}), "") << bad;
         EXPECT_NE(fail("ur_list_for_matter", {{"matterId", matter_id_}}), "") << bad;
         exec("UPDATE ur_undertakings SET chase_required = 1, sort_order = 2 WHERE id = ?1", a);
     }
+    // A position past 32 bits is only a place in the list: it reads as the
+    // nearest one, and the matter's list still stands.
+    exec("UPDATE ur_undertakings SET sort_order = -2147483649 WHERE id = ?1", a);
+    EXPECT_EQ(ok("ur_get_undertaking", {{"undertakingId", a}})["sort_order"], -2147483648LL);
+    EXPECT_EQ(ok("ur_list_for_matter", {{"matterId", matter_id_}})[0]["id"], a);
+    exec("UPDATE ur_undertakings SET sort_order = 2 WHERE id = ?1", a);
 
     exec("UPDATE ur_settings SET default_mode = 'FULL', restrict_register_by_profile = 2, export_folder_path = NULL, "
          "updated_at = 'garbage'");

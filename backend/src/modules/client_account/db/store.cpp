@@ -85,7 +85,7 @@ Result<BankAccount> read_ca_bank_account_row(const db::Row& r) {
     TB_TRY(a.opening_balance_cents, db::col_int64(r, 10));
     TB_TRY(a.opening_balance_date, db::col_opt_text(r, 11));
     TB_TRY(a.notes, db::col_opt_text(r, 12));
-    TB_TRY(a.sort_order, db::col_int32(r, 13));
+    TB_TRY(a.sort_order, db::col_nearest_int32(r, 13));
     TB_TRY(std::string created, db::col_text(r, 14));
     TB_TRY(std::string updated, db::col_text(r, 15));
     a.created_at = db::stored_utc(created);
@@ -174,7 +174,7 @@ Result<Transaction> read_ca_transaction_row(const db::Row& r) {
     TB_TRY(t.matched_transaction_id, db::col_opt_text(r, 21));
     TB_TRY(t.assigned_profile_id, db::col_opt_text(r, 22));
     TB_TRY(t.notes, db::col_opt_text(r, 23));
-    TB_TRY(t.sort_order, db::col_int32(r, 24));
+    TB_TRY(t.sort_order, db::col_nearest_int32(r, 24));
     TB_TRY(std::string created, db::col_text(r, 25));
     TB_TRY(std::string updated, db::col_text(r, 26));
     t.created_at = db::stored_utc(created);

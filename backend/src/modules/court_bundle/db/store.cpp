@@ -67,7 +67,7 @@ Result<BundleTemplate> map_bundle_template_row(const db::Row& r) {
     TB_TRY(std::string sections, db::col_text(r, 4));
     auto parsed = json::from_text<std::vector<TemplateSection>>(sections);
     if (parsed.ok()) t.sections = std::move(parsed).value();
-    TB_TRY(t.sort_order, db::col_int32(r, 5));
+    TB_TRY(t.sort_order, db::col_nearest_int32(r, 5));
     return t;
 }
 

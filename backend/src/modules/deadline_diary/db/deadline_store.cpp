@@ -113,7 +113,7 @@ Result<Deadline> map_dd_deadline_row(const db::Row& r) {
     TB_TRY(d.postpone_reason, db::col_opt_text(r, 22));
     TB_TRY(d.postponed_at, db::col_opt_text(r, 23));
     TB_TRY(d.visibility, db::col_text(r, 24));
-    TB_TRY(d.sort_order, db::col_int32(r, 25));
+    TB_TRY(d.sort_order, db::col_nearest_int32(r, 25));
     TB_TRY(std::string created, db::col_text(r, 26));
     TB_TRY(std::string updated, db::col_text(r, 27));
     d.created_at = db::stored_utc(created);

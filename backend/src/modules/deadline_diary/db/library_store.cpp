@@ -26,7 +26,7 @@ Result<DiaryIssue> map_issue(const db::Row& r) {
     TB_TRY(std::string risk, db::col_text(r, 6));
     i.risk_level = stored_risk(risk);
     TB_TRY(i.is_system, db::col_flag(r, 7));
-    TB_TRY(i.sort_order, db::col_int32(r, 8));
+    TB_TRY(i.sort_order, db::col_nearest_int32(r, 8));
     TB_TRY(std::string created, db::col_text(r, 9));
     TB_TRY(std::string updated, db::col_text(r, 10));
     i.created_at = db::stored_utc(created);
@@ -51,7 +51,7 @@ Result<SuggestionTemplate> map_template(const db::Row& r) {
     TB_TRY(t.source_tool, db::col_text(r, 7));
     TB_TRY(t.trigger_condition, db::col_opt_text(r, 8));
     TB_TRY(t.is_system, db::col_flag(r, 9));
-    TB_TRY(t.sort_order, db::col_int32(r, 10));
+    TB_TRY(t.sort_order, db::col_nearest_int32(r, 10));
     TB_TRY(std::string created, db::col_text(r, 11));
     TB_TRY(std::string updated, db::col_text(r, 12));
     t.created_at = db::stored_utc(created);

@@ -92,7 +92,7 @@ Result<std::vector<IntakeTemplate>> list_intake_templates(db::Connection& c) {
             t.mode_default = intake_mode_from_text(mode);
             TB_TRY(std::string_view packs, db::col_text_view(r, 6));
             t.conditional_packs = string_list_or_empty(std::string(packs));
-            TB_TRY(t.sort_order, db::col_int32(r, 7));
+            TB_TRY(t.sort_order, db::col_nearest_int32(r, 7));
             return t;
         });
 }

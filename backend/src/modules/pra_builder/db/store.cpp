@@ -88,7 +88,7 @@ Result<Property> property_from_row(const Row& r) {
     TB_TRY(auto tenure, db::col_opt_text(r, 5));
     p.tenure = tenure == "leasehold" ? Tenure::leasehold : Tenure::freehold;
     TB_TRY(p.description, db::col_opt_text(r, 6));
-    TB_TRY(p.sort_order, db::col_int32(r, 7));
+    TB_TRY(p.sort_order, db::col_nearest_int32(r, 7));
     TB_TRY(auto created, db::col_opt_text(r, 8));
     TB_TRY(auto updated, db::col_opt_text(r, 9));
     p.created_at = read_time_or_now(created);
@@ -104,7 +104,7 @@ Result<Folio> folio_from_row(const Row& r) {
     TB_TRY(f.folio_number, db::col_text(r, 2));
     TB_TRY(f.county, db::col_text(r, 3));
     TB_TRY(f.description, db::col_opt_text(r, 4));
-    TB_TRY(f.sort_order, db::col_int32(r, 5));
+    TB_TRY(f.sort_order, db::col_nearest_int32(r, 5));
     TB_TRY(auto created, db::col_opt_text(r, 6));
     TB_TRY(auto updated, db::col_opt_text(r, 7));
     f.created_at = read_time_or_now(created);
@@ -128,7 +128,7 @@ Result<Application> application_from_row(const Row& r) {
     TB_TRY(a.notes, db::col_opt_text(r, 8));
     TB_TRY(auto form_data, db::col_opt_text(r, 9));
     a.form_data = json::FreeValue::object_or_empty(form_data.value_or("{}"));
-    TB_TRY(a.sort_order, db::col_int32(r, 10));
+    TB_TRY(a.sort_order, db::col_nearest_int32(r, 10));
     TB_TRY(auto created, db::col_opt_text(r, 11));
     TB_TRY(auto updated, db::col_opt_text(r, 12));
     a.created_at = read_time_or_now(created);
@@ -148,7 +148,7 @@ Result<ApplicationParty> application_party_from_row(const Row& r) {
     TB_TRY(p.city, db::col_opt_text(r, 6));
     TB_TRY(p.county, db::col_opt_text(r, 7));
     TB_TRY(p.eircode, db::col_opt_text(r, 8));
-    TB_TRY(p.sort_order, db::col_int32(r, 9));
+    TB_TRY(p.sort_order, db::col_nearest_int32(r, 9));
     TB_TRY(auto created, db::col_opt_text(r, 10));
     TB_TRY(auto updated, db::col_opt_text(r, 11));
     p.created_at = read_time_or_now(created);
@@ -168,7 +168,7 @@ Result<ChecklistItem> checklist_item_from_row(const Row& r) {
     TB_TRY(i.required, db::col_flag(r, 6));
     TB_TRY(i.completed, db::col_flag(r, 7));
     TB_TRY(i.notes, db::col_opt_text(r, 8));
-    TB_TRY(i.sort_order, db::col_int32(r, 9));
+    TB_TRY(i.sort_order, db::col_nearest_int32(r, 9));
     TB_TRY(auto created, db::col_opt_text(r, 10));
     TB_TRY(auto updated, db::col_opt_text(r, 11));
     i.created_at = read_time_or_now(created);
@@ -382,9 +382,17 @@ Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id) {
            db::read_rows<CatalogueRow>(
                c, "SELECT item_key, label, description, category, required, sort_order FROM pra_checklist_items "
                   "WHERE matter_id IS NULL AND deleted_at IS NULL ORDER BY sort_order",
-               [](const Row& r) {
-                   return db::read_record<CatalogueRow, std::string, std::string, std::optional<std::string>,
-                                          std::optional<std::string>, bool, std::int32_t>(r);
+               [](const Row& r) -> Result<CatalogueRow> {
+                   CatalogueRow row;
+                   TB_TRY(row.item_key, db::col_text(r, 0));
+                   TB_TRY(row.label, db::col_text(r, 1));
+                   TB_TRY(row.description, db::col_opt_text(r, 2));
+                   TB_TRY(row.category, db::col_opt_text(r, 3));
+                   TB_TRY(row.required, db::col_flag(r, 4));
+                   // Only a place in the list: a stored one past 32 bits
+                   // goes to the end rather than failing every new matter.
+                   TB_TRY(row.sort_order, db::col_nearest_int32(r, 5));
+                   return row;
                }));
     const std::string copied_at = db::now_rfc3339();
     for (const auto& row : catalogue)

@@ -29,7 +29,7 @@ Result<RotSearchResult> read_search_result_row(const db::Row& r) {
     TB_TRY(std::string keys, db::col_text(r, 7));
     s.linked_item_keys = key_list(keys);
     TB_TRY(s.notes, db::col_opt_text(r, 8));
-    TB_TRY(s.sort_order, db::col_int32(r, 9));
+    TB_TRY(s.sort_order, db::col_nearest_int32(r, 9));
     return s;
 }
 

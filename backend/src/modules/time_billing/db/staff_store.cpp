@@ -28,7 +28,7 @@ Result<StaffMember> map_trb_staff_row(const db::Row& r) {
     TB_TRY(m.default_hourly_rate_cents, db::col_int64(r, 4));
     TB_TRY(m.cost_rate_cents, db::col_opt_int64(r, 5));
     TB_TRY(m.is_active, db::col_flag(r, 6));
-    TB_TRY(m.sort_order, db::col_int32(r, 7));
+    TB_TRY(m.sort_order, db::col_nearest_int32(r, 7));
     TB_TRY(m.notes, db::col_opt_text(r, 8));
     TB_TRY(m.created_at, col_time(r, 9));
     TB_TRY(m.updated_at, col_time(r, 10));
@@ -53,7 +53,7 @@ Result<RateRule> map_trb_rate_rule_row(const db::Row& r) {
     TB_TRY(x.effective_from, db::col_opt_text(r, 10));
     TB_TRY(x.effective_to, db::col_opt_text(r, 11));
     TB_TRY(x.is_active, db::col_flag(r, 12));
-    TB_TRY(x.sort_order, db::col_int32(r, 13));
+    TB_TRY(x.sort_order, db::col_nearest_int32(r, 13));
     TB_TRY(x.created_at, col_time(r, 14));
     TB_TRY(x.updated_at, col_time(r, 15));
     return x;

@@ -34,7 +34,7 @@ Result<UrTemplate> read_ur_template_row(const db::Row& r) {
     t.risk_level = risk_level_from_text(risk);
     TB_TRY(std::int64_t system, db::col_int64(r, 8));
     t.is_system = system != 0;
-    TB_TRY(t.sort_order, db::col_int32(r, 9));
+    TB_TRY(t.sort_order, db::col_nearest_int32(r, 9));
     TB_TRY(std::string created, db::col_text(r, 10));
     TB_TRY(std::string updated, db::col_text(r, 11));
     t.created_at = db::stored_utc(created);

@@ -159,7 +159,7 @@ Result<Undertaking> read_undertaking_row(const db::Row& r) {
     TB_TRY(u.notes, db::col_opt_text(r, 18));
     TB_TRY(std::int32_t chase, db::col_int32(r, 19));
     u.chase_required = chase != 0;
-    TB_TRY(u.sort_order, db::col_int32(r, 20));
+    TB_TRY(u.sort_order, db::col_nearest_int32(r, 20));
     TB_TRY(std::string created, db::col_text(r, 21));
     TB_TRY(std::string updated, db::col_text(r, 22));
     u.created_at = db::stored_utc(created);
