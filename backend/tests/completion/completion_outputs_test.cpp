@@ -9,6 +9,7 @@
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -127,6 +128,7 @@ TEST_F(CompletionOutputs, TheLenderPackHoldsTheFiguresTheChecklistAndTheNewestDo
     for (int i = 12; i >= 3; --i)
         if (i != 5) expected.push_back("documents/doc" + std::to_string(i) + ".txt");
     EXPECT_EQ(names, expected);
+    EXPECT_EQ(zip_entry_methods(read(path)), std::vector<unsigned>(expected.size(), 8u));  // every entry deflated
     EXPECT_EQ(content["README.txt"],
               "Lender panel pack: Bank of Ireland\nMatter: QB/7\nClient: Aoife Brennan\nFunds checks met: false\n"
               "CoT complete: false\nStages green: 1\n");

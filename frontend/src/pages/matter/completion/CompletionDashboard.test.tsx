@@ -1,6 +1,7 @@
 // The completion tab's read: one that fails says so with its reason and "Try
 // again" in place of the dashboard, and "Try again" reads it and shows it,
-// loading as the first read does until the answer comes.
+// loading as the first read does until the answer comes. The lender pack is
+// built for the panel chosen, each of the five offered by its bank's name.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -9,7 +10,9 @@ import { describe, expect, it, vi } from 'vitest'
 import { mountEachTest, untilDrawn } from '../../../lib/testRoot'
 
 const completionGetDashboard = vi.hoisted(() => vi.fn())
-vi.mock('../../../api/completion', async (original) => ({ ...(await original<object>()), completionGetDashboard }))
+const lenderPackBuild = vi.hoisted(() => vi.fn())
+vi.mock('../../../api/completion', async (original) => ({ ...(await original<object>()), completionGetDashboard, lenderPackBuild }))
+vi.mock('../../../lib/browserDownload', async (original) => ({ ...(await original<object>()), handOverExport: async () => {} }))
 vi.mock('../ClientServicesPanel', () => ({ ClientPackButton: () => null }))
 import { CompletionDashboard, completionKey } from './CompletionDashboard'
 
@@ -51,5 +54,29 @@ describe('the completion dashboard', () => {
     await until(() => expect(host.querySelector('[data-testid="completion-dashboard"]')).not.toBeNull())
     expect(host.querySelector('[data-testid="completion-unavailable"]')).toBeNull()
     expect(completionGetDashboard.mock.calls).toEqual([['m1'], ['m1']])
+  })
+
+  it('offers the five lender panels by name and builds the pack for the one chosen', async () => {
+    completionGetDashboard.mockReset().mockResolvedValue(dashboard)
+    lenderPackBuild.mockReset().mockResolvedValue('/exports/completion/m1/lender_pack.zip')
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><CompletionDashboard matterId="m1" profileId="p1" /></MemoryRouter></QueryClientProvider>))
+    await until(() => expect(host.querySelector('[data-testid="completion-dashboard"]')).not.toBeNull())
+    const select = host.querySelector<HTMLSelectElement>('#cd-lender-panel')!
+    expect(host.querySelector('label[for="cd-lender-panel"]')?.textContent).toBe('Lender panel')
+    const panels: [string, string][] = [['aib', 'AIB'], ['boi', 'Bank of Ireland'], ['ptsb', 'PTSB'], ['ulster', 'Ulster Bank'], ['ebs', 'EBS']]
+    expect([...select.options].map((o) => [o.value, o.textContent])).toEqual(panels)
+    const build = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Build lender ZIP')!
+    for (const [id] of [...panels].reverse()) {
+      await act(async () => {
+        select.value = id
+        select.dispatchEvent(new Event('change', { bubbles: true }))
+      })
+      const before = lenderPackBuild.mock.calls.length
+      await act(async () => build.click())
+      await until(() => expect(lenderPackBuild.mock.calls.length).toBe(before + 1))
+      await until(() => expect(build.disabled).toBe(false))
+    }
+    expect(lenderPackBuild.mock.calls).toEqual(['ebs', 'ulster', 'ptsb', 'boi', 'aib'].map((id) => ['m1', id]))
   })
 })
