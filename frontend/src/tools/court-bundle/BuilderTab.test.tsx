@@ -87,6 +87,22 @@ describe('the bundle builder', () => {
     expect(text('cb-comments')).toBeNull()
   })
 
+  // A click anywhere on a document's row selects it, its boxes included;
+  // removing a document that was not selected selects nothing.
+  it.each<[string, (row: Element) => Element]>([
+    ['the row itself', (row) => row],
+    ['its title box', (row) => row.querySelector('input[id$="-title"]')!],
+    ['its exhibit label box', (row) => row.querySelector('input[id$="-exhibit"]')!],
+  ])('selects a document on a click on %s', async (_where, target) => {
+    await show([item('i1', 'Affidavit of service', 3), item('i2', 'Notice of Motion', 2)])
+    await act(async () => (target(rowOf('Notice of Motion')) as HTMLElement).click())
+    expect(document.querySelector('[data-testid="cb-preview"] h2')?.textContent).toBe('Notice of Motion')
+    expect(text('cb-redactions')).toContain('Redactions — Notice of Motion')
+    await act(async () => (rowOf('Affidavit of service').querySelector('button[aria-label="Remove Affidavit of service"]') as HTMLButtonElement).click())
+    expect(rows()).toHaveLength(1)
+    expect(text('cb-redactions')).toContain('Redactions — Notice of Motion')
+  })
+
   it("lists only the selected document's comments, not another's of the same bundle", async () => {
     const comment = (id: string, item_id: string, body: string) => ({ id, bundle_id: 'b1', item_id, profile_id: null, body, resolved: false, created_at: '2026-03-05T10:00:00Z', updated_at: '2026-03-05T10:00:00Z' })
     await show([item('i1', 'Affidavit of service', 3), item('i2', 'Notice of Motion', 2)], [],

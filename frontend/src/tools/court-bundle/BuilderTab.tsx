@@ -230,7 +230,10 @@ function ItemRow({ sectionKey, item, selected, onSelect, onEdit, onRemove, moveT
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition } = useSortable({ id: itemDragId(sectionKey, item.id) })
   const base = `cb-item-${item.id}`
   return (
-    <div ref={setNodeRef} style={{ transform: CSS.Transform.toString(transform), transition }} data-testid="cb-item" data-id={item.id}
+    // A click anywhere on the row selects the document, as a click on an
+    // item's title or its boxes is where the user is working; the line under
+    // the title is the same as a button for the keyboard.
+    <div ref={setNodeRef} style={{ transform: CSS.Transform.toString(transform), transition }} data-testid="cb-item" data-id={item.id} onClick={onSelect}
       className={`flex flex-wrap items-center gap-2 rounded-md border p-2 ${selected ? 'border-primary bg-accent' : ''}`}>
       <button type="button" ref={setActivatorNodeRef} {...attributes} {...listeners} aria-label={`Move ${item.title || 'document'}`} className="cursor-grab rounded p-1 text-muted-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring" data-testid="cb-item-handle">
         <GripVertical className="h-4 w-4" aria-hidden />
@@ -247,7 +250,7 @@ function ItemRow({ sectionKey, item, selected, onSelect, onEdit, onRemove, moveT
       </label>
       <label htmlFor={`${base}-exhibit`} className="sr-only">Exhibit label</label>
       <Input id={`${base}-exhibit`} className="w-28" placeholder="Exhibit label" value={item.exhibit_label ?? ''} onChange={(e) => onEdit({ exhibit_label: e.target.value || null })} />
-      <Button size="icon" variant="ghost" aria-label={`Remove ${item.title || 'document'}`} onClick={onRemove}><Trash2 className="h-4 w-4" aria-hidden /></Button>
+      <Button size="icon" variant="ghost" aria-label={`Remove ${item.title || 'document'}`} onClick={(e) => { e.stopPropagation(); onRemove() }}><Trash2 className="h-4 w-4" aria-hidden /></Button>
       {moveTo && (
         <div className="flex w-full flex-wrap items-center gap-2" data-testid="cb-item-left-out">
           <p className="text-sm font-medium text-destructive">Left out of the bundle: the Index section holds no documents. Move it to another section.</p>

@@ -75,4 +75,17 @@ describe('a compliance check on the bundle screens', () => {
     expect(document.querySelector('[data-testid="cb-compliance"]')).not.toBeNull()
     expect(badges()).toEqual(['Ready to export', '2 warnings'])
   })
+
+  // The preview tab holds its compliance panel whatever becomes of the
+  // preview: one that cannot be read leaves the document's report and the
+  // check to run.
+  it('run on a preview tab whose preview could not be read', async () => {
+    api.evaluateCompliance.mockResolvedValue(twoWarnings)
+    api.getPreviewHtml.mockRejectedValue('Database error: disk I/O error')
+    await show(() => createElement(PreviewTab))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No preview available'))
+    expect(badges()).toEqual(['Export blocked', '1 error'])
+    await runCheck()
+    await vi.waitFor(() => expect(badges()).toEqual(['Ready to export', '2 warnings']))
+  })
 })

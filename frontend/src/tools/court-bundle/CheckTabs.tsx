@@ -48,11 +48,10 @@ export function PreviewTab() {
           <RefreshCw className={cn('h-4 w-4', preview.isFetching && 'animate-spin')} aria-hidden />Refresh
         </Button>
       </div>
+      {/* The check stays on offer while the preview is read and when it cannot be. */}
+      <CompliancePanel matterId={matterId} detail={detail} report={data?.compliance ?? null} onReport={onReport} />
       {data ? (
-        <>
-          <CompliancePanel matterId={matterId} detail={detail} report={data.compliance} onReport={onReport} />
-          <iframe title="Court bundle preview" sandbox="" srcDoc={data.html} className="h-[60vh] w-full rounded-md border bg-white" />
-        </>
+        <iframe title="Court bundle preview" sandbox="" srcDoc={data.html} className="h-[60vh] w-full rounded-md border bg-white" />
       ) : (
         <p className="text-sm text-muted-foreground">{preview.isLoading ? 'Loading preview…' : 'No preview available'}</p>
       )}

@@ -65,6 +65,7 @@ describe('the court bundle hub', () => {
     ['full over a quick template', 'full', 'quick', ['full', 'full']],
     ['full over a template applied as full', 'full', 'full', ['full']],
     ['quick, the template\'s own', 'quick', 'quick', ['quick']],
+    ['quick over a template applied as full, as a judicial review is', 'quick', 'full', ['quick', 'quick']],
   ])('creates a case in %s', async (_what, chosen, applied, saved) => {
     bridge.listTemplates.mockResolvedValue([template])
     held.createMatter.mockResolvedValue({ id: 'm9' })
