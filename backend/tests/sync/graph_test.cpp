@@ -439,6 +439,23 @@ TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
     EXPECT_TRUE(stand_in_.faults.empty()) << stand_in_.faults.front();
 }
 
+// The staging folder keeps between runs: the drive's copy replaces a staged
+// file of its path, however deep, so the import reads the other
+// installation's newer copy, and a staged file the drive lacks is never
+// deleted.
+TEST_F(Graph, ADownloadReplacesTheStagedFileOfItsPathAndDeletesNothing) {
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+    const fs::path staged = dir_.path() / "graph-sync/qbr-data";
+    fs::create_directories(staged / "notes/2026");
+    std::ofstream(staged / "notes/2026/a.json") << "staged before, and longer than the drive's copy";
+    std::ofstream(staged / "notes/only-here.json") << "L";
+    stand_in_.drive["Tollbrae/qbr-data/notes/2026/a.json"] = "new";
+    EXPECT_EQ(ok("graph_sync_now")["files_downloaded"], 1);
+    EXPECT_EQ(read(staged / "notes/2026/a.json"), "new");
+    EXPECT_EQ(read(staged / "notes/only-here.json"), "L");
+    EXPECT_TRUE(stand_in_.faults.empty()) << stand_in_.faults.front();
+}
+
 // A listing page is read as its record: the array form (the items, then the
 // next page when there is one) like the object form; a second value after
 // the page, a repeated key, an element past the page's two, or a name that is
