@@ -54,6 +54,7 @@ struct Transfer {
     std::string body;
     bool refused = false;
     bool too_large = false;
+    bool head_done = false;  // the last answer's header block has ended
 };
 
 std::string trim(std::string s) {
@@ -69,8 +70,13 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     if (line.rfind("HTTP/", 0) == 0) {
         // A new answer (after a redirect or a 100 Continue): start again.
         t->headers.clear();
+        t->head_done = false;
         auto sp = line.find(' ');
         t->status = sp == std::string::npos ? 0 : std::strtol(line.c_str() + sp + 1, nullptr, 10);
+        return size * n;
+    }
+    if (line == "\r\n" || line == "\n") {
+        t->head_done = true;
         return size * n;
     }
     auto colon = line.find(':');
@@ -148,8 +154,18 @@ Result<GetResponse> perform(const GetRequest& limits, const SendRequest* send) {
 
     CURLcode rc = curl_easy_perform(c);
     if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) return AppError::other(body_limit_text(limits.max_body_bytes));
-    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused))
-        return AppError::other(err[0] ? std::string(err) : std::string(curl_easy_strerror(rc)));
+    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused)) {
+        std::string said = err[0] ? std::string(err) : std::string(curl_easy_strerror(rc));
+        // An interim answer (1xx) or a redirect being followed is not the
+        // final one: a failure after it is still a service not reached.
+        const bool final_head = t.head_done && t.status >= 200 &&
+                                !(!send && t.status >= 300 && t.status < 400 && t.headers.count("location"));
+        if (!limits.answer_body_errors || !final_head) return AppError::other(said);
+        GetResponse cut;
+        cut.status = t.status;
+        cut.body_error = std::move(said);
+        return cut;
+    }
 
     GetResponse out;
     long code = 0;

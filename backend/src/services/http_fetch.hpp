@@ -32,6 +32,12 @@ struct GetRequest {
     // An answer (2xx) whose content type contains this lower-case text is not
     // read: its body stays empty and `refused` is set.
     std::optional<std::string> refuse_content_type;
+    // When set, a transfer that fails once the final answer's status and
+    // headers have come (the connection cut or timed out inside the body) is
+    // answered, not failed: the response carries that status and the
+    // transfer's description in `body_error`, its body empty. A caller can
+    // then tell a service it never reached from a body it could not read.
+    bool answer_body_errors = false;
 };
 
 struct GetResponse {
@@ -41,6 +47,7 @@ struct GetResponse {
     std::optional<std::string> last_modified; // likewise
     std::string body;
     bool refused = false;
+    std::optional<std::string> body_error;  // only with answer_body_errors
 };
 
 // A request that sends a body: a form POST or an upload PUT. Redirects are

@@ -39,6 +39,10 @@ public:
             cv_.wait_for(lk, std::chrono::minutes(2), [this] { return released_; });
             res.set_content("late", "application/pdf");
         });
+        // Sent on to a port where nothing listens.
+        srv_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://127.0.0.1:1/gone");
+        });
         port_ = srv_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { srv_.listen_after_bind(); });
     }
@@ -111,6 +115,19 @@ TEST(HttpFetch, AServerThatStopsAnsweringIsGivenUpAfterTheTimeLimit) {
     auto got = tb::http::get(req);
     ASSERT_FALSE(got.ok());
     EXPECT_NE(got.error().detail().find("imed out"), std::string::npos) << got.error().detail();
+}
+
+// A caller that asks for failures inside the body to be answered still gets
+// an error for a service it never reached: a redirect's own head is not the
+// answer, so a redirect to nowhere is a failed transfer.
+TEST(HttpFetch, ARedirectToNowhereIsNoAnswerWithABodyError) {
+    LocalServer server;
+    tb::http::GetRequest req;
+    req.url = server.url("/moved", 0);
+    req.user_agent = "test";
+    req.answer_body_errors = true;
+    auto got = tb::http::get(req);
+    EXPECT_FALSE(got.ok()) << "answered " << got.value().status << " " << got.value().body_error.value_or("");
 }
 
 }  // namespace

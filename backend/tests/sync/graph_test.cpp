@@ -439,6 +439,23 @@ TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
     EXPECT_TRUE(stand_in_.faults.empty()) << stand_in_.faults.front();
 }
 
+// The staging folder keeps between runs: the drive's copy replaces a staged
+// file of its path, however deep, so the import reads the other
+// installation's newer copy, and a staged file the drive lacks is never
+// deleted.
+TEST_F(Graph, ADownloadReplacesTheStagedFileOfItsPathAndDeletesNothing) {
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+    const fs::path staged = dir_.path() / "graph-sync/qbr-data";
+    fs::create_directories(staged / "notes/2026");
+    std::ofstream(staged / "notes/2026/a.json") << "staged before, and longer than the drive's copy";
+    std::ofstream(staged / "notes/only-here.json") << "L";
+    stand_in_.drive["Tollbrae/qbr-data/notes/2026/a.json"] = "new";
+    EXPECT_EQ(ok("graph_sync_now")["files_downloaded"], 1);
+    EXPECT_EQ(read(staged / "notes/2026/a.json"), "new");
+    EXPECT_EQ(read(staged / "notes/only-here.json"), "L");
+    EXPECT_TRUE(stand_in_.faults.empty()) << stand_in_.faults.front();
+}
+
 // A listing page is read as its record: the array form (the items, then the
 // next page when there is one) like the object form; a second value after
 // the page, a repeated key, an element past the page's two, or a name that is
@@ -724,11 +741,13 @@ TEST_F(Graph, AFailedRunLosesNothingAndTheNextDelivers) {
     EXPECT_FALSE(again.drive.empty());
 }
 
-// A drive that answers listings (an empty folder) but drops the connection
-// of every upload without a word.
-class DroppingDrive {
+// A drive on a bare socket, for answers an HTTP server would not send: each
+// connection's request (its first read) goes to `answer`, whose bytes are
+// sent as they are before the connection is closed (none: closed without a
+// word).
+class RawDrive {
 public:
-    DroppingDrive() {
+    explicit RawDrive(std::function<std::string(const std::string&)> answer) : answer_(std::move(answer)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -744,15 +763,15 @@ public:
                 if (c < 0) return;
                 char buf[4096];
                 const auto got = ::recv(c, buf, sizeof buf, 0);
-                if (got > 0 && std::string(buf, static_cast<std::size_t>(got)).rfind("GET ", 0) == 0) {
-                    const std::string answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-                    ::send(c, answer.data(), answer.size(), 0);
+                if (got > 0) {
+                    const std::string said = answer_(std::string(buf, static_cast<std::size_t>(got)));
+                    if (!said.empty()) ::send(c, said.data(), said.size(), 0);
                 }
                 ::close(c);
             }
         });
     }
-    ~DroppingDrive() {
+    ~RawDrive() {
         stop_ = true;
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
@@ -761,10 +780,22 @@ public:
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 private:
+    std::function<std::string(const std::string&)> answer_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+};
+
+// A drive that answers listings (an empty folder) but drops the connection
+// of every upload without a word.
+class DroppingDrive : public RawDrive {
+public:
+    DroppingDrive()
+        : RawDrive([](const std::string& request) -> std::string {
+              if (request.rfind("GET ", 0) != 0) return "";
+              return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+          }) {}
 };
 
 TEST_F(Graph, AnUploadCutOffKeepsItsEntryPending) {
@@ -832,6 +863,26 @@ TEST_F(Graph, ADownloadRefusedEndsTheRunBeforeAnythingIsSent) {
     EXPECT_EQ(heard["last_synced_at"], text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"));
     EXPECT_EQ(heard["pending_changes"], 0);
     EXPECT_TRUE(!heard.contains("error_message") || heard["error_message"].is_null()) << heard.dump();
+}
+
+// A download cut off inside its body, after the drive has answered 200, is a
+// body that could not be read, not a drive never reached: the run says so,
+// writes no half file and counts nothing.
+TEST_F(Graph, ADownloadCutInsideItsBodyIsABodyError) {
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+    RawDrive drive([](const std::string& request) -> std::string {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+        if (request.find(":/children") != std::string::npos) {
+            const std::string page = R"({"value":[{"id":"f1","name":"a.json","file":{}}]})";
+            return head + "Content-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page;
+        }
+        return head + "Content-Length: 100\r\n\r\n" + std::string(10, 'x');
+    });
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_api_base', ?1) WHERE id = 'default'",
+         drive.base());
+    EXPECT_EQ(fail("graph_sync_now"), "Download body error: transfer closed with 90 bytes remaining to read");
+    EXPECT_FALSE(fs::exists(dir_.path() / "graph-sync/qbr-data/a.json"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), 0);
 }
 
 }  // namespace

@@ -410,10 +410,15 @@ Result<std::uint64_t> download_drive_folder(const Endpoints& e, const std::strin
                 if (ec) return AppError::io(files::path_text(child) + ": " + ec.message());
                 stack.emplace_back(remote + "/" + item.name, child);
             } else if (item.file) {
-                auto r = http::get(graph_get(e.api + "/v1.0/me/drive/items/" + http::percent_encode(item.id) +
-                                                 "/content",
-                                             token, kTransferLimit));
+                auto request = graph_get(e.api + "/v1.0/me/drive/items/" + http::percent_encode(item.id) + "/content",
+                                         token, kTransferLimit);
+                request.answer_body_errors = true;
+                auto r = http::get(request);
                 if (!r.ok()) return AppError::other("Download failed: " + r.error().message());
+                if (r.value().body_error) {
+                    if (!ok_status(r.value().status)) return AppError::other("OneDrive download failed: ");
+                    return AppError::other("Download body error: " + *r.value().body_error);
+                }
                 if (!ok_status(r.value().status))
                     return AppError::other("OneDrive download failed: " + body_start(r.value().body));
                 TB_TRY_VOID(files::write_file_replacing(child, r.value().body));
