@@ -514,6 +514,24 @@ TEST_F(BrandingFirm, MembersKeepTheirFirstRoleAndStayListedWhenTheirProfileIsArc
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_members"), 6);
 }
 
+// A member row whose profile row is gone (a file written with its links
+// unchecked) still lists, with no display name, after every named member,
+// where the database alone would put a missing name first.
+TEST_F(BrandingFirm, AMemberWhoseProfileIsGoneComesLastWithNoName) {
+    ok("get_firm_overview");
+    exec("PRAGMA foreign_keys = OFF");
+    exec("INSERT INTO firm_members (id, firm_id, profile_id, role, created_at, updated_at) VALUES "
+         "('member-gone', 'firm-default', 'profile-gone', 'paralegal', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+    exec("PRAGMA foreign_keys = ON");
+    const json members = ok("get_firm_overview")["members"];
+    ASSERT_EQ(members.size(), 3u) << members.dump();
+    EXPECT_EQ(members[0]["profile_display_name"], "Master");
+    EXPECT_EQ(members[1]["profile_display_name"], "Niamh Brennan");
+    EXPECT_EQ(members[2]["id"], "member-gone");
+    EXPECT_TRUE(members[2]["profile_display_name"].is_null());
+    EXPECT_EQ(members[2]["role"], "paralegal");
+}
+
 // A member is added with the role it is given, and a live member for the
 // pair is never added twice nor given another role.
 TEST_F(BrandingFirm, AMemberIsAddedOnceWithTheRoleGiven) {
