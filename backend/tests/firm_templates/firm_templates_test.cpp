@@ -484,13 +484,14 @@ TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterCh
 TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
     OfficeSuiteAs none(kNoOfficeSuite);
     // A double-brace token mapped elsewhere is overridden by the field of its
-    // own name; a square-bracket token takes its fallback, even an empty one.
+    // own name, also when that field is empty (its fallback then goes unused);
+    // a square-bracket token takes its fallback, even an empty one.
     auto t = upload(docx_of({"To {{client_name}} and {client_name}.", "Ref [Ref] / [Who]"}), "Care (v2) letter");
     const std::string id = t["id"];
     ok("ft_save_placeholder_map",
        {{"id", id},
         {"map",
-         {{"{{client_name}}", {{"field_key", "matter_reference"}}},
+         {{"{{client_name}}", {{"field_key", "matter_reference"}, {"fallback", "Sir or Madam"}}},
           {"[Ref]", {{"field_key", "matter_reference"}, {"fallback", "no ref"}}},
           {"[Who]", {{"field_key", "client_name"}}}}}});
 
@@ -507,6 +508,7 @@ TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
     auto text2 = docx_text(read_bytes(r2["docx_path"].get<std::string>()));
     EXPECT_NE(text2.find("Ref no ref / "), std::string::npos) << text2;
     EXPECT_EQ(text2.find("[Who]"), std::string::npos) << text2;
+    EXPECT_NE(text2.find("To  and ."), std::string::npos) << text2;
 
     // An unknown format is refused, named in lower case as it was compared,
     // before anything is written or filed.
