@@ -583,6 +583,41 @@ TEST_F(FirmTemplates, AMattersFieldListsTellWhatCouldNotBeRead) {
     }
 }
 
+// The client pack's and payment request's letter is the firm's template of
+// that key in the letters scope: a removed one, one without a scope or one
+// of another tool's scope is no such letter.
+TEST_F(FirmTemplates, AFirmLetterByKeyIsTheLiveTemplateOfThatKeyInTheLettersScope) {
+    OfficeSuiteAs none(kNoOfficeSuite);
+    const std::string id = upload(docx_of({"Dear {{client_name}},"}), "Payment letter", "letters-notices")["id"];
+    exec("UPDATE firm_templates SET template_key = 'payment_instruction' WHERE id = ?1", id);
+    const std::string missing = "Not found: Template payment_instruction/letters-notices not found";
+    const struct {
+        const char* change;
+        const char* refused;  // null: the letter is made
+    } cases[] = {
+        {"UPDATE firm_templates SET tool_scope = 'letters-notices', deleted_at = NULL", nullptr},
+        {"UPDATE firm_templates SET deleted_at = '2026-01-01T00:00:00+00:00'", missing.c_str()},
+        {"UPDATE firm_templates SET deleted_at = NULL, tool_scope = NULL", missing.c_str()},
+        {"UPDATE firm_templates SET tool_scope = 'will-drafter'", missing.c_str()},
+    };
+    for (const auto& c : cases) {
+        exec(c.change);
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto made = tb::firm_templates::prepare_firm_letter_by_key(db.value().conn(), data, "m1",
+                                                                   "payment_instruction", "pdf", std::nullopt);
+        if (c.refused) {
+            ASSERT_FALSE(made.ok()) << c.change;
+            EXPECT_EQ(made.error().message(), c.refused) << c.change;
+            continue;
+        }
+        ASSERT_TRUE(made.ok()) << c.change << ": " << made.error().message();
+        EXPECT_EQ(made.value().template_id, id);
+        EXPECT_EQ(made.value().result.path, made.value().result.pdf_path);
+        EXPECT_NE(docx_text(read_bytes(made.value().result.docx_path)).find("Dear Seán Ó Briain,"), std::string::npos);
+    }
+}
+
 // A firm letter goes into the very folder the matter's letters go to, so
 // a sign that no letters folder keeps is no letter or digit here either.
 TEST_F(FirmTemplates, AnExportGoesIntoTheMattersLettersFolderWhateverItsTitleHolds) {
