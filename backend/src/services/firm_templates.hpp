@@ -122,7 +122,7 @@ docgen::DocLetterhead output_letterhead(const settings::AppSettings& s, const Te
 // The firm's own letter with this key, in the scope of the registered
 // `template_output()`, filled for the matter on a reader as
 // `prepare_firm_export` does (refusing unresolved tokens), for
-// `file_firm_export` to file. NotFound "Template <scope>/<key> not found".
+// `file_firm_export` to file. NotFound "Template <key>/<scope> not found".
 Result<PreparedFirmExport> prepare_firm_letter_by_key(db::Connection& reader, const std::filesystem::path& data_dir,
                                                       const std::string& matter_id, const std::string& template_key,
                                                       const std::string& format,

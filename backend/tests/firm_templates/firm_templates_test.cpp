@@ -484,13 +484,14 @@ TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterCh
 TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
     OfficeSuiteAs none(kNoOfficeSuite);
     // A double-brace token mapped elsewhere is overridden by the field of its
-    // own name; a square-bracket token takes its fallback, even an empty one.
+    // own name, also when that field is empty (its fallback then goes unused);
+    // a square-bracket token takes its fallback, even an empty one.
     auto t = upload(docx_of({"To {{client_name}} and {client_name}.", "Ref [Ref] / [Who]"}), "Care (v2) letter");
     const std::string id = t["id"];
     ok("ft_save_placeholder_map",
        {{"id", id},
         {"map",
-         {{"{{client_name}}", {{"field_key", "matter_reference"}}},
+         {{"{{client_name}}", {{"field_key", "matter_reference"}, {"fallback", "Sir or Madam"}}},
           {"[Ref]", {{"field_key", "matter_reference"}, {"fallback", "no ref"}}},
           {"[Who]", {{"field_key", "client_name"}}}}}});
 
@@ -507,6 +508,7 @@ TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
     auto text2 = docx_text(read_bytes(r2["docx_path"].get<std::string>()));
     EXPECT_NE(text2.find("Ref no ref / "), std::string::npos) << text2;
     EXPECT_EQ(text2.find("[Who]"), std::string::npos) << text2;
+    EXPECT_NE(text2.find("To  and ."), std::string::npos) << text2;
 
     // An unknown format is refused, named in lower case as it was compared,
     // before anything is written or filed.
@@ -578,6 +580,41 @@ TEST_F(FirmTemplates, AMattersFieldListsTellWhatCouldNotBeRead) {
             EXPECT_NE(refused.find(c.refused), std::string::npos) << c.spoil << ", " << command << ": " << refused;
         }
         EXPECT_EQ(ok("ft_list_available_fields", {{"matterId", nullptr}}).size(), 37u) << c.spoil;
+    }
+}
+
+// The client pack's and payment request's letter is the firm's template of
+// that key in the letters scope: a removed one, one without a scope or one
+// of another tool's scope is no such letter.
+TEST_F(FirmTemplates, AFirmLetterByKeyIsTheLiveTemplateOfThatKeyInTheLettersScope) {
+    OfficeSuiteAs none(kNoOfficeSuite);
+    const std::string id = upload(docx_of({"Dear {{client_name}},"}), "Payment letter", "letters-notices")["id"];
+    exec("UPDATE firm_templates SET template_key = 'payment_instruction' WHERE id = ?1", id);
+    const std::string missing = "Not found: Template payment_instruction/letters-notices not found";
+    const struct {
+        const char* change;
+        const char* refused;  // null: the letter is made
+    } cases[] = {
+        {"UPDATE firm_templates SET tool_scope = 'letters-notices', deleted_at = NULL", nullptr},
+        {"UPDATE firm_templates SET deleted_at = '2026-01-01T00:00:00+00:00'", missing.c_str()},
+        {"UPDATE firm_templates SET deleted_at = NULL, tool_scope = NULL", missing.c_str()},
+        {"UPDATE firm_templates SET tool_scope = 'will-drafter'", missing.c_str()},
+    };
+    for (const auto& c : cases) {
+        exec(c.change);
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto made = tb::firm_templates::prepare_firm_letter_by_key(db.value().conn(), data, "m1",
+                                                                   "payment_instruction", "pdf", std::nullopt);
+        if (c.refused) {
+            ASSERT_FALSE(made.ok()) << c.change;
+            EXPECT_EQ(made.error().message(), c.refused) << c.change;
+            continue;
+        }
+        ASSERT_TRUE(made.ok()) << c.change << ": " << made.error().message();
+        EXPECT_EQ(made.value().template_id, id);
+        EXPECT_EQ(made.value().result.path, made.value().result.pdf_path);
+        EXPECT_NE(docx_text(read_bytes(made.value().result.docx_path)).find("Dear Seán Ó Briain,"), std::string::npos);
     }
 }
 
