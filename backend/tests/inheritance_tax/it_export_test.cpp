@@ -147,6 +147,29 @@ TEST_F(ItExport, AnEstateWhoseTaxIsNotWorkedOutIsNotExported) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE deleted_at IS NULL"), 0);
 }
 
+// A cell holds at most 32,767 characters: a beneficiary's name past that
+// refuses every workbook printing it in the writer's own words, the file
+// written before left as it was and nothing more logged or filed; the
+// mapping itself, no workbook, is still answered.
+TEST_F(ItExport, AWorkbookThatCannotBeMadeIsRefusedInTheWritersWords) {
+    const std::string id = estate_matter("Long name");
+    const std::string path = ok("it_export_cat_return_mapping", {{"matterId", id}})["path"];
+    const std::string before = read_file(path);
+    json d = get_detail(id);
+    const std::string name(32768, 'n');
+    d["beneficiaries"][1]["full_name"] = name;
+    save_detail(d);
+    EXPECT_EQ(ok("it_get_cat_return_mapping", {{"matterId", id}})["mappings"][9]["mapped_value"], name);
+    const std::string too_long = "String exceeds Excel's limit of 32,767 characters.";
+    for (const char* key : {"it38_mapping_xlsx", "breakdown_xlsx"})
+        EXPECT_EQ(fail("it_export_document", {{"matterId", id}, {"exportType", key}}), too_long) << key;
+    EXPECT_EQ(fail("it_export_zip", {{"matterId", id}}), too_long);
+    EXPECT_EQ(fail("it_export_cat_return_mapping", {{"matterId", id}}), too_long);
+    EXPECT_TRUE(read_file(path) == before) << "the earlier workbook was replaced";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE deleted_at IS NULL"), 0);
+}
+
 // The package is made with the writer free: held once it is written, a save
 // is answered; the log row and the filing follow.
 TEST_F(ItExport, ThePackageIsMadeWithTheWriterFree) {
