@@ -450,6 +450,27 @@ TEST_F(ItExport, EachBeneficiarysTaxIsTheResultWithTheirIdOrNone) {
     }
 }
 
+// Each beneficiary's group row names the group as the return does.
+TEST(ItMappingGroups, EachGroupIsNamedByItsLabel) {
+    using tb::inheritance::RelationshipGroup;
+    const std::pair<RelationshipGroup, const char*> groups[] = {
+        {RelationshipGroup::group_a, "Group A"}, {RelationshipGroup::group_b, "Group B"},
+        {RelationshipGroup::group_c, "Group C"}};
+    tb::inheritance::InheritanceTaxDetail d;
+    for (const auto& [group, label] : groups) {
+        tb::inheritance::Beneficiary b;
+        b.id = label;
+        b.group = group;
+        d.beneficiaries.push_back(b);
+    }
+    const auto m = tb::inheritance::build_cat_return_mapping(d, std::nullopt);
+    ASSERT_EQ(m.mappings.size(), 15u);
+    for (std::size_t i = 0; i < std::size(groups); ++i) {
+        EXPECT_EQ(m.mappings[6 + 3 * i + 1].it38_field, "IT38_B" + std::to_string(i + 1) + "_GROUP");
+        EXPECT_EQ(m.mappings[6 + 3 * i + 1].mapped_value, groups[i].second);
+    }
+}
+
 // The breakdown workbook prints the document's current calculation: the
 // stored one as it stands, or one worked out afresh when none is stored.
 TEST_F(ItExport, TheBreakdownPrintsTheStoredCalculationOrWorksOneOut) {
