@@ -147,6 +147,29 @@ TEST_F(ItExport, AnEstateWhoseTaxIsNotWorkedOutIsNotExported) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE deleted_at IS NULL"), 0);
 }
 
+// A cell holds at most 32,767 characters: a beneficiary's name past that
+// refuses every workbook printing it in the writer's own words, the file
+// written before left as it was and nothing more logged or filed; the
+// mapping itself, no workbook, is still answered.
+TEST_F(ItExport, AWorkbookThatCannotBeMadeIsRefusedInTheWritersWords) {
+    const std::string id = estate_matter("Long name");
+    const std::string path = ok("it_export_cat_return_mapping", {{"matterId", id}})["path"];
+    const std::string before = read_file(path);
+    json d = get_detail(id);
+    const std::string name(32768, 'n');
+    d["beneficiaries"][1]["full_name"] = name;
+    save_detail(d);
+    EXPECT_EQ(ok("it_get_cat_return_mapping", {{"matterId", id}})["mappings"][9]["mapped_value"], name);
+    const std::string too_long = "String exceeds Excel's limit of 32,767 characters.";
+    for (const char* key : {"it38_mapping_xlsx", "breakdown_xlsx"})
+        EXPECT_EQ(fail("it_export_document", {{"matterId", id}, {"exportType", key}}), too_long) << key;
+    EXPECT_EQ(fail("it_export_zip", {{"matterId", id}}), too_long);
+    EXPECT_EQ(fail("it_export_cat_return_mapping", {{"matterId", id}}), too_long);
+    EXPECT_TRUE(read_file(path) == before) << "the earlier workbook was replaced";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE deleted_at IS NULL"), 0);
+}
+
 // The package is made with the writer free: held once it is written, a save
 // is answered; the log row and the filing follow.
 TEST_F(ItExport, ThePackageIsMadeWithTheWriterFree) {
@@ -424,6 +447,27 @@ TEST_F(ItExport, EachBeneficiarysTaxIsTheResultWithTheirIdOrNone) {
         EXPECT_EQ(m.mappings[11].source_path, "calculation.beneficiary_results[1].cat_due");
         EXPECT_EQ(m.mappings[9].label, "Beneficiary 2 \xE2\x80\x94 name");
         EXPECT_EQ(m.mappings[9].mapped_value, "Dara Walsh");
+    }
+}
+
+// Each beneficiary's group row names the group as the return does.
+TEST(ItMappingGroups, EachGroupIsNamedByItsLabel) {
+    using tb::inheritance::RelationshipGroup;
+    const std::pair<RelationshipGroup, const char*> groups[] = {
+        {RelationshipGroup::group_a, "Group A"}, {RelationshipGroup::group_b, "Group B"},
+        {RelationshipGroup::group_c, "Group C"}};
+    tb::inheritance::InheritanceTaxDetail d;
+    for (const auto& [group, label] : groups) {
+        tb::inheritance::Beneficiary b;
+        b.id = label;
+        b.group = group;
+        d.beneficiaries.push_back(b);
+    }
+    const auto m = tb::inheritance::build_cat_return_mapping(d, std::nullopt);
+    ASSERT_EQ(m.mappings.size(), 15u);
+    for (std::size_t i = 0; i < std::size(groups); ++i) {
+        EXPECT_EQ(m.mappings[6 + 3 * i + 1].it38_field, "IT38_B" + std::to_string(i + 1) + "_GROUP");
+        EXPECT_EQ(m.mappings[6 + 3 * i + 1].mapped_value, groups[i].second);
     }
 }
 

@@ -61,9 +61,32 @@ TEST_F(TrbReport, TimePerFeeEarnerWithinTheInclusivePeriod) {
     EXPECT_EQ(v["non_billable_minutes"], 30);
     EXPECT_EQ(v["total_minutes"], 150);
     EXPECT_EQ(v["amount_cents"], 25000);
+    // Time recorded but not yet billed still gives its fee earner a row.
+    const json m = first < second ? r["rows"][0] : r["rows"][1];
+    EXPECT_EQ(m["staff_id"], master_staff_);
+    EXPECT_EQ(m["billable_minutes"], 15);
+    EXPECT_EQ(m["amount_cents"], 0);
     EXPECT_EQ(r["total_billable_minutes"], 135);
     EXPECT_EQ(r["total_amount_cents"], 25000);
     EXPECT_EQ(report("trb_get_time_report", "2026-04-01", "2026-03-01")["rows"].size(), 0u);
+}
+
+// A period with nothing in it answers every report whole: no rows, each
+// total written as 0.
+TEST_F(TrbReport, APeriodWithNothingInItGivesNoRowsAndTotalsOfNothing) {
+    add("a", purchase_, master_staff_, 60, 10000);
+    add("wip", purchase_, master_staff_, 30, 400);
+    invoice(purchase_, {"a"}, "issued", "2026-03-06T10:00:00Z");
+    const std::pair<const char*, std::vector<const char*>> reports[] = {
+        {"trb_get_time_report", {"total_billable_minutes", "total_amount_cents"}},
+        {"trb_get_billing_report", {"total_gross_cents", "total_outstanding_cents"}},
+        {"trb_get_profitability_report", {"total_fees_billed_cents", "total_wip_cents", "total_margin_cents"}},
+    };
+    for (const auto& [name, totals] : reports) {
+        const json r = report(name, "2026-01-01", "2026-01-31");
+        EXPECT_EQ(r["rows"], json::array()) << name;
+        for (const char* total : totals) EXPECT_EQ(r[total], 0) << name << " " << total;
+    }
 }
 
 TEST_F(TrbReport, BillingCountsIssuedAndPaidInvoicesByIssueDate) {

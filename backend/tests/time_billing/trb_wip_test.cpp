@@ -88,6 +88,21 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// The headline count is of matters, each on the sum of its own unbilled
+// time: two above the threshold (one only by adding its entries up) and
+// one exactly at it count 2; a threshold above them all counts none.
+TEST_F(TrbWip, MattersOverTheThresholdAreCountedOnEachMattersOwnSum) {
+    const std::string third = new_matter("Conveyance of 1 Main St", "profile-master", "residential_purchase");
+    exec("UPDATE trb_settings SET wip_alert_threshold_cents = 1000");
+    add("p1", purchase_, 600);
+    add("p2", purchase_, 600);
+    add("s", sale_, 1500);
+    add("at", third, 1000);
+    EXPECT_EQ(dashboard()["matters_over_threshold"], 2);
+    exec("UPDATE trb_settings SET wip_alert_threshold_cents = 2000");
+    EXPECT_EQ(dashboard()["matters_over_threshold"], 0);
+}
+
 // The list is of every live matter carrying work in progress, its time or
 // only its disbursements, by title whatever the case of its first letter
 // (then by id); a matter in the bin is left out of the list and of the
