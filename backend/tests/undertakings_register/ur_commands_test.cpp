@@ -1201,8 +1201,11 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         bool archive;
         std::string file_name;
     };
+    // A path naming no file (a root, a bare drive, a step up) is kept as
+    // given under the name "attachment".
     for (const Case& c : {Case{source, false, "Undertaking letter.pdf"}, Case{beyond, false, "attachment"},
-                          Case{source + "/./", false, "Undertaking letter.pdf"},
+                          Case{source + "/./", false, "Undertaking letter.pdf"}, Case{"C:", false, "attachment"},
+                          Case{"C:\\", false, "attachment"}, Case{"/", false, "attachment"},
                           Case{source, true, "Undertaking letter.pdf"}}) {
         SCOPED_TRACE(c.source + (c.archive ? " filed" : " linked"));
         const std::int64_t version = matter_version();
@@ -1231,18 +1234,18 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "%PDF-1.4 undertaking")
             << "the attachment points at a copy that is there";
         json list = ok("ur_list_attachments", {{"matterId", matter_id_}});
-        ASSERT_EQ(list.size(), 4u);
+        ASSERT_EQ(list.size(), 7u);
         EXPECT_EQ(list[0], a) << "newest first, as answered";
         EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", a["id"]}}), nullptr);
         EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", "no-such-row"}}), nullptr);
         list = ok("ur_list_attachments", {{"matterId", matter_id_}});
-        EXPECT_EQ(list.size(), 3u);
+        EXPECT_EQ(list.size(), 6u);
         for (const json& left : list) EXPECT_NE(left["id"], a["id"]);
         EXPECT_EQ(text("SELECT sync_version FROM ur_attachments WHERE id = '" + a["id"].get<std::string>() + "'"), "2");
         // A second delete succeeds too and marks the row once more.
         EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", a["id"]}}), nullptr);
         EXPECT_EQ(text("SELECT sync_version FROM ur_attachments WHERE id = '" + a["id"].get<std::string>() + "'"), "3");
-        EXPECT_EQ(ok("ur_list_attachments", {{"matterId", matter_id_}}).size(), 3u);
+        EXPECT_EQ(ok("ur_list_attachments", {{"matterId", matter_id_}}).size(), 6u);
         bool still_filed = false;
         for (const json& f : ok("list_matter_files", {{"matterId", matter_id_}})) still_filed |= f["id"] == doc;
         EXPECT_TRUE(still_filed) << "the filed document stays among the matter's documents";
