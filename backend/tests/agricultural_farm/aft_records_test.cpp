@@ -693,4 +693,45 @@ TEST(AftCatalogue, TheChecklistOfEachModeAndAMattersViewOfIt) {
     EXPECT_EQ(full[8].status, InvestigationItemStatus::clear);
 }
 
+// The farm's own points ahead of the title investigation's forty, each in the
+// words its checklist, reports and detection show (the scheme names in force),
+// with its section, risk and whether only a full investigation takes it; the
+// forty follow in their own order.
+TEST(AftCatalogue, TheFarmsOwnPointsComeFirstInTheirOwnWords) {
+    using R = DefectRiskLevel;
+    struct Point {
+        const char* key;
+        const char* section;
+        const char* title;
+        R risk;
+        bool full_only;
+    };
+    const std::vector<Point> points = {
+        {"ent_lpis_parcel_match", "entitlements", "LPIS parcel references match folio / contract", R::critical, false},
+        {"ent_bps_payment_ids", "entitlements", "BISS entitlements and Department of Agriculture references", R::high,
+         false},
+        {"ent_hectare_reconciliation", "entitlements", "Hectare reconciliation (LPIS vs folio vs contract)", R::high,
+         false},
+        {"ent_single_farm_payment", "entitlements", "BISS payment / ANC eligibility", R::medium, false},
+        {"ent_greening_requirements", "entitlements", "Eco-scheme and conditionality obligations", R::medium, false},
+        {"ent_nitrates_directive", "entitlements", "Nitrates band and storage capacity (S.I. 113/2022)", R::high, false},
+        {"ent_forestry_licence", "forestry", "Forestry licence / felling permission status", R::high, false},
+        {"ent_forestry_felling", "forestry", "Recent or planned felling — licence compliance", R::critical, false},
+        {"ent_roadside_trees", "forestry", "Roadside trees and ACRES / environmental schemes", R::medium, true},
+    };
+    const auto& rows = investigation_catalogue();
+    const auto& common = tb::defect_register::common_investigation_rows();
+    ASSERT_EQ(rows.size(), points.size() + common.size());
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const Point& p = points[n];
+        EXPECT_EQ(rows[n].item_key, p.key) << n;
+        EXPECT_EQ(rows[n].section, p.section) << p.key;
+        EXPECT_EQ(rows[n].title, p.title) << p.key;
+        EXPECT_EQ(rows[n].risk_level, p.risk) << p.key;
+        EXPECT_EQ(rows[n].quick, !p.full_only) << p.key;
+    }
+    for (std::size_t n = 0; n < common.size(); ++n)
+        EXPECT_EQ(rows[points.size() + n].item_key, common[n].item_key) << n;
+}
+
 }  // namespace
