@@ -1,6 +1,7 @@
 // Payment requests through the dispatcher: the search money due, the balance
 // summary, the letter and its words, and a request that is written whole or
 // not at all and moves no balance.
+#include "client_account/ca_fixture.hpp"
 #include "client_services/client_services_fixture.hpp"
 #include <future>
 #include <limits>
@@ -55,9 +56,13 @@ TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyTh
     EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"], 0);
     EXPECT_EQ(fail("payment_request_create", create(id, "search_money")),
               "Validation error: Payment amount must be greater than zero.");
+    // A typed amount is asked for as typed though nothing is due.
+    json typed = ok("payment_request_create", create(id, "search_money", {{"amount_cents", 5000}}));
+    EXPECT_EQ(typed["request"]["amount_cents"], 5000);
     json list = ok("payment_request_list", {{"matterId", id}});
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0]["id"], second["request"]["id"]);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]["id"], typed["request"]["id"]);
+    EXPECT_EQ(list[1]["id"], second["request"]["id"]);
     // Each letter is its own file, named by the matter's reference: the
     // second takes the next free name and never replaced the first.
     EXPECT_EQ(std::filesystem::path(first["pdf_path"].get<std::string>()).filename(),
@@ -66,7 +71,7 @@ TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyTh
               "payment_request_search_money_2025_7 (2).pdf");
     EXPECT_TRUE(std::filesystem::is_regular_file(first["pdf_path"].get<std::string>()));
     EXPECT_TRUE(std::filesystem::is_regular_file(second["pdf_path"].get<std::string>()));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_tool = 'payment-request' AND matter_id = '" + id + "'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_tool = 'payment-request' AND matter_id = '" + id + "'"), 3);
     EXPECT_EQ(ok("payment_request_list", {{"matterId", "nope"}}), json::array());
     EXPECT_EQ(fail("payment_request_balance_summary", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
@@ -116,6 +121,28 @@ TEST_F(Payments, SearchFeesBeyondTheCentsRangeAreHeldThereNotWrapped) {
     ok("sdd_save_detail", {{"detail", d}});
     EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"],
               std::numeric_limits<std::int64_t>::max());
+}
+
+// Money received too large to add in cents is held at the largest figure:
+// added past it, it wrapped below zero and the completion balance came out
+// as a fortune still to be asked of the client.
+TEST_F(Payments, ClearedCreditsBeyondTheCentsRangeAreHeldThereNotWrapped) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    ok("cs_load_sample_data", {{"matterId", id}});
+    exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', 100.0) WHERE matter_id = ?1",
+         id);
+    const std::string account = ok("ca_list_bank_accounts")[0]["id"];
+    for (const char* status : {"cleared", "reconciled"}) {
+        json tx = new_ledger_row(id, account, 5'000'000'000'000'000'000, "credit", "receipt", "client_money", status);
+        tx["vat_amount_cents"] = 0;
+        tx["net_amount_cents"] = tx["amount_cents"];
+        ok("ca_create_transaction", {{"transaction", tx}, {"actorProfileId", nullptr}});
+    }
+    const json s = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(s["ca_cleared_credits_cents"], std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(s["outstanding_completion_cents"], 0);
+    EXPECT_EQ(fail("payment_request_create", create(id, "completion_funds")),
+              "Validation error: No completion balance due \xE2\x80\x94 enter an amount manually.");
 }
 
 TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBalance) {

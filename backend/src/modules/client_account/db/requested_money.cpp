@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "modules/client_account/commands/commit.hpp"
 #include "modules/client_account/db/store.hpp"
+#include "services/completion/readiness_facts.hpp"
 #include "services/data_safety/record_change.hpp"
 
 namespace tb::client_account {
@@ -13,10 +14,12 @@ Result<client_services::LedgerFigures> figures(db::Connection& c, const std::str
     TB_TRY(CaMatterDetail d, load_ca_detail(c, matter_id));
     client_services::LedgerFigures f;
     f.balance_cents = d.balance_cents;
+    // Held at the largest figure rather than wrapped: wrapped below zero, it
+    // made the completion balance still to come from the client a fortune.
     for (const auto& tx : d.transactions)
         if (tx.source_type != SourceType::suggested && tx.direction == TransactionDirection::credit &&
             (tx.status == TransactionStatus::cleared || tx.status == TransactionStatus::reconciled))
-            f.cleared_credits_cents += tx.amount_cents;
+            f.cleared_credits_cents = completion::add_cents(f.cleared_credits_cents, tx.amount_cents);
     return f;
 }
 
