@@ -266,6 +266,20 @@ TEST_F(ClientPack, APackWhoseDocumentsChangedMeanwhileIsBuiltAgain) {
     EXPECT_EQ(files_starting(dir_.path(), ".tb-"), 0u);
 }
 
+// A build whose record cannot be stored is a failure, never a pack
+// answered as built: the record of the build before it stands.
+TEST_F(ClientPack, ABuildWhoseRecordCannotBeStoredFailsAndTheLastRecordStands) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    const json first = ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}});
+    document(id, "A.pdf", "a", "A.pdf");
+    exec("CREATE TRIGGER fail_pack_record BEFORE UPDATE ON matter_tool_data BEGIN SELECT RAISE(ABORT, 'refused by "
+         "test'); END;");
+    EXPECT_NE(fail("client_pack_build", {{"input", {{"matter_id", id}}}}).find("refused by test"), std::string::npos);
+    const json meta = ok("client_pack_get_meta", {{"matterId", id}});
+    EXPECT_EQ(meta["items_included"], first["items_included"]);
+    EXPECT_EQ(meta["last_zip_path"], first["zip_path"]);
+}
+
 }  // namespace
 }  // namespace tbtest
 
