@@ -255,6 +255,68 @@ TEST_F(DiarySync, StaleKeysAreWithdrawnButNeverByAnUnreadSource) {
     EXPECT_TRUE(by_key(m).empty());
 }
 
+// A source row marked deleted (a peer's sync or a hand edit leaves the mark)
+// feeds the diary nothing, the tool named nowhere: but the stamp duty
+// document, which its own tool opens whatever the mark says, so the diary
+// keeps the dates the calculator shows.
+TEST_F(DiarySync, ARowMarkedDeletedGivesNothingButTheStampDutyDocumentStillCounts) {
+    struct Source {
+        const char* tool;
+        const char* insert;  // ?1 the matter, the row marked deleted
+        const char* key;
+        bool counts;
+    } sources[] = {
+        {"stamp-duty",
+         R"(INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"scenarios":[{"result":{"filing_deadline":"2025-08-14"}}]}', 'x', 'x', 'x'))",
+         "stamp:filing", true},
+        {"contract-for-sale",
+         R"(INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at, deleted_at) VALUES
+            ('cfs-gone', ?1, 'contract-for-sale', '{"transaction":{"proposedCompletionDate":"2025-07-04"}}', 'x', 'x',
+            'x'))",
+         "cfs:proposed_completion", false},
+        {"requisitions-on-title",
+         R"(INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"meta":{"deadlines":{"completion_date":"2025-07-02"}}}', 'x', 'x', 'x'))",
+         "rot:completion", false},
+        {"searches-due-diligence",
+         R"(INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"meta":{"deadlines":{"completion_date":"2025-07-02"}}}', 'x', 'x', 'x'))",
+         "sdd:completion", false},
+        {"closing-statement",
+         R"(INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"meta":{"completion_date":"2025-07-03"}}', 'x', 'x', 'x'))",
+         "cs:completion", false},
+        {"court-bundle",
+         R"(INSERT INTO cb_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"meta":{"filing_deadline":"2025-09-01"}}', 'x', 'x', 'x'))",
+         "court:filing", false},
+        {"undertakings-register",
+         R"(INSERT INTO ur_undertakings (id, matter_id, title, due_date, created_at, updated_at, deleted_at) VALUES
+            ('u-gone', ?1, 'Lodge deeds', '2025-07-15', 'x', 'x', 'x'))",
+         "ur:due:u-gone", false},
+        {"inheritance-tax",
+         R"(INSERT INTO it_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"checklist":[{"key":"ca24","due_date":"2025-10-01"}]}', 'x', 'x', 'x'))",
+         "it:item:ca24", false},
+        {"matter-intake",
+         R"(INSERT INTO intake_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"dates":{"completion":"2025-07-01"}}', 'x', 'x', 'x'))",
+         "intake:completion", false},
+        {"leasehold-mud",
+         R"(INSERT INTO lmud_matter_meta (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"apportionment":{"completion_date":"2025-07-05"}}', 'x', 'x', 'x'))",
+         "lmud:completion", false},
+    };
+    for (const auto& s : sources) {
+        const std::string m = make_matter(s.tool);
+        exec(s.insert, m);
+        const json sources_named = sync(m)["sources"];
+        EXPECT_EQ(by_key(m).count(s.key), s.counts ? 1u : 0u) << s.tool;
+        EXPECT_EQ(sources_named, s.counts ? json::array({s.tool}) : json::array()) << s.tool;
+    }
+}
+
 TEST_F(DiarySync, AnUndertakingChangeResyncsThroughTheHook) {
     const std::string m = make_matter("Sale");
     exec("INSERT INTO ur_undertakings (id, matter_id, title, due_date, created_at, updated_at) "
