@@ -221,6 +221,37 @@ TEST_F(DiarySync, AnIssuedUnpaidInvoiceFallsDueByTheFirmsPaymentTerms) {
     }
 }
 
+// Payment terms the billing settings do not give readably (no row, a text,
+// a figure beyond a 32-bit integer) are the usual 30 days.
+TEST_F(DiarySync, PaymentTermsThatCannotBeReadAreThirtyDays) {
+    struct Case {
+        const char* what;
+        const char* change;  // to the billing settings
+        const char* due;
+        const char* terms;
+    } cases[] = {
+        {"fourteen days", "UPDATE trb_settings SET payment_terms_days = 14", "2024-05-15", "14"},
+        {"no settings row", "DELETE FROM trb_settings", "2024-05-31", "30"},
+        {"a text", "UPDATE trb_settings SET payment_terms_days = 'fourteen'", "2024-05-31", "30"},
+        {"beyond 32 bits", "UPDATE trb_settings SET payment_terms_days = 4294967310", "2024-05-31", "30"},
+    };
+    for (const auto& c : cases) {
+        const std::string m = make_matter(c.what);
+        exec("INSERT INTO trb_settings (id, updated_at) VALUES ('default', 'x') ON CONFLICT(id) DO NOTHING");
+        exec(c.change);
+        const std::string number = "INV-" + m;
+        exec("INSERT INTO trb_invoices (id, matter_id, invoice_number, status, issued_at, created_at, updated_at) "
+             "VALUES ('inv-' || ?1, ?1, ?2, 'issued', '2024-05-01T09:00:00Z', 'x', 'x')",
+             m, number);
+        sync(m);
+        const json d = by_key(m).at("trb:invoice:inv-" + m);
+        EXPECT_EQ(d["due_date"], c.due) << c.what;
+        EXPECT_EQ(d["description"], "Synced from Time & Billing invoice " + number +
+                                        " (issued 2024-05-01T09:00:00Z, " + c.terms + " day terms).")
+            << c.what;
+    }
+}
+
 TEST_F(DiarySync, TheFirstRunRegistersTheDiaryAndCompletedRowsKeepTheirContent) {
     const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
     exec("DELETE FROM matter_tool_data WHERE matter_id = ?1", m);
