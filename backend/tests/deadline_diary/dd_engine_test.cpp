@@ -279,7 +279,9 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
         {"key":"g","status":"ordered","ordered_date":"2024-03-01x"},
         {"key":"h","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":-1},
         {"key":"i","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":9223372036854775807},
-        {"key":"j","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":9223372036854775808}]})"));
+        {"key":"j","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":9223372036854775808},
+        {"status":"ordered","ordered_date":"2024-03-01"},
+        {"key":"k","status":7,"title":null,"ordered_date":"2024-03-01"}]})"));
     std::vector<std::pair<std::string, std::optional<std::string>>> got;
     for (const auto& i : searches.items) got.emplace_back(i.source_key, i.due_date);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, std::optional<std::string>>>{
@@ -291,9 +293,13 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
                        {"sdd:item:g", "2024-03-01x"},
                        {"sdd:item:h", "2024-02-29"},
                        {"sdd:item:i", std::nullopt},  // beyond the calendar: kept, undated
-                       {"sdd:item:j", "2024-03-15"}}));
+                       {"sdd:item:j", "2024-03-15"},
+                       {"sdd:item:k", "2024-03-15"}}));
     EXPECT_EQ(searches.items[0].title, "Search: Planning");
     EXPECT_EQ(searches.items[0].description, "Synced search item (ordered) from Searches & Due Diligence.");
+    // A title or status that is no text: the key names the search, the status is left blank.
+    EXPECT_EQ(searches.items.back().title, "Search: k");
+    EXPECT_EQ(searches.items.back().description, "Synced search item () from Searches & Due Diligence.");
     EXPECT_EQ(searches.items[0].tool_links, (std::vector<ToolLink>{{"searches-due-diligence", "Searches & Due Diligence", std::nullopt}}));
 
     auto invoices = tb::billing::invoice_dated_facts_of(std::nullopt, {{"i1", "INV-7", "2024-05-01T09:00:00Z"},

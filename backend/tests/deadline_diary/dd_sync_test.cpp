@@ -88,46 +88,63 @@ TEST_F(DiarySync, EachSourceGivesItsItems) {
         const char* category;
         const char* risk;
         const char* link;
+        const char* tool;
+        const char* ref;  // where in the source the date was found
     };
     const Expect expected[] = {
         {"hub:completion", "2025-07-01", "high", true, "Completion", "Synced from Case Hub key date: Completion",
-         "key_dates", "medium", "Case Hub"},
+         "key_dates", "medium", "Case Hub", "case-hub", "completion"},
         {"hub:requisitions_replied", "2025-06-20", "normal", false, "Requisitions replied",
-         "Synced from Case Hub key date: Requisitions replied", "key_dates", "medium", "Case Hub"},
+         "Synced from Case Hub key date: Requisitions replied", "key_dates", "medium", "Case Hub",
+         "case-hub", "requisitions_replied"},
         {"cfs:proposed_completion", "2025-07-04", "critical", true, "Proposed completion (Contract for Sale)",
-         "Synced from Contract for Sale proposed completion date.", "completion", "high", "Contract for Sale"},
+         "Synced from Contract for Sale proposed completion date.", "completion", "high", "Contract for Sale",
+         "contract-for-sale", "proposed_completion_date"},
         {"stamp:filing", "2025-08-14", "critical", true, "Stamp duty filing deadline",
-         "Synced from Stamp Duty calculator: Stamp duty filing deadline", "stamp_duty", "critical", "Stamp Duty"},
+         "Synced from Stamp Duty calculator: Stamp duty filing deadline", "stamp_duty", "critical", "Stamp Duty",
+         "stamp-duty", "filing_deadline"},
         {"stamp:payment", "2025-08-15", "critical", true, "Stamp duty payment deadline",
-         "Synced from Stamp Duty calculator: Stamp duty payment deadline", "stamp_duty", "critical", "Stamp Duty"},
+         "Synced from Stamp Duty calculator: Stamp duty payment deadline", "stamp_duty", "critical", "Stamp Duty",
+         "stamp-duty", "payment_deadline"},
         {"rot:completion", "2025-07-02", "high", true, "Completion (Requisitions on Title)",
-         "Synced from Requisitions on Title completion date.", "completion", "high", "Requisitions on Title"},
+         "Synced from Requisitions on Title completion date.", "completion", "high", "Requisitions on Title",
+         "requisitions-on-title", "completion_date"},
         {"sdd:target_search", "2025-06-25", "high", false, "Target search completion",
-         "Synced from Searches & Due Diligence target search completion.", "searches", "medium", "Searches & Due Diligence"},
+         "Synced from Searches & Due Diligence target search completion.", "searches", "medium", "Searches & Due Diligence",
+         "searches-due-diligence", "target_search_completion"},
         {"sdd:item:planning", "2024-03-22", "normal", false, "Search: Planning search",
-         "Synced search item (ordered) from Searches & Due Diligence.", "searches", "medium", "Searches & Due Diligence"},
+         "Synced search item (ordered) from Searches & Due Diligence.", "searches", "medium", "Searches & Due Diligence",
+         "searches-due-diligence", "planning"},
         {"cs:completion", "2025-07-03", "critical", true, "Completion (Closing Statement)",
-         "Synced from Closing Statement completion date.", "completion", "high", "Closing Statement"},
+         "Synced from Closing Statement completion date.", "completion", "high", "Closing Statement",
+         "closing-statement", "completion_date"},
         {"court:filing", "2025-09-01", "critical", true, "Court filing deadline",
-         "Synced from Court Bundle filing deadline.", "litigation", "critical", "Court Bundle"},
+         "Synced from Court Bundle filing deadline.", "litigation", "critical", "Court Bundle",
+         "court-bundle", "filing_deadline"},
         {"ur:due:u1", "2025-08-01", "high", false, "Undertaking due: Discharge mortgage",
-         "Synced undertaking due date from Undertakings Register.", "undertakings", "high", "Undertakings Register"},
+         "Synced undertaking due date from Undertakings Register.", "undertakings", "high", "Undertakings Register",
+         "undertakings-register", "u1"},
         {"ur:reminder:u1", "2025-07-25", "normal", false, "Undertaking reminder: Discharge mortgage",
-         "Synced undertaking reminder date from Undertakings Register.", "undertakings", "medium", "Undertakings Register"},
+         "Synced undertaking reminder date from Undertakings Register.", "undertakings", "medium", "Undertakings Register",
+         "undertakings-register", "u1"},
         {"it:item:ca24", "2025-10-01", "normal", false, "Probate checklist: Form CA24",
-         "Synced inheritance tax checklist item with due date.", "probate", "medium", "Inheritance Tax"},
+         "Synced inheritance tax checklist item with due date.", "probate", "medium", "Inheritance Tax",
+         "inheritance-tax", "ca24"},
         {"intake:completion", "2025-07-01", "high", true, "Completion (Matter Intake)",
-         "Synced from Matter Intake key date: Completion", "key_dates", "medium", "Matter Intake"},
+         "Synced from Matter Intake key date: Completion", "key_dates", "medium", "Matter Intake",
+         "matter-intake", "completion"},
         {"lmud:completion", "2025-07-05", "critical", true, "Completion (Leasehold & MUD)",
-         "Synced from Leasehold & MUD apportionment completion date.", "completion", "high", "Leasehold & MUD"},
+         "Synced from Leasehold & MUD apportionment completion date.", "completion", "high", "Leasehold & MUD",
+         "leasehold-mud", "completion_date"},
         {"lmud:checklist:mgmt", "2025-07-10", "normal", false, "Leasehold checklist: Management pack",
-         "Synced checklist due date from Leasehold & MUD.", "leasehold", "medium", "Leasehold & MUD"},
+         "Synced checklist due date from Leasehold & MUD.", "leasehold", "medium", "Leasehold & MUD",
+         "leasehold-mud", "mgmt"},
         {"pra:lodged", "2025-06-10", "high", false, "PRA lodged",
          "Synced from Land Registry Application Builder lodged date.", "registration", "medium",
-         "Land Registry Application Builder"},
+         "Land Registry Application Builder", "pra-builder", "lodged_date"},
         {"trb:invoice:inv1", "2024-05-31", "normal", false, "Invoice payment due: INV-7",
          "Synced from Time & Billing invoice INV-7 (issued 2024-05-01T09:00:00Z, 30 day terms).", "billing", "medium",
-         "Time & Billing"},
+         "Time & Billing", "time-billing", "inv1"},
     };
     EXPECT_EQ(d.size(), std::size(expected));
     for (const auto& e : expected) {
@@ -141,6 +158,8 @@ TEST_F(DiarySync, EachSourceGivesItsItems) {
         EXPECT_EQ(x["description"], e.description) << e.key;
         EXPECT_EQ(x["category"], e.category) << e.key;
         EXPECT_EQ(x["risk_level"], e.risk) << e.key;
+        EXPECT_EQ(x["source_tool"], e.tool) << e.key;
+        EXPECT_EQ(x["source_ref"], e.ref) << e.key;
         ASSERT_EQ(x["tool_links_json"].size(), 1u) << e.key;
         EXPECT_EQ(x["tool_links_json"][0]["tool_id"], x["source_tool"]) << e.key;
         EXPECT_EQ(x["tool_links_json"][0]["label"], e.link) << e.key;
@@ -202,6 +221,37 @@ TEST_F(DiarySync, AnIssuedUnpaidInvoiceFallsDueByTheFirmsPaymentTerms) {
     }
 }
 
+// Payment terms the billing settings do not give readably (no row, a text,
+// a figure beyond a 32-bit integer) are the usual 30 days.
+TEST_F(DiarySync, PaymentTermsThatCannotBeReadAreThirtyDays) {
+    struct Case {
+        const char* what;
+        const char* change;  // to the billing settings
+        const char* due;
+        const char* terms;
+    } cases[] = {
+        {"fourteen days", "UPDATE trb_settings SET payment_terms_days = 14", "2024-05-15", "14"},
+        {"no settings row", "DELETE FROM trb_settings", "2024-05-31", "30"},
+        {"a text", "UPDATE trb_settings SET payment_terms_days = 'fourteen'", "2024-05-31", "30"},
+        {"beyond 32 bits", "UPDATE trb_settings SET payment_terms_days = 4294967310", "2024-05-31", "30"},
+    };
+    for (const auto& c : cases) {
+        const std::string m = make_matter(c.what);
+        exec("INSERT INTO trb_settings (id, updated_at) VALUES ('default', 'x') ON CONFLICT(id) DO NOTHING");
+        exec(c.change);
+        const std::string number = "INV-" + m;
+        exec("INSERT INTO trb_invoices (id, matter_id, invoice_number, status, issued_at, created_at, updated_at) "
+             "VALUES ('inv-' || ?1, ?1, ?2, 'issued', '2024-05-01T09:00:00Z', 'x', 'x')",
+             m, number);
+        sync(m);
+        const json d = by_key(m).at("trb:invoice:inv-" + m);
+        EXPECT_EQ(d["due_date"], c.due) << c.what;
+        EXPECT_EQ(d["description"], "Synced from Time & Billing invoice " + number +
+                                        " (issued 2024-05-01T09:00:00Z, " + c.terms + " day terms).")
+            << c.what;
+    }
+}
+
 TEST_F(DiarySync, TheFirstRunRegistersTheDiaryAndCompletedRowsKeepTheirContent) {
     const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
     exec("DELETE FROM matter_tool_data WHERE matter_id = ?1", m);
@@ -253,6 +303,68 @@ TEST_F(DiarySync, StaleKeysAreWithdrawnButNeverByAnUnreadSource) {
     exec("UPDATE sd_matter_data SET data_json = '{\"scenarios\":[]}' WHERE matter_id = ?1", m);
     EXPECT_EQ(sync(m)["removed"], 1);
     EXPECT_TRUE(by_key(m).empty());
+}
+
+// A source row marked deleted (a peer's sync or a hand edit leaves the mark)
+// feeds the diary nothing, the tool named nowhere: but the stamp duty
+// document, which its own tool opens whatever the mark says, so the diary
+// keeps the dates the calculator shows.
+TEST_F(DiarySync, ARowMarkedDeletedGivesNothingButTheStampDutyDocumentStillCounts) {
+    struct Source {
+        const char* tool;
+        const char* insert;  // ?1 the matter, the row marked deleted
+        const char* key;
+        bool counts;
+    } sources[] = {
+        {"stamp-duty",
+         R"(INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"scenarios":[{"result":{"filing_deadline":"2025-08-14"}}]}', 'x', 'x', 'x'))",
+         "stamp:filing", true},
+        {"contract-for-sale",
+         R"(INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at, deleted_at) VALUES
+            ('cfs-gone', ?1, 'contract-for-sale', '{"transaction":{"proposedCompletionDate":"2025-07-04"}}', 'x', 'x',
+            'x'))",
+         "cfs:proposed_completion", false},
+        {"requisitions-on-title",
+         R"(INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"meta":{"deadlines":{"completion_date":"2025-07-02"}}}', 'x', 'x', 'x'))",
+         "rot:completion", false},
+        {"searches-due-diligence",
+         R"(INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"meta":{"deadlines":{"completion_date":"2025-07-02"}}}', 'x', 'x', 'x'))",
+         "sdd:completion", false},
+        {"closing-statement",
+         R"(INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"meta":{"completion_date":"2025-07-03"}}', 'x', 'x', 'x'))",
+         "cs:completion", false},
+        {"court-bundle",
+         R"(INSERT INTO cb_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"meta":{"filing_deadline":"2025-09-01"}}', 'x', 'x', 'x'))",
+         "court:filing", false},
+        {"undertakings-register",
+         R"(INSERT INTO ur_undertakings (id, matter_id, title, due_date, created_at, updated_at, deleted_at) VALUES
+            ('u-gone', ?1, 'Lodge deeds', '2025-07-15', 'x', 'x', 'x'))",
+         "ur:due:u-gone", false},
+        {"inheritance-tax",
+         R"(INSERT INTO it_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"checklist":[{"key":"ca24","due_date":"2025-10-01"}]}', 'x', 'x', 'x'))",
+         "it:item:ca24", false},
+        {"matter-intake",
+         R"(INSERT INTO intake_matter_data (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"dates":{"completion":"2025-07-01"}}', 'x', 'x', 'x'))",
+         "intake:completion", false},
+        {"leasehold-mud",
+         R"(INSERT INTO lmud_matter_meta (matter_id, data_json, created_at, updated_at, deleted_at) VALUES (?1,
+            '{"apportionment":{"completion_date":"2025-07-05"}}', 'x', 'x', 'x'))",
+         "lmud:completion", false},
+    };
+    for (const auto& s : sources) {
+        const std::string m = make_matter(s.tool);
+        exec(s.insert, m);
+        const json sources_named = sync(m)["sources"];
+        EXPECT_EQ(by_key(m).count(s.key), s.counts ? 1u : 0u) << s.tool;
+        EXPECT_EQ(sources_named, s.counts ? json::array({s.tool}) : json::array()) << s.tool;
+    }
 }
 
 TEST_F(DiarySync, AnUndertakingChangeResyncsThroughTheHook) {
