@@ -189,6 +189,25 @@ TEST_F(DiaryDeadlines, APostponementKeepsTheRiskTheDeadlineHad) {
     EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", d["id"]}})["risk_level"], "low");
 }
 
+// A postponed deadline keeps being reminded, and from the day it is due:
+// the day it was put off to is the user's note, not a new due date.
+TEST_F(DiaryDeadlines, APostponedDeadlineIsRemindedFromItsDueDate) {
+    const std::string m = make_matter();
+    const json d = create(m, "Searches back", {{"due_date", in_days(20)}});
+    const auto pending = [&] {
+        return text("SELECT group_concat(reminder_date || ':' || offset_days, ',') FROM (SELECT * FROM dd_reminders "
+                    "WHERE deleted_at IS NULL AND status = 'pending' ORDER BY reminder_date)");
+    };
+    ok("dd_postpone_deadline", {{"deadlineId", d["id"]}, {"postponedTo", in_days(40)}, {"postponeReason", nullptr},
+                                {"actorProfileId", nullptr}});
+    EXPECT_EQ(pending(), in_days(13) + ":7," + in_days(17) + ":3," + in_days(19) + ":1");
+    json postponed = ok("dd_get_deadline", {{"deadlineId", d["id"]}});
+    ASSERT_EQ(postponed["status"], "postponed");
+    postponed["due_date"] = in_days(30);
+    ok("dd_update_deadline", {{"deadline", postponed}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(pending(), in_days(23) + ":7," + in_days(27) + ":3," + in_days(29) + ":1");
+}
+
 TEST_F(DiaryDeadlines, AutomaticDeadlinesAreReadOnlyButForTheirStatus) {
     const std::string m = make_matter("Sale", {{"completion", in_days(30)}});
     sync(m);
