@@ -132,6 +132,23 @@ TEST_F(DiaryDeadlines, ACreateThatFailsPartWayLeavesNothing) {
               "Not found: Matter not found: no-such-matter");
 }
 
+// The offsets come from the settings: with a settings row that does not read
+// a replan is refused and its reminders stay as planned, and the reminder
+// list says why rather than showing none due.
+TEST_F(DiaryDeadlines, SettingsThatDoNotReadPlanAndListNothing) {
+    const std::string m = make_matter();
+    json d = create(m, "Searches back", {{"due_date", in_days(20)}});
+    const std::string plan = "SELECT group_concat(id || reminder_date || ifnull(deleted_at, '-'), ',') FROM "
+                             "(SELECT * FROM dd_reminders ORDER BY reminder_date)";
+    const std::string before = text(plan);
+    exec("UPDATE dd_settings SET restrict_diary_by_profile = 'yes' WHERE id = 'default'");
+    const std::string error = "Database error: Invalid column type Text at index: 0, name: restrict_diary_by_profile";
+    d["due_date"] = in_days(30);
+    EXPECT_EQ(fail("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}}), error);
+    EXPECT_EQ(text(plan), before);
+    EXPECT_EQ(fail("dd_list_reminders", with_viewer({{"pendingOnly", nullptr}})), error);
+}
+
 TEST_F(DiaryDeadlines, ADeadlineTakingAHeldIdOrALiveKeyIsRefusedInWords) {
     const std::string m = make_matter();
     const std::string other = make_matter("Other");
