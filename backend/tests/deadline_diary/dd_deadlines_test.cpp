@@ -132,6 +132,23 @@ TEST_F(DiaryDeadlines, ACreateThatFailsPartWayLeavesNothing) {
               "Not found: Matter not found: no-such-matter");
 }
 
+// The offsets come from the settings: with a settings row that does not read
+// a replan is refused and its reminders stay as planned, and the reminder
+// list says why rather than showing none due.
+TEST_F(DiaryDeadlines, SettingsThatDoNotReadPlanAndListNothing) {
+    const std::string m = make_matter();
+    json d = create(m, "Searches back", {{"due_date", in_days(20)}});
+    const std::string plan = "SELECT group_concat(id || reminder_date || ifnull(deleted_at, '-'), ',') FROM "
+                             "(SELECT * FROM dd_reminders ORDER BY reminder_date)";
+    const std::string before = text(plan);
+    exec("UPDATE dd_settings SET restrict_diary_by_profile = 'yes' WHERE id = 'default'");
+    const std::string error = "Database error: Invalid column type Text at index: 0, name: restrict_diary_by_profile";
+    d["due_date"] = in_days(30);
+    EXPECT_EQ(fail("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}}), error);
+    EXPECT_EQ(text(plan), before);
+    EXPECT_EQ(fail("dd_list_reminders", with_viewer({{"pendingOnly", nullptr}})), error);
+}
+
 TEST_F(DiaryDeadlines, ADeadlineTakingAHeldIdOrALiveKeyIsRefusedInWords) {
     const std::string m = make_matter();
     const std::string other = make_matter("Other");
@@ -187,6 +204,25 @@ TEST_F(DiaryDeadlines, APostponementKeepsTheRiskTheDeadlineHad) {
     EXPECT_EQ(postponed["postponed_to"], in_days(1));
     EXPECT_EQ(postponed["risk_level"], "low");
     EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", d["id"]}})["risk_level"], "low");
+}
+
+// A postponed deadline keeps being reminded, and from the day it is due:
+// the day it was put off to is the user's note, not a new due date.
+TEST_F(DiaryDeadlines, APostponedDeadlineIsRemindedFromItsDueDate) {
+    const std::string m = make_matter();
+    const json d = create(m, "Searches back", {{"due_date", in_days(20)}});
+    const auto pending = [&] {
+        return text("SELECT group_concat(reminder_date || ':' || offset_days, ',') FROM (SELECT * FROM dd_reminders "
+                    "WHERE deleted_at IS NULL AND status = 'pending' ORDER BY reminder_date)");
+    };
+    ok("dd_postpone_deadline", {{"deadlineId", d["id"]}, {"postponedTo", in_days(40)}, {"postponeReason", nullptr},
+                                {"actorProfileId", nullptr}});
+    EXPECT_EQ(pending(), in_days(13) + ":7," + in_days(17) + ":3," + in_days(19) + ":1");
+    json postponed = ok("dd_get_deadline", {{"deadlineId", d["id"]}});
+    ASSERT_EQ(postponed["status"], "postponed");
+    postponed["due_date"] = in_days(30);
+    ok("dd_update_deadline", {{"deadline", postponed}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(pending(), in_days(23) + ":7," + in_days(27) + ":3," + in_days(29) + ":1");
 }
 
 TEST_F(DiaryDeadlines, AutomaticDeadlinesAreReadOnlyButForTheirStatus) {
