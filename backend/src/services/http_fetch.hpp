@@ -82,7 +82,8 @@ Result<GetResponse> get(const GetRequest& request);
 // that is no whole number of MB is given in bytes alone.
 std::string body_limit_text(std::size_t max_body_bytes);
 
-// "404 Not Found": the status with its standard reason phrase.
+// "404 Not Found": the status with its standard reason phrase; a status
+// that has none registered is its number alone.
 std::string status_text(long status);
 
 }  // namespace tb::http

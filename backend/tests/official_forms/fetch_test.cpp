@@ -303,6 +303,23 @@ TEST_F(OfficialFormsFetch, PublisherAnswersThatAreNoForm) {
               "Form LR_FORM_3 is live-fetch but has no fetch_url configured");
 }
 
+// A refusal names the publisher's status with its standard phrase, whichever
+// it is, and a status no registry names by its number alone.
+TEST_F(OfficialFormsFetch, AnErrorStatusIsNamedWithItsStandardPhrase) {
+    const std::string from = " from https://www.tailte.ie/en/registration/land-registry-forms/lr-form-17.pdf";
+    struct Case {
+        int status;
+        std::string named;
+    };
+    for (const Case& c : {Case{403, "403 Forbidden"}, Case{413, "413 Content Too Large"},
+                          Case{451, "451 Unavailable For Legal Reasons"}, Case{507, "507 Insufficient Storage"},
+                          Case{511, "511 Network Authentication Required"}, Case{599, "599"}}) {
+        publisher.status = c.status;
+        EXPECT_EQ(fail("of_fetch_form", {{"id", "of-lr17-001"}}), "Form fetch HTTP " + c.named + from);
+    }
+    EXPECT_FALSE(fs::exists(cached()));
+}
+
 // The file a download is stored as follows the answer's type before the
 // address's ending, and the address before a Word type: a PDF served from a
 // ".docx" address is kept as a PDF, with no placeholders.
