@@ -154,23 +154,7 @@ Result<GetResponse> perform(const GetRequest& limits, const SendRequest* send) {
 
     CURLcode rc = curl_easy_perform(c);
     if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) return AppError::other(body_limit_text(limits.max_body_bytes));
-    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused)) {
-        std::string said = err[0] ? std::string(err) : std::string(curl_easy_strerror(rc));
-        // An interim answer (1xx) or a redirect being followed is not the
-        // final one: a failure after it is still a service not reached.
-        const bool final_head = t.head_done && t.status >= 200 &&
-                                !(!send && t.status >= 300 && t.status < 400 && t.headers.count("location"));
-        if (!limits.answer_body_errors || !final_head) return AppError::other(said);
-        GetResponse cut;
-        cut.status = t.status;
-        cut.body_error = std::move(said);
-        return cut;
-    }
-
     GetResponse out;
-    long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    out.status = code ? code : t.status;
     auto header = [&](const char* name) -> std::optional<std::string> {
         auto it = t.headers.find(name);
         if (it == t.headers.end()) return std::nullopt;
@@ -179,6 +163,22 @@ Result<GetResponse> perform(const GetRequest& limits, const SendRequest* send) {
     out.content_type = text::lower_ascii(header("content-type").value_or(""));
     out.etag = header("etag");
     out.last_modified = header("last-modified");
+    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused)) {
+        std::string said = err[0] ? std::string(err) : std::string(curl_easy_strerror(rc));
+        // An interim answer (1xx) or a redirect being followed is not the
+        // final one: a failure after it is still a service not reached.
+        const bool final_head = t.head_done && t.status >= 200 &&
+                                !(!send && t.status >= 300 && t.status < 400 && t.headers.count("location"));
+        if (!limits.answer_body_errors || !final_head) return AppError::other(said);
+        // The final answer's status and headers stand; only its body is lost.
+        out.status = t.status;
+        out.body_error = std::move(said);
+        return out;
+    }
+
+    long code = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    out.status = code ? code : t.status;
     out.body = std::move(t.body);
     out.refused = t.refused;
     return out;

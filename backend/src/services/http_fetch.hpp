@@ -34,8 +34,8 @@ struct GetRequest {
     std::optional<std::string> refuse_content_type;
     // When set, a transfer that fails once the final answer's status and
     // headers have come (the connection cut or timed out inside the body) is
-    // answered, not failed: the response carries that status and the
-    // transfer's description in `body_error`, its body empty. A caller can
+    // answered, not failed: the response carries that status and headers and
+    // the transfer's description in `body_error`, its body empty. A caller can
     // then tell a service it never reached from a body it could not read.
     bool answer_body_errors = false;
 };
