@@ -154,23 +154,7 @@ Result<GetResponse> perform(const GetRequest& limits, const SendRequest* send) {
 
     CURLcode rc = curl_easy_perform(c);
     if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) return AppError::other(body_limit_text(limits.max_body_bytes));
-    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused)) {
-        std::string said = err[0] ? std::string(err) : std::string(curl_easy_strerror(rc));
-        // An interim answer (1xx) or a redirect being followed is not the
-        // final one: a failure after it is still a service not reached.
-        const bool final_head = t.head_done && t.status >= 200 &&
-                                !(!send && t.status >= 300 && t.status < 400 && t.headers.count("location"));
-        if (!limits.answer_body_errors || !final_head) return AppError::other(said);
-        GetResponse cut;
-        cut.status = t.status;
-        cut.body_error = std::move(said);
-        return cut;
-    }
-
     GetResponse out;
-    long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    out.status = code ? code : t.status;
     auto header = [&](const char* name) -> std::optional<std::string> {
         auto it = t.headers.find(name);
         if (it == t.headers.end()) return std::nullopt;
@@ -179,6 +163,22 @@ Result<GetResponse> perform(const GetRequest& limits, const SendRequest* send) {
     out.content_type = text::lower_ascii(header("content-type").value_or(""));
     out.etag = header("etag");
     out.last_modified = header("last-modified");
+    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused)) {
+        std::string said = err[0] ? std::string(err) : std::string(curl_easy_strerror(rc));
+        // An interim answer (1xx) or a redirect being followed is not the
+        // final one: a failure after it is still a service not reached.
+        const bool final_head = t.head_done && t.status >= 200 &&
+                                !(!send && t.status >= 300 && t.status < 400 && t.headers.count("location"));
+        if (!limits.answer_body_errors || !final_head) return AppError::other(said);
+        // The final answer's status and headers stand; only its body is lost.
+        out.status = t.status;
+        out.body_error = std::move(said);
+        return out;
+    }
+
+    long code = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    out.status = code ? code : t.status;
     out.body = std::move(t.body);
     out.refused = t.refused;
     return out;
@@ -234,36 +234,70 @@ std::string body_limit_text(std::size_t max_body_bytes) {
 }
 
 std::string status_text(long status) {
+    // Every status the HTTP status code registry names, with its phrase there
+    // (a publisher may answer any of them); an unregistered one is its number.
     static const std::map<long, const char*> reasons = {
+        {100, "Continue"},
+        {101, "Switching Protocols"},
+        {102, "Processing"},
+        {103, "Early Hints"},
         {200, "OK"},
         {201, "Created"},
         {202, "Accepted"},
+        {203, "Non-Authoritative Information"},
         {204, "No Content"},
+        {205, "Reset Content"},
         {206, "Partial Content"},
+        {207, "Multi-Status"},
+        {208, "Already Reported"},
+        {226, "IM Used"},
         {300, "Multiple Choices"},
         {301, "Moved Permanently"},
         {302, "Found"},
         {303, "See Other"},
         {304, "Not Modified"},
+        {305, "Use Proxy"},
         {307, "Temporary Redirect"},
         {308, "Permanent Redirect"},
         {400, "Bad Request"},
         {401, "Unauthorized"},
+        {402, "Payment Required"},
         {403, "Forbidden"},
         {404, "Not Found"},
         {405, "Method Not Allowed"},
         {406, "Not Acceptable"},
+        {407, "Proxy Authentication Required"},
         {408, "Request Timeout"},
         {409, "Conflict"},
         {410, "Gone"},
+        {411, "Length Required"},
         {412, "Precondition Failed"},
+        {413, "Content Too Large"},
+        {414, "URI Too Long"},
         {415, "Unsupported Media Type"},
+        {416, "Range Not Satisfiable"},
+        {417, "Expectation Failed"},
+        {421, "Misdirected Request"},
+        {422, "Unprocessable Content"},
+        {423, "Locked"},
+        {424, "Failed Dependency"},
+        {425, "Too Early"},
+        {426, "Upgrade Required"},
+        {428, "Precondition Required"},
         {429, "Too Many Requests"},
+        {431, "Request Header Fields Too Large"},
+        {451, "Unavailable For Legal Reasons"},
         {500, "Internal Server Error"},
         {501, "Not Implemented"},
         {502, "Bad Gateway"},
         {503, "Service Unavailable"},
         {504, "Gateway Timeout"},
+        {505, "HTTP Version Not Supported"},
+        {506, "Variant Also Negotiates"},
+        {507, "Insufficient Storage"},
+        {508, "Loop Detected"},
+        {510, "Not Extended"},
+        {511, "Network Authentication Required"},
     };
     auto it = reasons.find(status);
     return std::to_string(status) + (it == reasons.end() ? "" : std::string(" ") + it->second);

@@ -34,8 +34,8 @@ struct GetRequest {
     std::optional<std::string> refuse_content_type;
     // When set, a transfer that fails once the final answer's status and
     // headers have come (the connection cut or timed out inside the body) is
-    // answered, not failed: the response carries that status and the
-    // transfer's description in `body_error`, its body empty. A caller can
+    // answered, not failed: the response carries that status and headers and
+    // the transfer's description in `body_error`, its body empty. A caller can
     // then tell a service it never reached from a body it could not read.
     bool answer_body_errors = false;
 };
@@ -82,7 +82,8 @@ Result<GetResponse> get(const GetRequest& request);
 // that is no whole number of MB is given in bytes alone.
 std::string body_limit_text(std::size_t max_body_bytes);
 
-// "404 Not Found": the status with its standard reason phrase.
+// "404 Not Found": the status with its standard reason phrase; a status
+// that has none registered is its number alone.
 std::string status_text(long status);
 
 }  // namespace tb::http

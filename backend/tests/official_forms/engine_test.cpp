@@ -214,6 +214,8 @@ TEST(OfficialFormsRules, FormatLabelAndStaleness) {
     EXPECT_EQ(fetched_version_label("LR_17_3", std::string("Tue, 07 Jan 2025 10:00:00 GMT"), "2026-03-02"),
               "LR_17_3 \xE2\x80\x94 fetched Tue, 07 Jan 2025 10:00:00 GMT");
     EXPECT_EQ(fetched_version_label("LR_17_3", std::nullopt, "2026-03-02"), "LR_17_3 \xE2\x80\x94 fetched 2026-03-02");
+    // An empty Last-Modified dates nothing: the label takes the day's date.
+    EXPECT_EQ(fetched_version_label("LR_17_3", std::string(), "2026-03-02"), "LR_17_3 \xE2\x80\x94 fetched 2026-03-02");
 
     using namespace std::chrono;
     const auto now = sys_days(year(2026) / 3 / 2) + hours(12);

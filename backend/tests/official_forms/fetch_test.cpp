@@ -36,6 +36,7 @@ public:
     std::string etag = "\"lr17-v1\"";
     std::string last_modified = "Tue, 07 Jan 2025 10:00:00 GMT";
     int status = 200;
+    bool cut_short = false;  // the connection closed before the announced body has come
 
     StandInPublisher() {
         srv_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -53,6 +54,13 @@ public:
             ++downloads_;
             if (!etag.empty()) res.set_header("ETag", etag);
             if (!last_modified.empty()) res.set_header("Last-Modified", last_modified);
+            if (cut_short) {
+                res.set_content_provider(body.size() + 100, content_type, [this](size_t, size_t, httplib::DataSink& sink) {
+                    sink.write(body.data(), body.size());
+                    return false;
+                });
+                return;
+            }
             res.set_content(body, content_type.c_str());
         });
         port_ = srv_.bind_to_any_port("127.0.0.1");
@@ -278,7 +286,15 @@ TEST_F(OfficialFormsFetch, PublisherAnswersThatAreNoForm) {
               "Form fetch HTTP 404 Not Found from "
               "https://www.tailte.ie/en/registration/land-registry-forms/lr-form-17.pdf");
 
+    // A body cut short is the transfer's own words, not a publisher out of
+    // reach, and leaves no file.
     publisher.status = 200;
+    publisher.cut_short = true;
+    const std::string cut = fail("of_fetch_form", {{"id", "of-lr17-001"}});
+    EXPECT_EQ(cut.rfind("transfer closed with 100 bytes remaining to read", 0), 0u) << cut;
+    EXPECT_FALSE(fs::exists(cached().parent_path()));
+    publisher.cut_short = false;
+
     publisher.content_type = "Text/HTML; charset=utf-8";
     EXPECT_EQ(fail("of_fetch_form", {{"id", "of-lr17-001"}}),
               "Form fetch returned HTML, not a document \xE2\x80\x94 check fetch_url for LR_17_3");
@@ -301,6 +317,23 @@ TEST_F(OfficialFormsFetch, PublisherAnswersThatAreNoForm) {
     exec("UPDATE official_forms SET fetch_url = NULL WHERE id = 'of-lr3-001'");
     EXPECT_EQ(fail("of_fetch_form", {{"id", "of-lr3-001"}}),
               "Form LR_FORM_3 is live-fetch but has no fetch_url configured");
+}
+
+// A refusal names the publisher's status with its standard phrase, whichever
+// it is, and a status no registry names by its number alone.
+TEST_F(OfficialFormsFetch, AnErrorStatusIsNamedWithItsStandardPhrase) {
+    const std::string from = " from https://www.tailte.ie/en/registration/land-registry-forms/lr-form-17.pdf";
+    struct Case {
+        int status;
+        std::string named;
+    };
+    for (const Case& c : {Case{403, "403 Forbidden"}, Case{413, "413 Content Too Large"},
+                          Case{451, "451 Unavailable For Legal Reasons"}, Case{507, "507 Insufficient Storage"},
+                          Case{511, "511 Network Authentication Required"}, Case{599, "599"}}) {
+        publisher.status = c.status;
+        EXPECT_EQ(fail("of_fetch_form", {{"id", "of-lr17-001"}}), "Form fetch HTTP " + c.named + from);
+    }
+    EXPECT_FALSE(fs::exists(cached()));
 }
 
 // The file a download is stored as follows the answer's type before the

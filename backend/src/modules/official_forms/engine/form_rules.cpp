@@ -45,7 +45,9 @@ std::optional<std::string> uploaded_file_format(std::string_view bytes) {
 
 std::string fetched_version_label(std::string_view short_code, const std::optional<std::string>& last_modified,
                                   std::string_view today) {
-    return std::string(short_code) + " \xE2\x80\x94 fetched " + (last_modified ? *last_modified : std::string(today));
+    // An empty Last-Modified dates nothing: the day of the fetch stands in.
+    const bool dated = last_modified && !last_modified->empty();
+    return std::string(short_code) + " \xE2\x80\x94 fetched " + (dated ? *last_modified : std::string(today));
 }
 
 bool is_stale(const std::optional<std::string>& last_fetched, std::chrono::system_clock::time_point now) {

@@ -27,7 +27,7 @@ std::string detect_form_format(std::string_view fetch_url, std::string_view cont
 std::optional<std::string> uploaded_file_format(std::string_view bytes);
 
 // "LR_17_3 — fetched <Last-Modified>", or with `today` ("%Y-%m-%d") when the
-// answer had no Last-Modified.
+// answer had no Last-Modified, or an empty one.
 std::string fetched_version_label(std::string_view short_code, const std::optional<std::string>& last_modified,
                                   std::string_view today);
 

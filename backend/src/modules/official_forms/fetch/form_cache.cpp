@@ -102,6 +102,9 @@ Result<void> download(const fs::path& data_dir, const FormFetchRow& row, bool ha
     req.timeout = std::chrono::seconds(60);
     req.max_body_bytes = kMaxFormBytes;
     req.refuse_content_type = "text/html";
+    // A body cut short is the publisher's answer lost on the way, told apart
+    // from a publisher that never answered.
+    req.answer_body_errors = true;
     // The publisher is asked whether our copy is current only when there is a
     // copy to fall back on: without one, a "not modified" could not be served.
     if (have_cache) {
@@ -124,6 +127,7 @@ Result<void> download(const fs::path& data_dir, const FormFetchRow& row, bool ha
     if (resp.refused || resp.content_type.find("text/html") != std::string::npos)
         return AppError::other("Form fetch returned HTML, not a document \xE2\x80\x94 check fetch_url for " +
                                row.short_code);
+    if (resp.body_error) return AppError::other(*resp.body_error);
 
     std::string format = detect_form_format(*row.fetch_url, resp.content_type, row.file_format);
     TB_TRY(fs::path folder, form_folder(data_dir, row.short_code));

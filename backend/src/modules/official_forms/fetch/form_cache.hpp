@@ -68,8 +68,9 @@ struct FormFetched {
 // stored. Fetch it again."). A form gone meanwhile answers NotFound.
 //
 // Errors: NotFound "Form <id> not found"; Other for a missing address or
-// body, a failed transfer, an HTTP error status or an HTML answer (with the
-// note that the older cached copy was kept, when there is one); Io,
+// body, a failed transfer, an HTTP error status, an HTML answer or a body cut
+// short (with the note that the older cached copy was kept, when there is
+// one); Io,
 // Serialization and Database as their steps fail.
 Result<FormFetched> fetch_official_form(AppState& state, const std::string& form_id, bool force,
                                         bool detect_again = false);
