@@ -450,6 +450,18 @@ TEST_F(ContractStore, SampleContractUsesTheMattersFactsAndKeepsItsChecklist) {
     for (const auto& s : d["searches"]) complete += s["status"] == "complete";
     EXPECT_EQ(complete, 4);
     EXPECT_EQ(d["searches"][3]["title"], "Sheriff and Revenue Sheriff search");
+    // The completed four are the first four by sort order, the rest left pending.
+    std::vector<std::string> completed;
+    for (std::size_t i = 0; i < d["searches"].size(); ++i) {
+        const json& s = d["searches"][i];
+        if (i > 0) {
+            EXPECT_LT(d["searches"][i - 1]["sortOrder"], s["sortOrder"]) << i;
+        }
+        EXPECT_EQ(s["status"], i < 4 ? "complete" : "pending") << s["title"];
+        if (s["status"] == "complete") completed.push_back(s["title"]);
+    }
+    EXPECT_EQ(completed, (std::vector<std::string>{"Land Registry folio search", "Planning search",
+                                                   "Revenue Commissioner search", "Sheriff and Revenue Sheriff search"}));
     EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "12 Oak Avenue, Ranelagh, Dublin 6");
 
     json again = ok("cfs_load_sample_data", {{"matterId", id}});

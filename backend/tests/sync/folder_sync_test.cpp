@@ -264,6 +264,44 @@ TEST_F(FolderSync, AChangeWhosePayloadDoesNotReadGoesOutWithANullPayload) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'processed' AND retry_count = 0"), 2);
 }
 
+// A change file is the same text on every installation whatever order its
+// record was written in: keys in byte order at every depth, arrays in their
+// own order, two spaces a level, text as UTF-8, no line ending at the end;
+// one run time on every file of the run.
+TEST_F(FolderSync, AChangeFileListsTheKeysOfEveryLevelInByteOrder) {
+    sync_to_folder(*state_, folder_.string());
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter_file', 'f1', 'create', "
+         "'{\"title\":\"Lease\",\"id\":\"f1\",\"meta\":{\"b\":[{\"y\":1,\"x\":[]}],\"B\":\"S\xC3\xA9" "an\",\"a\":{}}}', "
+         "'2025-01-01T00:00:01Z'), "
+         "('e2', 'matter_file', 'f2', 'delete', NULL, '2025-01-01T00:00:02Z')");
+    ok("trigger_sync");
+    const std::string file = read(folder_ / "qbr-data/matter_file/f1.json");
+    const std::string at = json::parse(file)["mirrored_at"];
+    EXPECT_EQ(file, "{\n"
+                    "  \"entity_id\": \"f1\",\n"
+                    "  \"entity_type\": \"matter_file\",\n"
+                    "  \"mirrored_at\": \"" + at + "\",\n"
+                    "  \"operation\": \"create\",\n"
+                    "  \"payload\": {\n"
+                    "    \"id\": \"f1\",\n"
+                    "    \"meta\": {\n"
+                    "      \"B\": \"S\xC3\xA9" "an\",\n"
+                    "      \"a\": {},\n"
+                    "      \"b\": [\n"
+                    "        {\n"
+                    "          \"x\": [],\n"
+                    "          \"y\": 1\n"
+                    "        }\n"
+                    "      ]\n"
+                    "    },\n"
+                    "    \"title\": \"Lease\"\n"
+                    "  }\n"
+                    "}");
+    EXPECT_EQ(json::parse(read(folder_ / "qbr-data/matter_file/f2.json"))["mirrored_at"], at);
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(DISTINCT processed_at) FROM sync_outbox"), at);
+}
+
 TEST_F(FolderSync, UnusableNamesNeverBecomePaths) {
     sync_to_folder(*state_, folder_.string());
     exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
