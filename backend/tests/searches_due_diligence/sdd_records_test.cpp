@@ -283,6 +283,9 @@ TEST(SddRecords, ArrayFormsAndTheTwoReaders) {
     EXPECT_EQ(tb::json::from_value<SearchItem>(json::parse(twice)).value().title, "b");
     EXPECT_EQ(text_error<SearchItem>(R"({"key":"k","section":"s","title":"t","status":null,"visible":true,"risk_level":"red"})"),
               "expected value at line 1 column 47");
+    json side_as_number = item;
+    side_as_number["ordered_by"] = 5;
+    EXPECT_EQ(value_error<SearchItem>(side_as_number.dump()), "invalid type: integer `5`, expected string or map");
 
     EXPECT_EQ(text_error<StoredSddDocument>("{}"), "missing field `schema_version` at line 1 column 2");
     json detail_array = json::array();
@@ -341,6 +344,12 @@ TEST(SddRecords, ASearchItemReadsByItsOwnRules) {
          "invalid value: integer `2147483648`, expected i32"},
         {head + R"("status":"ordered","visible":1,"risk_level":"red"})", "invalid type: integer `1`, expected a boolean"},
         {head + R"("status":"ordered","risk_level":null,"visible":true})", "expected value"},
+        {head + R"("status":"ordered","ordered_by":5,)" + tail, "expected value"},
+        {head + R"("status":"ordered","ordered_by":{"vendor":null},"cost_eur":1e2,"Provider":"x",)" + tail,
+         back(R"("status":"ordered","provider":null,"order_reference":null,"cost_eur":100.0,"expected_turnaround_days":null,)"
+              R"("ordered_by":"vendor","ordered_date":null,"received_date":null,"reviewed_date":null,"result_summary":null,"notes":null)")},
+        {head + R"("status":"ordered","expected_turnaround_days":5.0,)" + tail, "invalid type: floating point `5.0`, expected i32"},
+        {head + R"("status":"ordered","visible":null,"risk_level":"red"})", "invalid type: null, expected a boolean"},
         {R"(["k","s","t","ordered",null,null,120,null,null,null,null,null,null,null,true,"red"])",
          back(R"("status":"ordered","provider":null,"order_reference":null,"cost_eur":120.0,"expected_turnaround_days":null,)"
               R"("ordered_by":null,"ordered_date":null,"received_date":null,"reviewed_date":null,"result_summary":null,"notes":null)")},
@@ -365,6 +374,15 @@ TEST(SddRecords, ASearchItemReadsByItsOwnRules) {
     ASSERT_TRUE(list.ok()) << list.error().detail();
     ASSERT_EQ(list.value().size(), 2u);
     EXPECT_EQ(list.value()[1].status, SearchStatus::reviewed);
+    // The two forms mix freely in a list; anything else there fails the list.
+    auto mixed = tb::json::from_text<std::vector<SearchItem>>(
+        "[" + head + R"("status":"ordered",)" + tail + R"(,["k","s","t","received",null,null,null,null,null,null,null,null,null,null,false,"green"]])");
+    ASSERT_TRUE(mixed.ok()) << mixed.error().detail();
+    ASSERT_EQ(mixed.value().size(), 2u);
+    EXPECT_EQ(mixed.value()[1].risk_level, RiskLevel::green);
+    EXPECT_EQ(text_error<std::vector<SearchItem>>("[" + head + R"("status":"ordered",)" + tail + ",5]"),
+              "invalid type: integer `5`, expected struct SearchItem at line 1 column 93");
+    EXPECT_EQ(value_error<std::vector<SearchItem>>(R"(["k"])"), "invalid type: string \"k\", expected struct SearchItem");
 }
 
 // A finding from stored text: its two optional keys written back as null,
