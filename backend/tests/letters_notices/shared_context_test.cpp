@@ -234,6 +234,16 @@ TEST_F(LettersContext, EachSourceFillsOnlyWhatItHas) {
               "- Done last week (" + day_from_today(-7) + ")\n- Put off (" + day_from_today(-3) + ")");
 }
 
+// The matter's key dates are filled as the matter holds them, never put
+// into words: a letter or firm template that prints "Next key date:
+// {{completion_date}}" prints the stored text.
+TEST_F(LettersContext, TheKeyDatesAreFilledAsStored) {
+    matter("m7", "{}", R"({"completion":"2026-07-01","contract_signed":"2026-2-3"})");
+    auto v = context("m7");
+    EXPECT_EQ(v.at("completion_date"), "2026-07-01");
+    EXPECT_EQ(v.at("contract_date"), "2026-2-3");
+}
+
 // The firm's fields come as they are stored, an empty one as the empty text;
 // its website and practising certificate are no merge fields. The day is
 // read again at each call, never kept from the one before.

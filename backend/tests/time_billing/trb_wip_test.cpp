@@ -105,8 +105,9 @@ TEST_F(TrbWip, MattersOverTheThresholdAreCountedOnEachMattersOwnSum) {
 
 // The list is of every live matter carrying work in progress, its time or
 // only its disbursements, by title whatever the case of its first letter
-// (then by id); a matter in the bin is left out of the list and of the
-// firm's figures alike, as it can no longer be opened.
+// (then by id); a matter in the bin is left out of the list, of the firm's
+// figures and of the recent entries beside them alike, as it can no longer
+// be opened. The time list itself still holds its entries.
 TEST_F(TrbWip, TheListHoldsEachLiveMatterWithWorkInProgressByTitle) {
     const std::string lower = new_matter("assignment of 2 Dock Rd", "profile-master", "residential_purchase");
     const std::string binned = new_matter("Boundary dispute", "profile-master", "residential_purchase");
@@ -138,6 +139,16 @@ TEST_F(TrbWip, TheListHoldsEachLiveMatterWithWorkInProgressByTitle) {
     const json s = dashboard();
     EXPECT_EQ(s["total_wip_cents"], 1300);
     EXPECT_DOUBLE_EQ(s["unbilled_hours"].get<double>(), 0.2);
+    auto ids = [](const json& entries) {
+        std::vector<std::string> out;
+        for (const auto& e : entries) out.push_back(e["id"].get<std::string>());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(ids(s["recent_entries"]), (std::vector<std::string>{"billed", "l", "p"}));
+    EXPECT_EQ(ids(ok("trb_list_time_entries",
+                     {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}})),
+              (std::vector<std::string>{"b", "billed", "l", "p"}));
 }
 
 // The count of matters over the threshold that cannot be made is the

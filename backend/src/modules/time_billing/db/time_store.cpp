@@ -178,7 +178,7 @@ Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent, cons
 }
 
 Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEntryFilter& f,
-                                                 const MatterScope& scope) {
+                                                 const MatterScope& scope, bool live_matters_only) {
     if (!scope.every_matter && !scope.profile_id) return std::vector<TimeEntry>{};
     std::string sql = std::string(kEntryColumns) + "WHERE deleted_at IS NULL";
     std::vector<std::string> params;
@@ -200,6 +200,7 @@ Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEn
     if (given(f.date_to)) cond("entry_date <= ?", *f.date_to);
     if (given(f.search)) cond("instr(tb_fold(description), tb_fold(?)) > 0", *f.search);
     if (!scope.every_matter) cond("matter_id IN (SELECT id FROM matters WHERE profile_id = ?)", *scope.profile_id);
+    if (live_matters_only) sql += " AND matter_id IN (SELECT id FROM matters WHERE deleted_at IS NULL)";
     sql += " ORDER BY entry_date DESC, created_at DESC LIMIT 500";
     TB_TRY(db::Statement s, c.prepare(sql));
     for (std::size_t i = 0; i < params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), params[i]));

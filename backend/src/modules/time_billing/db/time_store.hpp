@@ -37,9 +37,11 @@ Result<void> check_time_entry(const TimeEntry& e);
 // read as the entry a save reads, then checked as the save checks it.
 Result<void> check_time_entry_row(const nlohmann::json& row);
 // Live entries that the filter and the scope select, latest date first,
-// then latest created; at most 500.
+// then latest created; at most 500. `live_matters_only` also leaves out the
+// entries of matters in the bin, for lists shown beside figures that leave
+// those matters out.
 Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEntryFilter& filter,
-                                                 const MatterScope& scope);
+                                                 const MatterScope& scope, bool live_matters_only = false);
 // The matter's live entries among `ids` (others are left out, a repeated id
 // gives its row once), oldest date first.
 Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::string& matter_id,

@@ -128,7 +128,10 @@ Result<TrbDashboardStats> trb_dashboard_stats(db::Connection& c, const TrbSettin
                             " GROUP BY matter_id HAVING SUM(amount_cents) > ?2)",
                         p, settings.wip_alert_threshold_cents));
     s.matters_over_threshold = static_cast<std::int32_t>(over);
-    TB_TRY(auto recent, list_time_entries(c, TimeEntryFilter{}, scope));
+    // The recent entries are of the matters the figures above count: one in
+    // the bin can no longer be opened, so its entries are not listed here
+    // (the time list still holds them).
+    TB_TRY(auto recent, list_time_entries(c, TimeEntryFilter{}, scope, true));
     if (recent.size() > 5) recent.resize(5);
     s.recent_entries = std::move(recent);
     return s;
