@@ -2,6 +2,8 @@
 // the draft it touches, are checked against the signed-in session. The master
 // may act for anyone; a solicitor only for themselves.
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "intake/intake_fixture.hpp"
 
@@ -92,6 +94,64 @@ TEST_F(IntakeAccess, NobodySignedInIsRefused) {
     json d = new_draft();
     signed_out();
     for (const auto& c : profile_cases()) EXPECT_EQ(fail(c.command, c.args(d)), kNobody) << c.command;
+}
+
+// A version list that names no intake holds every matter's versions and
+// those of the caller's own drafts, never another fee earner's draft
+// snapshots (their clients' names and addresses). A draft id sent beside a
+// matter id is checked as the draft's own commands check it.
+TEST_F(IntakeAccess, AnotherProfilesDraftVersionsAreNeitherListedNorAddedTo) {
+    const std::string orla = ok("create_profile", {{"input", {{"name", "orla"}, {"display_name", "Orla Keane"}}}})["id"];
+    const std::string matter = finalize(complete_intake())["matter_id"];
+    const std::string opened = ok("intake_save_version", {{"label", "opened"}, {"matterId", matter}})["id"];
+    const auto draft_with_version = [&](const std::string& profile, const std::string& client) {
+        as_solicitor(profile);
+        json d = ok("intake_save_draft", {{"detail", complete_intake(client, "3 Mill Lane, Ennis", profile)}});
+        json v = ok("intake_save_version", {{"label", "first call"}, {"draftId", d["draft_id"]}});
+        return std::pair<std::string, std::string>{d["draft_id"], v["id"]};
+    };
+    const auto [velmor_draft, velmor_version] = draft_with_version("profile-velmor", "Ciarán Doyle");
+    const auto [orla_draft, orla_version] = draft_with_version(orla, "Máire Quinn");
+    const auto listed = [&](const json& args) {
+        std::set<std::string> ids;
+        for (const auto& v : ok("intake_list_versions", args)) ids.insert(v["id"]);
+        return ids;
+    };
+    using Ids = std::set<std::string>;
+
+    const struct {
+        std::string profile;
+        Ids seen;
+    } cases[] = {
+        {"profile-velmor", {opened, velmor_version}},
+        {orla, {opened, orla_version}},
+    };
+    for (const auto& c : cases) {
+        as_solicitor(c.profile);
+        EXPECT_EQ(listed(json::object()), c.seen) << c.profile;
+        EXPECT_EQ(listed({{"matterId", matter}, {"draftId", orla_draft}}), Ids{opened}) << c.profile;
+    }
+    as_master();
+    EXPECT_EQ(listed(json::object()), (Ids{opened, velmor_version, orla_version}));
+    signed_out();
+    EXPECT_EQ(fail("intake_list_versions", json::object()), kNobody);
+
+    // Beside a matter id, another's draft id is refused and nothing stored.
+    as_solicitor();
+    EXPECT_EQ(fail("intake_save_version", {{"label", "x"}, {"matterId", matter}, {"draftId", orla_draft}}),
+              kOtherProfile);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_versions WHERE draft_id = '" + orla_draft + "'"), 1);
+
+    // A version holding both ids restores into the matter alone: the draft
+    // beside it is not written.
+    as_master();
+    const std::string both =
+        ok("intake_save_version", {{"label", "both"}, {"matterId", matter}, {"draftId", orla_draft}})["id"];
+    const auto orlas_before = text("SELECT data_json FROM intake_drafts WHERE id = '" + orla_draft + "'");
+    as_solicitor();
+    EXPECT_EQ(ok("intake_restore_version", {{"versionId", both}})["matter_id"], matter);
+    EXPECT_EQ(fail("intake_restore_version", {{"versionId", orla_version}}), kOtherProfile);
+    EXPECT_EQ(text("SELECT data_json FROM intake_drafts WHERE id = '" + orla_draft + "'"), orlas_before);
 }
 
 }  // namespace

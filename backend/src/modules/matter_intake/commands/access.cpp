@@ -14,4 +14,11 @@ Result<void> require_draft_access(db::Connection& c, const AppState& state, cons
     return require_acting_profile(state, *owner);
 }
 
+Result<std::optional<std::string>> drafts_in_view(const AppState& state) {
+    TB_TRY_VOID(session::check_viewer(state, std::nullopt, false));
+    const Session s = state.session();
+    if (s.is_master) return std::optional<std::string>{};
+    return s.profile_id;
+}
+
 }  // namespace tb::intake

@@ -49,11 +49,14 @@ Result<IntakeVersion> intake_save_version(AppState& state, std::string label, st
     if (draft_id) TB_TRY_VOID(text::check_id_text("Draft id", *draft_id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeVersion> {
+        // A draft id sent beside a matter id is stored on the version, which
+        // then lists among that draft's versions: only whoever may open the
+        // draft may add to it.
+        if (draft_id) TB_TRY_VOID(require_draft_access(c, state, *draft_id));
         IntakeDetail d;
         if (matter_id) {
             TB_TRY(d, load_intake_matter_data(c, *matter_id));
         } else if (draft_id) {
-            TB_TRY_VOID(require_draft_access(c, state, *draft_id));
             TB_TRY(d, load_intake_draft(c, *draft_id));
         } else {
             return AppError::validation("matter_id or draft_id required");
@@ -65,8 +68,17 @@ Result<IntakeVersion> intake_save_version(AppState& state, std::string label, st
 Result<std::vector<IntakeVersion>> intake_list_versions(AppState& state, std::optional<std::string> matter_id,
                                                         std::optional<std::string> draft_id) {
     TB_TRY(auto db, read_db(state));
-    if (!matter_id && draft_id) TB_TRY_VOID(require_draft_access(db.conn(), state, *draft_id));
-    return list_intake_versions(db.conn(), matter_id, draft_id);
+    if (matter_id) return list_intake_versions(db.conn(), matter_id, std::nullopt);
+    if (draft_id) {
+        TB_TRY_VOID(require_draft_access(db.conn(), state, *draft_id));
+        return list_intake_versions(db.conn(), std::nullopt, draft_id);
+    }
+    // With no id the list would hold every draft's snapshot, clients and all:
+    // matters' versions as the matter reads give them, a draft's only to
+    // whoever may open that draft.
+    TB_TRY(auto owner, drafts_in_view(state));
+    if (!owner) return list_intake_versions(db.conn(), std::nullopt, std::nullopt);
+    return list_intake_versions_open_to(db.conn(), *owner);
 }
 
 Result<IntakeDetail> intake_restore_version(AppState& state, std::string version_id) {

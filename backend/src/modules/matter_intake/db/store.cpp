@@ -203,6 +203,15 @@ Result<std::vector<IntakeVersion>> list_intake_versions(db::Connection& c, const
     return db::read_rows<IntakeVersion>(c, base + " ORDER BY created_at DESC", version_from_row);
 }
 
+Result<std::vector<IntakeVersion>> list_intake_versions_open_to(db::Connection& c, const std::string& profile_id) {
+    return db::read_rows<IntakeVersion>(
+        c,
+        std::string("SELECT ") + kVersionColumns +
+            " FROM intake_versions WHERE deleted_at IS NULL AND (matter_id IS NOT NULL OR draft_id IN "
+            "(SELECT id FROM intake_drafts WHERE profile_id = ?1)) ORDER BY created_at DESC",
+        version_from_row, profile_id);
+}
+
 Result<IntakeVersion> read_intake_version(db::Connection& c, const std::string& version_id) {
     return db::read_found<IntakeVersion>(c, "Version",
                                          std::string("SELECT ") + kVersionColumns +

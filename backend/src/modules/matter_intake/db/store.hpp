@@ -55,6 +55,9 @@ Result<IntakeVersion> insert_intake_version(db::Connection& c, const std::option
 // By matter when given, else by draft when given, else all; newest first.
 Result<std::vector<IntakeVersion>> list_intake_versions(db::Connection& c, const std::optional<std::string>& matter_id,
                                                         const std::optional<std::string>& draft_id);
+// Every matter's versions and those of the drafts `profile_id` owns (deleted
+// or not); newest first.
+Result<std::vector<IntakeVersion>> list_intake_versions_open_to(db::Connection& c, const std::string& profile_id);
 Result<IntakeVersion> read_intake_version(db::Connection& c, const std::string& version_id);
 
 }  // namespace tb::intake
