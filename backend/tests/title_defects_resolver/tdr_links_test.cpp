@@ -618,6 +618,40 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     EXPECT_EQ(after["reg_pending_apps"], "pending");
 }
 
+// A finding the searches tool reads goes to the register as that tool reads
+// it: the one-key form of its risk and status and the array form give the
+// names the searches workspace shows; one the tool cannot read still goes,
+// with the texts it holds.
+TEST_F(TdrLinks, AStoredFindingReachesTheRegisterAsTheSearchesToolReadsIt) {
+    struct Case {
+        const char* what;
+        std::string finding;  // as stored
+        json offered;         // id, search key, title, description, risk, status
+    };
+    const std::vector<Case> cases = {
+        {"the one-key forms",
+         R"({"id":"f1","search_key":"flood_risk","title":"F","description":"Zone A","risk":{"red":null},)"
+         R"("status":{"waived":null},"notes":null,"created_at":""})",
+         {"f1", "flood_risk", "F", "Zone A", "red", "waived"}},
+        {"the array form", R"(["f2","planning_search","P","Extension","amber","resolved",null,null,""])",
+         {"f2", "planning_search", "P", "Extension", "amber", "resolved"}},
+        {"a finding the tool cannot read", R"({"id":"f3","title":"B","risk":{"red":null},"status":"open"})",
+         {"f3", "", "B", "", "", "open"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = new_matter("Purchase", "KB-0012");
+        exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", id,
+             R"({"findings":[)" + c.finding + "]}");
+        json context = ok("tdr_get_matter_context", {{"matterId", id}});
+        ASSERT_EQ(context.size(), 1u);
+        ASSERT_EQ(context[0]["findings"].size(), 1u);
+        const json& f = context[0]["findings"][0];
+        EXPECT_EQ(json({f["finding_id"], f["search_key"], f["title"], f["description"], f["risk"], f["status"]}),
+                  c.offered);
+    }
+}
+
 // Each source offers its entry only when it holds something of its own: the
 // case hub its address (even an empty one) or folios, the searches findings
 // or an address, the requisitions a raised item, the contract a record that

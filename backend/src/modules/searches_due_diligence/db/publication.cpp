@@ -35,13 +35,23 @@ Result<published::SearchFacts> search_facts_of(std::string_view stored_text) {
     f.sellers = texts(member(parties, "vendor_names"));
     f.completion_date = published::stored::text_at(doc, "/meta/deadlines/completion_date");
     const Json& findings = member(doc, "findings");
-    // Every element is a finding, one that is no object with none of its
-    // texts: the readers still raise it (as "Finding"), so nothing the
+    // A finding goes out as this tool reads it, so a stored risk or status
+    // in its one-key form ({"red":null}) or a finding kept as an array
+    // reaches the other tools under the names the workspace shows. Every
+    // other element is still a finding, one that is no object with none of
+    // its texts: the readers still raise it (as "Finding"), so nothing the
     // searches record holds drops out of their registers unseen.
     if (findings.is_array())
-        for (const auto& e : findings)
+        for (const auto& e : findings) {
+            if (auto read = json::from_value<Finding>(e); read.ok()) {
+                const Finding& r = read.value();
+                f.findings.push_back({r.id, r.search_key, r.title, r.description,
+                                      std::string(json::enum_name(r.risk)), std::string(json::enum_name(r.status))});
+                continue;
+            }
             f.findings.push_back({text(e, "id"), text(e, "search_key"), text(e, "title"), text(e, "description"),
                                   text(e, "risk"), text(e, "status")});
+        }
     const Json& searches = member(doc, "searches");
     if (searches.is_array())
         for (const auto& e : searches)
