@@ -680,7 +680,11 @@ await h.main(async () => {
       const row = page.getByTestId('it-hub').getByRole('article', { name: 'Estate of Máire Ní Bhriain', exact: true })
       await row.getByRole('button', { name: 'Open case' }).waitFor()
       await row.getByRole('button', { name: 'Case actions' }).click()
-      const actions = await page.getByRole('menuitem').allInnerTexts()
+      // The menu's items as it shows them, once it is open: read at once, a
+      // menu still opening on a busy machine lists none.
+      const items = page.getByRole('menuitem')
+      await items.first().waitFor()
+      const actions = await items.allInnerTexts()
       const want = ['Open', 'Duplicate', 'Export', 'Delete']
       if (JSON.stringify(actions) !== JSON.stringify(want)) throw new Error(`the case offers ${actions.join(', ')}`)
       await page.getByRole('menuitem', { name: 'Export' }).click()

@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // The dedicated tool hubs a solicitor opens from Tools: the court bundle hub
 // keeps "Open bundle workspace" disabled until a template is chosen and a
-// title typed; the title defects and matter intake hubs' case cards archive
-// a case through "Delete" after its confirmation (never silently doing
-// nothing), and a refused archive shows the back end's own reason; the
+// title typed; the title defects, farm and matter intake hubs' case cards
+// delete a case through "Delete" after its confirmation (never silently
+// doing nothing, nor only archiving it: read afresh, no list holds it), and
+// a refused delete shows the back end's own reason; the
 // inheritance tax hub opens with its create-case card; the shared tool hub's
 // case cards open, duplicate and export a case (the hub's words name just
 // those actions). A tool without a page of its own opens through the case
@@ -58,6 +59,13 @@ await h.main(async () => {
     const r = await h.invoke('get_matter', { id })
     return r.ok && r.value?.status !== 'archived'
   }
+  // A deleted case is found by no read: not by its id, nor in the list of
+  // cases of every status, where an archived one would still be.
+  const expectDeleted = async (id) => {
+    if ((await h.invoke('get_matter', { id })).ok) throw new Error('the deleted case is still found by its id')
+    const listed = await call('list_matters', { query: { include_all_profiles: true } })
+    if (listed.some((m) => m.id === id)) throw new Error('the deleted case is still listed')
+  }
 
   await h.check('the shared tool hub duplicates and exports a case from its card, as its words say', async () => {
     const original = await make('Purchase of 9 Strand Road', 'stamp-duty')
@@ -68,6 +76,8 @@ await h.main(async () => {
     await card.getByRole('button', { name: 'Open case' }).waitFor()
     await axe('main')
     await card.getByRole('button', { name: 'Case actions' }).click()
+    // Read once the menu is open: a menu still opening lists no items.
+    await page.getByRole('menuitem').first().waitFor()
     const items = await page.getByRole('menuitem').allInnerTexts()
     if (JSON.stringify(items) !== JSON.stringify(['Open', 'Duplicate', 'Export', 'Delete'])) throw new Error(`the card's actions: ${items.join(', ')}`)
     await page.getByRole('menuitem', { name: 'Duplicate' }).click()
@@ -138,7 +148,7 @@ await h.main(async () => {
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await h.toast('Case deleted').waitFor()
     await card.waitFor({ state: 'detached' })
-    if (await live(gone.id)) throw new Error('the case is still live')
+    await expectDeleted(gone.id)
     if (!(await live(keep.id))) throw new Error('the other case went too')
     return true
   })
@@ -156,7 +166,7 @@ await h.main(async () => {
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await h.toast('Case deleted').waitFor()
     await card.waitFor({ state: 'detached' })
-    if (await live(gone.id)) throw new Error('the case is still live')
+    await expectDeleted(gone.id)
     if (!(await live(keep.id))) throw new Error('the other case went too')
     await h.goto('/tools/title-defects-resolver')
     return true
@@ -200,18 +210,30 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a matter intake case card deletes its case after the confirmation', async () => {
+  await h.check('a matter intake case card deletes its case after the confirmation: read afresh, the hub lists one case fewer and no list holds it, archived or not', async () => {
+    await make('Debt recovery — Harbour Stores', 'matter-intake', 'litigation_general')
     const c = await make('Debt recovery — Quayside Traders', 'matter-intake', 'litigation_general')
     await h.goto('/tools/matter-intake')
-    const card = page.getByRole('article', { name: 'Debt recovery — Quayside Traders', exact: true })
+    const cards = page.getByTestId('matter-card-grid').getByRole('article')
+    const card = page.getByTestId('matter-card-grid').getByRole('article', { name: 'Debt recovery — Quayside Traders', exact: true })
+    const kept = page.getByTestId('matter-card-grid').getByRole('article', { name: 'Debt recovery — Harbour Stores', exact: true })
     await card.waitFor()
+    await kept.waitFor()
+    const before = await cards.count()
     await card.getByRole('button', { name: 'Case actions' }).click()
     await page.getByRole('menuitem', { name: 'Delete' }).click()
-    await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
-    await card.waitFor({ state: 'detached' })
+    const dialog = page.getByRole('dialog', { name: 'Delete case?' })
+    await dialog.getByRole('button', { name: 'Delete' }).click()
+    // The question closes once the back end has answered.
+    await dialog.waitFor({ state: 'detached' })
     // The page itself; a toast fading out is not part of it.
     await axe('main')
-    if (await live(c.id)) throw new Error('the case is still live')
+    // Read afresh: the list the page holds is only what it was told.
+    await page.reload()
+    await kept.waitFor()
+    const after = await cards.count()
+    if (after !== before - 1 || (await card.count())) throw new Error(`read afresh, the hub lists ${after} cases of ${before}, the deleted one ${(await card.count()) ? 'among them' : 'not'}`)
+    await expectDeleted(c.id)
     return true
   })
 

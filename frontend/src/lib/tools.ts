@@ -23,7 +23,7 @@ export interface ToolDefinition {
   subPages: readonly string[]
   /** Further pages of the tool, below the app frame. */
   routes: readonly ToolRoute[]
-  /** Loaded the first time it is rendered; null until the tool's workspace is built (the page shows a placeholder). */
+  /** Loaded the first time it is rendered; null until the tool's workspace is built (the case says it is not available). */
   Workspace: LazyExoticComponent<ComponentType<WorkspaceProps>> | null
   /** The tool's own page at /tools/<id>: a component, "pending" (not built yet), or null for the shared tool hub. */
   Hub: LazyExoticComponent<ComponentType> | 'pending' | null
@@ -363,18 +363,14 @@ export async function notifyMatterSaved(settings: SettingsLike, matterId: string
 }
 
 /**
- * Where a tool opens from a matter: its workspace, its own page (a tool
- * registered with a page and no matter workspace), or nowhere
- * yet — a tool whose screens are not part of this version. Screens say so
- * rather than offer a link to an empty page.
+ * Where a tool opens from a matter: its workspace, or nowhere yet — a tool
+ * whose screens are not part of this version. Screens say so rather than
+ * offer a link to an empty page.
  */
-export type ToolOpening = { kind: 'workspace' } | { kind: 'page'; path: string } | { kind: 'unavailable' }
+export type ToolOpening = { kind: 'workspace' } | { kind: 'unavailable' }
 
 export function toolOpening(tool: ToolDefinition | null | undefined): ToolOpening {
-  if (!tool) return { kind: 'unavailable' }
-  if (tool.Workspace) return { kind: 'workspace' }
-  if (tool.Hub && tool.Hub !== 'pending') return { kind: 'page', path: `/tools/${tool.id}` }
-  return { kind: 'unavailable' }
+  return tool?.Workspace ? { kind: 'workspace' } : { kind: 'unavailable' }
 }
 
 /** The words a screen shows beside a tool that is not part of this version. */

@@ -64,7 +64,7 @@ export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; 
               return (
                 <div key={t.id} className={cn('flex items-start gap-1 rounded-md border', opening.kind !== 'unavailable' && 'hover:bg-accent')} data-testid="attached-tool">
                   {opening.kind === 'unavailable' ? <div className={boxClass}>{body}</div>
-                    : <Link to={opening.kind === 'page' ? opening.path : `/matters/${matter.id}/overview?tool=${t.tool_id}`} className={boxClass}>{body}</Link>}
+                    : <Link to={`/matters/${matter.id}/overview?tool=${t.tool_id}`} className={boxClass}>{body}</Link>}
                   <Button variant="ghost" size="icon" className="m-1" aria-label={`Remove ${def?.name ?? t.tool_id} from this case`} onClick={() => setPendingDetach(t.tool_id)}><Trash2 /></Button>
                 </div>
               )

@@ -10,7 +10,6 @@ import { errorText } from '../../lib/errorText'
 import { toolSubPage } from '../../lib/matters'
 import { useMatter } from '../../lib/matterQueries'
 import { getTool, isMobileTool, isToolEnabled, useOpenedInMobileMode } from '../../lib/tools'
-import ToolWorkspacePlaceholder from '../ToolWorkspacePlaceholder'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
 export interface MatterOutletContext {
@@ -103,10 +102,8 @@ export function MatterToolRoute() {
   if (toolId && phone && !isMobileTool(toolId)) {
     return <div className="flex flex-col items-start gap-3 rounded-md border border-dashed p-6"><p>This tool is available on desktop only. On mobile, open Deadline Diary from the bottom nav or case overview.</p>{back}</div>
   }
-  const tool = getTool(toolId)
-  if (!tool) return <p className="text-muted-foreground">Tool workspace not available for this case.</p>
-  const Workspace = tool.Workspace
-  if (!Workspace) return <ToolWorkspacePlaceholder matterId={matter.id} tool={tool} />
+  const Workspace = getTool(toolId)?.Workspace
+  if (!Workspace) return <p className="text-muted-foreground">Tool workspace not available for this case.</p>
   return (
     <Suspense fallback={<PageSkeleton />}>
       <div data-sub-page={subPage}><Workspace matterId={matter.id} /></div>

@@ -89,14 +89,4 @@ void apply_context_import(RotMatterDetail& d, const MatterContextImport& import)
     }
 }
 
-std::vector<templates::ImportedChecklistItem> collect_raised_requisitions(const std::vector<RotChecklistItem>& items) {
-    std::vector<templates::RequisitionView> views;
-    views.reserve(items.size());
-    for (const auto& i : items) {
-        static constexpr const char* kDisplay[] = {"Pending", "Answered", "Na", "Raised"};
-        views.push_back({i.key, i.section, i.text, i.raised, kDisplay[static_cast<int>(i.status)]});
-    }
-    return templates::collect_raised_requisitions(views);
-}
-
 }  // namespace tb::rot

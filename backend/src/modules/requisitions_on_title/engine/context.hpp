@@ -8,7 +8,6 @@
 
 #include "modules/requisitions_on_title/records/context.hpp"
 #include "modules/requisitions_on_title/records/detail.hpp"
-#include "records/templates/tool_record_utils.hpp"
 #include "services/published/context.hpp"
 
 namespace tb::rot {
@@ -31,8 +30,5 @@ MatterContextImport context_from_contract(const std::string& tool_id, const publ
 // completion date replaced; searches added unless the document already holds
 // one of the same id).
 void apply_context_import(RotMatterDetail& d, const MatterContextImport& import);
-
-// The matter's raised requisitions as the title tools import them.
-std::vector<templates::ImportedChecklistItem> collect_raised_requisitions(const std::vector<RotChecklistItem>& items);
 
 }  // namespace tb::rot
