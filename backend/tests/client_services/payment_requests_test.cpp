@@ -151,7 +151,8 @@ TEST_F(Payments, ClearedCreditsBeyondTheCentsRangeAreHeldThereNotWrapped) {
     EXPECT_EQ(ledger["balance_cents"], std::numeric_limits<std::int64_t>::max());
     for (const auto& f : ledger["compliance_flags"]) EXPECT_NE(f["flag_type"], "negative_balance");
     const json funds = ok("completion_get_dashboard", {{"matterId", id}})["funds_checks"];
-    const auto fees = std::find_if(funds.begin(), funds.end(), [](const json& f) { return f["check_key"] == "search_fees"; });
+    const auto fees =
+        std::find_if(funds.begin(), funds.end(), [](const json& f) { return f["check_key"] == "search_fees"; });
     ASSERT_NE(fees, funds.end());
     EXPECT_EQ((*fees)["auto_met"], true);
     // The safety copy of the matter's ledger, written after each entry, holds it too.

@@ -121,8 +121,8 @@ TEST_F(StoredOrderReading, APositionPast32BitsReadsAsTheNearestAndTheListStands)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
-        const std::string pick =
-            "SELECT " + std::string(c.match) + " FROM " + c.table + " WHERE " + c.rows + " ORDER BY " + c.match + " LIMIT 1";
+        const std::string pick = "SELECT " + std::string(c.match) + " FROM " + c.table + " WHERE " + c.rows +
+                                 " ORDER BY " + c.match + " LIMIT 1";
         const std::string planted = text(pick);
         const json before = c.read();
         ASSERT_TRUE(before.is_array());

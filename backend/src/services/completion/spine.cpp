@@ -200,7 +200,8 @@ Result<std::map<ReadinessRole, RoleFacts>> gather_facts(db::Connection& c, const
         f.document_present = f.document_present || r.document_present;
         f.list_non_empty = f.list_non_empty || r.list_non_empty;
         f.lender_named = f.lender_named || r.lender_named;
-        if (r.accepted_balance_cents) f.balance_cents = add_cents(f.balance_cents.value_or(0), *r.accepted_balance_cents);
+        if (r.accepted_balance_cents)
+            f.balance_cents = add_cents(f.balance_cents.value_or(0), *r.accepted_balance_cents);
     }
     return by_role;
 }
