@@ -3,6 +3,7 @@
 // not at all and moves no balance.
 #include "client_account/ca_fixture.hpp"
 #include "client_services/client_services_fixture.hpp"
+#include <algorithm>
 #include <future>
 #include <limits>
 
@@ -143,6 +144,20 @@ TEST_F(Payments, ClearedCreditsBeyondTheCentsRangeAreHeldThereNotWrapped) {
     EXPECT_EQ(s["outstanding_completion_cents"], 0);
     EXPECT_EQ(fail("payment_request_create", create(id, "completion_funds")),
               "Validation error: No completion balance due \xE2\x80\x94 enter an amount manually.");
+    // The ledger and the completion dashboard add the same receipts, held
+    // alike: the matter shows no negative balance and its money as received
+    // (wrapped, the ledger flagged a negative balance).
+    const json ledger = ok("ca_get_detail", {{"matterId", id}});
+    EXPECT_EQ(ledger["balance_cents"], std::numeric_limits<std::int64_t>::max());
+    for (const auto& f : ledger["compliance_flags"]) EXPECT_NE(f["flag_type"], "negative_balance");
+    const json funds = ok("completion_get_dashboard", {{"matterId", id}})["funds_checks"];
+    const auto fees =
+        std::find_if(funds.begin(), funds.end(), [](const json& f) { return f["check_key"] == "search_fees"; });
+    ASSERT_NE(fees, funds.end());
+    EXPECT_EQ((*fees)["auto_met"], true);
+    // The safety copy of the matter's ledger, written after each entry, holds it too.
+    EXPECT_EQ(vault_copy("matter_tool_data", id + "__client-account")["balance_cents"],
+              std::numeric_limits<std::int64_t>::max());
 }
 
 TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBalance) {

@@ -586,7 +586,7 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
         // A batch whose second template is unknown makes nothing and reports the fault.
         EXPECT_EQ(fail(cmd(t, "batch_generate"),
                        {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id(t, "codicil"), "nope"}}}}}),
-                  "Not found: Template nope")
+                  "Not found: Template not found")
             << t.prefix;
         EXPECT_EQ(ok(cmd(t, "list_generated"), {{"matterId", "m1"}}).size(), 2u) << t.prefix;
         EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "batch_jobs") + " WHERE status = 'failed'"), 1) << t.prefix;

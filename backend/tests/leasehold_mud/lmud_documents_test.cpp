@@ -399,7 +399,7 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     const auto before = count("SELECT COUNT(*) FROM lmud_generated_documents");
     EXPECT_EQ(fail("lmud_batch_generate",
                    {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("house_rules"), "nope", deed}}}}}),
-              "Not found: Template nope");
+              "Not found: Template not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents"), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'failed' AND completed_at IS NOT NULL"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'running'"), 0);

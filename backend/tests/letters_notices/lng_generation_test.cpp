@@ -457,7 +457,7 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
               "completed[]");
     EXPECT_EQ(fail("lng_batch_generate",
                    {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({template_id("file_closure"), "nope"})}}}}),
-              "Not found: Template nope");
+              "Not found: Template not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_batch_jobs WHERE status = 'failed'"), 1);
 
     // The archive is searched as the signed-in profile, whatever the page claims.

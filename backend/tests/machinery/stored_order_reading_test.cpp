@@ -1,7 +1,7 @@
-// A list position stored past 32 bits (a hand-edited or imported row) reads
-// as the nearest value the record holds, so that row is still listed and so
-// is every other: one table over the tools' own lists, each through its
-// command on a real database.
+// A list position or version number stored past 32 bits (a hand-edited or
+// imported row) reads as the nearest value the record holds, so that row is
+// still listed and so is every other: one table over the lists, each through
+// its command on a real database.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -51,6 +51,18 @@ TEST_F(StoredOrderReading, APositionPast32BitsReadsAsTheNearestAndTheListStands)
     exec("INSERT INTO trb_rate_rules (id, label, hourly_rate_cents, created_at, updated_at) VALUES "
          "('rule-a', 'Partner rate', 30000, ?1, ?1), ('rule-b', 'Assistant rate', 15000, ?1, ?1)",
          now);
+    // The completion checklist is made on the dashboard's first read.
+    ok("completion_get_dashboard", {{"matterId", matter}});
+    for (const std::string tool : {"wd", "fls"})
+        for (const char* label : {"First draft", "Second draft"})
+            ok(tool + "_save_draft_version", {{"matterId", matter},
+                                              {"label", label},
+                                              {"detail", ok(tool + "_get_detail", {{"matterId", matter}})},
+                                              {"actorProfileId", nullptr}});
+    exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
+         "VALUES ('firm-a', 'uploaded_a', 'Engagement letter', 'a.docx', 'a.docx', ?1, ?1), "
+         "('firm-b', 'uploaded_b', 'Closing letter', 'b.docx', 'b.docx', ?1, ?1)",
+         now);
 
     const json m = matter;
     const struct {
@@ -60,6 +72,7 @@ TEST_F(StoredOrderReading, APositionPast32BitsReadsAsTheNearestAndTheListStands)
         std::function<json()> read;       // the list as the command answers it
         const char* match = "id";         // the key a listed record has its row's value of
         bool answers_position = true;     // false: the list standing is the check
+        const char* column = "sort_order";
     } cases[] = {
         {"common replies", "rot_common_replies", "deleted_at IS NULL", [&] { return ok("rot_list_common_replies"); }},
         {"search results", "rot_search_results", "deleted_at IS NULL AND matter_id = '" + matter + "'",
@@ -97,25 +110,34 @@ TEST_F(StoredOrderReading, APositionPast32BitsReadsAsTheNearestAndTheListStands)
          "item_key"},
         {"staff", "trb_staff_members", "deleted_at IS NULL", [&] { return ok("trb_list_staff"); }},
         {"rate rules", "trb_rate_rules", "deleted_at IS NULL", [&] { return ok("trb_list_rate_rules"); }},
+        {"certificate of title checklist", "cot_checklist_items", "matter_id = '" + matter + "'",
+         [&] { return ok("completion_get_dashboard", {{"matterId", m}})["cot_items"]; }, "item_key"},
+        {"will draft versions", "wd_draft_versions", "matter_id = '" + matter + "'",
+         [&] { return ok("wd_list_draft_versions", {{"matterId", m}}); }, "id", true, "version_number"},
+        {"separation draft versions", "fls_draft_versions", "matter_id = '" + matter + "'",
+         [&] { return ok("fls_list_draft_versions", {{"matterId", m}}); }, "id", true, "version_number"},
+        {"firm templates", "firm_templates", "deleted_at IS NULL",
+         [&] { return ok("ft_list_templates", {{"toolScope", nullptr}}); }, "id", true, "version_number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
-        const std::string pick =
-            "SELECT " + std::string(c.match) + " FROM " + c.table + " WHERE " + c.rows + " ORDER BY id LIMIT 1";
+        const std::string pick = "SELECT " + std::string(c.match) + " FROM " + c.table + " WHERE " + c.rows +
+                                 " ORDER BY " + c.match + " LIMIT 1";
         const std::string planted = text(pick);
         const json before = c.read();
         ASSERT_TRUE(before.is_array());
         const std::string planted_row = " WHERE " + std::string(c.match) + " = ?1 AND " + c.rows;
-        exec("UPDATE " + std::string(c.table) + " SET sort_order = 4294967296" + planted_row, planted);
+        const std::string set = "UPDATE " + std::string(c.table) + " SET " + c.column + " = ";
+        exec(set + "4294967296" + planted_row, planted);
         const json now_listed = c.read();
         EXPECT_EQ(now_listed.size(), before.size());
         if (c.answers_position) {
             const auto it = std::find_if(now_listed.begin(), now_listed.end(),
                                          [&](const json& r) { return r.at(c.match) == planted; });
-            EXPECT_TRUE(it != now_listed.end() && (*it)["sort_order"] == 2147483647);
+            EXPECT_TRUE(it != now_listed.end() && (*it)[c.column] == 2147483647);
         }
         // Each case meets only its own planted row.
-        exec("UPDATE " + std::string(c.table) + " SET sort_order = 0" + planted_row, planted);
+        exec(set + "0" + planted_row, planted);
     }
     // A save past 32 bits is still refused.
     json rule = ok("trb_list_rate_rules")[0];

@@ -467,7 +467,7 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
     // A batch that names a missing template says so and makes nothing.
     EXPECT_EQ(fail("sda_batch_generate",
                    {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), "nope"})}}}}),
-              "Not found: Template nope");
+              "Not found: Template not found");
     EXPECT_EQ(text("SELECT status || results_json FROM sda_batch_jobs WHERE status NOT IN ('completed')"), "failed[]");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE category = 'bank_mortgage'"), 1);
     // Each declaration of a batch has its own "generate" line, under its

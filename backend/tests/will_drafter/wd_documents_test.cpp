@@ -663,7 +663,7 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
     // undoes the documents already made, their files with them.
     EXPECT_EQ(fail("wd_batch_generate",
                    {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("codicil"), "nope"}}}}}),
-              "Not found: Template nope");
+              "Not found: Template not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_batch_jobs WHERE status = 'failed'"), 1);
     EXPECT_EQ(ok("wd_list_generated", {{"matterId", "m1"}}).size(), 3u);
     const std::int64_t generated = count("SELECT COUNT(*) FROM wd_generated_documents");

@@ -26,7 +26,9 @@ Result<FirmTemplate> read_row(const db::Row& r) {
     t.detected_placeholders = firm_templates::detected_from_column(std::string(detected));
     TB_TRY(std::string_view map, db::col_text_view(r, 8));
     t.placeholder_map = firm_templates::placeholder_map_from_column(std::string(map));
-    TB_TRY(t.version_number, db::col_int32(r, 9));
+    // A count of the template's revisions: one stored past 32 bits reads as
+    // the nearest rather than failing the whole templates list.
+    TB_TRY(t.version_number, db::col_nearest_int32(r, 9));
     TB_TRY(t.migrated_from, db::col_opt_text(r, 10));
     TB_TRY(t.owner_profile_id, db::col_opt_text(r, 11));
     TB_TRY(t.approved_by_profile_id, db::col_opt_text(r, 12));

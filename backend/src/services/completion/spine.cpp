@@ -9,6 +9,7 @@
 #include "base/iso_date.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "repositories/sqlite/case_hub.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -116,8 +117,9 @@ Result<CotChecklistItem> cot_item_from_row(const db::Row& r) {
     TB_TRY(int done, int32_column(r, 2, "completed"));
     i.completed = done != 0;
     i.note = r.text(3);
-    TB_TRY(int order, int32_column(r, 4, "sort_order"));
-    i.sort_order = order;
+    // Only the item's place in the checklist: a stored one past 32 bits goes
+    // to the end rather than failing the whole dashboard.
+    TB_TRY(i.sort_order, db::col_nearest_int32(r, 4));
     return i;
 }
 
@@ -198,7 +200,8 @@ Result<std::map<ReadinessRole, RoleFacts>> gather_facts(db::Connection& c, const
         f.document_present = f.document_present || r.document_present;
         f.list_non_empty = f.list_non_empty || r.list_non_empty;
         f.lender_named = f.lender_named || r.lender_named;
-        if (r.accepted_balance_cents) f.balance_cents = f.balance_cents.value_or(0) + *r.accepted_balance_cents;
+        if (r.accepted_balance_cents)
+            f.balance_cents = add_cents(f.balance_cents.value_or(0), *r.accepted_balance_cents);
     }
     return by_role;
 }

@@ -71,7 +71,9 @@ Result<DraftVersion> map_version(const db::Row& r) {
     DraftVersion v;
     TB_TRY(v.id, db::col_text(r, 0));
     TB_TRY(v.matter_id, db::col_text(r, 1));
-    TB_TRY(v.version_number, db::col_int32(r, 2));
+    // A version's number only orders and names it: one stored past 32 bits
+    // reads as the nearest rather than failing the whole versions list.
+    TB_TRY(v.version_number, db::col_nearest_int32(r, 2));
     TB_TRY(v.label, db::col_text(r, 3));
     TB_TRY(v.snapshot_json, db::col_text(r, 4));
     TB_TRY(auto step, db::col_opt_text(r, 5));
@@ -331,7 +333,7 @@ Result<std::vector<DraftVersionSummary>> version_summaries(db::Connection& c, co
         [](const db::Row& r) -> Result<DraftVersionSummary> {
             DraftVersionSummary s;
             TB_TRY(s.id, db::col_text(r, 0));
-            TB_TRY(s.version_number, db::col_int32(r, 1));
+            TB_TRY(s.version_number, db::col_nearest_int32(r, 1));
             TB_TRY(s.label, db::col_text(r, 2));
             TB_TRY(auto step, db::col_opt_text(r, 3));
             s.wizard_step = wizard_step_from_str(step);

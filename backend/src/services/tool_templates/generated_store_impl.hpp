@@ -325,7 +325,8 @@ Result<std::vector<std::string>> GeneratedStore<Tool, Hit, Audit>::start_batch_j
                                                         "_templates WHERE id = ?1 AND deleted_at IS NULL",
                                                     [](const db::Row& r) { return db::col_text(r, 0); }, id);
         if (!title.ok()) return batch_job_failed(c, job_id, title.error());
-        if (!title.value()) return batch_job_failed(c, job_id, AppError::not_found("Template " + text::shown_value(id)));
+        // In the words a single generation gives for the same template.
+        if (!title.value()) return batch_job_failed(c, job_id, db::not_found("Template"));
         titles.push_back(std::move(*title.value()));
     }
     return titles;

@@ -23,7 +23,9 @@ Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const
     TB_TRY(std::vector<Transaction> rows, list_matter_transactions(c, matter_id));
     std::int64_t balance = 0;
     for (const auto& tx : rows)
-        if (is_cleared_money(tx)) balance += tx.direction == TransactionDirection::credit ? tx.amount_cents : -tx.amount_cents;
+        if (is_cleared_money(tx))
+            balance = tx.direction == TransactionDirection::credit ? completion::add_cents(balance, tx.amount_cents)
+                                                                   : completion::less_cents(balance, tx.amount_cents);
     completion::ReadinessFacts f;
     f.accepted_balance_cents = balance;
     return f;

@@ -3,6 +3,7 @@
 #include "base/euro_text.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
+#include "services/completion/readiness_facts.hpp"
 
 namespace tb::client_account {
 
@@ -11,9 +12,13 @@ bool counts_in_balance(const Transaction& tx) {
 }
 
 std::int64_t ledger_balance(const std::vector<Transaction>& txs) {
+    // A save takes any amount 64 bits hold: the sum is held at the range's
+    // end, so two huge receipts never wrap into a negative balance.
     std::int64_t b = 0;
     for (const auto& t : txs)
-        if (counts_in_balance(t)) b += t.direction == TransactionDirection::credit ? t.amount_cents : -t.amount_cents;
+        if (counts_in_balance(t))
+            b = t.direction == TransactionDirection::credit ? completion::add_cents(b, t.amount_cents)
+                                                            : completion::less_cents(b, t.amount_cents);
     return b;
 }
 
