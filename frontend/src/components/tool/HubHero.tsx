@@ -20,9 +20,11 @@ export interface HubHeroProps {
   /** Shown under the description (the tool's notice, a line about the cases). */
   children?: ReactNode
   iconTestId?: string
+  /** The line naming the tool in capitals; false where the tool's page reads it as written. */
+  upperCase?: boolean
 }
 
-export function HubHero({ toolId, icon, eyebrow, heading, description, actions, children, iconTestId = 'hub-hero-icon' }: HubHeroProps) {
+export function HubHero({ toolId, icon, eyebrow, heading, description, actions, children, iconTestId = 'hub-hero-icon', upperCase = true }: HubHeroProps) {
   const Icon = icon ?? getTool(toolId)?.icon
   return (
     <Card data-testid="hub-hero">
@@ -33,7 +35,7 @@ export function HubHero({ toolId, icon, eyebrow, heading, description, actions, 
           </span>
         )}
         <div className="min-w-0 flex-1 space-y-1">
-          <p className="text-xs font-semibold tracking-wide text-primary uppercase">{eyebrow}</p>
+          <p className={`text-xs font-semibold tracking-wide text-primary${upperCase ? ' uppercase' : ''}`}>{eyebrow}</p>
           <h1 className="text-2xl font-semibold">{heading}</h1>
           <p className="text-sm text-muted-foreground">{description}</p>
           {children}

@@ -75,7 +75,7 @@ export default function InheritanceTaxHub() {
 
   return (
     <div className="space-y-4 p-4" data-testid="it-hub">
-      <HubHero toolId={TOOL_ID} eyebrow="CAT & Probate Assistant" heading="Inheritance Tax Calculator"
+      <HubHero toolId={TOOL_ID} eyebrow="CAT & Probate Assistant" upperCase={false} heading="Inheritance Tax Calculator"
         description="Calculate Irish CAT, track probate steps, and generate grant and beneficiary documents for estate administration matters.">
         <div className="pt-2"><Disclaimer /></div>
       </HubHero>
