@@ -16,7 +16,7 @@
 // with angle brackets and an ampersand (printed as typed), and searches the
 // archive with the box's text as typed, naming the viewer signed in; after a
 // reload nothing typed is lost; the settings page saves, and the firm hub and
-// its guide then show the firm's disclaimer.
+// its guide still carry the tool's own notice, not the saved disclaimer.
 // Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/title-defects-resolver.mjs
@@ -514,16 +514,19 @@ await h.main(async () => {
     return true
   })
 
-  // The firm's own disclaimer stands wherever the tool shows one: on the firm
-  // hub and its guide as on the workspace, not the tool's default text.
-  await h.check('the firm hub and its guide show the disclaimer the settings saved', async () => {
+  // The disclaimer the settings saved heads the settings page and the
+  // documents; the firm hub and its guide carry the tool's own notice.
+  await h.check('the firm hub and its guide carry the tool\u2019s notice, not the disclaimer the settings saved', async () => {
     await h.goto(`/tools/${TOOL}`)
-    const notes = hub.getByRole('note').filter({ hasText: 'Reviewed by a solicitor before issue.' })
-    await notes.first().waitFor()
+    const notice = 'This tool assists with identifying and resolving title defects only. All investigations, risk assessments and generated documents must be reviewed by a qualified solicitor before reliance. Generated content does not constitute legal advice.'
+    const notes = hub.getByRole('note')
+    await notes.filter({ hasText: notice }).first().waitFor()
     await hub.getByRole('tab', { name: 'Guide' }).click()
-    await waitFor(async () => (await notes.count()) === 2, 'the guide\u2019s disclaimer is the firm\u2019s')
+    await hub.getByRole('heading', { name: 'Firm hub guide' }).waitFor()
+    await waitFor(async () => (await notes.filter({ hasText: notice }).count()) === 2, 'the guide\u2019s notice')
+    const saved = await notes.filter({ hasText: 'Reviewed by a solicitor before issue.' }).count()
     const found = await axeViolations(page, '[data-testid="tdr-hub"]')
-    return { pass: found.length === 0, detail: found.join(' | ') }
+    return { pass: saved === 0 && found.length === 0, detail: `the saved disclaimer shown ${saved} times; ${found.join(' | ')}` }
   })
 
   await h.check('the firm hub\'s guide is the firm hub guide with its two cards', async () => {

@@ -121,6 +121,32 @@ await h.main(async () => {
     return true
   })
 
+  // Each hub heads its page in one card: the tool's mark in a large tinted
+  // square beside the heading, the hub's buttons at the right (Settings with
+  // its gear); the button that starts a case is the large one.
+  for (const [toolId, heading, start] of [
+    ['court-bundle', 'Assemble a court bundle', 'Open bundle workspace'],
+    ['inheritance-tax', 'Inheritance Tax Calculator', 'Start estate case'],
+    ['matter-intake', 'Start a new matter', 'Start intake wizard'],
+    ['title-defects-resolver', 'Firm hub', null],
+    ['agricultural-farm', 'Firm hub', null],
+  ]) {
+    await h.check(`the ${toolId} hub heads its page with the tool's mark in a large tinted square${start ? `, "${start}" large` : ''}`, async () => {
+      await h.goto(`/tools/${toolId}`)
+      const hero = page.getByTestId('hub-hero')
+      const title = hero.getByRole('heading', { level: 1, name: heading, exact: true })
+      await title.waitFor()
+      const mark = hero.locator('span:has(> svg)').first()
+      const [box, at, tint] = await Promise.all([mark.boundingBox(), title.boundingBox(), mark.evaluate((el) => getComputedStyle(el).backgroundColor)])
+      const marked = !!box && !!at && box.width >= 56 && box.height >= 56 && box.x + box.width <= at.x && !/rgba\(0, 0, 0, 0\)|transparent/.test(tint)
+      const settings = hero.getByRole('link', { name: 'Settings', exact: true })
+      const gear = (await settings.count()) === 0 || (await settings.locator('svg').count()) === 1
+      const height = start ? (await page.getByRole('button', { name: start, exact: true }).boundingBox())?.height : null
+      const large = !start || height === 44
+      return { pass: marked && gear && large, detail: JSON.stringify({ box, at, tint, gear, height }) }
+    })
+  }
+
   await h.check('a title defects case card deletes its case after the confirmation', async () => {
     const keep = await make('Purchase of Ivy Lodge', 'title-defects-resolver')
     const gone = await make('Purchase of Rose Cottage', 'title-defects-resolver')

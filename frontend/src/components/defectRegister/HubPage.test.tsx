@@ -182,4 +182,26 @@ describe('a register firm hub', () => {
         Object.assign(hubMatters, { list: [], loading: false, error: null })
       }
     })
+
+  // The hub and its guide carry the tool's own notice; the disclaimer a firm
+  // writes in the tool's settings is for its settings page and documents.
+  const notices: [string, string][] = [
+    ['title defects', 'This tool assists with identifying and resolving title defects only. All investigations, risk assessments and generated documents must be reviewed by a qualified solicitor before reliance. Generated content does not constitute legal advice.'],
+    ['farm', 'This tool assists with farm transaction preparation and drafting only. Tax relief eligibility must be verified with Revenue. All outputs must be reviewed by a qualified solicitor. Generated content does not constitute legal or tax advice.'],
+  ]
+  it.each(hubs.map(([tool, hub, kit]) => [tool, hub, kit, notices.find(([t]) => t === tool)![1]] as const))(
+    '(%s) the hub and its guide carry the tool\'s notice, not the settings\' disclaimer', async (_tool, hub, kit, notice) => {
+      vi.clearAllMocks()
+      vi.spyOn(kit.api, 'getSettings').mockResolvedValue({ disclaimer_text: 'Kesterby & Partners: check every output.' } as never)
+      vi.spyOn(kit.api, 'listTemplates').mockResolvedValue([])
+      vi.spyOn(kit, 'searchArchive').mockResolvedValue([])
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(hub)))))
+      await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+      const shown = () => [...document.querySelectorAll('[role="note"]')].map((n) => n.textContent)
+      expect(shown()).toEqual([notice])
+      const guide = [...document.querySelectorAll('[role="tab"]')].find((b) => b.textContent === 'Guide') as HTMLElement
+      await act(async () => guide.click())
+      expect(shown()).toEqual([notice, notice])
+    })
 })

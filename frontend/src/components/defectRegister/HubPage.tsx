@@ -6,9 +6,10 @@
 import { useEffect, useMemo, useState, type ReactNode } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
-import { BookOpen, type LucideIcon } from 'lucide-react'
+import { BookOpen, Settings, type LucideIcon } from 'lucide-react'
 import { toast } from 'sonner'
 import { HubCaseGrid } from '../tool/HubCaseList'
+import { HubHero } from '../tool/HubHero'
 import { Button } from '../ui/button'
 import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/card'
@@ -64,11 +65,11 @@ export interface RegisterHubProps {
   /** How the newest documents lead to their matter's archive. */
   recentAs: 'link' | 'button'
   guide: ReactNode
-  /** The tool's mark beside the heading, where its page shows one. */
+  /** The tool's mark beside the heading, when not the one it is registered with. */
   icon?: LucideIcon
 }
 
-export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide, icon: Icon }: RegisterHubProps) {
+export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide, icon }: RegisterHubProps) {
   const { session } = useProfile()
   const navigate = useNavigate()
   const { matters, loading: mattersLoading, error: mattersError, createMatter } = useMatters()
@@ -185,21 +186,14 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
   const id = (part: string) => `${kit.mark}-new-${part}`
   return (
     <div className="space-y-4 p-4" data-testid={`${kit.mark}-hub`}>
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div className="flex items-start gap-3">
-          {Icon ? <Icon aria-hidden className="mt-1 size-8 shrink-0 text-primary" data-testid={`${kit.mark}-hub-icon`} /> : null}
-          <div>
-          <p className="text-xs uppercase text-muted-foreground">{toolName}</p>
-          <h1 className="text-2xl font-semibold">Firm hub</h1>
-          <p className="text-sm text-muted-foreground">{description}</p>
-          </div>
-        </div>
-        <div className="flex gap-2">
-          <Link className={outlineLinkClass} to={`/${kit.toolId}/settings`}>Settings</Link>
+      <HubHero toolId={kit.toolId} icon={icon} iconTestId={`${kit.mark}-hub-icon`} eyebrow={toolName} heading="Firm hub" description={description}
+        actions={<>
+          <Link className={outlineLinkClass} to={`/${kit.toolId}/settings`}><Settings aria-hidden="true" />Settings</Link>
           <Button disabled={loading || (casesUnread && !!mattersLoading)} onClick={() => void loadSample()}>{loading ? 'Loading…' : 'Load sample'}</Button>
-        </div>
-      </div>
-      <Disclaimer kit={kit} />
+        </>} />
+      {/* The tool's own notice: the disclaimer a firm writes in the tool's
+          settings heads its settings page and its documents, not this page. */}
+      <Disclaimer kit={kit} text={kit.defaultDisclaimer} />
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
         {tiles(figures).map(([label, value, alerting]) => (
           <Card key={label} data-testid={`${kit.mark}-hub-tile`} className={alerting ? 'border-red-600' : ''}>
@@ -248,7 +242,7 @@ function RecentDocument({ kit, hit, as, onOpen }: { kit: DefectRegisterKit; hit:
 export function RegisterHubGuide({ kit, starting }: { kit: DefectRegisterKit; starting: string }) {
   return (
     <div className="space-y-4">
-      <Disclaimer kit={kit} />
+      <Disclaimer kit={kit} text={kit.defaultDisclaimer} />
       <div>
         <h2 className="flex items-center gap-2 text-xl font-semibold"><BookOpen aria-hidden className="size-5" />Firm hub guide</h2>
         <p className="text-sm text-muted-foreground">Practice-wide title defect tracking across all matters.</p>

@@ -10,6 +10,7 @@ import { PageHeader } from '../../components/layout/PageHeader'
 import { MatterCardGrid } from '../../components/matters/MatterCards'
 import { ConfirmDialog, PageSkeleton, SearchInput } from '../../components/common'
 import { Button } from '../../components/ui/button'
+import { HubHero } from '../../components/tool/HubHero'
 import { Card, CardContent } from '../../components/ui/card'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
 import { Field, Input } from '../../components/ui/input'
@@ -180,21 +181,13 @@ function GenericToolHub({ toolId }: { toolId: string }) {
 
   return (
     <div className="space-y-6">
-      <Card>
-        <CardContent className="flex flex-col gap-4 pt-6 sm:flex-row sm:items-start">
-          <span className="flex size-14 shrink-0 items-center justify-center rounded-lg bg-primary/10 text-primary"><Icon aria-hidden="true" className="size-7" /></span>
-          <div className="min-w-0 flex-1 space-y-1">
-            <p className="text-xs font-semibold tracking-wide text-primary uppercase">Tool hub — not the main cases dashboard</p>
-            <h1 className="text-2xl font-semibold">{tool.name}</h1>
-            <p className="text-sm text-muted-foreground">{tool.description}</p>
-            <p className="text-sm text-muted-foreground">Cases listed below belong only to this tool. Use <strong>All cases</strong> in the sidebar to see every case across tools.</p>
-          </div>
-          <div className="flex gap-2">
-            {toolId === 'stamp-duty' && <Button variant="outline" onClick={() => navigate('/stamp-duty/calculator')}>Quick calculator</Button>}
-            <Button size="lg" onClick={() => setNewCaseOpen(true)}><Plus aria-hidden="true" />New case</Button>
-          </div>
-        </CardContent>
-      </Card>
+      <HubHero toolId={toolId} icon={Icon} eyebrow="Tool hub — not the main cases dashboard" heading={tool.name} description={tool.description}
+        actions={<>
+          {toolId === 'stamp-duty' && <Button variant="outline" onClick={() => navigate('/stamp-duty/calculator')}>Quick calculator</Button>}
+          <Button size="lg" onClick={() => setNewCaseOpen(true)}><Plus aria-hidden="true" />New case</Button>
+        </>}>
+        <p className="text-sm text-muted-foreground">Cases listed below belong only to this tool. Use <strong>All cases</strong> in the sidebar to see every case across tools.</p>
+      </HubHero>
       <div className="grid gap-4 sm:grid-cols-3">
         {([['Cases for this tool', cases.length], ['Active', active], ['Archived / other', cases.length - active]] as const).map(([label, n]) => (
           <Card key={label}><CardContent className="pt-6"><p className="text-sm text-muted-foreground">{label}</p><p className="text-2xl font-semibold">{n}</p></CardContent></Card>

@@ -4,7 +4,6 @@
 // its alert counting the matters, and its templates as the library lists them.
 import { RegisterHubGuide, RegisterHubPage, type HubFigures } from '../../components/defectRegister/HubPage'
 import { ToolTemplateList } from '../../components/tool/ToolTemplateList'
-import { Tractor } from 'lucide-react'
 import { Badge } from '../../components/ui/badge'
 import { farmKit } from './kit'
 import { plural } from './rules'
@@ -32,7 +31,6 @@ export default function FarmHub() {
     <RegisterHubPage
       kit={farmKit}
       toolName="Agricultural Land & Farm Transactions Suite"
-      icon={Tractor}
       description="Identify, investigate and resolve title defects across conveyancing matters — risk scoring, resolution packs, scenario analysis and document generation."
       tabBarLabel="Farm transactions hub"
       newCaseDescription="Opens a farm sale or purchase with this tool attached."

@@ -5,6 +5,7 @@ import { useNavigate } from 'react-router-dom'
 import { AlertTriangle } from 'lucide-react'
 import { toast } from 'sonner'
 import { HubCaseGrid } from '../../components/tool/HubCaseList'
+import { HubHero } from '../../components/tool/HubHero'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
@@ -100,18 +101,14 @@ export default function CourtBundleHub() {
 
   return (
     <div className="space-y-4 p-4" data-testid="cb-landing">
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div className="min-w-0 flex-1">
-          <p className="text-xs uppercase text-muted-foreground">Court Bundle Builder</p>
-          <h1 className="text-2xl font-semibold">Assemble a court bundle</h1>
-          <p className="text-sm text-muted-foreground">Pick a template, import PDFs, build your index, run compliance checks, and export a merged bundle. Multiple bundles per matter (core, supplementary, authorities).</p>
-          <p className="mt-2 flex items-start gap-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">
-            <AlertTriangle className="mt-0.5 h-4 w-4 shrink-0" aria-hidden />
-            This tool assists with court bundle assembly and indexing only. Verify pagination, exhibit references, and court-specific requirements before filing. Personal data is stored locally on this device.
-          </p>
-        </div>
-        <Button variant="outline" disabled={loadingSample || !sampleTarget} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample (DEMO-08)'}</Button>
-      </div>
+      <HubHero toolId={TOOL_ID} eyebrow="Court Bundle Builder" heading="Assemble a court bundle"
+        description="Pick a template, import PDFs, build your index, run compliance checks, and export a merged bundle. Multiple bundles per matter (core, supplementary, authorities)."
+        actions={<Button variant="outline" disabled={loadingSample || !sampleTarget} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample (DEMO-08)'}</Button>}>
+        <p className="mt-2 flex items-start gap-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">
+          <AlertTriangle className="mt-0.5 h-4 w-4 shrink-0" aria-hidden />
+          This tool assists with court bundle assembly and indexing only. Verify pagination, exhibit references, and court-specific requirements before filing. Personal data is stored locally on this device.
+        </p>
+      </HubHero>
       <div className="grid gap-2 sm:grid-cols-3">
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Bundle cases</p><p className="text-2xl font-semibold" data-testid="cb-count-cases">{cases.length}</p></CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
@@ -140,7 +137,7 @@ export default function CourtBundleHub() {
             ))}
           </div>
           {chosenTemplate && <p className="text-xs text-muted-foreground">{mode === 'quick' ? 'Quick mode includes required sections only.' : 'Full mode includes all template sections.'}</p>}
-          <Button disabled={creating || !chosen || !title.trim()} onClick={() => void create()}>{creating ? 'Creating…' : 'Open bundle workspace'}</Button>
+          <Button size="lg" disabled={creating || !chosen || !title.trim()} onClick={() => void create()}>{creating ? 'Creating…' : 'Open bundle workspace'}</Button>
         </CardContent>
       </Card>
       <Card>

@@ -5,9 +5,10 @@
 import { useMemo, useState } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { useNavigate } from 'react-router-dom'
-import { Database, Landmark, Play } from 'lucide-react'
+import { Database, Play } from 'lucide-react'
 import { toast } from 'sonner'
 import { HubCaseGrid } from '../../components/tool/HubCaseList'
+import { HubHero } from '../../components/tool/HubHero'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
@@ -74,19 +75,10 @@ export default function InheritanceTaxHub() {
 
   return (
     <div className="space-y-4 p-4" data-testid="it-hub">
-      <Card>
-        <CardHeader>
-          <div className="flex items-start gap-3">
-            <Landmark aria-hidden className="mt-1 h-6 w-6" />
-            <div>
-              <p className="text-xs font-medium text-muted-foreground">CAT &amp; Probate Assistant</p>
-              <h1 className="text-2xl font-semibold">Inheritance Tax Calculator</h1>
-              <p className="text-sm text-muted-foreground">Calculate Irish CAT, track probate steps, and generate grant and beneficiary documents for estate administration matters.</p>
-            </div>
-          </div>
-        </CardHeader>
-        <CardContent><Disclaimer /></CardContent>
-      </Card>
+      <HubHero toolId={TOOL_ID} eyebrow="CAT & Probate Assistant" upperCase={false} heading="Inheritance Tax Calculator"
+        description="Calculate Irish CAT, track probate steps, and generate grant and beneficiary documents for estate administration matters.">
+        <div className="pt-2"><Disclaimer /></div>
+      </HubHero>
       <div className="grid gap-4 lg:grid-cols-[22rem_1fr]" data-testid="it-hub-start">
         <Card>
           <CardHeader><CardTitle className="text-base">Start new estate case</CardTitle><CardDescription>Create a probate matter with CAT calculator and checklist pre-attached.</CardDescription></CardHeader>

@@ -9,6 +9,7 @@ import * as intake from './api'
 import type { IntakeMode, IntakeTemplate } from './api'
 import { ConfirmDialog } from '../../components/common'
 import { HubCaseGrid } from '../../components/tool/HubCaseList'
+import { HubHero } from '../../components/tool/HubHero'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
@@ -119,12 +120,10 @@ export default function MatterIntakeHub() {
 
   return (
     <div className="space-y-6">
-      <header className="space-y-1">
-        <p className="text-xs font-semibold tracking-wide text-primary uppercase">Matter Intake &amp; Client Onboarding</p>
-        <h1 className="text-2xl font-semibold">Start a new matter</h1>
-        <p className="text-sm text-muted-foreground">Guided intake wizard with conflicts screening, AML checklist, risk scoring and document generation. Matters are created only when you finalize.</p>
-      </header>
-      <IntakeDisclaimer />
+      <HubHero toolId="matter-intake" eyebrow="Matter Intake & Client Onboarding" heading="Start a new matter"
+        description="Guided intake wizard with conflicts screening, AML checklist, risk scoring and document generation. Matters are created only when you finalize.">
+        <div className="pt-2"><IntakeDisclaimer /></div>
+      </HubHero>
 
       <section className="space-y-3" aria-labelledby="intake-new">
         <div className="flex flex-wrap items-center justify-between gap-2">
@@ -150,7 +149,7 @@ export default function MatterIntakeHub() {
             </button>
           ))}
         </div>
-        <Button onClick={start} disabled={!templateId || starting}>{starting ? 'Starting…' : 'Start intake wizard'}</Button>
+        <Button size="lg" onClick={start} disabled={!templateId || starting}>{starting ? 'Starting…' : 'Start intake wizard'}</Button>
       </section>
 
       {drafts.length > 0 && (
