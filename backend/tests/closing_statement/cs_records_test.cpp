@@ -236,6 +236,9 @@ TEST(CsRecords, NestedRecordsFromStoredText) {
         {"meta of four", R"(["2026-07-01",null,"EUR","2026.1"])",
          "invalid length 4, expected struct CsMeta with 6 elements at line 1 column 34"},
         {"meta twice", R"({"currency":"EUR","currency":"EUR"})", "duplicate field `currency` at line 1 column 28"},
+        // The column counts bytes: the euro sign before the repeat is three of them.
+        {"meta twice after a euro sign", R"({"currency":"€ EUR","currency":"EUR"})",
+         "duplicate field `currency` at line 1 column 32"},
     };
     for (const auto& c : cases) {
         std::string got = std::string(c.name).rfind("disbursement", 0) == 0 ? text_error<DisbursementLine>(c.text)
