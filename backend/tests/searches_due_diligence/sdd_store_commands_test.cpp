@@ -493,6 +493,21 @@ TEST_F(SddStore, CommonIssuesLibrary) {
     EXPECT_EQ(ok("sdd_list_common_issues")[0]["risk_level"], "amber");
 }
 
+// An entry whose stored times are not times (a hand edit, an old import) is
+// still listed, each time read as now, rather than failing the library.
+TEST_F(SddStore, AnIssueWhoseStoredTimesAreNoTimesListsThemAsNow) {
+    exec("UPDATE sdd_common_issues SET created_at = 'first of March', updated_at = '' WHERE id = 'seed_lis_pendens'");
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    const json list = ok("sdd_list_common_issues");
+    ASSERT_EQ(list.size(), 15u);
+    ASSERT_EQ(list[1]["id"], "seed_lis_pendens");
+    for (const char* field : {"created_at", "updated_at"}) {
+        const auto read = tb::db::parse_rfc3339(list[1][field].get<std::string>());
+        ASSERT_TRUE(read.has_value()) << field << " " << list[1][field];
+        EXPECT_GE(*read, before) << field;
+    }
+}
+
 // What a first start puts in the firm's library, word for word and in its
 // order: each entry's category, title, risk, description and suggested
 // action, as the list answers them, all stamped at one time.

@@ -31,7 +31,7 @@ describe('searches workspace rules', () => {
 
   it('takes a library issue into a finding with its action as notes', () => {
     const issue = { id: 'seed_x', category: 'title', title: 'T', description: 'D', suggested_action: 'A', risk_level: 'red' } as SddCommonIssue
-    expect(libraryFinding(issue, 'k')).toMatchObject({ search_key: 'k', title: 'T', risk: 'red', notes: 'A', common_issue_id: 'seed_x', status: 'open' })
+    expect(libraryFinding(issue, 'k')).toMatchObject({ search_key: 'k', title: 'T', description: 'D', risk: 'red', notes: 'A', common_issue_id: 'seed_x', status: 'open' })
   })
 
   describe('where the engine has no crypto.randomUUID', () => {
