@@ -1,4 +1,5 @@
-// The workspace's failure toasts for "Load sample" and the package export: a
+// The workspace's "Load sample" (busy while it runs, its answer then the
+// document), and its failure toasts and the package export's: a
 // command's refusal (the bridge rejects with the back end's words, a plain
 // string) is told in the action's fixed words alone, while a failure the page
 // raised itself (an error object) says its own message, which no fixed text
@@ -25,6 +26,39 @@ const { screen } = screenEachTest()
 // A stored file with no scenario: nothing is calculated, the buttons stand.
 const stored = { matter_id: 'm1', meta: { simple_view: false, execution_date: null }, scenarios: [], properties: [], parties: [], updated_at: 'stored' }
 
+async function showWorkspace() {
+  api.getDetail.mockResolvedValue(stored)
+  api.getMatterContext.mockResolvedValue([])
+  api.getRateTable.mockReturnValue(new Promise(() => {}))
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } })
+  await act(async () => {
+    screen.root.render(createElement(QueryClientProvider, { client }, createElement(MemoryRouter, null, createElement(StampDutyWorkspace, { matterId: 'm1' }))))
+  })
+  return client
+}
+
+const tabNames = () => [...document.body.querySelectorAll('[role="tab"]')].map((t) => t.textContent)
+
+describe('"Load sample"', () => {
+  // Busy while the command runs; its answer then stands as the document, in
+  // the cache and on screen (the sample's simple view drops the scenarios tab).
+  it('says it is loading, then puts the sample in place and says so', async () => {
+    let answer: (d: unknown) => void = () => {}
+    api.loadSampleData.mockReturnValue(new Promise((resolve) => { answer = resolve }))
+    const client = await showWorkspace()
+    await vi.waitFor(() => buttonNamed('Load sample'))
+    expect(tabNames()).toContain('Scenarios')
+    await act(async () => buttonNamed('Load sample').click())
+    await vi.waitFor(() => expect(buttonNamed('Loading…').disabled).toBe(true))
+    const sample = { ...stored, meta: { simple_view: true, execution_date: '2026-03-01' }, updated_at: 'sample' }
+    await act(async () => answer(sample))
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Sample stamp duty calculation loaded'))
+    expect(client.getQueryData(['stamp-duty', 'm1'])).toEqual(sample)
+    await vi.waitFor(() => expect(tabNames()).not.toContain('Scenarios'))
+    expect(buttonNamed('Load sample').disabled).toBe(false)
+  })
+})
+
 describe('the workspace tells a failed sample or export', () => {
   it.each<[string, 'loadSampleData' | 'exportZip', string, unknown, string]>([
     ['a refused sample', 'loadSampleData', 'Load sample', 'Database error: disk I/O error', 'Failed to load sample data'],
@@ -32,14 +66,8 @@ describe('the workspace tells a failed sample or export', () => {
     ['a refused export', 'exportZip', 'Export package', 'No primary scenario to export', 'Export failed'],
     ['an export the page failed itself', 'exportZip', 'Export package', new Error('The package answer could not be shown'), 'The package answer could not be shown'],
   ])('%s', async (_name, command, button, failure, said) => {
-    api.getDetail.mockResolvedValue(stored)
-    api.getMatterContext.mockResolvedValue([])
-    api.getRateTable.mockReturnValue(new Promise(() => {}))
     api[command].mockRejectedValue(failure)
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } })
-    await act(async () => screen.root.render(
-      createElement(QueryClientProvider, { client }, createElement(MemoryRouter, null, createElement(StampDutyWorkspace, { matterId: 'm1' }))),
-    ))
+    await showWorkspace()
     await vi.waitFor(() => buttonNamed(button))
     await act(async () => buttonNamed(button).click())
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
