@@ -77,6 +77,8 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const view = detail && liveResult ? withPrimary(detail, (s) => ({ ...s, result: liveResult })) : detail
   const primary = view ? primaryScenario(view) : null
 
+  // A refusal is told in the action's fixed words alone; a failure the page
+  // raised itself says its own message, which no fixed text foresaw.
   const sample = useMutation({
     mutationFn: async () => { await saveWaitingEdit(); return sd.loadSampleData(matterId) },
     onSuccess: (d) => {
@@ -84,7 +86,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
       load(d)
       toast.success('Sample stamp duty calculation loaded')
     },
-    onError: (err) => fixedToast('Failed to load sample data', err),
+    onError: (err) => fixedToast('Failed to load sample data', err, { ownErrors: true }),
   })
   const exporting = useMutation({
     mutationFn: async () => { await saveWaitingEdit(); return sd.exportZip(matterId) },
@@ -92,7 +94,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
       toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path).catch((err) => failToast('Download failed', err))
     },
-    onError: (err) => fixedToast('Export failed', err),
+    onError: (err) => fixedToast('Export failed', err, { ownErrors: true }),
   })
 
   // A read that failed never brings the document: the placeholder would
