@@ -469,6 +469,34 @@ TEST_F(LngLibrary, UploadsAreUnlistedWithADecimalHash) {
     for (const auto& l : ok("lng_list_templates", {{"profileId", nullptr}})) EXPECT_NE(l["id"], t["id"]);
 }
 
+// A Word file given to a letter as its first change keeps the text it takes
+// the place of, so a restore is never the only way back; a standalone
+// upload has no earlier state to keep and starts with an empty map.
+TEST_F(LngLibrary, AFirstWordFileSnapshotsTheTextItReplacesAndAnUploadNothing) {
+    const std::string id = template_id("general_chase");
+    const json before = ok("lng_get_template", {{"templateId", id}});
+    const std::string content = tb::branding::base64_encode(docx_of({"Dear {{client_name}},"}));
+    ok("lng_replace_template_docx", {{"templateId", id}, {"fileName", "x.docx"}, {"contentBase64", content}});
+    const json versions = ok("lng_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    EXPECT_EQ(versions[0]["version_number"], 1);
+    const json kept = json::parse(versions[0]["snapshot_json"].get<std::string>());
+    for (const char* key : {"source_type", "body_template", "file_path", "placeholder_map", "version_number",
+                            "customisation_status"})
+        EXPECT_EQ(kept[key], before[key]) << key;
+
+    const json up = ok("lng_upload_docx_template",
+                       {{"fileName", "x.docx"}, {"contentBase64", content}, {"title", "Firm letter"}, {"category", ""}});
+    const json& t = up["template"];
+    EXPECT_EQ(t["placeholder_map"], json::object());
+    EXPECT_EQ(up["detected"][0]["mapped_field_key"], "client_name") << "found, yet left for the firm to map";
+    EXPECT_EQ(t["version_number"], 1);
+    EXPECT_EQ(t["body_template"], "");
+    EXPECT_EQ(t["is_system"], false);
+    EXPECT_EQ(ok("lng_list_template_versions", {{"templateId", t["id"]}}), json::array());
+}
+
 // The list leaves out the once-off slot and a firm's own Word upload (a key
 // of "uploaded" in any letter case and at least one more character, with no
 // parent) but keeps a replacement that names its parent; the slot still
