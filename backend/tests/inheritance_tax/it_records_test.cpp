@@ -293,13 +293,16 @@ TEST_F(ItRecords, TheStoredMetaReadsByItsOwnRules) {
         const char* meta;     // the stored `meta`, as JSON text
         const char* message;  // empty: read, with the catalogue version given
         const char* catalog = "2026.1";
+        const char* mode = "quick";  // as read, and as a save writes it back
     };
     const MetaCase cases[] = {
         {"a new document's form", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", ""},
         {"both notes given as null", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"foreign_assets_notes":null,"notes":null,"catalog_version":"2026.1"})", ""},
         {"the mode as a one-member object and the estate type with an escaped letter",
-         R"({"mode":{ "full" : null },"estate_type":"int\u0065state","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", ""},
-        {"its eight values, both notes null", R"(["full","intestate",false,true,false,null,null,"2019.4"])", "", "2019.4"},
+         R"({"mode":{ "full" : null },"estate_type":"int\u0065state","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", "",
+         "2026.1", "full"},
+        {"its eight values, both notes null", R"(["full","intestate",false,true,false,null,null,"2019.4"])", "", "2019.4",
+         "full"},
         {"a key it does not know", R"({"status":{"x":[1]},"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", ""},
         {"no catalogue version", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false})",
          "missing field `catalog_version`"},
@@ -334,6 +337,10 @@ TEST_F(ItRecords, TheStoredMetaReadsByItsOwnRules) {
             EXPECT_EQ(meta["catalog_version"], c.catalog);
             EXPECT_EQ(meta["foreign_assets_notes"], nullptr);
             EXPECT_EQ(meta["notes"], nullptr);
+            EXPECT_EQ(meta["mode"], std::string(c.mode));
+            // The one-member object is a form read only: a save writes the name.
+            save_detail(get_detail(id));
+            EXPECT_EQ(stored(id)["meta"]["mode"], std::string(c.mode));
             continue;
         }
         ASSERT_FALSE(answer.ok);
