@@ -305,6 +305,62 @@ TEST_F(DiarySync, StaleKeysAreWithdrawnButNeverByAnUnreadSource) {
     EXPECT_TRUE(by_key(m).empty());
 }
 
+// A stored search goes to the diary and the letters as the searches tool
+// reads it: a status in its one-key form and an item kept as an array give
+// the status, title and dates the workspace shows, and a reviewed search is
+// neither due nor outstanding.
+TEST_F(DiarySync, AStoredSearchReachesTheDiaryAsTheSearchesToolReadsIt) {
+    struct Case {
+        const char* what;
+        std::string item;                // as stored
+        std::optional<std::string> due;  // none: not listed
+        const char* title;
+        const char* description;
+        const char* outstanding;  // the letters' outstanding searches
+    };
+    const std::vector<Case> cases = {
+        {"a one-key status, ordered",
+         R"({"key":"planning","section":"planning","title":"Planning search","status":{"ordered":null},)"
+         R"("ordered_date":"2024-03-01","expected_turnaround_days":21,"visible":true,"risk_level":{"amber":null}})",
+         "2024-03-22", "Search: Planning search", "Synced search item (ordered) from Searches & Due Diligence.",
+         "- Planning search"},
+        {"a one-key status, reviewed",
+         R"({"key":"planning","section":"planning","title":"Planning search","status":{"reviewed":null},)"
+         R"("ordered_date":"2024-03-01","reviewed_date":"2024-03-20","visible":true,"risk_level":"amber"})",
+         std::nullopt, nullptr, nullptr, ""},
+        {"an array, issues found",
+         R"(["folio","title","Folio search","issues_found",null,null,85.5,null,"purchaser","2024-04-01",)"
+         R"("2024-04-09",null,"Burden",null,true,"red"])",
+         "2024-04-15", "Search: Folio search", "Synced search item (issues_found) from Searches & Due Diligence.",
+         "- Folio search"},
+        {"an array, reviewed in the one-key form",
+         R"(["folio","title","Folio search",{"reviewed":null},null,null,null,14,null,"2024-04-01",)"
+         R"("2024-04-09","2024-04-10",null,null,true,"red"])",
+         std::nullopt, nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string m = make_matter("Sale");
+        put_document("sdd_matter_data", m, R"({"searches":[)" + c.item + "]}");
+        sync(m);
+        auto d = by_key(m);
+        std::map<std::string, json> searches;
+        for (const auto& [key, row] : d)
+            if (key.rfind("sdd:item:", 0) == 0) searches[key] = row;
+        if (!c.due) {
+            EXPECT_TRUE(searches.empty());
+        } else {
+            ASSERT_EQ(searches.size(), 1u);
+            const json& x = searches.begin()->second;
+            EXPECT_EQ(x["due_date"], *c.due);
+            EXPECT_EQ(x["title"], c.title);
+            EXPECT_EQ(x["description"], c.description);
+        }
+        json letter = ok("lng_preview_once_off", {{"matterId", m}, {"draftHtml", "{{outstanding_searches}}"}});
+        EXPECT_EQ(letter["merged_text"], c.outstanding) << letter.dump();
+    }
+}
+
 // A source row marked deleted (a peer's sync or a hand edit leaves the mark)
 // feeds the diary nothing, the tool named nowhere: but the stamp duty
 // document, which its own tool opens whatever the mark says, so the diary

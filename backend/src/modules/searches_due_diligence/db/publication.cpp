@@ -4,6 +4,7 @@
 
 #include "base/iso_date.hpp"
 #include "modules/searches_due_diligence/records/detail.hpp"
+#include "modules/searches_due_diligence/records/search_item.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/published/stored_json.hpp"
 
@@ -18,6 +19,52 @@ using published::stored::texts;
 
 constexpr const char* kWhat = "searches document";
 constexpr const char* kDocument = "SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL";
+
+// A stored finding or search goes out as this tool's own record reader reads
+// it, so an enum stored in its one-key form ({"red":null}, {"reviewed":null})
+// or a record kept as an array reaches the other tools under the names the
+// workspace shows. An element that reader refuses is read for the texts it
+// holds, so nothing the searches record keeps drops out unseen.
+template <class Record>
+std::optional<Record> as_the_tool_reads(const Json& e) {
+    auto read = json::from_value<Record>(e);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.value());
+}
+
+// Every findings element is a finding, one that is no object with none of its
+// texts: the readers still raise it (as "Finding").
+published::SearchFinding finding_of(const Json& e) {
+    if (auto r = as_the_tool_reads<Finding>(e))
+        return {r->id, r->search_key, r->title, r->description, std::string(json::enum_name(r->risk)),
+                std::string(json::enum_name(r->status))};
+    return {text(e, "id"), text(e, "search_key"), text(e, "title"), text(e, "description"), text(e, "risk"),
+            text(e, "status")};
+}
+
+// A search as it is published, with the turnaround its due date counts from
+// (none: the default).
+struct PublishedSearch {
+    published::SearchEntry entry;
+    std::optional<std::int64_t> turnaround;
+};
+
+// A search element that neither reads as a search nor is an object is none.
+std::optional<PublishedSearch> search_of(const Json& e) {
+    if (auto r = as_the_tool_reads<SearchItem>(e))
+        return PublishedSearch{{r->key, r->title, std::string(json::enum_name(r->status)), r->result_summary,
+                                r->cost_eur, r->ordered_date},
+                               r->expected_turnaround_days};
+    if (!e.is_object()) return std::nullopt;
+    PublishedSearch s{{text(e, "key"), text(e, "title"), text(e, "status"), text(e, "result_summary"),
+                       published::stored::number(e, "cost_eur"), text(e, "ordered_date")},
+                      std::nullopt};
+    const Json& t = member(e, "expected_turnaround_days");
+    if ((t.is_number_integer() || t.is_number_unsigned()) &&
+        !(t.is_number_unsigned() && t.get<std::uint64_t>() > INT64_MAX))
+        s.turnaround = t.get<std::int64_t>();
+    return s;
+}
 
 }  // namespace
 
@@ -35,29 +82,12 @@ Result<published::SearchFacts> search_facts_of(std::string_view stored_text) {
     f.sellers = texts(member(parties, "vendor_names"));
     f.completion_date = published::stored::text_at(doc, "/meta/deadlines/completion_date");
     const Json& findings = member(doc, "findings");
-    // A finding goes out as this tool reads it, so a stored risk or status
-    // in its one-key form ({"red":null}) or a finding kept as an array
-    // reaches the other tools under the names the workspace shows. Every
-    // other element is still a finding, one that is no object with none of
-    // its texts: the readers still raise it (as "Finding"), so nothing the
-    // searches record holds drops out of their registers unseen.
     if (findings.is_array())
-        for (const auto& e : findings) {
-            if (auto read = json::from_value<Finding>(e); read.ok()) {
-                const Finding& r = read.value();
-                f.findings.push_back({r.id, r.search_key, r.title, r.description,
-                                      std::string(json::enum_name(r.risk)), std::string(json::enum_name(r.status))});
-                continue;
-            }
-            f.findings.push_back({text(e, "id"), text(e, "search_key"), text(e, "title"), text(e, "description"),
-                                  text(e, "risk"), text(e, "status")});
-        }
+        for (const auto& e : findings) f.findings.push_back(finding_of(e));
     const Json& searches = member(doc, "searches");
     if (searches.is_array())
         for (const auto& e : searches)
-            if (e.is_object())
-                f.searches.push_back({text(e, "key"), text(e, "title"), text(e, "status"), text(e, "result_summary"),
-                                      published::stored::number(e, "cost_eur"), text(e, "ordered_date")});
+            if (auto s = search_of(e)) f.searches.push_back(std::move(s->entry));
     return f;
 }
 
@@ -86,29 +116,26 @@ Result<published::DatedFacts> search_dated_facts_of(std::string_view stored_text
                              published::FactPriority::high, published::FactRisk::medium, false});
     const Json& searches = member(doc, "searches");
     if (!searches.is_array()) return out;
-    for (const auto& s : searches) {
-        auto key = text(s, "key");
+    for (const auto& e : searches) {
+        auto s = search_of(e);
+        if (!s) continue;
+        const auto& key = s->entry.key;
         if (!key || key->empty()) continue;
-        auto status = text(s, "status");
+        const auto& status = s->entry.status;
         if (status && (*status == "reviewed" || *status == "not_required")) continue;
         // Due when the search was ordered and its turnaround (14 days unless
         // it says otherwise) has run; an order date that is not a date is
         // shown as written.
         std::optional<std::string> due;
-        if (auto ordered = text(s, "ordered_date")) {
-            std::int64_t turnaround = 14;
-            const Json& t = member(s, "expected_turnaround_days");
-            if ((t.is_number_integer() || t.is_number_unsigned()) &&
-                !(t.is_number_unsigned() && t.get<std::uint64_t>() > INT64_MAX))
-                turnaround = t.get<std::int64_t>();
+        if (const auto& ordered = s->entry.ordered_date) {
+            const std::int64_t turnaround = s->turnaround.value_or(14);
             if (auto day = dates::parse_iso_date(*ordered)) {
                 if (auto d = dates::add_days(*day, turnaround)) due = dates::format_iso_date(*d);
             } else {
                 due = *ordered;
             }
         }
-        auto title = text(s, "title");
-        out.facts.push_back({"sdd:item:" + *key, *key, due, "Search: " + title.value_or(*key),
+        out.facts.push_back({"sdd:item:" + *key, *key, due, "Search: " + s->entry.title.value_or(*key),
                              "Synced search item (" + status.value_or("") + ") from Searches & Due Diligence.",
                              "searches", published::FactPriority::normal, published::FactRisk::medium, false});
     }
