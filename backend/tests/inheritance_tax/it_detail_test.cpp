@@ -170,10 +170,15 @@ TEST_F(ItDetail, TheWillDrafterShowsTheStoredCalculation) {
     d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
     d["assets"].push_back(asset("c1", 500000));
     save_detail(d);
-    json estimate = ok("wd_get_detail", {{"matterId", id}})["cat_estimate"];
-    EXPECT_EQ(estimate["source"], "inheritance_tax_tool");
-    EXPECT_EQ(estimate["estimated_estate_value"], 500000.0);
-    EXPECT_NEAR(estimate["estimated_cat_liability"].get<double>(), 33000, 1e-6);
+    // The separation tool's estimate is filled by the same rule.
+    for (const char* read : {"wd_get_detail", "fls_get_detail"}) {
+        SCOPED_TRACE(read);
+        json estimate = ok(read, {{"matterId", id}})["cat_estimate"];
+        EXPECT_EQ(estimate["source"], "inheritance_tax_tool");
+        EXPECT_EQ(estimate["notes"], "Imported from Inheritance Tax tool data.");
+        EXPECT_EQ(estimate["estimated_estate_value"], 500000.0);
+        EXPECT_NEAR(estimate["estimated_cat_liability"].get<double>(), 33000, 1e-6);
+    }
 }
 
 TEST_F(ItDetail, BadDocumentsAreRefusedAndNothingIsStored) {

@@ -201,6 +201,17 @@ TEST(ItEngine, LegaciesComeOutOfTheResidue) {
     EXPECT_EQ(r.beneficiary_results[1].gross_benefit, 300000);
 }
 
+TEST(ItEngine, AnAssetGivenToNoBeneficiaryIsKeptOutOfTheResidue) {
+    // Given to an id no beneficiary holds: part of the estate, not of what
+    // is left to share, and nobody's benefit.
+    InheritanceTaxDetail d = estate("2025-06-30", 800000);
+    d.assets.push_back(cash("a2", 100000, "gone"));
+    auto r = cat_per_beneficiary(d);
+    EXPECT_EQ(r.gross_estate, 900000);
+    ASSERT_EQ(r.beneficiary_results.size(), 1u);
+    EXPECT_EQ(r.beneficiary_results[0].gross_benefit, 800000);
+}
+
 TEST(ItEngine, AResidueThatReachesNobodyIsWarnedOf) {
     InheritanceTaxDetail d = estate("2025-06-30", 500000);
     d.beneficiaries = {person("b1", "One"), person("b2", "Two")};
@@ -249,6 +260,19 @@ TEST(ItEngine, LargeEstatesHighTaxAndMinorsAreWarnedOf) {
     d.assets[0].value = 2000000;
     d.beneficiaries[0].is_minor = false;
     EXPECT_EQ(codes(cat_per_beneficiary(d)), (std::vector<std::string>{"disclaimer"}));
+}
+
+TEST(ItEngine, ATotalOfExactlyOneHundredThousandNeedsNoReview) {
+    // 66,000 + 34,000 (to the last bit) on the 400,000 threshold: the total
+    // is exactly the limit, which warns only above it.
+    InheritanceTaxDetail d = estate("2025-06-30", 0);
+    d.beneficiaries = {person("b1", "One"), person("b2", "Two")};
+    d.assets = {cash("a1", 600000, "b1"), cash("a2", 503030.30303030304, "b2")};
+    CatCalculationResult r = cat_per_beneficiary(d);
+    ASSERT_EQ(r.total_cat, 100000);
+    EXPECT_EQ(codes(r), (std::vector<std::string>{"disclaimer"}));
+    d.assets[1].value += 1;
+    EXPECT_EQ(codes(cat_per_beneficiary(d)), (std::vector<std::string>{"disclaimer", "high_cat"}));
 }
 
 struct Family {

@@ -12,6 +12,7 @@
 #include "base/iso_date.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
+#include "repositories/sqlite/tool_data.hpp"
 #include "services/cat/benefit_tax.hpp"
 #include "services/cat/thresholds.hpp"
 
@@ -222,6 +223,13 @@ std::optional<CalculatedFigures> calculated_figures(std::string_view document_js
     CalculatedFigures f{gross->get<double>(), total->get<double>()};
     if (!std::isfinite(f.gross_estate) || !std::isfinite(f.total_cat)) return std::nullopt;
     return f;
+}
+
+std::optional<CalculatedFigures> stored_calculated_figures(db::Connection& c, std::string_view matter_id,
+                                                           std::string_view tool_id) {
+    auto record = repo::load_tool_data(c, matter_id, tool_id);
+    if (!record.ok() || !record.value()) return std::nullopt;
+    return calculated_figures(record.value()->data_json);
 }
 
 }  // namespace tb::cat

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/sqlite.hpp"
 #include "records/drafting/draft_records.hpp"
 
 namespace tb::cat {
@@ -45,5 +46,13 @@ drafting::CatEstimate estimate_cat_liability(const drafting::StoredPayload& draf
 // `gross_estate` and `total_cat`, only when the text reads and both are
 // numbers (a document not yet calculated has none).
 std::optional<CalculatedFigures> calculated_figures(std::string_view document_json);
+
+// The figures of the estate calculation the matter's tool record under
+// `tool_id` holds (the inheritance tax tool writes a copy of its document
+// there on every save); none when there is no record, it does not read, or it
+// holds no calculation. The drafting tools' estimates show these when there
+// are any.
+std::optional<CalculatedFigures> stored_calculated_figures(db::Connection& c, std::string_view matter_id,
+                                                           std::string_view tool_id);
 
 }  // namespace tb::cat

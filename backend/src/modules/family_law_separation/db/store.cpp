@@ -25,9 +25,12 @@ const FlsStore& fls_store() {
         .recent_documents = [](db::Connection& c, const std::string& matter_id) {
             return list_family_law_generated_documents(c, matter_id);
         },
-        // The separation record's estimate is its own: no inheritance tax
-        // calculation stands in for it.
-        .calculated_tax = {},
+        // As the will does, the estimate shows the matter's inheritance tax
+        // calculation once there is one.
+        .calculated_tax =
+            [](db::Connection& c, const std::string& matter_id) {
+                return cat::stored_calculated_figures(c, matter_id, kInheritanceTaxToolId);
+            },
     });
     return store;
 }

@@ -3,25 +3,11 @@
 #include "modules/will_drafter/db/library.hpp"
 #include "modules/will_drafter/engine/suggestions.hpp"
 #include "modules/will_drafter/tool_id.hpp"
-#include "repositories/sqlite/tool_data.hpp"
 #include "services/drafting/draft_store_impl.hpp"
 
 template class tb::drafting::DraftStore<tb::wills::WdTool>;
 
 namespace tb::wills {
-
-namespace {
-
-// The inheritance tax tool keeps its estate document, with its calculation,
-// in the matter's tool data; the will shows that calculation's figures once
-// there is one. What cannot be read leaves the will's own estimate.
-std::optional<cat::CalculatedFigures> inheritance_tax_figures(db::Connection& c, const std::string& matter_id) {
-    auto record = repo::load_tool_data(c, matter_id, kInheritanceTaxToolId);
-    if (!record.ok() || !record.value()) return std::nullopt;
-    return cat::calculated_figures(record.value()->data_json);
-}
-
-}  // namespace
 
 const drafting::DraftTables& will_tables() {
     static const drafting::DraftTables tables{
@@ -36,7 +22,11 @@ const WillStore& will_store() {
         .recent_documents = [](db::Connection& c, const std::string& matter_id) {
             return wd_documents().list(c, matter_id);
         },
-        .calculated_tax = inheritance_tax_figures,
+        // The will shows the matter's inheritance tax calculation once there is one.
+        .calculated_tax =
+            [](db::Connection& c, const std::string& matter_id) {
+                return cat::stored_calculated_figures(c, matter_id, kInheritanceTaxToolId);
+            },
     });
     return store;
 }
