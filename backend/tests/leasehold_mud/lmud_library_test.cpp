@@ -12,6 +12,7 @@
 
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
+#include "modules/leasehold_mud/records/templates.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/session.hpp"
@@ -216,6 +217,11 @@ TEST_F(LmudLibrary, AVersionIsTheTemplateAsItStoodAndTheDefaultIsKeptOnce) {
     const json snapshot = json::parse(first["snapshot_json"].get<std::string>());
     EXPECT_EQ(snapshot["id"], id);
     EXPECT_EQ(snapshot["body_template"], before["body_template"]);
+    // The snapshot reads back through the template record's own reader.
+    const auto read = tb::json::from_text<tb::leasehold::LmudTemplate>(first["snapshot_json"].get<std::string>());
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_EQ(read.value().id, id);
+    EXPECT_EQ(read.value().body_template, before["body_template"].get<std::string>());
 
     auto defaults = [&](const std::string& template_id) {
         std::vector<json> out;

@@ -393,7 +393,9 @@ TEST_F(SddMatterData, RequisitionClipboardText) {
         {{{"id", "f1"}, {"search_key", "planning_search"}, {"title", "Extension"}, {"description", "No cert"},
           {"risk", "amber"}, {"status", "open"}, {"notes", "Ask for the certificate."}, {"created_at", ""}},
          {{"id", "f2"}, {"search_key", "gone"}, {"title", "T"}, {"description", "D"}, {"risk", "red"},
-          {"status", "open"}, {"created_at", ""}}});
+          {"status", "open"}, {"created_at", ""}},
+         {{"id", "f3"}, {"search_key", "planning_search"}, {"title", "  Spaced <b>&amp; "}, {"description", " D\n"},
+          {"risk", "green"}, {"status", "resolved"}, {"notes", ""}, {"created_at", ""}}});
     save(d);
     EXPECT_EQ(ok("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "f1"}}),
               "Requisition: Extension\n\nFollowing review of the Planning Register Search (search: Planning Register "
@@ -401,7 +403,14 @@ TEST_F(SddMatterData, RequisitionClipboardText) {
     EXPECT_EQ(ok("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "f2"}}),
               "Requisition: T\n\nFollowing review of the due diligence search, please confirm:\n\nD\n\nSuggested "
               "action: Please provide full details and copies of all relevant documentation.");
+    // Stored and read back, every value goes in as typed (ids compared
+    // exactly), and empty notes leave the suggested action empty.
+    EXPECT_EQ(ok("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "f3"}}),
+              "Requisition:   Spaced <b>&amp; \n\nFollowing review of the Planning Register Search (search: Planning "
+              "Register Search), please confirm:\n\n D\n\n\nSuggested action: ");
     EXPECT_EQ(fail("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "x"}}),
+              "Not found: Finding not found");
+    EXPECT_EQ(fail("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "F1"}}),
               "Not found: Finding not found");
     // A stored list that repeats an id is worded from the first of them.
     exec("UPDATE sdd_matter_data SET data_json = json_insert(data_json, '$.findings[#]', "
