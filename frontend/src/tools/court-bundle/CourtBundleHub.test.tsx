@@ -3,7 +3,8 @@
 // case keeps the mode chosen over the template's own, a template chosen sets
 // the mode to its own, and the sample goes to the first case of a "DEMO-"
 // reference, else the first case. The page opens with its line, title, text
-// and disclaimer, the sample button after them.
+// and disclaimer, the sample button after them, and asks for the case title
+// with an example title.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
@@ -47,6 +48,14 @@ describe('the court bundle hub', () => {
       .map((t) => page.indexOf(t))
     expect(at.every((i) => i >= 0)).toBe(true)
     expect(at).toEqual([...at].sort((a, b) => a - b))
+  })
+
+  it('asks for the case title with its example, then the optional reference and client name', async () => {
+    bridge.listTemplates.mockResolvedValue([template])
+    await render()
+    const fields = [...document.querySelectorAll<HTMLInputElement>('[data-testid="cb-landing"] input')]
+      .map((i) => [document.querySelector(`label[for="${i.id}"]`)?.textContent, i.placeholder])
+    expect(fields).toEqual([['Case title', 'e.g. Halvorne v Dressick — Motion'], ['Reference (optional)', ''], ['Client name (optional)', '']])
   })
 
   it.each<[string, () => Promise<unknown>, string]>([

@@ -119,7 +119,7 @@ export default function CourtBundleHub() {
         <CardHeader><CardTitle className="text-base">New bundle case</CardTitle></CardHeader>
         <CardContent className="space-y-3">
           <div className="grid gap-3 sm:grid-cols-3">
-            <Field id="cb-new-title" label="Case title"><Input id="cb-new-title" placeholder="e.g. Ferrick v Dunmore — Motion" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+            <Field id="cb-new-title" label="Case title"><Input id="cb-new-title" placeholder="e.g. Halvorne v Dressick — Motion" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
             <Field id="cb-new-ref" label="Reference (optional)"><Input id="cb-new-ref" value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
             <Field id="cb-new-client" label="Client name (optional)"><Input id="cb-new-client" value={client} onChange={(e) => setClient(e.target.value)} /></Field>
           </div>
