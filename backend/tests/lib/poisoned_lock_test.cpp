@@ -44,6 +44,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                          {"updated_at", "2020-01-01T00:00:00Z"}};
     const std::string stored_defect = ok("tdr_save_defect", {{"defect", defect}}).at("id").get<std::string>();
     const std::string bank_account = ok("ca_list_bank_accounts").at(0).at("id").get<std::string>();
+    ok("completion_get_dashboard", {{"matterId", id}});
     const std::string statement = "Date,Details,Amount\n2024-03-01,Search fee,-45.10\n";
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
@@ -54,7 +55,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM tdr_defects) || "
                              "'/' || (SELECT COUNT(*) FROM tdr_defect_events) || '/' || (SELECT COUNT(*) FROM ca_bank_imports) || '/' || "
                              "(SELECT COUNT(*) FROM ca_bank_statement_lines) || '/' || "
-                             "(SELECT updated_at FROM sda_settings)";
+                             "(SELECT updated_at FROM sda_settings) || '/' || "
+                             "(SELECT group_concat(status || IFNULL(manual_status, '') || updated_at) FROM "
+                             "matter_completion_stages) || '/' || "
+                             "(SELECT group_concat(met || updated_at) FROM completion_funds_checks) || '/' || "
+                             "(SELECT group_concat(completed || updated_at) FROM cot_checklist_items)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -136,6 +141,14 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"tdr_save_defect", {{"defect", defect}}},
         {"tdr_delete_defect", {{"id", stored_defect}}},
         {"tdr_list_defect_events", {{"defectId", stored_defect}}},
+        // The completion dashboard and its three setters: the reading one
+        // rewrites the engine's rows, so it too needs the writer.
+        {"completion_get_dashboard", {{"matterId", id}}},
+        {"completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", "searches"}, {"status", "green"}}}}},
+        {"completion_set_funds_check",
+         {{"input", {{"matter_id", id}, {"check_key", "search_fees"}, {"met", true}}}}},
+        {"completion_set_cot_item",
+         {{"input", {{"matter_id", id}, {"item_key", "planning_ber"}, {"completed", true}}}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
