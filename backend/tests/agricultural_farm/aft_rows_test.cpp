@@ -76,8 +76,12 @@ TEST_F(AftRows, StoredColumnsReadByTheirOwnRules) {
             EXPECT_EQ(e["is_system"], true);
             EXPECT_EQ(e["defect_keys"], json::array());
         }
+    // A place past 32 bits reads as the nearest and the library stands.
     exec("UPDATE aft_common_library SET sort_order = 3000000000 WHERE id = ?1", lib_id);
-    EXPECT_NE(fail("aft_list_common_library", json::object()).find("Database error: "), std::string::npos);
+    const json past = ok("aft_list_common_library", json::object());
+    EXPECT_EQ(past.size(), relisted.size());
+    EXPECT_EQ(past.back()["id"], lib_id);
+    EXPECT_EQ(past.back()["sort_order"], 2147483647);
     exec("UPDATE aft_common_library SET sort_order = 0, is_system = 0 WHERE id = ?1", lib_id);
     for (const auto& e : ok("aft_list_common_library", json::object()))
         if (e["id"] == lib_id) {

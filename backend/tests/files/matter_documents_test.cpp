@@ -169,7 +169,8 @@ TEST_F(MatterDocuments, VersionMarksMoveWithoutTouchingTheSyncVersion) {
 }
 
 // Each stored column is read by its own type: a flag is any whole number, a
-// missing group key is the row's own id, sizes go past 32 bits; a value of
+// missing group key is the row's own id, sizes go past 32 bits and a version
+// past them reads as the nearest the record holds; a value of
 // another type fails the read in the database's words, and one such row
 // fails the whole list of its group's versions rather than dropping out.
 TEST_F(MatterDocuments, EachColumnReadsByItsTypeAndABadRowFailsTheList) {
@@ -189,7 +190,8 @@ TEST_F(MatterDocuments, EachColumnReadsByItsTypeAndABadRowFailsTheList) {
         {"file_size = NULL", "file_size", nullptr},
         {"version = -3", "version", -3},
         {"version = 'two'", nullptr, "Database error: Invalid column type Text at index: 9, name: version"},
-        {"version = 2147483648", nullptr, "Database error: Integer 2147483648 out of range at index 9"},
+        {"version = 2147483648", "version", 2147483647},
+        {"version = -4294967296", "version", -2147483648LL},
         {"is_current = 'yes'", nullptr, "Database error: Invalid column type Text at index: 11, name: is_current"},
         {"file_size = '12kb'", nullptr, "Database error: Invalid column type Text at index: 5, name: file_size"},
         {"mime_type = X'00'", nullptr, "Database error: Invalid column type Blob at index: 4, name: mime_type"},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_names.hpp"
 #include "support/command_fixture.hpp"
 
 namespace tbtest {
@@ -42,8 +43,19 @@ json nested(const json& parents, const char* children) {
 
 TEST_F(StoredOrderReading, APositionPast32BitsReadsAsTheNearestAndTheListStands) {
     const std::string matter = new_matter("Sale of 4 Elm Row");
-    for (const char* tool : {"pra", "ur", "dd", "ca", "rot"})
+    for (const char* tool : {"pra", "ur", "dd", "ca", "rot", "tdr", "aft"})
         ok(std::string(tool) + "_load_sample_data", {{"matterId", matter}});
+    // These libraries are seeded on their first read.
+    for (const char* library : {"tdr_list_common_library", "aft_list_common_library", "sdd_list_common_issues"})
+        ok(library);
+    const auto upload = [&](const char* name, const json& group) {
+        json input = {{"matter_id", matter}, {"source_path", name}};
+        if (!group.is_null()) input["version_group_id"] = group;
+        return ok("upload_matter_file",
+                  {{"input", input},
+                   {"content", {{"file_name", name}, {"content_base64", tb::files::base64_encode("%PDF-1.4 deed")}}}});
+    };
+    for (const char* name : {"Title deed.pdf", "Map.pdf"}) upload(name, nullptr);
     const std::string now = "2026-03-01T10:00:00Z";
     exec("INSERT INTO rot_search_results (id, matter_id, title, created_at, updated_at) VALUES "
          "('search-a', ?1, 'Planning search', ?2, ?2), ('search-b', ?1, 'Judgments search', ?2, ?2)",
@@ -118,6 +130,21 @@ TEST_F(StoredOrderReading, APositionPast32BitsReadsAsTheNearestAndTheListStands)
          [&] { return ok("fls_list_draft_versions", {{"matterId", m}}); }, "id", true, "version_number"},
         {"firm templates", "firm_templates", "deleted_at IS NULL",
          [&] { return ok("ft_list_templates", {{"toolScope", nullptr}}); }, "id", true, "version_number"},
+        {"matter documents", "matter_files", "deleted_at IS NULL AND matter_id = '" + matter + "'",
+         [&] { return ok("list_matter_files", {{"matterId", m}}); }, "id", true, "version"},
+        {"searches common issues", "sdd_common_issues", "deleted_at IS NULL", [&] { return ok("sdd_list_common_issues"); }},
+        {"title defects checklist", "tdr_investigation_items", "deleted_at IS NULL AND matter_id = '" + matter + "'",
+         [&] { return ok("tdr_list_investigation_items", {{"matterId", m}}); }},
+        {"title defects defects", "tdr_defects", "deleted_at IS NULL AND matter_id = '" + matter + "'",
+         [&] { return ok("tdr_list_defects", {{"matterId", m}}); }},
+        {"title defects common library", "tdr_common_library", "deleted_at IS NULL",
+         [&] { return ok("tdr_list_common_library"); }},
+        {"farm checklist", "aft_investigation_items", "deleted_at IS NULL AND matter_id = '" + matter + "'",
+         [&] { return ok("aft_list_investigation_items", {{"matterId", m}}); }},
+        {"farm defects", "aft_defects", "deleted_at IS NULL AND matter_id = '" + matter + "'",
+         [&] { return ok("aft_list_defects", {{"matterId", m}}); }},
+        {"farm common library", "aft_common_library", "deleted_at IS NULL",
+         [&] { return ok("aft_list_common_library"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
@@ -139,6 +166,14 @@ TEST_F(StoredOrderReading, APositionPast32BitsReadsAsTheNearestAndTheListStands)
         // Each case meets only its own planted row.
         exec(set + "0" + planted_row, planted);
     }
+    // A new version of a document stored past 32 bits is numbered from the
+    // stored number, so it is still the highest and listed first.
+    const json deed = upload("Title deed.pdf", nullptr);
+    exec("UPDATE matter_files SET version = 4294967296 WHERE id = ?1", deed["id"].get<std::string>());
+    const json next = upload("Title deed.pdf", deed["version_group_id"]);
+    EXPECT_EQ(text("SELECT CAST(version AS TEXT) FROM matter_files WHERE id = '" + next["id"].get<std::string>() + "'"),
+              "4294967297");
+    EXPECT_EQ(ok("list_matter_file_versions", {{"fileId", deed["id"]}})[0]["id"], next["id"]);
     // A save past 32 bits is still refused.
     json rule = ok("trb_list_rate_rules")[0];
     rule["sort_order"] = 4294967296LL;

@@ -583,26 +583,21 @@ TEST_F(SddStore, TheSeededLibraryListsEachEntryAsWorded) {
     }
 }
 
-// A stored place is read as a 32-bit number: one past either end fails the
-// whole list rather than listing the entry somewhere else.
-TEST_F(SddStore, AStoredPlaceOutsideThirtyTwoBitsFailsTheWholeList) {
+// A stored place past either end of 32 bits (a hand-edited or imported row)
+// reads as the nearest end, and the whole library is still listed.
+TEST_F(SddStore, AStoredPlaceOutsideThirtyTwoBitsReadsAsTheNearest) {
     const struct {
         const char* stored;
-        bool listed;
-    } cases[] = {{"2147483647", true},   {"-2147483648", true}, {"2147483648", false},
-                 {"-2147483649", false}, {"4294967296", false}};
+        const char* read;
+    } cases[] = {{"2147483647", "2147483647"},   {"-2147483648", "-2147483648"}, {"2147483648", "2147483647"},
+                 {"-2147483649", "-2147483648"}, {"4294967296", "2147483647"}};
     for (const auto& k : cases) {
         exec(std::string("UPDATE sdd_common_issues SET sort_order = ") + k.stored + " WHERE id = 'seed_lis_pendens'");
-        const auto got = call("sdd_list_common_issues");
-        EXPECT_EQ(got.ok, k.listed) << k.stored;
-        if (k.listed) {
-            const json list = json::parse(got.json);
-            const auto at = std::find_if(list.begin(), list.end(), [](const json& i) { return i["id"] == "seed_lis_pendens"; });
-            ASSERT_NE(at, list.end()) << k.stored;
-            EXPECT_EQ((*at)["sort_order"].dump(), k.stored);
-        } else {
-            EXPECT_EQ(got.error_text().rfind("Database error: ", 0), 0u) << got.error_text();
-        }
+        const json list = ok("sdd_list_common_issues");
+        EXPECT_EQ(list.size(), 15u) << k.stored;
+        const auto at = std::find_if(list.begin(), list.end(), [](const json& i) { return i["id"] == "seed_lis_pendens"; });
+        ASSERT_NE(at, list.end()) << k.stored;
+        EXPECT_EQ((*at)["sort_order"].dump(), k.read);
     }
 }
 

@@ -380,7 +380,7 @@ Result<MatterFile> map_matter_file_row(const db::Row& r) {
     TB_TRY(f.category, db::col_text(r, 6));
     TB_TRY(f.document_date, db::col_opt_text(r, 7));
     TB_TRY(f.direction, db::col_text(r, 8));
-    TB_TRY(f.version, db::col_int32(r, 9));
+    TB_TRY(f.version, db::col_nearest_int32(r, 9));
     TB_TRY(auto group, db::col_opt_text(r, 10));
     f.version_group_id = group && !group->empty() ? *group : f.id;
     TB_TRY(auto current, db::col_int32(r, 11));
@@ -494,7 +494,11 @@ Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, 
                               *input.version_group_id, input.matter_id));
             if (!current) return AppError::not_found("Version group not found: " + text::shown_id(*input.version_group_id));
             new_version = true;
-            row.version = static_cast<std::int64_t>(current->version) + 1;
+            // The record reads a version past 32 bits as the nearest it holds;
+            // the next number comes from the stored one, as an archived
+            // export's does, so the new version stays the group's highest.
+            TB_TRY(std::int64_t stored, c.scalar_int("SELECT version FROM matter_files WHERE id = ?1", current->id));
+            row.version = stored + 1;
             row.group_key = current->version_group_id;
             row.category = input.category.value_or(current->category);
             row.document_date = input.document_date ? input.document_date : current->document_date;

@@ -145,7 +145,7 @@ Result<Item> read_item_row(const db::Row& r) {
     TB_TRY(i.notes, db::col_opt_text(r, 7));
     TB_TRY(std::string linked, db::col_text(r, 8));
     i.linked_defect_ids = detail::parse_or_empty<std::vector<std::string>>(linked);
-    TB_TRY(i.sort_order, db::col_int32(r, 9));
+    TB_TRY(i.sort_order, db::col_nearest_int32(r, 9));
     TB_TRY(std::string created, db::col_text(r, 10));
     TB_TRY(std::string updated, db::col_text(r, 11));
     i.created_at = db::stored_utc(created);
@@ -258,7 +258,7 @@ Result<Defect> read_defect_row(const db::Row& r) {
     TB_TRY(std::string links, db::col_text(r, 11));
     d.links = detail::parse_or_empty<std::map<std::string, std::string>>(links);
     TB_TRY(d.notes, db::col_opt_text(r, 12));
-    TB_TRY(d.sort_order, db::col_int32(r, 13));
+    TB_TRY(d.sort_order, db::col_nearest_int32(r, 13));
     TB_TRY(std::string created, db::col_text(r, 14));
     TB_TRY(std::string updated, db::col_text(r, 15));
     d.created_at = db::stored_utc(created);
@@ -489,7 +489,7 @@ Result<std::vector<Entry>> list_library(db::Connection& c, const Tables& t) {
             TB_TRY(e.body_template, db::col_text(r, 6));
             TB_TRY(std::string keys, db::col_text(r, 7));
             e.defect_keys = detail::parse_or_empty<std::vector<std::string>>(keys);
-            TB_TRY(e.sort_order, db::col_int32(r, 8));
+            TB_TRY(e.sort_order, db::col_nearest_int32(r, 8));
             TB_TRY(std::int64_t system, db::col_int64(r, 9));
             e.is_system = system != 0;
             TB_TRY(std::string created, db::col_text(r, 10));

@@ -1,8 +1,7 @@
 #include "modules/searches_due_diligence/db/common_issues_store.hpp"
 
-#include <limits>
-
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 
 namespace tb::sdd {
 
@@ -32,17 +31,14 @@ Result<std::vector<SddCommonIssue>> list_sdd_common_issue_rows(db::Connection& c
         "SELECT id, category, title, description, suggested_action, risk_level, sort_order, created_at, updated_at "
         "FROM sdd_common_issues WHERE deleted_at IS NULL ORDER BY sort_order ASC, title ASC",
         [&](const db::Row& r) -> Result<void> {
-            const std::int64_t order = r.int64(6);
-            if (order < std::numeric_limits<std::int32_t>::min() || order > std::numeric_limits<std::int32_t>::max())
-                return AppError::database("sort_order out of range: " + std::to_string(order));
             SddCommonIssue i;
+            TB_TRY(i.sort_order, db::col_nearest_int32(r, 6));
             i.id = r.text(0);
             i.category = r.text(1);
             i.title = r.text(2);
             i.description = r.text(3);
             i.suggested_action = r.text(4);
             i.risk_level = risk_from_column(r.text(5));
-            i.sort_order = static_cast<std::int32_t>(order);
             i.created_at = db::stored_utc(r.text(7));
             i.updated_at = db::stored_utc(r.text(8));
             out.push_back(std::move(i));
