@@ -75,8 +75,11 @@ describe('the details tab', () => {
     expect(links()).toEqual([[label, href], ['View in Diary', `/matters/${ID}/overview?tool=deadline-diary`]])
   })
 
-  it('a type or stage chosen is shown and saved at once, with no field left', async () => {
+  it('the types and stages offered are labelled in order, and one chosen is shown and saved at once, with no field left', async () => {
     await show({ matter_type: 'family_law' })
+    const choices = (id: string) => [...field<HTMLSelectElement>(id).querySelectorAll('option')].filter((o) => o.value).map((o) => o.textContent)
+    expect(choices('d-type')).toEqual(['General', 'Residential purchase', 'Residential sale', 'Purchase & sale', 'Remortgage / transfer', 'Probate / estate sale', 'Commercial property'])
+    expect(choices('d-stage')).toEqual(['Instruction', 'Contract', 'Requisitions', 'Completion', 'Post-completion', 'Closed'])
     await enterValue(field<HTMLSelectElement>('d-type'), 'other')
     await enterValue(field<HTMLSelectElement>('d-stage'), 'requisitions')
     expect(sent()).toEqual([{ id: ID, matter_type: 'other' }, { id: ID, stage: 'requisitions' }])
