@@ -153,7 +153,13 @@ TEST(ContractText, MoneyAndNames) {
 
     const std::vector<SearchItem> items = {item("pending", "Requisition"), item("pending", "requisition"),
                                            item("Pending"), item("na"), item("complete")};
-    EXPECT_EQ(collect_pending_searches(items).size(), 2u);
+    // The items themselves, in list order.
+    const auto pending = collect_pending_searches(items);
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].category, "Requisition");
+    EXPECT_EQ(pending[1].category, "requisition");
+    EXPECT_EQ(collect_complete_searches(items).size(), 1u);
+    EXPECT_EQ(collect_complete_searches(items)[0].status, "complete");
     EXPECT_EQ(collect_pending_requisitions(items).size(), 1u);
     EXPECT_EQ(collect_na_searches(items).size(), 1u);
 

@@ -1,6 +1,7 @@
 // The matter's "More details" and "Dates" tabs: what the case type choice
 // and the property section show for each kind of matter, a choice saved at
-// once, the folios kept as typed and saved as a list, the whole case profile
+// once, each tool's shortcut shown only with the tool on the matter, the
+// folios kept as typed and saved as a list, the whole case profile
 // sent on leaving a field, an emptied date left out of the dates sent, and a
 // read-only dates tab that never saves.
 import { act, useState } from 'react'
@@ -19,19 +20,19 @@ const matter = { id: ID, title: 'Byrne estate', reference: 'KB-1', client_name: 
 const saveMatter = vi.fn(async (_patch: UpdateMatterInput) => ({ ok: true as const }))
 const sent = () => saveMatter.mock.calls.map(([patch]) => patch)
 
-function Tabs({ start, readOnly = false }: { start: Partial<MatterHub>; readOnly?: boolean }) {
+function Tabs({ start, readOnly = false, tools = [] }: { start: Partial<MatterHub>; readOnly?: boolean; tools?: string[] }) {
   const [hub, setHub] = useState({ matter_id: ID, matter_type: 'residential_purchase', stage: 'instruction', case_profile: {}, key_dates: {}, ...start } as MatterHub)
   const editing: HubEditing = { saveMatter, saveIdentity: vi.fn(), drafts: { title: matter.title, reference: 'KB-1', clientName: 'Aoife Byrne' }, setDrafts: () => {}, setHub, saving: false }
   return (
     <MemoryRouter>
-      <DetailsTab matter={matter} hub={hub} editing={editing} toolOnMatter={() => false} />
+      <DetailsTab matter={matter} hub={hub} editing={editing} toolOnMatter={(t) => tools.includes(t)} />
       <DatesTab matter={matter} hub={hub} editing={editing} readOnly={readOnly} />
     </MemoryRouter>
   )
 }
 
-async function show(start: Partial<MatterHub>, readOnly = false) {
-  await act(async () => screen.root.render(<Tabs start={start} readOnly={readOnly} />))
+async function show(start: Partial<MatterHub>, readOnly = false, tools: string[] = []) {
+  await act(async () => screen.root.render(<Tabs start={start} readOnly={readOnly} tools={tools} />))
 }
 const field = <T extends HTMLElement = HTMLInputElement>(id: string) => document.getElementById(id) as T
 const propertySection = () => field<HTMLDetailsElement>('d-addr').closest('details')!
@@ -60,8 +61,25 @@ describe('the details tab', () => {
     expect(propertySection().querySelector('summary')!.textContent!.includes('(optional)')).toBe(!open)
   })
 
-  it('a type or stage chosen is shown and saved at once, with no field left', async () => {
+  // Each shortcut leads to its own tool's page in the matter, and only a tool
+  // on the matter has one.
+  const shortcuts = [
+    ['letters-notices', 'Generate letter', `/matters/${ID}/generate?tool=letters-notices`],
+    ['statutory-declarations', 'Generate declaration', `/matters/${ID}/generate?tool=statutory-declarations`],
+    ['leasehold-mud', 'Generate document', `/matters/${ID}/generate?tool=leasehold-mud`],
+    ['will-drafter', 'Draft will', `/matters/${ID}/wizard?tool=will-drafter`],
+  ] as const
+  const links = () => [...document.querySelectorAll('a')].map((a) => [a.textContent, a.getAttribute('href')])
+  it.each(shortcuts)('with %s on the matter, "%s" leads to %s and no other shortcut shows', async (tool, label, href) => {
+    await show({}, false, [tool])
+    expect(links()).toEqual([[label, href], ['View in Diary', `/matters/${ID}/overview?tool=deadline-diary`]])
+  })
+
+  it('the types and stages offered are labelled in order, and one chosen is shown and saved at once, with no field left', async () => {
     await show({ matter_type: 'family_law' })
+    const choices = (id: string) => [...field<HTMLSelectElement>(id).querySelectorAll('option')].filter((o) => o.value).map((o) => o.textContent)
+    expect(choices('d-type')).toEqual(['General', 'Residential purchase', 'Residential sale', 'Purchase & sale', 'Remortgage / transfer', 'Probate / estate sale', 'Commercial property'])
+    expect(choices('d-stage')).toEqual(['Instruction', 'Contract', 'Requisitions', 'Completion', 'Post-completion', 'Closed'])
     await enterValue(field<HTMLSelectElement>('d-type'), 'other')
     await enterValue(field<HTMLSelectElement>('d-stage'), 'requisitions')
     expect(sent()).toEqual([{ id: ID, matter_type: 'other' }, { id: ID, stage: 'requisitions' }])
