@@ -24,10 +24,12 @@ GtkWindow* g_window = nullptr;
 std::string g_page_origin;
 
 // A link that targets a new window (target "_blank") goes to the system's
-// browser when its scheme is one we allow, never into a second window. A
-// link without a target clicked with Ctrl or Shift is asked for as an
-// ordinary navigation carrying its modifiers; followed, it would take the
-// window away from the program, so it goes to the system's browser too.
+// browser when clicked with the main button, neither Alt nor Meta held, and
+// its scheme is one we allow; any other such click opens nothing, never a
+// second window. A link without a target clicked with Ctrl or Shift is asked
+// for as an ordinary navigation carrying its modifiers; followed, it would
+// take the window away from the program, so it goes to the system's browser
+// too.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
         return FALSE;
@@ -35,15 +37,28 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
     WebKitURIRequest* req = webkit_navigation_action_get_request(action);
     std::string uri = webkit_uri_request_get_uri(req);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return FALSE;
-        const guint mods = webkit_navigation_action_get_modifiers(action);
-        const platform::LinkClick click{uri, webkit_navigation_action_get_mouse_button(action),
-                                        (mods & GDK_CONTROL_MASK) != 0, (mods & GDK_SHIFT_MASK) != 0,
-                                        (mods & GDK_MOD1_MASK) != 0, (mods & (GDK_META_MASK | GDK_SUPER_MASK)) != 0};
-        if (!platform::hands_link_to_system(click, g_page_origin)) return FALSE;
+    const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+        if (!new_window) return FALSE;
+        // A script's own new window (not a click) still goes to the system.
+        if (platform::is_openable_url(uri)) (void)platform::open_url(uri);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
     }
-    if (platform::is_openable_url(uri)) (void)platform::open_url(uri);
+    const guint mods = webkit_navigation_action_get_modifiers(action);
+    const platform::LinkClick click{uri,
+                                    webkit_navigation_action_get_mouse_button(action),
+                                    (mods & GDK_CONTROL_MASK) != 0,
+                                    (mods & GDK_SHIFT_MASK) != 0,
+                                    (mods & GDK_MOD1_MASK) != 0,
+                                    (mods & (GDK_META_MASK | GDK_SUPER_MASK)) != 0,
+                                    new_window};
+    if (platform::hands_link_to_system(click, g_page_origin)) {
+        (void)platform::open_url(uri);
+    } else if (!new_window) {
+        return FALSE;
+    }
+    // A new window the system was not given is opened by no one.
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }

@@ -18,6 +18,7 @@ bool on_origin(std::string_view url, std::string_view origin) {
 
 bool hands_link_to_system(const LinkClick& click, std::string_view page_origin) {
     if (click.mouse_button != 1 || click.alt || click.meta) return false;
+    if (click.new_window) return is_openable_url(click.url);
     if (!click.ctrl && !click.shift) return false;
     return is_openable_url(click.url) && !on_origin(click.url, page_origin);
 }

@@ -32,11 +32,20 @@ TEST(LinkClicks, CtrlOrShiftOnTheMainButtonHandsAnOuterAddressToTheSystem) {
         {{"http://127.0.0.1:4317/?token=abc#/matters/m1", 1, true, false, false, false}, false},
         {{"http://127.0.0.1:4317", 1, false, true, false, false}, false},
         {{"http://127.0.0.1:43170/", 1, true, false, false, false}, true},
+        // A link asking for a new window needs neither Ctrl nor Shift, but
+        // the main button without Alt or Meta, and one of the four schemes.
+        {{"https://www.landdirect.ie/", 1, false, false, false, false, true}, true},
+        {{"tel:+35315551234", 1, true, false, false, false, true}, true},
+        {{"https://www.landdirect.ie/", 1, false, false, true, false, true}, false},
+        {{"https://www.landdirect.ie/", 1, false, false, false, true, true}, false},
+        {{"https://www.landdirect.ie/", 2, false, false, false, false, true}, false},
+        {{"ftp://ftp.example.ie/", 1, false, false, false, false, true}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hands_link_to_system(c.click, origin), c.handed)
             << c.click.url << " button " << c.click.mouse_button << (c.click.ctrl ? " ctrl" : "")
-            << (c.click.shift ? " shift" : "") << (c.click.alt ? " alt" : "") << (c.click.meta ? " meta" : "");
+            << (c.click.shift ? " shift" : "") << (c.click.alt ? " alt" : "") << (c.click.meta ? " meta" : "")
+            << (c.click.new_window ? " new window" : "");
 }
 
 }  // namespace
