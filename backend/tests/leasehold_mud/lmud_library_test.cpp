@@ -90,6 +90,13 @@ TEST_F(LmudLibrary, ATemplateThatDoesNotReadIsRefusedAndNothingStored) {
                  {"category", "House_Rules", "unknown variant `House_Rules`, expected one of"},
                  {"category", json::value_t::discarded, "missing field `category`"},
                  {"placeholder_map", nullptr, "invalid type: null, expected a map"},
+                 {"placeholder_map", {{"{{a}}", "client_name"}},
+                  "invalid type: string \"client_name\", expected struct PlaceholderMapping"},
+                 // One bad element refuses the whole list, the good one before it included.
+                 {"detected_placeholders",
+                  json::array({{{"raw_token", "{{a}}"}, {"normalised_key", "a"}, {"confidence", 90}},
+                               {{"normalised_key", "b"}, {"confidence", 40}}}),
+                  "missing field `raw_token`"},
                  {"version_number", 1.5, "invalid type: floating point `1.5`, expected i32"},
                  {"is_system", 0, "invalid type: integer `0`, expected a boolean"},
              }) {
@@ -103,7 +110,10 @@ TEST_F(LmudLibrary, ATemplateThatDoesNotReadIsRefusedAndNothingStored) {
         }
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates"), rows);
-    EXPECT_EQ(ok("lmud_get_template", {{"templateId", rules["id"]}})["title"], rules["title"]);
+    const json after = ok("lmud_get_template", {{"templateId", rules["id"]}});
+    EXPECT_EQ(after["title"], rules["title"]);
+    EXPECT_EQ(after["placeholder_map"], rules["placeholder_map"]);
+    EXPECT_EQ(after["detected_placeholders"], rules["detected_placeholders"]);
 }
 
 TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {
