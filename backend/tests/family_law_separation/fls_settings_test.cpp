@@ -85,6 +85,14 @@ TEST_F(FlsSettings, SettingsAnswerTheDisclaimerAndSaveBack) {
     EXPECT_EQ(s["restrict_archive_by_profile"], true);
     EXPECT_EQ(s["auto_attach_to_new_matters"], false);
     EXPECT_EQ(s["default_exports_path"], nullptr);
+    // A new installation's whole record, its disclaimer word for word.
+    json fresh = s;
+    fresh.erase("updated_at");
+    EXPECT_EQ(fresh, first_start_settings(
+                  "This tool assists with drafting separation agreements and consent orders under Irish family law "
+                  "for educational purposes only. All documents, calculations and risk assessments must be reviewed "
+                  "by a qualified solicitor. Generated content does not constitute legal advice and is not a "
+                  "substitute for professional family law advice."));
 
     s["default_mode"] = "full_planning";
     s["auto_attach_to_new_matters"] = true;
