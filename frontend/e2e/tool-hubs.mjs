@@ -130,6 +130,10 @@ await h.main(async () => {
     ['matter-intake', 'Start a new matter', 'Start intake wizard'],
     ['title-defects-resolver', 'Firm hub', null],
     ['agricultural-farm', 'Firm hub', null],
+    ['undertakings-register', 'Undertakings Register', null],
+    ['deadline-diary', 'Calendar', null],
+    ['client-account', 'Client Account', null],
+    ['time-billing', 'Time Recording & Billing Assistant', 'New billing case'],
   ]) {
     await h.check(`the ${toolId} hub heads its page with the tool's mark in a large tinted square${start ? `, "${start}" large` : ''}`, async () => {
       await h.goto(`/tools/${toolId}`)
