@@ -270,7 +270,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('each letters, declarations and leasehold hub opens on one card with its tinted icon, heading and settings, a starred Favourites tab, and the chosen template\'s editor under the library', async () => {
+  await h.check('each letters, declarations and leasehold hub opens on one card with its tinted icon, heading and settings with its gear, a starred Favourites tab, and the chosen template\'s editor under the library', async () => {
     const hubs = [
       [TOOL, 'Letters & Notices Generator'],
       ['statutory-declarations', 'Statutory Declarations & Affidavits Generator'],
@@ -283,8 +283,10 @@ await h.main(async () => {
       await card.getByTestId('template-hub-icon').locator('svg').waitFor()
       const tinted = await card.getByTestId('template-hub-icon').evaluate((el) => getComputedStyle(el).backgroundColor)
       if (/^rgba\(0, 0, 0, 0\)$|transparent/.test(tinted)) throw new Error(`${toolId}: the icon stands on no tint`)
-      const href = await card.getByRole('link', { name: 'Settings' }).getAttribute('href')
+      const settings = card.getByRole('link', { name: 'Settings' })
+      const href = await settings.getAttribute('href')
       if (href !== `#/${toolId}/settings`) throw new Error(`${toolId}: Settings goes to ${href}`)
+      if ((await settings.locator('svg').count()) !== 1) throw new Error(`${toolId}: Settings carries no gear`)
       await page.getByRole('tab', { name: 'Favourites' }).locator('svg').waitFor()
       // On a wide window too, the editor stands under the whole library, not beside it.
       const pair = page.getByTestId('template-library-editor')

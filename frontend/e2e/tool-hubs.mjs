@@ -123,13 +123,23 @@ await h.main(async () => {
 
   // Each hub heads its page in one card: the tool's mark in a large tinted
   // square beside the heading, the hub's buttons at the right (Settings with
-  // its gear); the button that starts a case is the large one.
+  // its gear); the button that starts a case is the large one. The client
+  // account and billing tools, off in a new installation, are on for these
+  // checks alone, so the later ones meet the installation as it was.
+  const beforeHubs = await call('get_settings', {})
+  await call('save_settings', { settings: { ...beforeHubs, tools: { ...beforeHubs.tools, enabled: { ...beforeHubs.tools.enabled, 'client-account': true, 'time-billing': true } } } })
+  await page.reload()
+  await h.signInIfAsked()
   for (const [toolId, heading, start] of [
     ['court-bundle', 'Assemble a court bundle', 'Open bundle workspace'],
     ['inheritance-tax', 'Inheritance Tax Calculator', 'Start estate case'],
     ['matter-intake', 'Start a new matter', 'Start intake wizard'],
     ['title-defects-resolver', 'Firm hub', null],
     ['agricultural-farm', 'Firm hub', null],
+    ['undertakings-register', 'Undertakings Register', null],
+    ['deadline-diary', 'Calendar', null],
+    ['client-account', 'Client Account', null],
+    ['time-billing', 'Time Recording & Billing Assistant', 'New billing case'],
   ]) {
     await h.check(`the ${toolId} hub heads its page with the tool's mark in a large tinted square${start ? `, "${start}" large` : ''}`, async () => {
       await h.goto(`/tools/${toolId}`)
@@ -146,6 +156,9 @@ await h.main(async () => {
       return { pass: marked && gear && large, detail: JSON.stringify({ box, at, tint, gear, height }) }
     })
   }
+  await call('save_settings', { settings: { ...(await call('get_settings', {})), tools: beforeHubs.tools } })
+  await page.reload()
+  await h.signInIfAsked()
 
   await h.check('a title defects case card deletes its case after the confirmation', async () => {
     const keep = await make('Purchase of Ivy Lodge', 'title-defects-resolver')

@@ -193,7 +193,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
         </>} />
       {/* The tool's own notice: the disclaimer a firm writes in the tool's
           settings heads its settings page and its documents, not this page. */}
-      <Disclaimer kit={kit} text={kit.defaultDisclaimer} />
+      <Disclaimer kit={kit} />
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
         {tiles(figures).map(([label, value, alerting]) => (
           <Card key={label} data-testid={`${kit.mark}-hub-tile`} className={alerting ? 'border-red-600' : ''}>
@@ -242,7 +242,7 @@ function RecentDocument({ kit, hit, as, onOpen }: { kit: DefectRegisterKit; hit:
 export function RegisterHubGuide({ kit, starting }: { kit: DefectRegisterKit; starting: string }) {
   return (
     <div className="space-y-4">
-      <Disclaimer kit={kit} text={kit.defaultDisclaimer} />
+      <Disclaimer kit={kit} />
       <div>
         <h2 className="flex items-center gap-2 text-xl font-semibold"><BookOpen aria-hidden className="size-5" />Firm hub guide</h2>
         <p className="text-sm text-muted-foreground">Practice-wide title defect tracking across all matters.</p>

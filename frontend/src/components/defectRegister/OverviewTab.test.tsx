@@ -1,6 +1,6 @@
 // The facts another tool of the matter offers, as it gives them: a folio it
 // names twice (two parcels on one folio, or a typing slip) is shown twice.
-import { act } from 'react'
+import { act, type ReactElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -10,6 +10,9 @@ vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: v
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import { farmKit } from '../../tools/agricultural-farm/kit'
 import type { AftDetail } from '../../tools/agricultural-farm/api'
+import { tdrKit } from '../../tools/title-defects-resolver/kit'
+import { RegisterGuideTab } from './GuideArchiveExport'
+import type { DefectRegisterKit } from './kit'
 import { RegisterOverviewTab } from './OverviewTab'
 import type { ContextEntry } from './types'
 
@@ -49,4 +52,30 @@ describe('the overview of a register', () => {
     expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Vendor|Purchaser)/.test(t ?? ''))).toEqual(shownLines)
     expect(sameKeyWarnings()).toEqual([])
   })
+})
+
+describe('a register workspace\'s notice', () => {
+  // The overview and the guide carry the tool's own notice, as its firm hub
+  // does; the disclaimer a firm writes in the tool's settings heads the
+  // settings page and the documents.
+  const tools: [string, DefectRegisterKit, string][] = [
+    ['title defects', tdrKit as unknown as DefectRegisterKit, 'This tool assists with identifying and resolving title defects only. All investigations, risk assessments and generated documents must be reviewed by a qualified solicitor before reliance. Generated content does not constitute legal advice.'],
+    ['farm', farmKit as unknown as DefectRegisterKit, 'This tool assists with farm transaction preparation and drafting only. Tax relief eligibility must be verified with Revenue. All outputs must be reviewed by a qualified solicitor. Generated content does not constitute legal or tax advice.'],
+  ]
+  const tabs: [string, (kit: DefectRegisterKit) => ReactElement][] = [
+    ['overview', (kit) => <RegisterOverviewTab kit={kit} matterId="m1" detail={{ meta: { investigation_status: 'draft', notes: null }, defects: [] } as never} edit={vi.fn()} saveNow={vi.fn(async () => null)}
+      reload={vi.fn(async () => {})} saveWaitingEdit={vi.fn(async () => {})} options={null} holdOptions={vi.fn()} heading={<h2>Heading</h2>} detectLabel="Auto-detect" tiles={[]} summary={null} />],
+    ['guide', (kit) => <RegisterGuideTab kit={kit} steps={[['1. Import context', 'Import.']]} />],
+  ]
+  it.each(tools.flatMap(([tool, kit, notice]) => tabs.map(([tab, page]) => [tool, tab, kit, page, notice] as const)))(
+    '(%s, %s) shows the tool\'s notice, not the settings\' disclaimer', async (_tool, _tab, kit, page, notice) => {
+      // The firm's disclaimer already read, as once the settings page has opened.
+      const saved = { disclaimer_text: 'Kesterby & Partners: check every output.' }
+      const shown = { ...kit, api: { ...kit.api, getSettings: vi.fn(async () => saved), getMatterContext: vi.fn(async () => []) } } as unknown as DefectRegisterKit
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      client.setQueryData([`${kit.mark}-settings`], saved)
+      await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{page(shown)}</QueryClientProvider></MemoryRouter>))
+      await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+      expect([...document.querySelectorAll('[role="note"]')].map((n) => n.textContent)).toEqual([notice])
+    })
 })

@@ -21,7 +21,7 @@ export interface DefectRegisterKit<D extends RegisterDetail = RegisterDetail> {
   searchArchive: (filter: ArchiveFilter, viewer: ArchiveViewer) => Promise<ArchiveEntry[]>
   /** How the screens offer the matter's, a checklist point's and a defect's status. */
   statuses: { matter: StatusWords<InvestigationStatus>; item: StatusWords<ItemStatus>; defect: StatusWords<DefectStatus> }
-  /** The tool's notice on its firm hub, and the disclaimer shown when the firm left its own blank. */
+  /** The tool's notice on its firm hub and workspace, and the disclaimer shown when the firm left its own blank. */
   defaultDisclaimer: string
   /** A failed action's toast: its fixed text and the back end's reason. */
   fail: (text: string, err: unknown) => void

@@ -1,5 +1,5 @@
 // Small pieces every register screen uses: the risk badge, the disclaimer
-// (the firm's own text, else the tool's), the tool's settings, links between
+// (the tool's notice, or a text given), the tool's settings, links between
 // its tabs, the detection run, a choice among the matter's defects and a
 // scenario's recommended actions.
 import { useQuery } from '@tanstack/react-query'
@@ -23,11 +23,13 @@ export function useRegisterSettings(kit: DefectRegisterKit, { fresh = false, ena
   return useQuery({ queryKey: [`${kit.mark}-settings`], queryFn: kit.api.getSettings, enabled, ...(fresh ? readEachOpening : {}) })
 }
 
+/**
+ * The tool's notice, as its hub and workspace carry it; the settings page
+ * gives the disclaimer the firm wrote, which also heads its documents, and
+ * a blank one there shows the tool's notice.
+ */
 export function Disclaimer({ kit, text }: { kit: DefectRegisterKit; text?: string | null }) {
-  // A text given needs no read of its own.
-  const stored = useRegisterSettings(kit, { enabled: text == null }).data?.disclaimer_text
-  const shown = text ?? stored
-  return <LegalDisclaimer text={shown && shown.trim() ? shown : kit.defaultDisclaimer} />
+  return <LegalDisclaimer text={text && text.trim() ? text : kit.defaultDisclaimer} />
 }
 
 /**

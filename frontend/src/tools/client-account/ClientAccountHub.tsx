@@ -3,6 +3,7 @@
 // statements in, reconciliations, and the matters that keep a client account.
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
+import { Settings } from 'lucide-react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { toast } from 'sonner'
@@ -27,6 +28,7 @@ import { LedgerList } from './LedgerList'
 import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useSampleEntries } from './panels'
 import { TOOL_ID, categoryOptions, defaultCaDisclaimer, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
+import { HubHero } from '../../components/tool/HubHero'
 
 const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
 const ledgerKey = ['client-account-ledger']
@@ -190,22 +192,18 @@ export default function ClientAccountHub() {
   )
   return (
     <div className="space-y-4 p-4" data-testid="ca-hub">
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div>
-          <p className="text-sm text-muted-foreground">Practice accounts</p>
-          <h1 className="text-2xl font-semibold">Client Account</h1>
-          <p className="text-sm text-muted-foreground">Firm-wide client account ledger, bank reconciliation and compliance monitoring across all matters.</p>
-        </div>
-        <div className="flex gap-2">
-          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
+      <HubHero toolId={TOOL_ID} eyebrow="Practice accounts" heading="Client Account"
+        description="Firm-wide client account ledger, bank reconciliation and compliance monitoring across all matters."
+        actions={<>
+          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}><Settings aria-hidden="true" />Settings</Link>
           <Button variant="outline" disabled={loading || (casesUnread && !!mattersLoading)} onClick={askSample}>{loading ? 'Loading…' : 'Load sample data'}</Button>
-        </div>
-      </div>
+        </>}>
+        {/* The tool's own notice; the firm's text in the settings goes on its documents. */}
+        <LegalDisclaimer text={defaultCaDisclaimer} />
+      </HubHero>
       <ConfirmDialog open={asking} onOpenChange={setAsking} title="Load sample data?"
         description={`Three sample ledger entries are added to “${target?.title ?? ''}”. They are recorded as real entries on this matter.`}
         confirmLabel="Add sample entries" loading={loading} onConfirm={() => void loadSample()} />
-      {/* The tool's own notice; the firm's text in the settings goes on its documents. */}
-      <LegalDisclaimer text={defaultCaDisclaimer} />
       {s && (
         <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4" data-testid="ca-figures">
           {card('Total client funds', money(s.accounts.total_funds_cents))}

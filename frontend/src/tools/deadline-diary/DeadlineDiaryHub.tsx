@@ -2,7 +2,9 @@
 // court vacation day the viewer may see, the firm figures, the calendar file
 // for Google or Outlook, the firm lists and the diary cases.
 import { useEffect, useMemo, useState } from 'react'
-import { useNavigate } from 'react-router-dom'
+import { Link, useNavigate } from 'react-router-dom'
+import { Settings } from 'lucide-react'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { openerApi } from '../../api/opener'
@@ -30,6 +32,7 @@ import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { todayIso } from '../../lib/dates'
 import { countIE } from '../../lib/plural'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
+import { HubHero } from '../../components/tool/HubHero'
 
 const GOOGLE_IMPORT_URL = 'https://calendar.google.com/calendar/r/settings/export'
 const WEEKDAY_SHORT = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat']
@@ -137,18 +140,13 @@ export default function DeadlineDiaryHub() {
   const d = stats.data
   return (
     <div className="space-y-4" data-testid="dd-firm-calendar">
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div>
-          <p className="text-xs font-medium uppercase tracking-wide text-muted-foreground">Firm calendar</p>
-          <h1 className="text-2xl font-semibold">Calendar</h1>
-          <p className="text-sm text-muted-foreground">Every deadline, reminder, and court vacation across your clients — one premium diary you can open here or merge into Google Calendar.</p>
-        </div>
-        <div className="flex flex-wrap gap-2">
+      <HubHero toolId={TOOL_ID} eyebrow="Firm calendar" heading="Calendar"
+        description="Every deadline, reminder, and court vacation across your clients — one premium diary you can open here or merge into Google Calendar."
+        actions={<>
           <Button disabled={exporting} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Export for Google'}</Button>
-          <Button variant="outline" onClick={() => navigate(`/${TOOL_ID}/settings`)}>Settings</Button>
+          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}><Settings aria-hidden="true" />Settings</Link>
           <Button variant="outline" disabled={syncing} onClick={() => void syncAll(true)}>{syncing ? 'Syncing…' : 'Sync all'}</Button>
-        </div>
-      </div>
+        </>} />
       {d && stats.isSuccess && (
         <div className="grid grid-cols-3 gap-2 md:grid-cols-6">
           {([['Total', d.diary.total, false], ['Pending', d.diary.pending, false], ['Overdue', d.diary.overdue, d.diary.overdue > 0],

@@ -3,6 +3,7 @@
 // staff and rates, its reports and the invoice archive.
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
+import { Settings } from 'lucide-react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../../components/common'
@@ -27,6 +28,7 @@ import { WipBadge } from './WipCard'
 import StaffRatesPanel from './StaffRatesPanel'
 import { tbKeys, useTbSettings } from './TbContext'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
+import { HubHero } from '../../components/tool/HubHero'
 
 /** The hub lists the first dozen matters by work in progress; the reports hold the rest. */
 export const HUB_WIP_ROWS = 12
@@ -114,18 +116,13 @@ export default function TimeBillingHub() {
   return (
     <div className="space-y-4 p-4" data-testid="trb-hub">
       <LegalDisclaimer text={notice} />
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <p className="text-sm text-muted-foreground">Firm billing hub</p>
-          <h1 className="text-2xl font-semibold">Time Recording &amp; Billing Assistant</h1>
-          <p className="text-sm text-muted-foreground">Record time, manage rates, monitor WIP and generate invoices across your practice.</p>
-        </div>
-        <div className="flex flex-wrap gap-2">
-          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
+      <HubHero toolId={TOOL_ID} eyebrow="Firm billing hub" heading="Time Recording & Billing Assistant"
+        description="Record time, manage rates, monitor WIP and generate invoices across your practice."
+        actions={<>
+          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}><Settings aria-hidden="true" />Settings</Link>
           <Button variant="outline" disabled={busy !== null || (casesUnread && !!mattersLoading)} onClick={() => void loadSample()}>{busy === 'sample' ? 'Loading…' : 'Load sample'}</Button>
           <Button size="lg" disabled={busy !== null} onClick={() => newBillingCase()}>New billing case</Button>
-        </div>
-      </div>
+        </>} />
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
         <Card><CardHeader><CardTitle className="text-base">Total WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{figure((f) => money(f.total_wip_cents))}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent data-testid="trb-hub-timers">{figure((f) => countIE(f.active_timers))}</CardContent></Card>

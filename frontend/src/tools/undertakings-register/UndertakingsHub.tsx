@@ -5,7 +5,7 @@
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { Loader2 } from 'lucide-react'
+import { Loader2, Settings } from 'lucide-react'
 import { toast } from 'sonner'
 import { HubCaseGrid } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
@@ -27,6 +27,7 @@ import { UndertakingList } from './UndertakingList'
 import { todayIso } from '../../lib/dates'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 import { useReadFailureToast } from '../../lib/useReadFailure'
+import { HubHero } from '../../components/tool/HubHero'
 
 
 const tabLabel = (label: string, rows: unknown[] | undefined) => (rows ? `${label} (${rows.length})` : label)
@@ -132,18 +133,14 @@ export default function UndertakingsHub() {
 
   return (
     <div className="space-y-4 p-4" data-testid="ur-register-page">
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div>
-          <p className="text-xs uppercase text-muted-foreground">Practice register</p>
-          <h1 className="text-2xl font-semibold">Undertakings Register</h1>
-          <p className="text-sm text-muted-foreground">Track undertakings given and received across the firm. Monitor due dates, chase outstanding items and open the entry on the client file.</p>
-        </div>
-        <div className="flex gap-2">
-          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
+      <HubHero toolId={TOOL_ID} eyebrow="Practice register" heading="Undertakings Register"
+        description="Track undertakings given and received across the firm. Monitor due dates, chase outstanding items and open the entry on the client file."
+        actions={<>
+          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}><Settings aria-hidden="true" />Settings</Link>
           <Button variant="outline" disabled={loadingSample || (casesUnread && mattersLoading)} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample data'}</Button>
-        </div>
-      </div>
-      <p className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">This register assists with tracking undertakings given and received. It does not replace professional judgment — verify all undertakings against file notes, correspondence and closing documentation before relying on status shown here.</p>
+        </>}>
+        <p className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">This register assists with tracking undertakings given and received. It does not replace professional judgment — verify all undertakings against file notes, correspondence and closing documentation before relying on status shown here.</p>
+      </HubHero>
       <div className="grid gap-2 sm:grid-cols-2 lg:grid-cols-5" data-testid="ur-counters">
         {counters.map((c) => (
           <button key={c.id} type="button" data-testid={`ur-counter-${c.id}`} onClick={() => setFilter(counterFilter(c.id, filter))}

@@ -1,7 +1,8 @@
 // The head of a template tool's hub page: one bordered card with the tool's
 // icon in a tinted square, its heading and description, and the way to its
-// settings at the right. The four template hubs share it so they read alike.
+// settings (with the gear every hub's Settings carries) at the right. The four template hubs share it so they read alike.
 import type { ComponentType } from 'react'
+import { Settings } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { outlineLinkClass } from '../../ui/buttonLink'
 
@@ -22,7 +23,7 @@ export function TemplateHubHeader({ icon: Icon, heading, description, toolId }: 
           <p className="text-sm text-muted-foreground">{description}</p>
         </div>
       </div>
-      <Link className={outlineLinkClass} to={`/${toolId}/settings`}>Settings</Link>
+      <Link className={outlineLinkClass} to={`/${toolId}/settings`}><Settings aria-hidden="true" />Settings</Link>
     </div>
   )
 }
