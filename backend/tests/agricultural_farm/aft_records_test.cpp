@@ -388,6 +388,7 @@ TEST(AftRecords, ASuggestionReadsByItsOwnRules) {
         {R"(["t1","k","T","resolution","R",90])", ""},
         {R"(["t1","k","T","resolution","R"])", "invalid length 5, expected struct DocumentSuggestion with 6 elements"},
         {R"(["t1","k","T","resolution","R",90,1])", "invalid length 7, expected fewer elements in array"},
+        {"7", "invalid type: integer `7`, expected struct DocumentSuggestion"},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(read_error<DocumentSuggestion>(text), want) << text;
 
@@ -412,6 +413,7 @@ TEST(AftRecords, TheDetailReadsByItsOwnRulesAndWritesItsTimesInUtc) {
     };
     const Case cases[] = {
         {"no suggestions", [](json& d) { d.erase("suggestions"); }, "missing field `suggestions`"},
+        {"suggestions not a list", [](json& d) { d["suggestions"] = json::object(); }, "invalid type: map, expected a sequence"},
         {"no meta and no wip", [](json& d) { d.erase("meta"); d.erase("wip"); }, "missing field `meta`"},
         {"an extra key", [](json& d) { d["resolution_packs"] = json::array({1}); }, ""},
         {"version 1.0", [](json& d) { d["schema_version"] = 1.0; }, "invalid type: floating point `1.0`, expected i32"},
