@@ -425,6 +425,32 @@ TEST(CsRecords, AContextImportNeedsOnlyItsSource) {
         {json(5), "invalid type: integer `5`, expected struct MatterContextImport"},
     };
     for (const auto& [v, want] : cases) EXPECT_EQ(value_error<MatterContextImport>(v), want) << v.dump();
+
+    // Every place holds a value of its own, so a field read or written out of
+    // its place shows: the keys come out in field order, and the thirteen
+    // values as an array read back as the same record.
+    const MatterContextImport full{"contract-for-sale", "Aoife Brennan", "KB-2026-014", "12 Quay Street",
+                                   485000.0, 48500.0, "Aoife Brennan & Liam Brennan", "Vera Vendor",
+                                   "Vendor & Co", "Harbour Bank", "2026-07-01", 4850.0, "2026-06-30"};
+    const std::string text = tj::to_text(full);
+    EXPECT_EQ(text,
+              R"({"source_tool":"contract-for-sale","client_name":"Aoife Brennan","reference":"KB-2026-014",)"
+              R"("property_address":"12 Quay Street","purchase_price":485000.0,"deposit_paid":48500.0,)"
+              R"("purchaser":"Aoife Brennan & Liam Brennan","vendor":"Vera Vendor","vendor_solicitor":"Vendor & Co",)"
+              R"("lender":"Harbour Bank","completion_date":"2026-07-01","stamp_duty_amount":4850.0,)"
+              R"("stamp_duty_execution_date":"2026-06-30"})");
+    const json parsed = json::parse(text);
+    json ordered = json::array();
+    for (const char* key : {"source_tool", "client_name", "reference", "property_address", "purchase_price",
+                            "deposit_paid", "purchaser", "vendor", "vendor_solicitor", "lender", "completion_date",
+                            "stamp_duty_amount", "stamp_duty_execution_date"})
+        ordered.push_back(parsed[key]);
+    auto from_array = tj::from_value<MatterContextImport>(ordered);
+    ASSERT_TRUE(from_array.ok()) << from_array.error().message();
+    EXPECT_EQ(*from_array, full);
+    auto from_object = tj::from_text<MatterContextImport>(text);
+    ASSERT_TRUE(from_object.ok()) << from_object.error().message();
+    EXPECT_EQ(*from_object, full);
 }
 
 // The stored text is read by the record's own rules only: a document
