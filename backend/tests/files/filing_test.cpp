@@ -9,6 +9,7 @@
 #include <ctime>
 #include <future>
 #include <map>
+#include <regex>
 
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
@@ -391,8 +392,13 @@ TEST_F(Filing, DocumentsArchiveReadsBack) {
     EXPECT_EQ(manifest["matter_id"], "m1");
     // Every listed document counts, those left out among them.
     EXPECT_EQ(manifest["file_count"], 4);
-    EXPECT_TRUE(manifest["exported_at"].is_string());
-    EXPECT_EQ(content["manifest.json"].rfind("{\"exported_at\":", 0), 0u);
+    ASSERT_TRUE(manifest["exported_at"].is_string());
+    // One compact object, its keys in ascending order, the time in RFC 3339
+    // form: a reader comparing manifests byte for byte sees one layout.
+    const std::string at = manifest["exported_at"];
+    EXPECT_EQ(content["manifest.json"], "{\"exported_at\":\"" + at + "\",\"file_count\":4,\"matter_id\":\"m1\"}");
+    EXPECT_TRUE(std::regex_match(at, std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2}))")))
+        << at;
 
     // Exporting again replaces the archive; the documents are untouched.
     ok("export_matter_documents_zip", {{"matterId", "m1"}});
