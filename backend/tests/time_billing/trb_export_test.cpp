@@ -267,6 +267,26 @@ TEST_F(TrbExport, ExportedAgainItReplacesTheFileAndAnswersTheSamePath) {
     }
 }
 
+// The page's default folder is the firm's export folder, else
+// Documents/Tollbrae/Exports in the user's home, made when missing; billing's
+// own folder setting steers its exports only, never this answer.
+TEST_F(TrbExport, TheDefaultFolderIsTheFirmsElseTheHomeDocumentsOneNeverBillingsOwn) {
+    const fs::path billings = outside_.path() / "billing-own";
+    exec("UPDATE trb_settings SET default_exports_path = ?1 WHERE id = 'default'", billings.string());
+    const fs::path home = fs::path(std::getenv("HOME")) / "Documents" / "Tollbrae" / "Exports";
+    const fs::path firms = outside_.path() / "firm" / "exports";
+    const std::vector<std::pair<json, fs::path>> cases{{nullptr, home}, {firms.string(), firms}};
+    for (const auto& [firm_folder, expected] : cases) {
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', json(?1)) "
+             "WHERE id = 'default'",
+             firm_folder.dump());
+        const json answer = ok("trb_get_default_exports_path");
+        EXPECT_EQ(answer, expected.string()) << firm_folder;
+        EXPECT_TRUE(fs::is_directory(expected)) << firm_folder;
+    }
+    EXPECT_FALSE(fs::exists(billings));
+}
+
 TEST_F(TrbExport, BadIdsAndFormatsAreRefusedBeforeAnyPath) {
     struct Case {
         json id;
