@@ -508,3 +508,46 @@ TEST(DocgenMerge, AppendedPagesFollowInTheirOwnOrderUnderTheRootNode) {
     for (size_t i = 2; i < all.size(); ++i)
         EXPECT_EQ(all[i].getObjectHandle().getKey("/Parent").getObjGen(), root.getObjGen()) << "page " << i + 1;
 }
+
+namespace {
+
+// The PDF with its root page-tree node turning every page by `degrees`.
+std::string turned_by_root(const std::string& pdf, int degrees) {
+    QPDF q;
+    q.processMemoryFile("r.pdf", pdf.data(), pdf.size());
+    q.getRoot().getKey("/Pages").replaceKey("/Rotate", QPDFObjectHandle::newInteger(degrees));
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.write();
+    auto buf = w.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+}
+
+// Each page's turn as a viewer applies it, inherited from the page tree or its own.
+std::vector<int> page_turns(const std::string& pdf) {
+    QPDF q;
+    q.processMemoryFile("t.pdf", pdf.data(), pdf.size());
+    std::vector<int> out;
+    for (auto& p : QPDFPageDocumentHelper(q).getAllPages()) {
+        auto r = p.getAttribute("/Rotate", false);
+        out.push_back(r.isInteger() ? r.getIntValueAsInt() : 0);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Turns that page-tree nodes hand down stay with the pages they were given
+// to: the document's own pages keep theirs, appended pages keep their file's,
+// and an upright appended page is not turned by the document's root node.
+TEST(DocgenMerge, EachPageKeepsTheTurnItsOwnFileGaveIt) {
+    std::string body2;
+    for (int i = 0; i < 70; ++i) body2 += "two-page document line\n";
+    auto target = PdfDocument::load(turned_by_root(text_pdf(body2), 90));
+    ASSERT_TRUE(target.ok());
+    ASSERT_TRUE(merge_pdf_pages(target.value(), turned_by_root(text_pdf("Schedule"), 180)).ok());
+    ASSERT_TRUE(merge_pdf_pages(target.value(), text_pdf("Signature certificate")).ok());
+    auto saved = target.value().save();
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(page_turns(saved.value()), (std::vector<int>{90, 90, 180, 0}));
+}
