@@ -428,6 +428,19 @@ TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + other + "'"), 0);
 }
 
+// A version no row holds, and one deleted since it was taken, is not found
+// and restores nothing: a deleted version must not bring back its diary.
+TEST_F(DiaryDetail, AVersionNoRowHoldsOrOneDeletedIsNotFoundAndRestoresNothing) {
+    const std::string m = make_matter();
+    create(m, "Original", {{"due_date", in_days(20)}});
+    const std::string v = ok("dd_save_version", {{"matterId", m}, {"label", "Before"}, {"snapshotJson", nullptr}})["id"];
+    create(m, "Added later");
+    exec("UPDATE dd_versions SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", v);
+    for (const std::string& id : {std::string("no-such-version"), v})
+        EXPECT_EQ(fail("dd_restore_version", {{"versionId", id}}), "Not found: Version not found") << id;
+    EXPECT_EQ(ok("dd_get_detail", {{"matterId", m}})["deadlines"].size(), 2u);
+}
+
 // A version taken without a snapshot holds the diary with its deadlines; the
 // list is newest first; a restore rewrites a changed deadline as an "update"
 // with its status and no actor, and a second sample load writes nothing.
