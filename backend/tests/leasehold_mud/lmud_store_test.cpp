@@ -79,6 +79,17 @@ TEST_F(LmudStore, AFreshDatabaseHasTheLibraryAndTheSettingsOnce) {
     EXPECT_EQ(s["default_closing_checklist_json"], "[]");
     EXPECT_EQ(s["default_letterhead_mode"], "firm");
     EXPECT_EQ(s["permissions_json"], "{}");
+    // The first-run record sent back untouched is stored as it came: only the
+    // time of the change moves, the disclaimer kept to its last character.
+    json back = ok("lmud_save_settings", {{"settings", s}});
+    EXPECT_EQ(back["updated_at"].get<std::string>().back(), 'Z');
+    back.erase("updated_at");
+    json sent = s;
+    sent.erase("updated_at");
+    EXPECT_EQ(back, sent);
+    json again = ok("lmud_get_settings");
+    again.erase("updated_at");
+    EXPECT_EQ(again, sent);
     json list = ok("lmud_list_templates");
     ASSERT_EQ(list.size(), 12u);
     EXPECT_EQ(list[0]["template_key"], "contract_special_conditions");
