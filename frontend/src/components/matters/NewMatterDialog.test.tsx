@@ -267,7 +267,8 @@ describe('the new-client dialog', () => {
     await renderWizard(client, <Where />)
     await walkToConfirm('Murphy purchase')
     await act(async () => buttonNamed('Create matter').click())
-    expect(toast.error).toHaveBeenCalledTimes(1)
+    // The toast says the failure's own words, not a fixed heading above them.
+    expect(toast.error.mock.calls).toEqual([[reason]])
     expect(screen.location).toBe('/matters')
     await act(async () => buttonNamed('Create matter').click())
     expect(screen.location).toBe('/matters/m5?tab=overview&setup=1')

@@ -7,7 +7,7 @@ import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog'
 import { Field, Input, Select } from '../ui/input'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import { matterTypeLabels, matterTypeOptions } from '../../lib/matters'
 import { useRefreshMatterLists } from '../../lib/matterQueries'
 import { queryKeys } from '../../lib/queryKeys'
@@ -165,7 +165,8 @@ export function NewMatterDialog() {
       closeWizard()
       navigate(`/matters/${matter.id}?tab=overview&setup=1`)
     } catch (err) {
-      failToast('Failed to create matter', err)
+      // The refusal's own words say what to change (a type with no enabled tool, say).
+      reasonToast('Failed to create matter', err)
     } finally {
       setSubmitting(false)
     }
