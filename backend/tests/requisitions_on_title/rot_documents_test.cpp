@@ -321,6 +321,27 @@ TEST(RotDocuments, TheChecklistNumbersItsOwnRowsAndEmptyPartsPrintNothing) {
                                   {"Search Type Status Summary", "Planning search planning_search received \xE2\x80\x94"}));
 }
 
+// The firm's template is cut at each line feed, a carriage return before it
+// going with it; a closing line feed adds no line and an empty text none;
+// every placeholder takes the date and empty lines between others stay.
+TEST(RotDocuments, ATemplateIsCutIntoLinesAtEachLineFeed) {
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"First\r\nSecond\n", {"First", "Second"}},
+        {"One\n\nTwo", {"One", "", "Two"}},
+        {"\n", {""}},
+        {"Kept\r", {"Kept\r"}},
+        {"On {{requisitions_date}}, see {{requisitions_date}}.", {"On 05 March 2026, see 05 March 2026."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(template_lines(c.text, "05 March 2026"), c.lines);
+    }
+}
+
 // A field with no value leaves its place in the line empty: the subject
 // lines and the firm's template lines keep every word around it.
 TEST(RotDocuments, TheLettersPrintEveryLineWithAnEmptyFieldLeftEmpty) {
