@@ -328,6 +328,68 @@ TEST_F(FlsRecords, AVersionSummaryReadsItsTimesAndStepsByTheirOwnRules) {
     EXPECT_NE(from_value(d).find(refused + "invalid type: null"), std::string::npos) << from_value(d);
 }
 
+// The warnings and suggestions a separation document carries, sent inside the
+// command argument: each element by its own rules in either form, a severity
+// by its name or as the one key of an object holding null, and one element
+// that does not read refusing the whole document.
+TEST_F(FlsRecords, TheDocumentsWarningsAndSuggestionsReadElementByElementFromTheArgument) {
+    const std::string refused = "invalid args `detail` for command `fls_recompute_warnings`: ";
+    const std::string warning_head = R"({"key":"capacity_name","label":"Testator identity incomplete",)";
+    const std::string suggestion_head = R"({"template_id":"t1","template_key":"codicil","title":"Codicil",)";
+    struct Case {
+        const char* list;
+        std::string elements;  // the list's JSON text
+        std::string error;     // empty: reads
+    };
+    const std::vector<Case> cases = {
+        {"warnings", "[" + warning_head + R"("severity":"critical","description":"d","mitigated":false}])", ""},
+        {"warnings", "[" + warning_head + R"("severity":{"error":null},"description":"d","mitigated":true,"notes":"n","source_tool":"x"}])", ""},
+        {"warnings", R"([["k","l","info","d",false,null],["k","l","warning","d",true,"n"]])", ""},
+        {"warnings", R"([["k","l","info","d",false]])", "invalid length 5, expected struct FlsWarning with 6 elements"},
+        {"warnings", R"([["k","l","info","d",false,null,null]])", "invalid length 7, expected fewer elements in array"},
+        {"warnings", "[" + warning_head + R"("severity":"Critical","description":"d","mitigated":false}])",
+         "unknown variant `Critical`, expected one of `info`, `warning`, `error`, `critical`"},
+        {"warnings", "[" + warning_head + R"("severity":"","description":"d","mitigated":false}])",
+         "unknown variant ``, expected one of `info`, `warning`, `error`, `critical`"},
+        {"warnings", "[" + warning_head + R"("severity":{"error":true},"description":"d","mitigated":false}])",
+         "invalid type: boolean `true`, expected unit"},
+        {"warnings", "[" + warning_head + R"("severity":"error","description":"d","mitigated":"true"}])",
+         "invalid type: string \"true\", expected a boolean"},
+        {"warnings", R"([{"key":"k","severity":"error","description":"d"}])", "missing field `label`"},
+        {"warnings", R"(["x"])", "invalid type: string \"x\", expected struct FlsWarning"},
+        {"suggestions", "[" + suggestion_head + R"("category":"codicil","reason":"r","priority":2147483647,"sort_order":1}])", ""},
+        {"suggestions", R"([["t1","codicil","Codicil","codicil","r",-1]])", ""},
+        {"suggestions", "[" + suggestion_head + R"("category":"codicil","reason":"r","priority":9.5e1}])",
+         "invalid type: floating point `95.0`, expected i32"},
+        {"suggestions", "[" + suggestion_head + R"("category":"sonnet","reason":"r","priority":95}])",
+         "unknown variant `sonnet`"},
+        {"suggestions", "[" + suggestion_head + R"("category":"codicil","priority":95}])", "missing field `reason`"},
+    };
+    for (const auto& c : cases) {
+        ordered d = whole();
+        d[c.list] = ordered::parse(c.elements);
+        const std::string got = from_value(d);
+        if (c.error.empty())
+            EXPECT_EQ(got, "ok") << c.elements;
+        else
+            EXPECT_EQ(got.rfind(refused + c.error, 0), 0u) << c.elements << " -> " << got;
+    }
+
+    // What reads is written back whole: every key in its order, the note as
+    // null where none was sent, two warnings of one key both kept, keys the
+    // record does not know dropped.
+    ordered d = whole();
+    d["warnings"] = ordered::parse("[" + warning_head + R"("severity":{"error":null},"description":"d","mitigated":true,"source_tool":"x"},)" +
+                                   warning_head + R"("severity":"info","description":"e","mitigated":false,"notes":"n"}])");
+    d["suggestions"] = ordered::parse(R"([["t1","codicil","Codicil","codicil","r",-1]])");
+    const ordered back = ordered::parse(roundtrip<tb::family_law::FlsMatterDetail>(d.dump()));
+    EXPECT_EQ(back["warnings"].dump(),
+              R"([{"key":"capacity_name","label":"Testator identity incomplete","severity":"error","description":"d","mitigated":true,"notes":null},)"
+              R"({"key":"capacity_name","label":"Testator identity incomplete","severity":"info","description":"e","mitigated":false,"notes":"n"}])");
+    EXPECT_EQ(back["suggestions"].dump(),
+              R"([{"template_id":"t1","template_key":"codicil","title":"Codicil","category":"codicil","reason":"r","priority":-1}])");
+}
+
 TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
     json d = detail();
     d["testator"]["full_name"] = "Kept Name";
