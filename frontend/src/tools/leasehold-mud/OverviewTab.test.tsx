@@ -1,7 +1,8 @@
 // The overview's constitution card. An upload changes the stored document and
 // the reload replaces the working copy: an edit still waiting for its autosave
 // is stored before the upload is sent. What the card shows of an upload, when
-// the property card is shown, and how the risk flags are shown and counted.
+// the property card is shown, how the risk flags are shown and counted, and
+// which queries count as open.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -17,7 +18,7 @@ vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: v
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import { OverviewTab } from './OverviewTab'
 import { completeDetail } from './model'
-import type { ConstitutionUpload, LmudDetail, RiskFlag } from './api'
+import type { ConstitutionUpload, LmudDetail, QueryEntry, RiskFlag } from './api'
 
 const { screen } = screenEachTest()
 
@@ -97,5 +98,19 @@ describe('the leasehold overview', () => {
     expect([figure(), title()]).toEqual(['1', 'Risk flags1'])
     await act(async () => (row('a').querySelector('[role="switch"]') as HTMLButtonElement).click())
     expect([figure(), title()]).toEqual(['0', 'Risk flags'])
+  })
+
+  // A query is open until it is closed: raised and replied ones still count.
+  it.each([
+    { what: 'no queries', statuses: [], shown: '0' },
+    { what: 'one of each stage', statuses: ['open', 'raised', 'replied', 'closed'], shown: '3' },
+    { what: 'only raised and replied', statuses: ['raised', 'replied'], shown: '2' },
+    { what: 'every one closed', statuses: ['closed', 'closed'], shown: '0' },
+  ] as { what: string; statuses: QueryEntry['status'][]; shown: string }[])('with $what the open queries figure reads $shown', async ({ statuses, shown }) => {
+    const queries = statuses.map((status, n): QueryEntry =>
+      ({ id: `q${n}`, category: 'General', text: '', status, raised_at: null, reply_text: null, replied_at: null, assignee: null }))
+    await act(async () => screen.root.render(
+      <MemoryRouter><OverviewTab matterId="m1" detail={{ ...completeDetail({ matter_id: 'm1' }), queries }} edit={() => {}} reload={async () => {}} saveWaitingEdit={async () => {}} /></MemoryRouter>))
+    expect(document.querySelector('[data-testid="lmud-figure-open-queries"]')!.textContent).toBe(shown)
   })
 })
