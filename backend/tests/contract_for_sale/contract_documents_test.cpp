@@ -482,25 +482,39 @@ TEST(CfsWorkingPapers, TheSummaryAndTheLetterPrintTheirOwnLinesFromThePagesCorne
     };
     auto bytes = [](const tb::Result<std::string>& r) { return r.ok() ? r.value() : std::string(); };
 
+    // Line steps: from the line that begins with one word to the line that
+    // begins with another, in 12 pt lines (a gap of n lines makes n + 1).
+    struct Step {
+        const char* from;
+        const char* to;
+        int lines;
+    };
     struct PdfCase {
         const char* name;
         std::string pdf, title, text;
+        std::vector<Step> steps;
     };
     const PdfCase pdfs[] = {
         {"summary", bytes(searches_summary_pdf(listed, lh)), "Searches Outstanding Summary",
          "SEARCHES & REQUISITIONS SUMMARY Matter: 3 Mill Lane, Cork Outstanding: 1 Complete: 1 Not applicable: 1 "
-         "OUTSTANDING ITEMS \xE2\x80\xA2 Title requisitions [requisition] Notes: Ask about the map"},
+         "OUTSTANDING ITEMS \xE2\x80\xA2 Title requisitions [requisition] Notes: Ask about the map",
+         {{"Matter:", "Outstanding:", 3}, {"Outstanding:", "Complete:", 1}, {"applicable:", "OUTSTANDING", 3},
+          {"OUTSTANDING", "\xE2\x80\xA2", 1}, {"\xE2\x80\xA2", "Notes:", 1}}},
         {"empty summary", bytes(searches_summary_pdf(bare, lh)), "Searches Outstanding Summary",
          "SEARCHES & REQUISITIONS SUMMARY Matter: Outstanding: 0 Complete: 0 Not applicable: 0 OUTSTANDING ITEMS "
-         "No outstanding items."},
+         "No outstanding items.",
+         {{"OUTSTANDING", "No", 1}}},
         {"letter", bytes(requisitions_letter_pdf(listed, lh, today)), "Requisitions Letter",
          "Date: 03 January 2027 To: Re: Sale of 3 Mill Lane, Cork to Aoife Byrne and Liam Byrne Dear Sirs, " + ask +
              "requisitions on title and provide copies of all relevant documentation: 1. Title requisitions "
-             "Ask about the map Yours faithfully, Quay Solicitors"},
+             "Ask about the map Yours faithfully, Quay Solicitors",
+         {{"Date:", "To:", 2}, {"To:", "Re:", 3}, {"Re:", "Dear", 3}, {"Dear", "We", 2}, {"documentation:", "1.", 2},
+          {"1.", "Ask", 1}, {"Ask", "Yours", 3}, {"Yours", "Quay", 4}}},
         {"empty letter", bytes(requisitions_letter_pdf(bare, lh, today)), "Requisitions Letter",
          "Date: 03 January 2027 To: Re: Sale of to Dear Sirs, " + ask +
              "requisitions on title and provide copies of all relevant documentation: 1. Standard Law Society "
-             "requisitions on title. Yours faithfully, Quay Solicitors"},
+             "requisitions on title. Yours faithfully, Quay Solicitors",
+         {{"documentation:", "Standard", 2}, {"Standard", "Yours", 3}}},
     };
     constexpr double kA4Width = 595.28, kA4Height = 841.89;  // points
     for (const PdfCase& c : pdfs) {
@@ -521,6 +535,15 @@ TEST(CfsWorkingPapers, TheSummaryAndTheLetterPrintTheirOwnLinesFromThePagesCorne
                 EXPECT_GT(w.x, 5) << c.name;
             }
         }
+        auto top_of = [&](const char* word) {
+            for (const auto& w : *words)
+                if (w.text == word) return w.y;
+            ADD_FAILURE() << c.name << ": no " << word;
+            return 0.0;
+        };
+        constexpr double kLine = 12 * 1.2;  // 12 pt at single spacing
+        for (const Step& s : c.steps)
+            EXPECT_NEAR(top_of(s.to) - top_of(s.from), s.lines * kLine, 0.5) << c.name << ": " << s.from << " to " << s.to;
     }
 
     struct DocxCase {

@@ -593,6 +593,11 @@ TEST(SddRecords, ResultRecordsWriteTheirFieldsInOrder) {
               R"("matter_file_id":null,"notes":null,"created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:00Z"})");
     SddActionItem i{"open_red_finding", "k", "f", "T", "M", WarningSeverity::critical};
     EXPECT_TRUE(tb::json::to_text(i).ends_with(",\"severity\":\"critical\"}")) << tb::json::to_text(i);
+    const SddRiskItem risk{"k", std::nullopt, "T", RiskLevel::red, "R"};
+    EXPECT_EQ(tb::json::to_text(risk), R"({"search_key":"k","finding_id":null,"title":"T","risk":"red","reason":"R"})");
+    const SddPreview preview{"<p>Ready</p>", SddEvaluation{}};
+    EXPECT_EQ(tb::json::to_text(preview).rfind(R"({"html":"<p>Ready</p>","evaluation":{"progress":{"total_visible":0,)", 0), 0u)
+        << tb::json::to_text(preview);
 
     // A real keeps its decimal as computed; one that is not finite is
     // written as null rather than as text no JSON reader takes.
