@@ -502,6 +502,10 @@ TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
         {"{\"value\":[]}\n", ""},  // a line feed after the page is white space
         {R"({"value":[],"@odata.nextLink":null})", ""},  // no further page
         {R"({"value":[],"value":[]})", "Invalid children response: duplicate field `value` at line 1 column 19"},
+        // The next page's key is named as the service writes it.
+        {R"({"@odata.nextLink":null,"@odata.nextLink":null})",
+         "Invalid children response: duplicate field `@odata.nextLink` at line 1 column 41"},
+        {R"([[],null])", ""},  // the array form's next page given as null: none
         {R"([[],null,1])", "Invalid children response: trailing characters at line 1 column 10"},
         {R"({"value":[],"extra":{"a":1}})", ""},
         {R"({"value":[{"id":"x","name":"n.json"}]})", ""},  // neither a file nor a folder: not fetched

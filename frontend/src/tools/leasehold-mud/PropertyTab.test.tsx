@@ -1,0 +1,68 @@
+// The "Property & development" page: its heading and its words, and each of
+// the unit's eleven particulars under its own label, typed into its own key
+// alone.
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../lib/testRoot'
+
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+import type { LmudDetail, PropertyLink } from './api'
+import { PropertyTab } from './EditTabs'
+import { completeDetail } from './model'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+let host: HTMLDivElement
+mountEachTest((r, h) => { root = r; host = h })
+
+function show(edited: (d: LmudDetail) => void) {
+  let current = completeDetail({ matter_id: 'm1' })
+  const render = () => root.render(
+    <MemoryRouter><PropertyTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); edited(current); render() }} /></MemoryRouter>,
+  )
+  return act(async () => render())
+}
+
+function fieldLabelled(text: string): HTMLInputElement {
+  const label = [...host.querySelectorAll('label')].find((l) => l.textContent === text)
+  expect(label, `a field labelled "${text}"`).toBeDefined()
+  return host.querySelector(`#${label!.htmlFor}`) as HTMLInputElement
+}
+
+function type(field: HTMLInputElement, value: string) {
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(field, value)
+  field.dispatchEvent(new Event('input', { bubbles: true }))
+}
+
+describe('the property page', () => {
+  it('is headed "Property & development" and says what it is for', async () => {
+    await show(() => {})
+    expect(host.querySelector('h2')!.textContent).toBe('Property & development')
+    expect(host.querySelector('h2')!.nextElementSibling!.textContent).toBe(
+      'Link the unit and development details used across templates, checklists and calculations.')
+  })
+
+  it.each<[string, keyof PropertyLink]>([
+    ['Property address', 'property_address'],
+    ['Folio number', 'folio_number'],
+    ['Unit number', 'unit_number'],
+    ['Development name', 'development_name'],
+    ['Management company', 'management_company'],
+    ["Owners' management company (OMC)", 'owners_management_company'],
+    ['Tenure', 'tenure'],
+    ['Lease term', 'lease_term'],
+    ['Ground rent', 'ground_rent'],
+    ['Parking space', 'parking_space'],
+    ['Storage unit', 'storage_unit'],
+  ])('"%s" edits %s alone', async (label, key) => {
+    let property: PropertyLink | null = null
+    await show((d) => { property = d.property })
+    await act(async () => type(fieldLabelled(label), 'Typed'))
+    const before = completeDetail({ matter_id: 'm1' }).property
+    expect(property).toEqual({ ...before, [key]: 'Typed' })
+  })
+})
