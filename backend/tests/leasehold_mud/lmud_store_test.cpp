@@ -944,6 +944,146 @@ TEST_F(LmudStore, ApportionmentReadsByItsOwnRules) {
               std::string::npos);
 }
 
+// The compliance record and the lease review sent with the file: flags that
+// are booleans only, a step's status by its exact name with no default, the
+// texts of the review as typed and never numbers, both array forms; one
+// field that does not read refuses the whole file, and nothing is stored.
+TEST_F(LmudStore, TheComplianceAndTheLeaseReviewReadByTheirOwnRules) {
+    const json base = detail();
+    const json state = base["compliance"];
+    const json step = {{"key", "omc_accounts"}, {"label", "OMC accounts"}, {"status", "verified"},
+                       {"evidence_refs", json::array()}};
+    auto state_with = [&](const char* key, json value) {
+        json c = state;
+        if (value.is_discarded()) c.erase(key);
+        else c[key] = std::move(value);
+        return c;
+    };
+    auto step_with = [&](const char* key, json value) {
+        return state_with("steps", one_item_with(step, key, std::move(value)));
+    };
+    const json flags = json::array({true, false, false, false, false, false});
+    auto state_values = [&](std::size_t n) {
+        json v = flags;
+        v.push_back(json::array());
+        v.push_back(nullptr);
+        v.push_back(nullptr);
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(n), v.end());
+        return v;
+    };
+    const std::vector<SectionCase> compliance = {
+        {"a step without notes", state_with("steps", json::array({step})), ""},
+        {"a status as a one-key object", step_with("status", {{"waived", nullptr}}), ""},
+        {"a step of five values", state_with("steps", json::array({json::array({"k", "L", "outstanding", nullptr,
+                                                                                 json::array({"Folio DN1"})})})),
+         ""},
+        {"no review day", state_with("last_reviewed_at", gone), ""},
+        {"a key the state does not have", state_with("reviewer", "AB"), ""},
+        {"no steps in the list", state_with("steps", json::array()), ""},
+        {"the state as eight values", state_values(8), ""},
+        {"no steps", state_with("steps", gone), "missing field `steps`"},
+        {"no annual return flag", state_with("annual_return_filed", gone), "missing field `annual_return_filed`"},
+        {"a step without its evidence", step_with("evidence_refs", gone), "missing field `evidence_refs`"},
+        {"a step without its status", step_with("status", gone), "missing field `status`"},
+        {"a status with a capital", step_with("status", "Verified"),
+         "unknown variant `Verified`, expected one of `not_started`, `verified`, `outstanding`, `waived`"},
+        {"a status outside the four", step_with("status", "done"), "unknown variant `done`"},
+        {"a null status", step_with("status", nullptr), "invalid type: null"},
+        {"a status as a two-key object", step_with("status", {{"waived", nullptr}, {"verified", nullptr}}),
+         "expected map with a single key"},
+        {"a flag as 1", state_with("mud_act_registered", 1), "invalid type: integer `1`, expected a boolean"},
+        {"a flag as text", state_with("mud_act_registered", "true"),
+         "invalid type: string \"true\", expected a boolean"},
+        {"a step that is text", state_with("steps", json::array({"k"})),
+         "invalid type: string \"k\", expected struct ComplianceStep"},
+        {"a step that is null", state_with("steps", json::array({step, nullptr})),
+         "invalid type: null, expected struct ComplianceStep"},
+        {"a step of four values", state_with("steps", json::array({json::array({"k", "L", "outstanding", nullptr})})),
+         "invalid length 4, expected struct ComplianceStep with 5 elements"},
+        {"a state of seven values", state_values(7),
+         "invalid length 7, expected struct ComplianceState with 8 elements"},
+        {"a state of nine values", state_values(9), "invalid length 9, expected fewer elements in array"},
+    };
+    expect_section_cases(base, "compliance", compliance);
+
+    const json four = {{"consent_required", false}, {"consent_obtained", true}, {"deed_of_covenant_required", false},
+                       {"certificate_of_title_required", true}};
+    auto review_with = [&](const char* key, json value) {
+        json r = four;
+        if (value.is_discarded()) r.erase(key);
+        else r[key] = std::move(value);
+        return r;
+    };
+    json thirteen = json::array({"2001-06-01", "", "99", nullptr, "€250 per annum", nullptr, nullptr, nullptr, false,
+                                 true, false, true, nullptr});
+    json twelve = thirteen;
+    twelve.erase(12);
+    json fourteen = thirteen;
+    fourteen.push_back(nullptr);
+    const std::vector<SectionCase> review = {
+        {"the four flags alone", four, ""},
+        {"the review as thirteen values", thirteen, ""},
+        {"the term as text", review_with("term_years", "99"), ""},
+        {"no flags", json::object(), "missing field `consent_required`"},
+        {"no deed of covenant flag", review_with("deed_of_covenant_required", gone),
+         "missing field `deed_of_covenant_required`"},
+        {"the term as a number", review_with("term_years", 99), "invalid type: integer `99`, expected a string"},
+        {"a lessor as true", review_with("lessor_name", true), "invalid type: boolean `true`, expected a string"},
+        {"a flag of null", review_with("consent_obtained", nullptr), "invalid type: null, expected a boolean"},
+        {"a flag as text", review_with("consent_obtained", "true"),
+         "invalid type: string \"true\", expected a boolean"},
+        {"twelve values", twelve, "invalid length 12, expected struct LeaseReview with 13 elements"},
+        {"fourteen values", fourteen, "invalid length 14, expected fewer elements in array"},
+        {"text in its place", "lease", "invalid type: string \"lease\", expected struct LeaseReview"},
+    };
+    expect_section_cases(base, "lease_review", review);
+
+    // Written back whole, in the fields' order: absent values null, an empty
+    // text kept apart from null, a one-key status as its name, stray keys gone.
+    json d = base;
+    d["compliance"] = state_with("steps", one_item_with(step, "status", {{"waived", nullptr}}));
+    d["compliance"]["reviewer"] = "AB";
+    d["compliance"].erase("last_reviewed_at");
+    d["lease_review"] = review_with("lessor_name", "");
+    d["lease_review"]["ground_rent_amount"] = "€250 per annum, payable yearly";
+    d["lease_review"]["notes"] = {{"a", json::array({1})}};
+    save(d);
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    EXPECT_NE(stored.find(R"("compliance":{"mud_act_registered":false,"build_mgmt_plan_filed":false,)"
+                          R"("annual_return_filed":false,"sinking_fund_established":false,)"
+                          R"("insurance_certificate_received":false,"service_charge_budget_received":false,)"
+                          R"("steps":[{"key":"omc_accounts","label":"OMC accounts","status":"waived","notes":null,)"
+                          R"("evidence_refs":[]}],"last_reviewed_at":null})"),
+              std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find(R"("lease_review":{"lease_date":null,"lessor_name":"","term_years":null,)"
+                          R"("unexpired_term":null,"ground_rent_amount":"€250 per annum, payable yearly",)"
+                          R"("ground_rent_frequency":null,"rent_revision_clause":null,"assignment_restrictions":null,)"
+                          R"("consent_required":false,"consent_obtained":true,"deed_of_covenant_required":false,)"
+                          R"("certificate_of_title_required":true,"review_notes":null})"),
+              std::string::npos)
+        << stored;
+
+    // One unreadable step or flag refuses the file by the argument's name,
+    // for the save and the risk check alike; the stored file stays as it was.
+    const std::pair<const char*, json> refused[] = {
+        {"compliance", state_with("steps", json::array({step, "k"}))},
+        {"lease_review", review_with("consent_required", gone)},
+    };
+    for (const auto& [section, value] : refused) {
+        json wrong = d;
+        wrong[section] = value;
+        wrong["meta"]["notes"] = "Never stored";
+        for (const char* command : {"lmud_save_detail", "lmud_recompute_risks"}) {
+            const std::string error = fail(command, {{"detail", wrong}});
+            EXPECT_EQ(error.rfind(std::string("invalid args `detail` for command `") + command + "`: ", 0), 0u)
+                << section << ": " << error;
+        }
+        EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), stored) << section;
+        EXPECT_NE(text("SELECT coalesce(notes, '') FROM lmud_matter_meta"), "Never stored") << section;
+    }
+}
+
 TEST_F(LmudStore, CalculationCommandsAnswerWithoutStoring) {
     json st = ok("lmud_calculate_apportionment",
                  {{"apportionmentState", {{"completion_date", "2026-03-15"}, {"service_charge_annual", 1200},
