@@ -528,6 +528,60 @@ TEST(MatterRecords, UpdateInputAndOtherRecords) {
     EXPECT_EQ(json::to_text(std::vector<MatterFile>{}), "[]");
 }
 
+// What `update_matter` hands the store: each member not given stays absent
+// (so the store keeps it), a given text is kept even when empty, and the
+// positional form takes the members in their declared order.
+TEST(MatterRecords, UpdateInputForms) {
+    UpdateMatterInput only_id;
+    only_id.id = "m";
+    UpdateMatterInput emptied = only_id;
+    emptied.internal_notes = "";
+    emptied.client_id = "";
+    UpdateMatterInput by_place{"m",     "T",        "R",  "C",  "cid", MatterStatus::archived, MatterStage::closed,
+                               MatterType::other, {}, {}, "n", "p"};
+    UpdateMatterInput dates_only = only_id;
+    dates_only.key_dates = KeyDates{};
+    dates_only.key_dates->completion = "2027-02-01";
+
+    struct Case {
+        std::string input;
+        std::optional<UpdateMatterInput> want;  // else the read's message, from a parsed value
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {R"({"id":"m"})", only_id, ""},
+        {R"({"id":"m","title":null,"status":null,"matter_type":null,"case_profile":null,"key_dates":null,"profile_id":null})",
+         only_id, ""},
+        {R"({"id":"m","internal_notes":"","client_id":""})", emptied, ""},
+        {R"({"id":"m","key_dates":{"completion":"2027-02-01"}})", dates_only, ""},
+        {R"({"ID":"m"})", std::nullopt, "missing field `id`"},
+        {R"({"id":null})", std::nullopt, "invalid type: null, expected a string"},
+        {R"({"id":"m","case_profile":{}})", std::nullopt, "missing field `folios`"},
+        {R"({"id":"m","stage":"Closed"})", std::nullopt,
+         "unknown variant `Closed`, expected one of `instruction`, `contract`, `requisitions`, `completion`, "
+         "`post_completion`, `closed`"},
+        {R"(["m","T","R","C","cid","archived","closed","other",null,null,"n","p"])", by_place, ""},
+        {R"(["m",null,null,null,null,null,null,null,null,null,null])", std::nullopt,
+         "invalid length 11, expected struct UpdateMatterInput with 12 elements"},
+        {R"(["m",null,null,null,null,null,null,null,null,null,null,null,null])", std::nullopt,
+         "invalid length 13, expected fewer elements in array"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto r = json::from_value<UpdateMatterInput>(nlohmann::json::parse(c.input));
+        if (c.want) {
+            ASSERT_TRUE(r.ok()) << r.error().detail();
+            EXPECT_EQ(json::to_text(*r), json::to_text(*c.want));
+        } else {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error().detail(), c.error);
+        }
+    }
+    // A member named twice is refused where the text can show it.
+    EXPECT_EQ(json::from_text<UpdateMatterInput>(R"({"id":"m","title":"a","title":"b"})").error().detail(),
+              "duplicate field `title` at line 1 column 29");
+}
+
 TEST(MatterRecords, DetectedPlaceholders) {
     struct Case {
         std::string text;
