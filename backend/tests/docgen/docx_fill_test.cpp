@@ -232,10 +232,21 @@ TEST(DocgenExtract, ParagraphsEntitiesBreaksAndTables) {
         "<w:p><w:r><w:t xml:space=\"preserve\">   </w:t></w:r></w:p><w:p/>"
         "<w:p><w:r><w:t>one</w:t><w:br/><w:t>two</w:t></w:r></w:p>"
         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell A</w:t></w:r></w:p></w:tc>"
-        "<w:tc><w:p><w:r><w:t>cell B</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+        "<w:tc><w:p><w:r><w:t>cell B</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+        // A tab keeps its words apart; every reference is read as its
+        // character, so no "&apos;" reaches a plain-text document.
+        "<w:p><w:r><w:t>Date:</w:t><w:tab/><w:t>O&apos;Brien &#8364;5</w:t></w:r></w:p>"
+        // A text box is written twice, for Word and for older readers; its
+        // text is read once.
+        "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><w:txbxContent><w:p><w:r>"
+        "<w:t>Box text</w:t></w:r></w:p></w:txbxContent></w:drawing></mc:Choice><mc:Fallback><w:pict>"
+        "<w:txbxContent><w:p><w:r><w:t>Box text</w:t></w:r></w:p></w:txbxContent></w:pict></mc:Fallback>"
+        "</mc:AlternateContent></w:r></w:p>";
     auto r = extract_docx_text(make_docx(body));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value(), "  R&D <draft> &amp;\none\ntwo\ncell A\ncell B");
+    EXPECT_EQ(r.value(),
+              "  R&D <draft> &amp;\none\ntwo\ncell A\ncell B\nDate:\tO'Brien \xE2\x82\xAC"
+              "5\nBox text");
 }
 
 TEST(DocgenText, HtmlToText) {

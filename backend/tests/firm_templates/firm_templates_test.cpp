@@ -219,6 +219,17 @@ TEST_F(FirmTemplates, MappingRaisesTheVersionAndDetectionDoesNot) {
     EXPECT_EQ(after["placeholder_map"], m2["placeholder_map"]);
     EXPECT_EQ(after["detected_placeholders"], detected);
     EXPECT_EQ(count("SELECT sync_version FROM firm_templates WHERE id = '" + id + "'"), 4);
+
+    // A file that is no longer a Word package is found to hold no tokens;
+    // the map stays as it was.
+    {
+        std::ofstream(t["file_path"].get<std::string>(), std::ios::binary) << "not a zip";
+    }
+    EXPECT_EQ(ok("ft_detect_placeholders", {{"id", id}}), json::array());
+    after = ok("ft_get_template", {{"id", id}});
+    EXPECT_EQ(after["detected_placeholders"], json::array());
+    EXPECT_EQ(after["placeholder_map"], m2["placeholder_map"]);
+    EXPECT_EQ(after["version_number"], 3);
 }
 
 // Detection reads and scans the template's file with the writer free: a save
@@ -821,6 +832,59 @@ TEST_F(FirmTemplates, ADefectRegistersTemplateTakesTheLiveResolutionsInTheOrderM
         EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{resolution_text}}"}));
         EXPECT_NE(p["preview_text"].get<std::string>().find("For Seán Ó Briain"), std::string::npos)
             << p["preview_text"];
+    }
+}
+
+// A template scoped to a drafting or declarations tool fills from that
+// tool's own fields, as the tool's own field list shows them; the letters
+// scope, no scope and a scope written in other letters take the letters
+// fields, and so does a will that cannot be read.
+TEST_F(FirmTemplates, EachToolScopeFillsFromThatToolsOwnFields) {
+    for (const char* sample : {"wd_load_sample_data", "fls_load_sample_data", "lmud_load_sample_data"})
+        ok(sample, {{"matterId", "m1"}});
+    auto value_of = [&](const std::string& command, const std::string& key) {
+        for (const auto& f : ok(command, {{"matterId", "m1"}}))
+            if (f["key"] == key) return f["value"].get<std::string>();
+        return std::string();
+    };
+    const std::string will_spouse = value_of("wd_list_available_fields", "spouse_name");
+    const std::string separation_spouse = value_of("fls_list_available_fields", "spouse_name");
+    const std::string development = value_of("lmud_list_available_fields", "development_name");
+    const std::string jurat = value_of("sda_list_available_fields", "jurat");
+    ASSERT_FALSE(will_spouse.empty() || separation_spouse.empty() || development.empty() || jurat.empty());
+    ASSERT_NE(will_spouse, separation_spouse);
+
+    const std::vector<std::string> body = {"S={{spouse_name}}", "D={{development_name}}", "J={{jurat}}",
+                                           "C={{client_name}}"};
+    auto lines = [](const std::string& s, const std::string& d, const std::string& j) {
+        return "S=" + s + "\nD=" + d + "\nJ=" + j + "\nC=Seán Ó Briain";
+    };
+    const std::string letters = lines("", "", "");
+    struct Case {
+        const char* what;
+        json scope;
+        const char* stored_scope;  // written over the uploaded one
+        const char* spoil;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"will drafter", "will-drafter", nullptr, nullptr, lines(will_spouse, "", "")},
+        {"family law separation", "family-law-separation", nullptr, nullptr, lines(separation_spouse, "", "")},
+        {"leasehold", "leasehold-mud", nullptr, nullptr, lines("", development, "")},
+        {"statutory declarations", "statutory-declarations", nullptr, nullptr, lines("", "", jurat)},
+        {"letters", "letters-notices", nullptr, nullptr, letters},
+        {"no scope", nullptr, nullptr, nullptr, letters},
+        {"a scope in other letters", "will-drafter", "Will-Drafter", nullptr, letters},
+        {"a will that cannot be read", "will-drafter", nullptr,
+         "UPDATE wd_matter_meta SET data_json = 'not json' WHERE matter_id = 'm1'", letters},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = upload(docx_of(body), c.what, c.scope)["id"];
+        if (c.stored_scope) exec("UPDATE firm_templates SET tool_scope = ?1 WHERE id = ?2", c.stored_scope, id);
+        if (c.spoil) exec(c.spoil);
+        const json p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
+        EXPECT_EQ(p["preview_text"], c.text);
     }
 }
 

@@ -83,6 +83,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         // matter included: each holds the database for its whole work.
         {"ft_list_templates", {{"toolScope", nullptr}}},
         {"ft_get_template", {{"id", "t1"}}},
+        {"ft_detect_placeholders", {{"id", "t1"}}},
+        {"ft_save_placeholder_map", {{"id", "t1"}, {"map", json::object()}}},
         {"ft_list_available_fields", {{"matterId", nullptr}}},
         {"ft_generate_preview", {{"input", {{"template_id", "t1"}, {"matter_id", id}}}}},
         {"ft_set_template_governance", {{"input", {{"template_id", "t1"}}}}},
