@@ -1,5 +1,6 @@
 #include "modules/client_account/db/ledger.hpp"
 
+#include "base/euro_text.hpp"
 #include "db/row_readers.hpp"
 #include "modules/client_account/db/statements.hpp"
 #include "modules/client_account/db/store.hpp"
@@ -119,13 +120,13 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
     };
     if (picks_entries)
         TB_TRY_VOID(run(c,
-                        "SELECT COALESCE(SUM(" + std::string(kSigned) +
+                        "SELECT COALESCE(tb_sum_cents(" + std::string(kSigned) +
                             "), 0) FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" + kBooked +
                             q.where,
                         q, read_total));
     else
         TB_TRY_VOID(run(c,
-                        "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(whole_ledgers.reads_matter) +
+                        "SELECT COALESCE(tb_sum_cents(t.balance_cents), 0)" + held_ledgers_from(whole_ledgers.reads_matter) +
                             whole_ledgers.where,
                         whole_ledgers, read_total));
 
@@ -151,7 +152,7 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
         }
         TB_TRY(std::int64_t moved, db::col_int64(r, 32));
         e.running_balance_cents = balance;
-        balance -= moved;
+        balance = money::less_cents(balance, moved);
         out.push_back(std::move(e));
         return {};
     }));
@@ -165,7 +166,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // and category, never the entries themselves.
     const std::string from = held_ledgers_from(true);
     AccountsStats s;
-    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(scope.reads_matter) + scope.where,
+    TB_TRY_VOID(run(c, "SELECT COALESCE(tb_sum_cents(t.balance_cents), 0)" + held_ledgers_from(scope.reads_matter) + scope.where,
                     scope,
                     [&](const db::Row& r) -> Result<void> {
                         TB_TRY(s.total_funds_cents, db::col_int64(r, 0));
@@ -175,8 +176,8 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // receipts included, as received), and what of it is actually held.
     std::int64_t unallocated_held = 0;
     TB_TRY_VOID(run(c,
-                    "SELECT COALESCE(SUM(CASE WHEN t.direction <> 'debit' THEN t.amount_cents ELSE 0 END), 0), "
-                    "COALESCE(SUM(" + std::string(kSigned) + "), 0) FROM ca_transactions t" + kBooked +
+                    "SELECT COALESCE(tb_sum_cents(CASE WHEN t.direction <> 'debit' THEN t.amount_cents ELSE 0 END), 0), "
+                    "COALESCE(tb_sum_cents(" + std::string(kSigned) + "), 0) FROM ca_transactions t" + kBooked +
                         " AND t.matter_id IS NULL",
                     Query{}, [&](const db::Row& r) -> Result<void> {
                         TB_TRY(s.unallocated_cents, db::col_int64(r, 0));
@@ -186,7 +187,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // One row per matter in view: its balance, office money, whether closed.
     TB_TRY_VOID(run(
         c,
-        "SELECT COALESCE(SUM(t.balance_cents), 0), MAX(t.status <> 'void' AND t.category = 'office_money'), "
+        "SELECT COALESCE(tb_sum_cents(t.balance_cents), 0), MAX(t.status <> 'void' AND t.category = 'office_money'), "
         "COALESCE(MAX(m.status IN ('archived', 'completed')), 0)" +
             from + " AND t.matter_id IS NOT NULL" + scope.where + " GROUP BY t.matter_id",
         scope, [&](const db::Row& r) -> Result<void> {
@@ -228,7 +229,7 @@ Result<DashboardStats> dashboard_stats(db::Connection& c, const Viewer& viewer) 
     scope.params.push_back(limit);
     const std::string slot = "?" + std::to_string(scope.params.size());
     TB_TRY_VOID(run(c,
-                    "SELECT COALESCE(SUM(balance), 0) FROM (SELECT SUM(" + std::string(kSigned) +
+                    "SELECT COALESCE(tb_sum_cents(balance), 0) FROM (SELECT tb_sum_cents(" + std::string(kSigned) +
                         ") AS balance, MAX(CASE WHEN t.status <> 'void' THEN t.transaction_date END) AS last_moved "
                         "FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" +
                         kBooked + " AND t.matter_id IS NOT NULL" + scope.where +
@@ -248,7 +249,7 @@ Result<std::vector<StaleBalance>> stale_balances(db::Connection& c, const Viewer
     std::vector<StaleBalance> out;
     TB_TRY_VOID(run(c,
                     "SELECT title, client_name, balance, last_moved FROM (SELECT m.title AS title, m.client_name AS "
-                    "client_name, SUM(" + std::string(kSigned) +
+                    "client_name, tb_sum_cents(" + std::string(kSigned) +
                         ") AS balance, MAX(CASE WHEN t.status <> 'void' THEN t.transaction_date END) AS last_moved "
                         "FROM ca_transactions t JOIN matters m ON m.id = t.matter_id" +
                         kBooked + scope.where +
