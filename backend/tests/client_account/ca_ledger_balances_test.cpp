@@ -188,7 +188,10 @@ TEST_F(CaLedgerBalances, ReceiptsPastTheCentsRangeAreHeldAtItsEndInEveryFigure) 
                   1)
             << step;
         EXPECT_EQ(detail()["balance_cents"], kMax) << step;
-        EXPECT_EQ(ledger()[0]["running_balance_cents"], kMax) << step;
+        const json lines = ledger();
+        ASSERT_EQ(lines.size(), 2u) << step;
+        EXPECT_EQ(lines[0]["running_balance_cents"], kMax) << step;
+        EXPECT_EQ(lines[1]["running_balance_cents"], 9'000'000'000'000'000'000) << step;
         const json s = stats(true);
         EXPECT_EQ(s["total_funds_cents"], kMax) << step;
         EXPECT_EQ(s["matter_count"], 1) << step;

@@ -3,6 +3,7 @@
 // unbilled, the year's billed figure from issued invoices, and whose matters
 // a solicitor's session sees.
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,25 @@ TEST_F(TrbWip, TheSettingsThresholdFlagsEveryFigure) {
         EXPECT_EQ(dashboard()["matters_over_threshold"], c.over ? 1 : 0);
         EXPECT_EQ(ok("trb_get_detail", {{"matterId", purchase_}})["wip"]["over_threshold"], c.over);
     }
+}
+
+// Amounts whose cents add past the 64-bit range (a file edited by hand, an
+// import) leave every work-in-progress figure at the range's end; SQL's SUM
+// failed each of them with "integer overflow".
+TEST_F(TrbWip, TimePastTheCentsRangeIsHeldAtItsEnd) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    add("a", purchase_, 1000);
+    add("b", purchase_, 1000);
+    exec("UPDATE trb_time_entries SET amount_cents = 9000000000000000000");
+    const json w = ok("trb_get_matter_wip", {{"matterId", purchase_}});
+    EXPECT_EQ(w["unbilled_fees_cents"], kMax);
+    EXPECT_EQ(w["unbilled_total_cents"], kMax);
+    EXPECT_EQ(w["over_threshold"], true);
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(list()[0]["unbilled_total_cents"], kMax);
+    const json d = dashboard();
+    EXPECT_EQ(d["total_wip_cents"], kMax);
+    EXPECT_EQ(d["matters_over_threshold"], 1);
 }
 
 TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {

@@ -113,6 +113,11 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
 
     // The running balance of the newest line is the selection's whole
     // balance; each older line's is the one after it less that line's amount.
+    // A selection listed whole is added up from its oldest line instead, in
+    // the order the matter's ledger adds it: past the range of cents a
+    // balance stays at the end, and taking amounts back off that end would
+    // not give the older lines' balances.
+    constexpr std::size_t kListed = 500;
     std::int64_t balance = 0;
     const auto read_total = [&](const db::Row& r) -> Result<void> {
         TB_TRY(balance, db::col_int64(r, 0));
@@ -134,9 +139,11 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
                             ", m.id IS NOT NULL, m.title, m.reference, m.profile_id, m.client_name, " + kSigned +
                             " FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" + kBooked + q.where +
                             " ORDER BY t.transaction_date DESC, t.sort_order DESC, t.created_at DESC, t.id DESC "
-                            "LIMIT 500";
+                            "LIMIT " + std::to_string(kListed);
     std::vector<LedgerEntry> out;
-    out.reserve(500);
+    std::vector<std::int64_t> moves;
+    out.reserve(kListed);
+    moves.reserve(kListed);
     TB_TRY_VOID(run(c, sql, q, [&](const db::Row& r) -> Result<void> {
         LedgerEntry e;
         TB_TRY(e.transaction, read_ca_transaction_row(r));
@@ -153,9 +160,17 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
         TB_TRY(std::int64_t moved, db::col_int64(r, 32));
         e.running_balance_cents = balance;
         balance = money::less_cents(balance, moved);
+        moves.push_back(moved);
         out.push_back(std::move(e));
         return {};
     }));
+    if (out.size() < kListed) {
+        std::int64_t running = 0;
+        for (std::size_t i = out.size(); i-- > 0;) {
+            running = money::add_cents(running, moves[i]);
+            out[i].running_balance_cents = running;
+        }
+    }
     return out;
 }
 

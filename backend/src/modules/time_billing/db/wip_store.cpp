@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "base/euro_text.hpp"
 #include "db/row_readers.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/invoice_store.hpp"
@@ -61,7 +62,7 @@ Result<WipSummary> matter_wip_totals(db::Connection& c, const std::string& matte
            c.scalar_int("SELECT COALESCE(tb_sum_cents(amount_cents), 0) FROM trb_disbursements WHERE matter_id = ?1 AND "
                         "deleted_at IS NULL AND billed = 0",
                         matter_id));
-    w.unbilled_total_cents = w.unbilled_fees_cents + w.unbilled_disbursements_cents;
+    w.unbilled_total_cents = money::add_cents(w.unbilled_fees_cents, w.unbilled_disbursements_cents);
     TB_TRY(w.billed_ytd_cents,
            c.scalar_int("SELECT COALESCE(tb_sum_cents(gross_cents), 0) FROM trb_invoices WHERE matter_id = ?1 AND deleted_at IS "
                         "NULL AND status IN ('issued', 'paid') AND substr(issued_at, 1, 4) = ?2",
