@@ -171,11 +171,11 @@ TEST_F(TrbWip, TheListHoldsEachLiveMatterWithWorkInProgressByTitle) {
               (std::vector<std::string>{"b", "billed", "l", "p"}));
 }
 
-// The count of matters over the threshold that cannot be made is the
-// dashboard's error, not a count of none: here one matter's two entries add
-// up past the largest integer, while the firm's total, an entry of the other
-// matter coming between them, still adds up.
-TEST_F(TrbWip, ADashboardWhoseCountOfMattersOverTheThresholdFailsIsRefused) {
+// The count of matters over the threshold is made even where a matter's
+// time adds up past the largest integer (here its two entries, an entry of
+// the other matter coming between them): that matter's figure stays at the
+// range's end, so it is over, never a failed count nor a count of none.
+TEST_F(TrbWip, AMatterWhoseTimeAddsPastTheCentsRangeIsCountedOverTheThreshold) {
     const auto [low, high] = std::minmax(purchase_, sale_);
     add("h1", high, 100);
     add("l1", low, 100);
@@ -183,8 +183,11 @@ TEST_F(TrbWip, ADashboardWhoseCountOfMattersOverTheThresholdFailsIsRefused) {
     constexpr std::int64_t kHuge = 6'000'000'000'000'000'000;
     exec("UPDATE trb_time_entries SET amount_cents = ?1 WHERE id IN ('h1', 'h2')", kHuge);
     exec("UPDATE trb_time_entries SET amount_cents = ?1 WHERE id = 'l1'", -kHuge);
-    EXPECT_EQ(fail("trb_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}),
-              "Database error: integer overflow");
+    EXPECT_EQ(dashboard()["matters_over_threshold"], 1);
+    const json over = ok("trb_get_matter_wip", {{"matterId", high}});
+    EXPECT_EQ(over["unbilled_fees_cents"], std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(over["over_threshold"], true);
+    EXPECT_EQ(ok("trb_get_matter_wip", {{"matterId", low}})["over_threshold"], false);
 }
 
 // The start page's recent entries: the five newest by day, those of one day
