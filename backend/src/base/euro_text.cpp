@@ -102,4 +102,18 @@ std::int64_t cents_of(double euros) {
     return static_cast<std::int64_t>(cents);
 }
 
+std::int64_t add_cents(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
+
+std::int64_t less_cents(std::int64_t a, std::int64_t b) {
+    std::int64_t left = 0;
+    if (__builtin_sub_overflow(a, b, &left))
+        return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return left;
+}
+
 }  // namespace tb::money

@@ -44,4 +44,11 @@ double round_to_even_cents(double euros);
 // end.
 std::int64_t cents_of(double euros);
 
+// Two sums of cents added, or the second taken from the first, held to the
+// 64-bit range as `cents_of` holds an amount: a figure past it stays at the
+// end it passed, never wraps round to the other sign. Every total of money
+// in cents adds through these, in C++ and in SQL (`tb_sum_cents`).
+std::int64_t add_cents(std::int64_t a, std::int64_t b);
+std::int64_t less_cents(std::int64_t a, std::int64_t b);
+
 }  // namespace tb::money

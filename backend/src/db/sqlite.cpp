@@ -1,11 +1,13 @@
 #include "db/sqlite.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <limits>
 #include <thread>
 
 #include "base/case_fold.hpp"
+#include "base/euro_text.hpp"
 #include "db/matter_marks.hpp"
 
 namespace tb::db {
@@ -41,6 +43,44 @@ void fold_sql(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_error(ctx, why.c_str(), static_cast<int>(why.size()));
     }
     sqlite3_result_text(ctx, folded.value().data(), static_cast<int>(folded.value().size()), SQLITE_TRANSIENT);
+}
+
+// tb_sum_cents(cents): SUM over amounts in cents, added row by row through
+// money::add_cents as every total of money in C++ is, so rows whose sum
+// passes the 64-bit range give its end where SUM fails the whole statement
+// with "integer overflow". NULLs are passed over and no row at all is NULL,
+// as with SUM. A real is taken to the nearest whole cent in range, as CAST
+// takes it: a held figure an older build let past the range is one.
+struct CentsSum {
+    std::int64_t sum;
+    bool any;
+};
+
+void sum_cents_step(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* acc = static_cast<CentsSum*>(sqlite3_aggregate_context(ctx, sizeof(CentsSum)));
+    if (!acc) return sqlite3_result_error_nomem(ctx);
+    std::int64_t cents = 0;
+    switch (sqlite3_value_numeric_type(argv[0])) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: cents = sqlite3_value_int64(argv[0]); break;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(argv[0]);
+        if (std::isnan(d)) return sqlite3_result_error(ctx, "tb_sum_cents: not a number of cents", -1);
+        cents = d >= 9223372036854775808.0    ? std::numeric_limits<std::int64_t>::max()
+                : d <= -9223372036854775808.0 ? std::numeric_limits<std::int64_t>::min()
+                                              : static_cast<std::int64_t>(d);
+        break;
+    }
+    default: return sqlite3_result_error(ctx, "tb_sum_cents: not a number of cents", -1);
+    }
+    acc->sum = money::add_cents(acc->sum, cents);
+    acc->any = true;
+}
+
+void sum_cents_final(sqlite3_context* ctx) {
+    auto* acc = static_cast<CentsSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!acc || !acc->any) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, acc->sum);
 }
 
 AppError error_of(sqlite3* db, int rc) {
@@ -137,6 +177,10 @@ Result<void> Connection::configure() {
         return error_of(db_, rc);
     if (int rc = sqlite3_create_function_v2(db_, "tb_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                             nullptr, fold_sql, nullptr, nullptr, nullptr);
+        rc != SQLITE_OK)
+        return error_of(db_, rc);
+    if (int rc = sqlite3_create_function_v2(db_, "tb_sum_cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                            nullptr, nullptr, sum_cents_step, sum_cents_final, nullptr);
         rc != SQLITE_OK)
         return error_of(db_, rc);
     TB_TRY_VOID(exec_batch("PRAGMA foreign_keys = ON;"));

@@ -3,6 +3,7 @@
 // (posting, editing, voiding, moving between matters, deleting, a suggestion
 // accepted, a match applied, a matter or an account removed), and a database
 // that held entries before they were kept gets them worked out once.
+#include <limits>
 #include <map>
 
 #include "client_account/ca_fixture.hpp"
@@ -169,6 +170,44 @@ TEST_F(CaLedgerBalances, AnOlderDatabaseGetsItsFiguresOnce) {
     EXPECT_EQ(ledger()[0]["running_balance_cents"], 30000 - 1200 + 450);
     create(tx(50));
     expect_in_step("after the migration");
+}
+
+// A save takes any amount 64 bits hold, so two receipts can add past the
+// range of cents (by import or a file edited by hand). Every figure that adds
+// them stays at the end of the range, as the matter's own balance does;
+// before, the held figure went over to a real and the ledger, the accounts'
+// figures and the dashboard failed, and SQL's SUM over the entries failed
+// with "integer overflow".
+TEST_F(CaLedgerBalances, ReceiptsPastTheCentsRangeAreHeldAtItsEndInEveryFigure) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    as_master();
+    const std::string version = "054_ca_ledger_balances_in_range";
+    const auto expect_held_at_the_end = [&](const std::string& step) {
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ca_ledger_balances WHERE typeof(balance_cents) = 'integer' AND "
+                        "balance_cents = 9223372036854775807"),
+                  1)
+            << step;
+        EXPECT_EQ(detail()["balance_cents"], kMax) << step;
+        const json lines = ledger();
+        ASSERT_EQ(lines.size(), 2u) << step;
+        EXPECT_EQ(lines[0]["running_balance_cents"], kMax) << step;
+        EXPECT_EQ(lines[1]["running_balance_cents"], 9'000'000'000'000'000'000) << step;
+        const json s = stats(true);
+        EXPECT_EQ(s["total_funds_cents"], kMax) << step;
+        EXPECT_EQ(s["matter_count"], 1) << step;
+        EXPECT_EQ(s["negative_balance_count"], 0) << step;
+        const json d = ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+        EXPECT_EQ(d["accounts"]["total_funds_cents"], kMax) << step;
+        EXPECT_EQ(d["aged_over_90_days_cents"], kMax) << step;
+    };
+    for (int i = 0; i < 2; ++i)
+        create(dated(tx(9'000'000'000'000'000'000, "credit", "receipt", "client_money", "cleared"), "2020-01-06"));
+    expect_held_at_the_end("saved");
+    // A file an older build wrote holds the figure as a real; it is worked out again once.
+    exec("UPDATE ca_ledger_balances SET balance_cents = 1.8e19; DELETE FROM schema_migrations WHERE version = '" +
+         version + "'");
+    ASSERT_NO_FATAL_FAILURE(rerun_migrations());
+    expect_held_at_the_end("migrated");
 }
 
 }  // namespace

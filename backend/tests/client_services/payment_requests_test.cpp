@@ -94,18 +94,20 @@ TEST_F(Payments, ASearchesDocumentThatCannotBeReadIsTheErrorNotNothingDue) {
               5000);
 }
 
-// What was already asked for that cannot be added up is the answer too:
-// taken for nothing asked, the whole fees were suggested and asked again.
-TEST_F(Payments, RequestsThatCannotBeAddedUpAreTheErrorNotNothingAsked) {
+// What was already asked for counts even past the range of cents: taken for
+// nothing asked, the whole fees were suggested and asked again.
+TEST_F(Payments, RequestsAddedPastTheCentsRangeAreHeldThereNotNothingAsked) {
     const std::string id = matter({{"reference", "2025/7"}});
     order_searches(id);
     for (int i = 0; i < 2; ++i)
         ok("payment_request_create", create(id, "search_money", {{"amount_cents", 100}}));
-    // Two requests whose sum passes the 64-bit range: SQLite refuses the sum.
+    // Two requests whose sum passes the 64-bit range: what was asked for is
+    // held at its end, so nothing is left to ask (taken for nothing asked,
+    // the whole fees would be asked for again).
     exec("UPDATE payment_requests SET amount_cents = 9223372036854775807 WHERE matter_id = ?1", id);
-    const std::string refused = fail("payment_request_balance_summary", {{"matterId", id}});
-    EXPECT_NE(refused.find("integer overflow"), std::string::npos) << refused;
-    EXPECT_EQ(fail("payment_request_create", create(id, "search_money")), refused);
+    EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"], 0);
+    EXPECT_EQ(fail("payment_request_create", create(id, "search_money")),
+              "Validation error: Payment amount must be greater than zero.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 2);
 }
 

@@ -3,6 +3,7 @@
 // unbilled, the year's billed figure from issued invoices, and whose matters
 // a solicitor's session sees.
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,25 @@ TEST_F(TrbWip, TheSettingsThresholdFlagsEveryFigure) {
         EXPECT_EQ(dashboard()["matters_over_threshold"], c.over ? 1 : 0);
         EXPECT_EQ(ok("trb_get_detail", {{"matterId", purchase_}})["wip"]["over_threshold"], c.over);
     }
+}
+
+// Amounts whose cents add past the 64-bit range (a file edited by hand, an
+// import) leave every work-in-progress figure at the range's end; SQL's SUM
+// failed each of them with "integer overflow".
+TEST_F(TrbWip, TimePastTheCentsRangeIsHeldAtItsEnd) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    add("a", purchase_, 1000);
+    add("b", purchase_, 1000);
+    exec("UPDATE trb_time_entries SET amount_cents = 9000000000000000000");
+    const json w = ok("trb_get_matter_wip", {{"matterId", purchase_}});
+    EXPECT_EQ(w["unbilled_fees_cents"], kMax);
+    EXPECT_EQ(w["unbilled_total_cents"], kMax);
+    EXPECT_EQ(w["over_threshold"], true);
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(list()[0]["unbilled_total_cents"], kMax);
+    const json d = dashboard();
+    EXPECT_EQ(d["total_wip_cents"], kMax);
+    EXPECT_EQ(d["matters_over_threshold"], 1);
 }
 
 TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
@@ -151,11 +171,11 @@ TEST_F(TrbWip, TheListHoldsEachLiveMatterWithWorkInProgressByTitle) {
               (std::vector<std::string>{"b", "billed", "l", "p"}));
 }
 
-// The count of matters over the threshold that cannot be made is the
-// dashboard's error, not a count of none: here one matter's two entries add
-// up past the largest integer, while the firm's total, an entry of the other
-// matter coming between them, still adds up.
-TEST_F(TrbWip, ADashboardWhoseCountOfMattersOverTheThresholdFailsIsRefused) {
+// The count of matters over the threshold is made even where a matter's
+// time adds up past the largest integer (here its two entries, an entry of
+// the other matter coming between them): that matter's figure stays at the
+// range's end, so it is over, never a failed count nor a count of none.
+TEST_F(TrbWip, AMatterWhoseTimeAddsPastTheCentsRangeIsCountedOverTheThreshold) {
     const auto [low, high] = std::minmax(purchase_, sale_);
     add("h1", high, 100);
     add("l1", low, 100);
@@ -163,8 +183,11 @@ TEST_F(TrbWip, ADashboardWhoseCountOfMattersOverTheThresholdFailsIsRefused) {
     constexpr std::int64_t kHuge = 6'000'000'000'000'000'000;
     exec("UPDATE trb_time_entries SET amount_cents = ?1 WHERE id IN ('h1', 'h2')", kHuge);
     exec("UPDATE trb_time_entries SET amount_cents = ?1 WHERE id = 'l1'", -kHuge);
-    EXPECT_EQ(fail("trb_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}),
-              "Database error: integer overflow");
+    EXPECT_EQ(dashboard()["matters_over_threshold"], 1);
+    const json over = ok("trb_get_matter_wip", {{"matterId", high}});
+    EXPECT_EQ(over["unbilled_fees_cents"], std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(over["over_threshold"], true);
+    EXPECT_EQ(ok("trb_get_matter_wip", {{"matterId", low}})["over_threshold"], false);
 }
 
 // The start page's recent entries: the five newest by day, those of one day

@@ -90,7 +90,7 @@ Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matt
     // for nothing asked, the whole fees would be asked for again.
     TB_TRY(const std::int64_t requested,
            sum_of(c,
-                  "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
+                  "SELECT COALESCE(tb_sum_cents(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
                   "deleted_at IS NULL AND purpose = 'search_money' AND status <> 'cancelled'",
                   matter_id));
     const std::int64_t due = completion::less_cents(facts.fees_cents.value_or(0), requested);
@@ -109,7 +109,7 @@ Result<PaymentBalanceSummary> payment_balance_summary(db::Connection& c, const s
     TB_TRY(s.search_money_due_cents, search_money_due(c, m.id));
     TB_TRY(s.payment_requests_pending_cents,
            sum_of(c,
-                  "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
+                  "SELECT COALESCE(tb_sum_cents(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
                   "deleted_at IS NULL AND status = 'pending'",
                   m.id));
     if (s.cs_balance_due_cents) {

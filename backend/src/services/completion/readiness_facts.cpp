@@ -25,19 +25,9 @@ bool has_readiness_source(std::string_view tool_id) { return sources().find(tool
 
 std::int64_t cents_of_euros(double euros) { return money::cents_of(euros); }
 
-std::int64_t add_cents(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-    return sum;
-}
+std::int64_t add_cents(std::int64_t a, std::int64_t b) { return money::add_cents(a, b); }
 
-std::int64_t less_cents(std::int64_t a, std::int64_t b) {
-    std::int64_t left = 0;
-    if (__builtin_sub_overflow(a, b, &left))
-        return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-    return left;
-}
+std::int64_t less_cents(std::int64_t a, std::int64_t b) { return money::less_cents(a, b); }
 
 namespace {
 

@@ -48,8 +48,8 @@ struct ReadinessFacts {
 std::int64_t cents_of_euros(double euros);
 
 // Two sums of cents added, or the second taken from the first, held to the
-// 64-bit range as `cents_of_euros` holds each one: a figure past it stays
-// at the end, never wraps.
+// 64-bit range by the shared rule (`money::add_cents`, `money::less_cents`):
+// a figure past it stays at the end, never wraps.
 std::int64_t add_cents(std::int64_t a, std::int64_t b);
 std::int64_t less_cents(std::int64_t a, std::int64_t b);
 

@@ -1,5 +1,6 @@
 #include "modules/client_account/db/ledger.hpp"
 
+#include "base/euro_text.hpp"
 #include "db/row_readers.hpp"
 #include "modules/client_account/db/statements.hpp"
 #include "modules/client_account/db/store.hpp"
@@ -112,6 +113,11 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
 
     // The running balance of the newest line is the selection's whole
     // balance; each older line's is the one after it less that line's amount.
+    // A selection listed whole is added up from its oldest line instead, in
+    // the order the matter's ledger adds it: past the range of cents a
+    // balance stays at the end, and taking amounts back off that end would
+    // not give the older lines' balances.
+    constexpr std::size_t kListed = 500;
     std::int64_t balance = 0;
     const auto read_total = [&](const db::Row& r) -> Result<void> {
         TB_TRY(balance, db::col_int64(r, 0));
@@ -119,13 +125,13 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
     };
     if (picks_entries)
         TB_TRY_VOID(run(c,
-                        "SELECT COALESCE(SUM(" + std::string(kSigned) +
+                        "SELECT COALESCE(tb_sum_cents(" + std::string(kSigned) +
                             "), 0) FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" + kBooked +
                             q.where,
                         q, read_total));
     else
         TB_TRY_VOID(run(c,
-                        "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(whole_ledgers.reads_matter) +
+                        "SELECT COALESCE(tb_sum_cents(t.balance_cents), 0)" + held_ledgers_from(whole_ledgers.reads_matter) +
                             whole_ledgers.where,
                         whole_ledgers, read_total));
 
@@ -133,9 +139,11 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
                             ", m.id IS NOT NULL, m.title, m.reference, m.profile_id, m.client_name, " + kSigned +
                             " FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" + kBooked + q.where +
                             " ORDER BY t.transaction_date DESC, t.sort_order DESC, t.created_at DESC, t.id DESC "
-                            "LIMIT 500";
+                            "LIMIT " + std::to_string(kListed);
     std::vector<LedgerEntry> out;
-    out.reserve(500);
+    std::vector<std::int64_t> moves;
+    out.reserve(kListed);
+    moves.reserve(kListed);
     TB_TRY_VOID(run(c, sql, q, [&](const db::Row& r) -> Result<void> {
         LedgerEntry e;
         TB_TRY(e.transaction, read_ca_transaction_row(r));
@@ -151,10 +159,18 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
         }
         TB_TRY(std::int64_t moved, db::col_int64(r, 32));
         e.running_balance_cents = balance;
-        balance -= moved;
+        balance = money::less_cents(balance, moved);
+        moves.push_back(moved);
         out.push_back(std::move(e));
         return {};
     }));
+    if (out.size() < kListed) {
+        std::int64_t running = 0;
+        for (std::size_t i = out.size(); i-- > 0;) {
+            running = money::add_cents(running, moves[i]);
+            out[i].running_balance_cents = running;
+        }
+    }
     return out;
 }
 
@@ -165,7 +181,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // and category, never the entries themselves.
     const std::string from = held_ledgers_from(true);
     AccountsStats s;
-    TB_TRY_VOID(run(c, "SELECT COALESCE(SUM(t.balance_cents), 0)" + held_ledgers_from(scope.reads_matter) + scope.where,
+    TB_TRY_VOID(run(c, "SELECT COALESCE(tb_sum_cents(t.balance_cents), 0)" + held_ledgers_from(scope.reads_matter) + scope.where,
                     scope,
                     [&](const db::Row& r) -> Result<void> {
                         TB_TRY(s.total_funds_cents, db::col_int64(r, 0));
@@ -175,8 +191,8 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // receipts included, as received), and what of it is actually held.
     std::int64_t unallocated_held = 0;
     TB_TRY_VOID(run(c,
-                    "SELECT COALESCE(SUM(CASE WHEN t.direction <> 'debit' THEN t.amount_cents ELSE 0 END), 0), "
-                    "COALESCE(SUM(" + std::string(kSigned) + "), 0) FROM ca_transactions t" + kBooked +
+                    "SELECT COALESCE(tb_sum_cents(CASE WHEN t.direction <> 'debit' THEN t.amount_cents ELSE 0 END), 0), "
+                    "COALESCE(tb_sum_cents(" + std::string(kSigned) + "), 0) FROM ca_transactions t" + kBooked +
                         " AND t.matter_id IS NULL",
                     Query{}, [&](const db::Row& r) -> Result<void> {
                         TB_TRY(s.unallocated_cents, db::col_int64(r, 0));
@@ -186,7 +202,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     // One row per matter in view: its balance, office money, whether closed.
     TB_TRY_VOID(run(
         c,
-        "SELECT COALESCE(SUM(t.balance_cents), 0), MAX(t.status <> 'void' AND t.category = 'office_money'), "
+        "SELECT COALESCE(tb_sum_cents(t.balance_cents), 0), MAX(t.status <> 'void' AND t.category = 'office_money'), "
         "COALESCE(MAX(m.status IN ('archived', 'completed')), 0)" +
             from + " AND t.matter_id IS NOT NULL" + scope.where + " GROUP BY t.matter_id",
         scope, [&](const db::Row& r) -> Result<void> {
@@ -228,7 +244,7 @@ Result<DashboardStats> dashboard_stats(db::Connection& c, const Viewer& viewer) 
     scope.params.push_back(limit);
     const std::string slot = "?" + std::to_string(scope.params.size());
     TB_TRY_VOID(run(c,
-                    "SELECT COALESCE(SUM(balance), 0) FROM (SELECT SUM(" + std::string(kSigned) +
+                    "SELECT COALESCE(tb_sum_cents(balance), 0) FROM (SELECT tb_sum_cents(" + std::string(kSigned) +
                         ") AS balance, MAX(CASE WHEN t.status <> 'void' THEN t.transaction_date END) AS last_moved "
                         "FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" +
                         kBooked + " AND t.matter_id IS NOT NULL" + scope.where +
@@ -248,7 +264,7 @@ Result<std::vector<StaleBalance>> stale_balances(db::Connection& c, const Viewer
     std::vector<StaleBalance> out;
     TB_TRY_VOID(run(c,
                     "SELECT title, client_name, balance, last_moved FROM (SELECT m.title AS title, m.client_name AS "
-                    "client_name, SUM(" + std::string(kSigned) +
+                    "client_name, tb_sum_cents(" + std::string(kSigned) +
                         ") AS balance, MAX(CASE WHEN t.status <> 'void' THEN t.transaction_date END) AS last_moved "
                         "FROM ca_transactions t JOIN matters m ON m.id = t.matter_id" +
                         kBooked + scope.where +

@@ -373,7 +373,7 @@ Result<WorkedReconciliation> work_out_reconciliation(db::Connection& c, const st
             const TransactionDirection direction =
                 text_at(r, 4) == "debit" ? TransactionDirection::debit : TransactionDirection::credit;
             const std::int64_t amount = r.int64(3);
-            ledger += signed_cents(direction, amount);
+            ledger = money::add_cents(ledger, signed_cents(direction, amount));
             bool on_statement = false;
             if (!r.is_null(5))
                 if (auto at = line_at.find(text_at(r, 5)); at != line_at.end()) {
@@ -459,7 +459,7 @@ Result<WorkedReconciliation> work_out_reconciliation(db::Connection& c, const st
     std::int64_t statement = account.opening_balance_cents;
     for (const auto& l : lines) {
         if (!l.shown) continue;
-        statement += signed_cents(l.direction, l.amount_cents);
+        statement = money::add_cents(statement, signed_cents(l.direction, l.amount_cents));
         if (!l.in_ledger)
             items.push_back({l.paired ? "not_matched" : "not_in_ledger", l.id, dates::format_iso_date(*l.day),
                              descriptions[l.id], l.amount_cents, l.direction, l.import_id, l.paired});
@@ -694,12 +694,12 @@ Result<std::vector<ComplianceFlag>> bank_account_flags(db::Connection& c) {
     for (const auto& a : accounts) {
         if (!a.is_active) continue;
         TB_TRY(std::int64_t booked,
-               c.scalar_int("SELECT COALESCE(SUM(balance_cents), 0) FROM ca_ledger_balances WHERE bank_account_id = ?1",
+               c.scalar_int("SELECT COALESCE(tb_sum_cents(balance_cents), 0) FROM ca_ledger_balances WHERE bank_account_id = ?1",
                             a.id));
         TB_TRY(std::optional<Reconciliation> latest, latest_of(c, a.id, ListNeeded::figures));
         std::optional<std::int64_t> statement;
         if (latest) statement = latest->statement_balance_cents;
-        for (auto& f : evaluate_bank_account(a, a.opening_balance_cents + booked, statement)) out.push_back(std::move(f));
+        for (auto& f : evaluate_bank_account(a, money::add_cents(a.opening_balance_cents, booked), statement)) out.push_back(std::move(f));
     }
     // A breach before a warning, each in the accounts' own order.
     std::stable_partition(out.begin(), out.end(), [](const ComplianceFlag& f) { return f.severity == FlagSeverity::red; });

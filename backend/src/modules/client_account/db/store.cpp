@@ -14,7 +14,6 @@
 #include "modules/client_account/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
-#include "services/completion/readiness_facts.hpp"
 #include "services/published/row_checks.hpp"
 
 namespace tb::client_account {
@@ -491,14 +490,12 @@ Result<CaToolDataMirror> read_ca_summary(db::Connection& c, const std::string& m
     CaToolDataMirror s;
     s.meta = meta_of(c, row);
     // The balance kept beside the entries (ca_ledger_balances), which never
-    // drifts from them; the count from the matter's index. Its parts are
-    // added here, held at the 64-bit range's end as the ledger's own balance
-    // is: SQL's SUM fails past the range, and the record would go unwritten.
-    TB_TRY(auto parts, db::read_rows<std::int64_t>(
-                           c, "SELECT CAST(balance_cents AS INTEGER) FROM ca_ledger_balances WHERE ledger_matter = ?1",
-                           [](const db::Row& r) { return db::col_int64(r, 0); }, matter_id));
-    s.balance_cents = 0;
-    for (const std::int64_t part : parts) s.balance_cents = completion::add_cents(s.balance_cents, part);
+    // drifts from them, added as every money total is (tb_sum_cents: held at
+    // the 64-bit range's end, where SQL's SUM would fail and leave the record
+    // unwritten); the count from the matter's index.
+    TB_TRY(s.balance_cents, c.scalar_int("SELECT COALESCE(tb_sum_cents(balance_cents), 0) FROM ca_ledger_balances "
+                                         "WHERE ledger_matter = ?1",
+                                         matter_id));
     TB_TRY(std::int64_t entries,
            c.scalar_int("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = ?1 AND deleted_at IS NULL", matter_id));
     s.transaction_count = static_cast<std::uint64_t>(entries);

@@ -93,7 +93,8 @@ Sums sums_of(const CaMatterDetail& d) {
     Sums s;
     for (const auto& t : d.transactions) {
         if (t.status == TransactionStatus::void_ || t.source_type == SourceType::suggested) continue;
-        (t.direction == TransactionDirection::debit ? s.payments : s.receipts) += t.amount_cents;
+        std::int64_t& sum = t.direction == TransactionDirection::debit ? s.payments : s.receipts;
+        sum = money::add_cents(sum, t.amount_cents);
     }
     return s;
 }

@@ -3,7 +3,6 @@
 #include "base/euro_text.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
-#include "services/completion/readiness_facts.hpp"
 
 namespace tb::client_account {
 
@@ -17,8 +16,8 @@ std::int64_t ledger_balance(const std::vector<Transaction>& txs) {
     std::int64_t b = 0;
     for (const auto& t : txs)
         if (counts_in_balance(t))
-            b = t.direction == TransactionDirection::credit ? completion::add_cents(b, t.amount_cents)
-                                                            : completion::less_cents(b, t.amount_cents);
+            b = t.direction == TransactionDirection::credit ? money::add_cents(b, t.amount_cents)
+                                                            : money::less_cents(b, t.amount_cents);
     return b;
 }
 

@@ -1,12 +1,15 @@
 #include "modules/client_account/engine/reconciliation.hpp"
 
+#include "base/euro_text.hpp"
+
 namespace tb::client_account {
 
 OutstandingTotals outstanding_totals(const std::vector<OutstandingItem>& items) {
     OutstandingTotals t;
     for (const auto& i : items) {
         if (i.kind != "not_on_statement") continue;  // a bank line the ledger lacks is a difference to put right
-        (i.direction == TransactionDirection::debit ? t.unpresented_cents : t.lodgements_cents) += i.amount_cents;
+        std::int64_t& sum = i.direction == TransactionDirection::debit ? t.unpresented_cents : t.lodgements_cents;
+        sum = money::add_cents(sum, i.amount_cents);
     }
     return t;
 }
@@ -17,8 +20,9 @@ std::vector<OutstandingItem> outstanding_items_of(const Reconciliation& r) {
 }
 
 void settle_reconciliation_figures(Reconciliation& r, const OutstandingTotals& t) {
-    r.adjusted_balance_cents = r.statement_balance_cents + t.lodgements_cents - t.unpresented_cents;
-    r.difference_cents = r.adjusted_balance_cents - r.ledger_balance_cents;
+    r.adjusted_balance_cents =
+        money::less_cents(money::add_cents(r.statement_balance_cents, t.lodgements_cents), t.unpresented_cents);
+    r.difference_cents = money::less_cents(r.adjusted_balance_cents, r.ledger_balance_cents);
     // The Regulations allow a client bank account no debit balance, on the
     // bank's books or the firm's.
     r.overdrawn = r.statement_balance_cents < 0 || r.ledger_balance_cents < 0;
@@ -29,7 +33,7 @@ void settle_reconciliation_figures(Reconciliation& r) {
 }
 
 void settle_from_stored_difference(Reconciliation& r) {
-    r.adjusted_balance_cents = r.ledger_balance_cents + r.difference_cents;
+    r.adjusted_balance_cents = money::add_cents(r.ledger_balance_cents, r.difference_cents);
     r.overdrawn = r.statement_balance_cents < 0 || r.ledger_balance_cents < 0;
 }
 

@@ -1,5 +1,6 @@
 #include "modules/time_billing/db/report_store.hpp"
 
+#include "base/euro_text.hpp"
 #include "db/row_readers.hpp"
 
 namespace tb::billing {
@@ -27,7 +28,7 @@ Result<TimeReport> trb_time_report_rows(db::Connection& c, const std::string& fr
                                    "COALESCE(SUM(CASE WHEN te.billable = 1 THEN te.duration_minutes END), 0), "
                                    "COALESCE(SUM(CASE WHEN te.billable = 0 THEN te.duration_minutes END), 0), "
                                    "COALESCE(SUM(te.duration_minutes), 0), "
-                                   "COALESCE(SUM(CASE WHEN te.billed = 1 THEN te.amount_cents END), 0) "
+                                   "COALESCE(tb_sum_cents(CASE WHEN te.billed = 1 THEN te.amount_cents END), 0) "
                                    "FROM trb_time_entries te JOIN trb_staff_members sm ON sm.id = te.staff_id "
                                    "JOIN matters m ON m.id = te.matter_id "
                                    "WHERE te.deleted_at IS NULL AND te.entry_date >= ?1 AND te.entry_date <= ?2 AND ") +
@@ -46,7 +47,7 @@ Result<TimeReport> trb_time_report_rows(db::Connection& c, const std::string& fr
     std::int64_t minutes = 0;
     for (const auto& row : r.rows) {
         minutes += row.billable_minutes;
-        r.total_amount_cents += row.amount_cents;
+        r.total_amount_cents = money::add_cents(r.total_amount_cents, row.amount_cents);
     }
     if (minutes > std::numeric_limits<std::int32_t>::max()) return AppError::database("Billable minutes out of range");
     r.total_billable_minutes = static_cast<std::int32_t>(minutes);
@@ -59,10 +60,10 @@ Result<BillingReport> trb_billing_report_rows(db::Connection& c, const std::stri
     if (sees_nothing(scope)) return r;
     TB_TRY(r.rows, db::read_rows<BillingReportRow>(
                        c,
-                       std::string("SELECT i.matter_id, m.title, COUNT(*), COALESCE(SUM(i.net_fees_cents), 0), "
-                                   "COALESCE(SUM(i.disbursements_cents), 0), COALESCE(SUM(i.vat_cents), 0), "
-                                   "COALESCE(SUM(i.gross_cents), 0), "
-                                   "COALESCE(SUM(CASE WHEN i.status = 'issued' THEN i.gross_cents END), 0) "
+                       std::string("SELECT i.matter_id, m.title, COUNT(*), COALESCE(tb_sum_cents(i.net_fees_cents), 0), "
+                                   "COALESCE(tb_sum_cents(i.disbursements_cents), 0), COALESCE(tb_sum_cents(i.vat_cents), 0), "
+                                   "COALESCE(tb_sum_cents(i.gross_cents), 0), "
+                                   "COALESCE(tb_sum_cents(CASE WHEN i.status = 'issued' THEN i.gross_cents END), 0) "
                                    "FROM trb_invoices i JOIN matters m ON m.id = i.matter_id "
                                    "WHERE i.deleted_at IS NULL AND i.status IN ('issued', 'paid') "
                                    "AND date(i.issued_at) >= date(?1) AND date(i.issued_at) <= date(?2) AND ") +
@@ -81,8 +82,8 @@ Result<BillingReport> trb_billing_report_rows(db::Connection& c, const std::stri
                        },
                        from, to, owner(scope)));
     for (const auto& row : r.rows) {
-        r.total_gross_cents += row.gross_cents;
-        r.total_outstanding_cents += row.outstanding_cents;
+        r.total_gross_cents = money::add_cents(r.total_gross_cents, row.gross_cents);
+        r.total_outstanding_cents = money::add_cents(r.total_outstanding_cents, row.outstanding_cents);
     }
     return r;
 }
@@ -99,25 +100,25 @@ Result<ProfitabilityReport> trb_profitability_report(db::Connection& c, const st
         p.fees_billed_cents = b.fees_cents;
         p.disbursements_cents = b.disbursements_cents;
         TB_TRY(p.fees_wip_cents,
-               c.scalar_int("SELECT COALESCE(SUM(amount_cents), 0) FROM trb_time_entries WHERE matter_id = ?1 AND "
+               c.scalar_int("SELECT COALESCE(tb_sum_cents(amount_cents), 0) FROM trb_time_entries WHERE matter_id = ?1 AND "
                             "deleted_at IS NULL AND billable = 1 AND billed = 0",
                             b.matter_id));
         // The time of the invoices counted above, each entry at its staff
         // member's cost rate (none recorded: no cost).
         TB_TRY(p.cost_cents,
-               c.scalar_int("SELECT COALESCE(SUM(ROUND(te.duration_minutes * COALESCE(sm.cost_rate_cents, 0) / 60.0)), "
+               c.scalar_int("SELECT COALESCE(tb_sum_cents(ROUND(te.duration_minutes * COALESCE(sm.cost_rate_cents, 0) / 60.0)), "
                             "0) FROM trb_time_entries te JOIN trb_staff_members sm ON sm.id = te.staff_id "
                             "JOIN trb_invoices i ON i.id = te.invoice_id WHERE te.matter_id = ?1 AND "
                             "te.deleted_at IS NULL AND i.deleted_at IS NULL AND i.status IN ('issued', 'paid') AND "
                             "date(i.issued_at) >= date(?2) AND date(i.issued_at) <= date(?3)",
                             b.matter_id, from, to));
-        p.margin_cents = p.fees_billed_cents - p.cost_cents;
+        p.margin_cents = money::less_cents(p.fees_billed_cents, p.cost_cents);
         p.margin_percent = p.fees_billed_cents != 0
                                ? static_cast<double>(p.margin_cents) * 100.0 / static_cast<double>(p.fees_billed_cents)
                                : 0.0;
-        r.total_fees_billed_cents += p.fees_billed_cents;
-        r.total_wip_cents += p.fees_wip_cents;
-        r.total_margin_cents += p.margin_cents;
+        r.total_fees_billed_cents = money::add_cents(r.total_fees_billed_cents, p.fees_billed_cents);
+        r.total_wip_cents = money::add_cents(r.total_wip_cents, p.fees_wip_cents);
+        r.total_margin_cents = money::add_cents(r.total_margin_cents, p.margin_cents);
         r.rows.push_back(std::move(p));
     }
     return r;

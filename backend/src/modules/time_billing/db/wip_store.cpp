@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "base/euro_text.hpp"
 #include "db/row_readers.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/invoice_store.hpp"
@@ -37,7 +38,7 @@ Result<WipSummary> matter_wip_totals(db::Connection& c, const std::string& matte
         std::int64_t minutes = 0, cents = 0;
     };
     TB_TRY(Time t, db::read_one<Time>(c,
-                                      std::string("SELECT COALESCE(SUM(duration_minutes), 0), COALESCE(SUM(amount_cents), "
+                                      std::string("SELECT COALESCE(SUM(duration_minutes), 0), COALESCE(tb_sum_cents(amount_cents), "
                                                   "0) FROM trb_time_entries WHERE matter_id = ?1 AND ") +
                                           kUnbilledTime,
                                       [](const db::Row& r) -> Result<Time> {
@@ -58,12 +59,12 @@ Result<WipSummary> matter_wip_totals(db::Connection& c, const std::string& matte
         [](const db::Row& r) { return db::col_opt_text(r, 0); }, matter_id);
     if (first.ok()) w.last_entry_date = std::move(first.value());
     TB_TRY(w.unbilled_disbursements_cents,
-           c.scalar_int("SELECT COALESCE(SUM(amount_cents), 0) FROM trb_disbursements WHERE matter_id = ?1 AND "
+           c.scalar_int("SELECT COALESCE(tb_sum_cents(amount_cents), 0) FROM trb_disbursements WHERE matter_id = ?1 AND "
                         "deleted_at IS NULL AND billed = 0",
                         matter_id));
-    w.unbilled_total_cents = w.unbilled_fees_cents + w.unbilled_disbursements_cents;
+    w.unbilled_total_cents = money::add_cents(w.unbilled_fees_cents, w.unbilled_disbursements_cents);
     TB_TRY(w.billed_ytd_cents,
-           c.scalar_int("SELECT COALESCE(SUM(gross_cents), 0) FROM trb_invoices WHERE matter_id = ?1 AND deleted_at IS "
+           c.scalar_int("SELECT COALESCE(tb_sum_cents(gross_cents), 0) FROM trb_invoices WHERE matter_id = ?1 AND deleted_at IS "
                         "NULL AND status IN ('issued', 'paid') AND substr(issued_at, 1, 4) = ?2",
                         matter_id, this_year()));
     w.alert_threshold_cents = settings.wip_alert_threshold_cents;
@@ -105,7 +106,7 @@ Result<TrbDashboardStats> trb_dashboard_stats(db::Connection& c, const TrbSettin
     if (sees_nothing(scope)) return s;
     const std::string where = std::string(kUnbilledTime) + kInScope;
     const auto p = scope_profile(scope);
-    TB_TRY(s.total_wip_cents, c.scalar_int("SELECT COALESCE(SUM(amount_cents), 0) FROM trb_time_entries WHERE " + where, p));
+    TB_TRY(s.total_wip_cents, c.scalar_int("SELECT COALESCE(tb_sum_cents(amount_cents), 0) FROM trb_time_entries WHERE " + where, p));
     TB_TRY(std::int64_t minutes,
            c.scalar_int("SELECT COALESCE(SUM(duration_minutes), 0) FROM trb_time_entries WHERE " + where, p));
     s.unbilled_hours = static_cast<double>(minutes) / 60.0;
@@ -125,7 +126,7 @@ Result<TrbDashboardStats> trb_dashboard_stats(db::Connection& c, const TrbSettin
     // 0 would tell the firm that no matter is over the threshold.
     TB_TRY(std::int64_t over,
            c.scalar_int("SELECT COUNT(*) FROM (SELECT matter_id FROM trb_time_entries WHERE " + where +
-                            " GROUP BY matter_id HAVING SUM(amount_cents) > ?2)",
+                            " GROUP BY matter_id HAVING tb_sum_cents(amount_cents) > ?2)",
                         p, settings.wip_alert_threshold_cents));
     s.matters_over_threshold = static_cast<std::int32_t>(over);
     // The recent entries are of the matters the figures above count: one in
