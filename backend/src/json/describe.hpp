@@ -18,7 +18,7 @@
 // .skip_if_none() (writers leave out a none or empty value), .flatten() (the
 // member record's keys stand in this record's object).
 // Record options: RecordOptions().object_only().camel_case().deny_unknown()
-// .named_length(n).length_counts_given().
+// .named_length(n).length_counts_given().enum_names_only().
 //
 // A description is data, not code: each field becomes one row of a table
 // (key, aliases, flags, the member's offset and a pointer to the operations
@@ -44,6 +44,7 @@ struct RecordOptions {
     bool deny_unknown_ = false;
     std::size_t named_length_ = 0;  // 0: the number of fields
     bool length_counts_given_ = false;
+    bool enum_names_only_ = false;
     constexpr RecordOptions object_only() const {
         auto o = *this;
         o.object_only_ = true;
@@ -72,6 +73,14 @@ struct RecordOptions {
     constexpr RecordOptions length_counts_given() const {
         auto o = *this;
         o.length_counts_given_ = true;
+        return o;
+    }
+    // The record's enumeration members (alone, optional or in a list) read
+    // only from a name given as a JSON string: the one-key object form is
+    // refused like any other JSON type, as an invalid type.
+    constexpr RecordOptions enum_names_only() const {
+        auto o = *this;
+        o.enum_names_only_ = true;
         return o;
     }
 };

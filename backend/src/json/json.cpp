@@ -924,8 +924,28 @@ bool enum_from_name(std::string_view name, const EnumMeta& m, std::size_t& idx, 
     return false;
 }
 
+namespace {
+// Whether the record whose members are being read takes its enumerations by
+// their names alone (RecordOptions::enum_names_only). Each record read sets
+// it for its own members and puts back its caller's, so a nested record
+// follows its own options; reading runs on one thread from start to end.
+thread_local bool t_enum_names_only = false;
+
+class EnumNamesScope {
+public:
+    explicit EnumNamesScope(bool names_only) : saved_(t_enum_names_only) { t_enum_names_only = names_only; }
+    ~EnumNamesScope() { t_enum_names_only = saved_; }
+    EnumNamesScope(const EnumNamesScope&) = delete;
+    EnumNamesScope& operator=(const EnumNamesScope&) = delete;
+
+private:
+    bool saved_;
+};
+}  // namespace
+
 bool read_enum_value(const nlohmann::json& v, const EnumMeta& m, std::size_t& idx, ValueCtx& ctx) {
     if (v.is_string()) return enum_from_name(v.get_ref<const std::string&>(), m, idx, ctx.err);
+    if (t_enum_names_only) return ctx.fail(invalid_type_text(describe_found(v), "a string"));
     if (v.is_object()) {
         if (v.size() != 1) return ctx.fail(invalid_value_text("map", "map with a single key"));
         auto it = v.begin();
@@ -957,6 +977,11 @@ bool read_enum_text(TextReader& r, const EnumMeta& m, std::size_t& idx) {
     if (c == '"') {
         r.eat();
         return read_variant_name(r, m, idx);
+    }
+    if (t_enum_names_only) {
+        r.invalid_type("a string");
+        r.fix();
+        return false;
     }
     if (c != '{') return r.peek_error("expected value");
     if (!r.enter()) return false;
@@ -1190,6 +1215,7 @@ struct RecordTable {
     bool object_only = false;
     bool deny_unknown = false;
     bool length_counts_given = false;  // a short array's error counts its values
+    bool enum_names_only = false;      // its enumeration members from a JSON string alone
 
     int find(std::string_view k) const {
         for (const auto& [name, idx] : lookup)
@@ -1236,6 +1262,7 @@ const RecordTable& build_table(std::string_view name, RecordOptions options, con
     t.object_only = options.object_only_ || t.has_flatten;
     t.deny_unknown = options.deny_unknown_;
     t.length_counts_given = options.length_counts_given_;
+    t.enum_names_only = options.enum_names_only_;
     t.expecting = "struct " + std::string(name);
     t.expecting_len =
         t.expecting + " with " + std::to_string(options.named_length_ ? options.named_length_ : count) + " elements";
@@ -1331,6 +1358,7 @@ bool is_blank_date_time(const FieldEntry& f, const nlohmann::json& v) {
 
 bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out, ValueCtx& c) {
     const std::size_t n = t.fields.size();
+    const EnumNamesScope names(t.enum_names_only);
     if (v.is_object()) {
         Seen seen(n);
         nlohmann::json kept;
@@ -1379,6 +1407,7 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
 
 bool read_record_text(const RecordTable& t, TextReader& r, void* out) {
     const std::size_t n = t.fields.size();
+    const EnumNamesScope names(t.enum_names_only);
     int c = r.skip_ws();
     if (c < 0) return r.peek_error("EOF while parsing a value");
     if (c == '{') {

@@ -261,26 +261,33 @@ TEST_F(Exports, AGivenMatterIdChoosesTheIntakeAndADraftIdBesideItIsOnlyLogged) {
     }
 }
 
-// The firm's export folder comes first; the intake settings' own folder only
-// when the firm names none (or only spaces), for a draft as for a matter.
+// The firm's export folder comes first; the intake settings' own folder,
+// trimmed, only when the firm names none (or only spaces); with neither, the
+// default documents folder. For a draft as for a matter.
 TEST_F(Exports, TheFirmsFolderComesFirstThenTheIntakesOwn) {
     const std::string own = (outside_.path() / "intake-own").string();
+    const std::string documents =
+        (std::filesystem::path(std::getenv("HOME")) / "Documents" / "Tollbrae" / "Exports").string();
     json settings = ok("intake_get_settings");
-    settings["export_folder_path"] = own;
-    ok("intake_save_settings", {{"settings", settings}});
     const std::string draft = ok("intake_save_draft", {{"detail", complete_intake()}})["draft_id"];
     struct Case {
         const char* firm_folder;  // the firm's setting, as stored ("firm": the fixture's folder)
+        json intake_folder;       // the intake settings' own
         std::string base;         // the folder the export lands under
-    } cases[] = {{"firm", export_dir_}, {"", own}, {"   ", own}};
+    } cases[] = {
+        {"firm", own, export_dir_}, {"", own, own}, {"   ", own, own}, {"", "  " + own + " ", own},
+        {"", "  ", documents},      {"", "", documents},               {"   ", nullptr, documents},
+    };
     for (const auto& k : cases) {
         const std::string firm = std::string(k.firm_folder) == "firm" ? export_dir_ : k.firm_folder;
+        SCOPED_TRACE("firm folder '" + firm + "', intake folder " + k.intake_folder.dump());
         exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + firm +
              "') WHERE id = 'default'");
+        settings["export_folder_path"] = k.intake_folder;
+        EXPECT_EQ(ok("intake_save_settings", {{"settings", settings}})["export_folder_path"], k.intake_folder);
         json r = ok("intake_export_document", {{"draftId", draft}, {"exportType", "checklist_pdf"}});
-        EXPECT_EQ(r["path"], k.base + "/matter-intake_Purchase_of_12_Quay_Street_draft/File_Opening_Checklist.pdf")
-            << "firm folder '" << k.firm_folder << "'";
-        EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>())) << k.firm_folder;
+        EXPECT_EQ(r["path"], k.base + "/matter-intake_Purchase_of_12_Quay_Street_draft/File_Opening_Checklist.pdf");
+        EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>()));
     }
 }
 

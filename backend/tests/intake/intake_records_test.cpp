@@ -65,6 +65,14 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
         {"property null", [](json& d) { d["property"] = nullptr; }, nullptr},
         {"draft id a number", [](json& d) { d["draft_id"] = 5; }, "invalid type"},
         {"mode other case", [](json& d) { d["meta"]["mode"] = "Quick"; }, "unknown variant `Quick`"},
+        // An enumeration is its name as a string: no one-key object, no other type.
+        {"mode in its one-key form", [](json& d) { d["meta"]["mode"] = {{"full", nullptr}}; },
+         "invalid type: map, expected a string"},
+        {"status a number", [](json& d) { d["meta"]["status"] = 2; }, "invalid type: integer `2`, expected a string"},
+        {"conflict status in its one-key form", [](json& d) { d["conflicts"]["status"] = {{"clear", nullptr}}; },
+         "invalid type: map, expected a string"},
+        {"an AML status in its one-key form",
+         [](json& d) { d["aml"]["items"][2]["status"] = {{"complete", nullptr}}; }, "invalid type: map"},
         {"status other case", [](json& d) { d["meta"]["status"] = "Finalized"; },
          "unknown variant `Finalized`, expected one of `in_progress`, `ready_for_review`, `finalized`, `abandoned`"},
         {"status abandoned", [](json& d) { d["meta"]["status"] = "abandoned"; }, nullptr},
@@ -174,7 +182,7 @@ TEST(IntakeRecords, TheFeesConflictsAndScopeBlocksReadByTheirRulesAndWriteEveryK
          "invalid type"},
         {"personal connection missing", [](json& d) { d["conflicts"].erase("personal_connection"); },
          "missing field `personal_connection`"},
-        {"status null", [](json& d) { d["conflicts"]["status"] = nullptr; }, "expected value"},
+        {"status null", [](json& d) { d["conflicts"]["status"] = nullptr; }, "invalid type: null, expected a string"},
         {"description missing", [](json& d) { d["matter_scope"].erase("description"); },
          "missing field `description`"},
         {"category label null", [](json& d) { d["matter_scope"]["category_label"] = nullptr; }, "invalid type"},
@@ -192,8 +200,10 @@ TEST(IntakeRecords, TheFeesConflictsAndScopeBlocksReadByTheirRulesAndWriteEveryK
          "unknown variant `Family_law`"},
         {"matter type with spaces round it", [](json& d) { d["matter_scope"]["matter_type"] = " other "; },
          "unknown variant ` other `"},
-        // Stored text names no type here; a value tree does (below).
-        {"matter type a number", [](json& d) { d["matter_scope"]["matter_type"] = 4; }, "expected value"},
+        {"matter type a number", [](json& d) { d["matter_scope"]["matter_type"] = 4; },
+         "invalid type: integer `4`, expected a string"},
+        {"matter type in its one-key form", [](json& d) { d["matter_scope"]["matter_type"] = {{"other", nullptr}}; },
+         "invalid type: map, expected a string"},
         {"matter type the remortgage's own", [](json& d) { d["matter_scope"]["matter_type"] = "remortgage_transfer"; },
          nullptr},
         {"matter type litigation's own", [](json& d) { d["matter_scope"]["matter_type"] = "litigation_general"; },
@@ -221,11 +231,14 @@ TEST(IntakeRecords, TheFeesConflictsAndScopeBlocksReadByTheirRulesAndWriteEveryK
                        R"("matter_type":"residential_purchase"})"),
               std::string::npos)
         << out;
-    json numbered = d;
-    numbered["matter_scope"]["matter_type"] = 4;
-    auto tree = tb::json::from_value<IntakeDetail>(numbered);
-    ASSERT_FALSE(tree.ok());
-    EXPECT_NE(tree.error().message().find("invalid type: integer `4`"), std::string::npos) << tree.error().message();
+    // A command's document, read from its parsed value, by the same rules.
+    for (const json& type : {json(4), json({{"other", nullptr}})}) {
+        json sent = d;
+        sent["matter_scope"]["matter_type"] = type;
+        auto tree = tb::json::from_value<IntakeDetail>(sent);
+        ASSERT_FALSE(tree.ok()) << type;
+        EXPECT_NE(tree.error().message().find(", expected a string"), std::string::npos) << tree.error().message();
+    }
     // An estimate given as a whole number reads as that amount.
     d["fees"]["fee_estimate_eur"] = 3500;
     auto whole = parse_intake_detail(d.dump());
@@ -265,6 +278,9 @@ TEST(IntakeRecords, TheSettingsReadByTheirRulesAndWriteEveryKeyInOrder) {
         {"mode in other case", [](json& s) { s["default_mode"] = "Full"; },
          "unknown variant `Full`, expected `quick` or `full`"},
         {"mode quick", [](json& s) { s["default_mode"] = "quick"; }, nullptr},
+        {"mode in its one-key form", [](json& s) { s["default_mode"] = {{"full", nullptr}}; },
+         "invalid type: map, expected a string"},
+        {"mode a number", [](json& s) { s["default_mode"] = 1; }, "invalid type: integer `1`, expected a string"},
         {"mode missing", [](json& s) { s.erase("default_mode"); }, "missing field `default_mode`"},
         {"a template null", [](json& s) { s["client_info_sheet_template"] = nullptr; }, "invalid type: null"},
         {"the disclaimer a number", [](json& s) { s["disclaimer_text"] = 3; }, "invalid type: integer `3`"},
@@ -275,15 +291,21 @@ TEST(IntakeRecords, TheSettingsReadByTheirRulesAndWriteEveryKeyInOrder) {
         {"the time a number", [](json& s) { s["updated_at"] = 20250301; }, "invalid type: integer `20250301`"},
         {"the time null", [](json& s) { s["updated_at"] = nullptr; }, "invalid type: null"},
     };
+    // As stored text and as the save command's parsed argument alike.
     for (const auto& c : cases) {
         json s = base;
         c.edit(s);
-        auto got = tb::json::from_text<IntakeSettings>(s.dump());
-        if (!c.error) {
-            EXPECT_TRUE(got.ok()) << c.name << ": " << got.error().message();
-        } else {
-            ASSERT_FALSE(got.ok()) << c.name;
-            EXPECT_NE(got.error().message().find(c.error), std::string::npos) << c.name << ": " << got.error().message();
+        const auto from_text = tb::json::from_text<IntakeSettings>(s.dump());
+        const auto from_value = tb::json::from_value<IntakeSettings>(s);
+        for (const auto* got_p : {&from_text, &from_value}) {
+            const auto& got = *got_p;
+            if (!c.error) {
+                EXPECT_TRUE(got.ok()) << c.name << ": " << got.error().message();
+            } else {
+                ASSERT_FALSE(got.ok()) << c.name;
+                EXPECT_NE(got.error().message().find(c.error), std::string::npos)
+                    << c.name << ": " << got.error().message();
+            }
         }
     }
     json blank = base;

@@ -55,6 +55,14 @@ struct Strict {
 };
 TB_JSON_RECORD(Strict)
 
+// Its enumerations by their names alone; the nested record by its own rules.
+struct ByName {
+    Sync sync;
+    Color color = Color::red;
+    std::vector<Size> sizes;
+};
+TB_JSON_RECORD(ByName)
+
 struct Outer {
     Sample inner;
     std::map<std::string, std::uint32_t> counts;
@@ -74,6 +82,7 @@ TB_JSON_RECORD_IMPL(Camel, ::tb::json::RecordOptions().object_only().camel_case(
                     TB_F(last_seen).skip_if_none(), TB_F(extra).skip_if_none().with_default())
 TB_JSON_RECORD_IMPL(Strict, ::tb::json::RecordOptions().deny_unknown(), TB_F(id))
 TB_JSON_RECORD_IMPL(Outer, ::tb::json::RecordOptions(), TB_F(inner), TB_F(counts), TB_F(any))
+TB_JSON_RECORD_IMPL(ByName, ::tb::json::RecordOptions().enum_names_only(), TB_F(sync), TB_F(color), TB_F(sizes))
 
 }  // namespace conf
 
@@ -327,6 +336,39 @@ TEST(JsonConformance, EnumForms) {
         EXPECT_EQ(json::stored_enum<conf::Grade>(text), read) << text;
     EXPECT_EQ(json::stored_enum("mid", conf::Grade::large), conf::Grade::large);
     EXPECT_EQ(json::stored_enum("medium", conf::Grade::large), conf::Grade::medium);
+}
+
+// A record that takes its enumerations by their names alone refuses the
+// one-key form as it refuses any other JSON type, in both readers, for a
+// member alone or in a list; a record nested in it keeps its own rules, and
+// the members after that record are read by names alone again.
+TEST(JsonConformance, EnumNamesOnly) {
+    const struct {
+        const char* input;
+        const char* read;  // the written record, or the error without its place
+    } cases[] = {
+        {R"({"sync":{"state":{"large":null}},"color":"green","sizes":["small"]})",
+         R"(={"sync":{"state":"large","remote_id":null},"color":"green","sizes":["small"]})"},
+        {R"({"sync":{"state":"small"},"color":{"green":null},"sizes":[]})", "invalid type: map, expected a string"},
+        {R"({"sync":{"state":"small"},"color":3,"sizes":[]})", "invalid type: integer `3`, expected a string"},
+        {R"({"sync":{"state":"small"},"color":null,"sizes":[]})", "invalid type: null, expected a string"},
+        {R"({"sync":{"state":"small"},"color":"red","sizes":["large",{"small":null}]})",
+         "invalid type: map, expected a string"},
+        {R"({"sync":{"state":"small"},"color":"Red","sizes":[]})",
+         "unknown variant `Red`, expected `red` or `green`"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string text = via_text<conf::ByName>(c.input);
+        EXPECT_EQ(strip_pos(text), c.read);
+        if (c.read[0] != '=') {
+            EXPECT_NE(text.find(" at line 1 column "), std::string::npos) << text;
+        }
+        EXPECT_EQ(via_value<conf::ByName>(c.input), c.read);
+    }
+    // A record without the option still reads the one-key form.
+    EXPECT_EQ(json::to_text(json::from_text<conf::Sync>(R"({"state":{"medium":null}})").value()),
+              R"({"state":"medium","remote_id":null})");
 }
 
 TEST(JsonConformance, FlattenCamelCaseAndSkip) {

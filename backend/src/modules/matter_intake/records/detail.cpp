@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
+#include "modules/matter_intake/records/record_options.hpp"
 
 namespace tb::intake {
 
@@ -46,47 +47,47 @@ namespace tb::intake {
 
 TB_JSON_ENUM_IMPL(AmlItemStatus, "not_started", "in_progress", "complete", "waived", "not_applicable")
 
-TB_JSON_RECORD_IMPL(IntakeMeta, ::tb::json::RecordOptions().object_only(), TB_F(mode), TB_F(template_id),
+TB_JSON_RECORD_IMPL(IntakeMeta, kIntakeRecord, TB_F(mode), TB_F(template_id),
                     TB_F(status), TB_F(catalog_version), TB_F(current_step), TB_F(completed_steps),
                     TB_F(fee_earner_profile_id), TB_F(related_matter_id), TB_F(vulnerable_client),
                     TB_F(accessibility_needs), TB_F(finalize_acknowledged), TB_F(conflict_override_note),
                     TB_F(conflict_override_confirmed))
 
-TB_JSON_RECORD_IMPL(ClientBlock, ::tb::json::RecordOptions().object_only(), TB_F(id), TB_F(client_type),
+TB_JSON_RECORD_IMPL(ClientBlock, kIntakeRecord, TB_F(id), TB_F(client_type),
                     TB_F(display_name), TB_F(email), TB_F(phone), TB_F(address), TB_F(company_name),
                     TB_F(company_number), TB_F(capacity), TB_F(is_repeat_client))
 
-TB_JSON_RECORD_IMPL(PartyBlock, ::tb::json::RecordOptions().object_only(), TB_F(name), TB_F(role),
+TB_JSON_RECORD_IMPL(PartyBlock, kIntakeRecord, TB_F(name), TB_F(role),
                     TB_F(solicitor_firm), TB_F(contact_email), TB_F(contact_phone))
 
-TB_JSON_RECORD_IMPL(MatterScope, ::tb::json::RecordOptions().object_only(), TB_F(category_label), TB_F(description),
+TB_JSON_RECORD_IMPL(MatterScope, kIntakeRecord, TB_F(category_label), TB_F(description),
                     TB_F(urgency), TB_F(matter_type))
 
-TB_JSON_RECORD_IMPL(PropertyBlock, ::tb::json::RecordOptions().object_only(), TB_F(address), TB_F(county),
+TB_JSON_RECORD_IMPL(PropertyBlock, kIntakeRecord, TB_F(address), TB_F(county),
                     TB_F(eircode), TB_F(folios), TB_F(tenure), TB_F(property_type), TB_F(purchase_price_eur),
                     TB_F(is_leasehold), TB_F(is_commercial))
 
-TB_JSON_RECORD_IMPL(FundingBlock, ::tb::json::RecordOptions().object_only(), TB_F(has_mortgage), TB_F(lender),
+TB_JSON_RECORD_IMPL(FundingBlock, kIntakeRecord, TB_F(has_mortgage), TB_F(lender),
                     TB_F(broker), TB_F(source_of_funds), TB_F(third_party_payer), TB_F(third_party_details),
                     TB_F(cash_component_eur), TB_F(gift_component))
 
-TB_JSON_RECORD_IMPL(ConflictsBlock, ::tb::json::RecordOptions().object_only(), TB_F(existing_client),
+TB_JSON_RECORD_IMPL(ConflictsBlock, kIntakeRecord, TB_F(existing_client),
                     TB_F(acting_both_sides), TB_F(prior_matter_opposing), TB_F(personal_connection), TB_F(notes),
                     TB_F(status))
 
-TB_JSON_RECORD_IMPL(FeesBlock, ::tb::json::RecordOptions().object_only(), TB_F(fee_estimate_eur), TB_F(fee_basis),
+TB_JSON_RECORD_IMPL(FeesBlock, kIntakeRecord, TB_F(fee_estimate_eur), TB_F(fee_basis),
                     TB_F(payment_terms), TB_F(terms_of_business_issued), TB_F(cooling_off_applicable))
 
-TB_JSON_RECORD_IMPL(AmlItem, ::tb::json::RecordOptions().object_only(), TB_F(key), TB_F(label), TB_F(status),
+TB_JSON_RECORD_IMPL(AmlItem, kIntakeRecord, TB_F(key), TB_F(label), TB_F(status),
                     TB_F(notes))
 
-TB_JSON_RECORD_IMPL(AmlBlock, ::tb::json::RecordOptions().object_only(), TB_F(items), TB_F(pep_screening),
+TB_JSON_RECORD_IMPL(AmlBlock, kIntakeRecord, TB_F(items), TB_F(pep_screening),
                     TB_F(sanctions_screening), TB_F(cdd_pathway))
 
-TB_JSON_RECORD_IMPL(SignaturePlaceholder, ::tb::json::RecordOptions().object_only(), TB_F(id), TB_F(label),
+TB_JSON_RECORD_IMPL(SignaturePlaceholder, kIntakeRecord, TB_F(id), TB_F(label),
                     TB_F(party_name))
 
-TB_JSON_RECORD_IMPL(IntakeDetail, ::tb::json::RecordOptions().object_only(), TB_F(schema_version), TB_F(draft_id),
+TB_JSON_RECORD_IMPL(IntakeDetail, kIntakeRecord, TB_F(schema_version), TB_F(draft_id),
                     TB_F(matter_id), TB_F(profile_id), TB_F(meta), TB_F(clients), TB_F(matter_scope),
                     TB_F(property), TB_F(opposing_parties), TB_F(funding), TB_F(conflicts), TB_F(fees), TB_F(dates),
                     TB_F(aml), TB_F(notes), TB_F(signatures), TB_F(created_at), TB_F(updated_at))
