@@ -2,6 +2,8 @@
 // which words, and what is written back.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "modules/requisitions_on_title/records/answers.hpp"
 #include "modules/requisitions_on_title/records/context.hpp"
 #include "modules/requisitions_on_title/records/detail.hpp"
@@ -270,6 +272,20 @@ TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
          R"("deadlines":{"contract_date":null,"requisitions_due":null,"replies_due":"2026-04-01","completion_date":null,)"
          R"("vendor_reply_date":null},"notes":null,"catalog_version":"2026.1","simple_view":false,"mortgage_lender":null},)"
          R"("property":)"},
+        {"a property as text", roundtrip<RotPropertyInfo>, value_roundtrip<RotPropertyInfo>, R"("4 Elm Row")",
+         "invalid type: string \"4 Elm Row\", expected struct RotPropertyInfo"},
+        {"a folio of null among the folios", roundtrip<RotPropertyInfo>, value_roundtrip<RotPropertyInfo>,
+         R"({"address":"A","folios":[{"folio_number":"DN1"},null]})", "invalid type: null, expected struct RotFolio"},
+        {"parties as a number", roundtrip<RotParties>, value_roundtrip<RotParties>, "3",
+         "invalid type: integer `3`, expected struct RotParties"},
+        {"parties acting for a capitalised side", roundtrip<RotParties>, value_roundtrip<RotParties>,
+         R"(["Vendor",[],[],null,{"firm_name":""},{"firm_name":""}])",
+         "unknown variant `Vendor`, expected `purchaser` or `vendor`"},
+        {"parties as their six values", roundtrip<RotParties>, value_roundtrip<RotParties>,
+         R"(["vendor",["V"],[],"Company",["F",null,null,null,null],{"firm_name":"P","phone":"01"}])",
+         R"({"acting_side":"vendor","vendor_names":["V"],"purchaser_names":[],"vendor_type":"Company",)"
+         R"("vendor_solicitor":{"firm_name":"F","contact_name":null,"address":null,"email":null,"phone":null},)"
+         R"("purchaser_solicitor":{"firm_name":"P","contact_name":null,"address":null,"email":null,"phone":"01"}})"},
         {"a time that is no time", detail, detail_value,
          doc("1", meta).replace(doc("1", meta).find("2026-03-05T10:00:00+01:00"), 25, "yesterday"), "error: "},
     };
@@ -285,6 +301,16 @@ TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
     auto long_meta = json::from_value<RotMeta>(nlohmann::json::parse(R"(["full","draft","first",{},null,"x",false,null,1])"));
     ASSERT_FALSE(long_meta.ok());
     EXPECT_NE(long_meta.error().message().find("fewer elements in array"), std::string::npos) << long_meta.error().message();
+    // So are a folio, a property and the parties given one value too many.
+    const std::pair<std::string (*)(const std::string&), const char*> too_long[] = {
+        {value_roundtrip<RotFolio>, R"(["DN1","Dublin",null])"},
+        {value_roundtrip<RotPropertyInfo>, R"(["A",null,null,[],null,null,null])"},
+        {value_roundtrip<RotParties>, R"(["vendor",[],[],null,{"firm_name":""},{"firm_name":""},null])"},
+    };
+    for (const auto& [read, input] : too_long) {
+        const std::string answer = read(input);
+        EXPECT_NE(answer.find("expected fewer elements in array"), std::string::npos) << input << ": " << answer;
+    }
 }
 
 // The settings argument reads by the record's rules: keys it does not list

@@ -463,18 +463,23 @@ TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {
     EXPECT_EQ(r["updated_items"][0]["item_key"], "lh_management_company");
     EXPECT_EQ(r["updated_items"][0]["status"], "issue_found");
     EXPECT_EQ(r["warnings"], json({"Unmapped SDD finding: Odd (odd_search)", "Unmapped SDD finding: Search issue ()"}));
+    // A second run over the same findings makes nothing, moves nothing and
+    // says the same.
     json again = ok("tdr_run_detection", {{"matterId", matter_id_}});
     EXPECT_TRUE(again["new_defects"].empty());
+    EXPECT_EQ(again["updated_items"], json::array());
+    EXPECT_EQ(again["warnings"], r["warnings"]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defects"), 1);
 }
 
 // A rule's pattern is found anywhere in a finding's key, title and
 // description, whatever their case; a defect the matter has in any status is
-// not raised again and its item is left; a catalogue key is no unmapped
-// finding.
+// not raised again and its item is left, while one deleted is raised anew; a
+// catalogue key is no unmapped finding.
 TEST_F(TdrLinks, DetectionReadsTheWholeFindingAndRaisesEachDefectOnce) {
     detail();
     save_defect(defect(matter_id_, "defect_environmental", "resolved"));
+    ok("tdr_delete_defect", {{"id", save_defect(defect(matter_id_, "defect_flood_risk"))["id"]}});
     store_searches({{"findings",
                      {{{"search_key", "local_search"}, {"title", "Result of PLANNING_SEARCH"}, {"description", "Extension"}},
                       {{"search_key", "building_compliance"}, {"title", 7}, {"description", "No certificate"}},

@@ -11,13 +11,14 @@ import { blankDetail } from './model'
 import type { MatterContextImport } from './api'
 
 const api = vi.hoisted(() => ({ rotApi: { getMatterContext: vi.fn(), listLenderBanks: vi.fn(async () => []) } }))
+const edits = vi.hoisted(() => ({ updateDetail: vi.fn() }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('./api', () => api)
 vi.mock('../../components/common', async (original) => ({ ...(await original<object>()), LegalDisclaimer: () => null }))
 vi.mock('./RotContext', async () => ({
   fixedToast: vi.fn(),
   useRot: () => ({ matterId: 'm1', matter: null, detail: blankDetail('m1', '2026-01-01T00:00:00Z'), evaluation: null,
-    updateDetail: vi.fn(), refreshDetail: vi.fn(async () => {}), saveWaitingEdit: vi.fn(async () => {}) }),
+    updateDetail: edits.updateDetail, refreshDetail: vi.fn(async () => {}), saveWaitingEdit: vi.fn(async () => {}) }),
 }))
 import OverviewTab from './OverviewTab'
 
@@ -85,5 +86,22 @@ describe('the overview of the requisitions', () => {
     await vi.waitFor(() => expect(document.querySelector('[data-testid="banks-read"]')).not.toBeNull())
     const card = document.querySelector('[data-testid="rot-lender-card"]')
     expect(card && [...card.querySelectorAll('option')].slice(1).map((o) => o.textContent).join('|')).toBe(option)
+  })
+
+  it('offers the acting side by its labels, Purchaser then Vendor, and a choice sets the parties\' side', async () => {
+    api.rotApi.getMatterContext.mockReset().mockResolvedValue([])
+    edits.updateDetail.mockReset()
+    await rendered()
+    const select = document.querySelector<HTMLSelectElement>('select#rot-acting-side')!
+    expect([...select.options].map((o) => [o.value, o.textContent])).toEqual([['purchaser', 'Purchaser'], ['vendor', 'Vendor']])
+    expect(select.value).toBe('purchaser')
+    await act(async () => {
+      select.value = 'vendor'
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    expect(edits.updateDetail).toHaveBeenCalledTimes(1)
+    const change = edits.updateDetail.mock.calls[0][0] as (d: ReturnType<typeof blankDetail>) => ReturnType<typeof blankDetail>
+    const before = blankDetail('m1', '2026-01-01T00:00:00Z')
+    expect(change(before).parties).toEqual({ ...before.parties, acting_side: 'vendor' })
   })
 })
