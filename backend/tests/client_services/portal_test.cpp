@@ -201,7 +201,8 @@ const std::string kPdf = page_pdf();
 
 // The solicitor's portal card: the newest link not revoked, even one since
 // expired, with the matter's uploads counted through every link, an earlier
-// revoked one as well; reading it logs nothing. A live link whose matter has
+// revoked one as well, and its requests still unsigned; none while the only
+// link is revoked; reading it logs nothing. A live link whose matter has
 // since been deleted no longer opens the status page, but still takes an
 // upload.
 TEST_F(Portal, TheMatterSummaryShowsTheNewestLinkNotRevokedAndCountsEveryLinksUploads) {
@@ -216,7 +217,12 @@ TEST_F(Portal, TheMatterSummaryShowsTheNewestLinkNotRevokedAndCountsEveryLinksUp
     cs::fix_now(at(1));
     const json first = link(id);
     ASSERT_TRUE(upload(first["plain_token"]).ok);
+    document(id, "Contract.pdf", "%PDF-1.4 contract", "Contract.pdf");
+    ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Contract"}}}});
     ok("portal_revoke_token", {{"tokenId", first["token_id"]}});
+    // Its only link revoked, the matter has no portal card, for all that
+    // its upload and its request are still there.
+    EXPECT_EQ(ok("portal_get_matter_summary", {{"matterId", id}}), nullptr);
     cs::fix_now(at(2));
     const json second = link(id);
     ASSERT_TRUE(upload(second["plain_token"]).ok);
@@ -235,6 +241,7 @@ TEST_F(Portal, TheMatterSummaryShowsTheNewestLinkNotRevokedAndCountsEveryLinksUp
     EXPECT_EQ(summary["expires_at"], second["expires_at"]);
     EXPECT_EQ(summary["revoked"], false);
     EXPECT_EQ(summary["uploads_count"], 2);
+    EXPECT_EQ(summary["pending_signatures"], 1);
     EXPECT_EQ(summary["created_at"], "2026-03-02T09:00:00+00:00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events"), events);
 
@@ -301,6 +308,10 @@ TEST_F(Portal, TheStagesShowTheirOwnStatusAndPhotoIdIsAskedOnlyWhenNothingElseIs
     upload("id");
     EXPECT_TRUE(photo_id_asked());
     EXPECT_EQ(status()["uploads_count"], 2);
+    // One stage held up, and nothing else: that stage alone, no photo ID.
+    stage("undertakings", "red");
+    EXPECT_EQ(status()["outstanding"],
+              json::parse(R"j([{"label":"Undertakings \u2014 in progress","kind":"stage"}])j"));
 }
 
 unsigned mode_of(const std::filesystem::path& p) {

@@ -1119,50 +1119,57 @@ TEST_F(WdDocuments, SuggestionsFollowTheModeAndTheMatter) {
 // A purchase matter's will by its stored mode text (read exactly) and its
 // recorded trusts: each mode's own reasons, a trust schedule only when its
 // trust is recorded. A stored will that no longer reads keeps its mode and
-// offers no trust schedule, without failing the list.
+// offers no trust schedule, without failing the list; nor does a will whose
+// settings do not read, and a mode that does not read is a simple will's.
 TEST_F(WdDocuments, SuggestionsByTheStoredModeTextAndTheRecordedTrusts) {
     using Got = std::vector<std::tuple<std::string, int, std::string>>;
     const std::string codicil = "Codicil for amendments to existing will";
+    const Got mirror = {{"mirror_will_a", 95, "Mirror wills \xE2\x80\x94 testator A"},
+                        {"mirror_will_b", 94, "Mirror wills \xE2\x80\x94 testator B"},
+                        {"letter_of_advice", 88, "Letter of advice for mirror wills"},
+                        {"codicil", 60, codicil}};
+    const Got simple = {{"simple_will", 95, "Simple will for single testator"},
+                        {"letter_of_advice", 85, "Letter of advice"},
+                        {"codicil", 60, codicil}};
+    // What is spoiled after the save, as an outside edit would leave it: a
+    // column of the matter's row, or the settings.
+    const std::string bad_text = "CAST(X'C328' AS TEXT)";
     struct Case {
+        const char* name;
         const char* mode;
         bool discretionary;
         Got want;
-        bool unreadable = false;
+        std::string spoil_row = "";
+        bool spoil_settings = false;
     };
     const Case cases[] = {
-        {"mirror", false,
-         {{"mirror_will_a", 95, "Mirror wills \xE2\x80\x94 testator A"},
-          {"mirror_will_b", 94, "Mirror wills \xE2\x80\x94 testator B"},
-          {"letter_of_advice", 88, "Letter of advice for mirror wills"},
-          {"codicil", 60, codicil}}},
-        {"Mirror", false,
-         {{"simple_will", 95, "Simple will for single testator"},
-          {"letter_of_advice", 85, "Letter of advice"},
-          {"codicil", 60, codicil}}},
-        {"simple", true,
+        {"mirror", "mirror", false, mirror},
+        {"capitalised", "Mirror", false, simple},
+        {"simple with a trust", "simple", true,
          {{"simple_will", 95, "Simple will for single testator"},
           {"letter_of_advice", 85, "Letter of advice"},
           {"discretionary_trust_schedule", 84, "Discretionary trust provisions recorded"},
           {"codicil", 60, codicil}}},
-        {"mirror", true,
-         {{"mirror_will_a", 95, "Mirror wills \xE2\x80\x94 testator A"},
-          {"mirror_will_b", 94, "Mirror wills \xE2\x80\x94 testator B"},
-          {"letter_of_advice", 88, "Letter of advice for mirror wills"},
-          {"codicil", 60, codicil}},
-         true},
+        {"stored will not JSON", "mirror", true, mirror, "data_json = '{\"trusts\":'"},
+        {"stored will not text", "mirror", true, mirror, "data_json = " + bad_text},
+        {"mode not text", "simple", true, simple, "mode = " + bad_text},
+        {"settings not text", "simple", true, simple, "", true},
     };
+    const std::string disclaimer = text("SELECT disclaimer_text FROM wd_settings WHERE id = 'default'");
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + (c.unreadable ? ", stored will unreadable" : ""));
-        const std::string id = new_matter(std::string("Purchase, ") + c.mode, "", "residential_purchase");
+        SCOPED_TRACE(c.name);
+        const std::string id = new_matter(std::string("Purchase, ") + c.name, "", "residential_purchase");
         json d = detail(id);
         d["trusts"]["discretionary_trust_enabled"] = c.discretionary;
         save(d);
         exec("UPDATE wd_matter_meta SET mode = ?1 WHERE matter_id = ?2", std::string(c.mode), id);
-        if (c.unreadable) exec("UPDATE wd_matter_meta SET data_json = '{\"trusts\":' WHERE matter_id = ?1", id);
+        if (!c.spoil_row.empty()) exec("UPDATE wd_matter_meta SET " + c.spoil_row + " WHERE matter_id = ?1", id);
+        if (c.spoil_settings) exec("UPDATE wd_settings SET disclaimer_text = " + bad_text);
         Got got;
         for (const auto& e : ok("wd_suggest_documents", {{"matterId", id}}))
             got.emplace_back(e["template_key"], e["priority"], e["reason"]);
         EXPECT_EQ(got, c.want);
+        exec("UPDATE wd_settings SET disclaimer_text = ?1", disclaimer);
     }
 }
 

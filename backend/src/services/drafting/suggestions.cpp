@@ -41,10 +41,17 @@ Result<std::vector<LibraryEntry>> library(db::Connection& c, const DraftTables& 
 
 StoredPlan stored_plan(db::Connection& c, const DraftTables& tables, const std::string& matter_id) {
     StoredPlan plan;
-    if (auto row = read_meta_row(c, tables, matter_id); row.ok() && row.value()) {
-        plan.mode = will_mode_from_str(row.value()->mode);
+    // The mode is read on its own, so a row with some other text spoiled
+    // still gets its mode's documents.
+    if (auto mode = db::read_single_opt(c, "SELECT mode FROM " + tables.table("_matter_meta") + " WHERE matter_id = ?1",
+                                        db::col_text, matter_id);
+        mode.ok() && mode.value())
+        plan.mode = will_mode_from_str(*mode.value());
+    // The trusts only from a row and settings that both read: a trust
+    // schedule is never offered on a will that could not be read whole.
+    if (!read_settings_row(c, tables).ok()) return plan;
+    if (auto row = read_meta_row(c, tables, matter_id); row.ok() && row.value())
         plan.trusts = read_stored_payload(tables, matter_id, row.value()->data_json).trusts;
-    }
     return plan;
 }
 

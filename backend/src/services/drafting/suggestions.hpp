@@ -13,7 +13,9 @@
 namespace tb::drafting {
 
 // The mode and the trusts of a matter's stored draft, which its suggestions
-// go by; a draft never opened is a simple one without trusts.
+// go by; a draft never opened is a simple one without trusts. A mode that
+// does not read is simple; a row or a settings row that does not read
+// records no trust.
 struct StoredPlan {
     DraftMode mode = DraftMode::simple;
     TrustConfig trusts;
