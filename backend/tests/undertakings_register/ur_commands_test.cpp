@@ -857,10 +857,15 @@ TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertak
     EXPECT_EQ(fresh["undertakings"].size(), 1u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 0);
 
-    // The undertakings sent are neither written nor kept; the copy counts them.
+    // The undertakings sent are neither written nor kept, an edited copy of
+    // the stored one included; the copy counts them.
     json sent = fresh;
-    sent["undertakings"] = json::array({u, u, u});
-    EXPECT_EQ(ok("ur_save_detail", {{"detail", sent}})["undertakings"].size(), 1u);
+    json edited = u;
+    edited["title"] = "Vacant possession";
+    edited["status"] = "breached";
+    sent["undertakings"] = json::array({u, u, edited});
+    EXPECT_EQ(ok("ur_save_detail", {{"detail", sent}})["undertakings"], json::array({u}));
+    EXPECT_EQ(ok("ur_get_undertaking", {{"undertakingId", u["id"]}}), u);
     const auto row = [&](const char* col) {
         return text(std::string("SELECT ") + col + " FROM ur_matter_meta WHERE matter_id = '" + matter_id_ + "'");
     };
@@ -921,9 +926,17 @@ TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertak
         << unread;
     exec("UPDATE ur_matter_meta SET data_json = '{}'");
     EXPECT_NE(fail("ur_get_detail", {{"matterId", matter_id_}}).find("missing field `schema_version`"), std::string::npos);
-    sent["matter_id"] = "nope";
-    EXPECT_EQ(fail("ur_save_detail", {{"detail", sent}}), "Not found: Matter not found: nope");
+    // A matter never made and one in the bin are refused by name, load and
+    // save alike, with neither the document row nor its copy written.
+    const std::string binned = new_matter("Binned", "KB-0002");
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", binned);
+    for (const std::string& matter : {std::string("nope"), binned}) {
+        sent["matter_id"] = matter;
+        EXPECT_EQ(fail("ur_save_detail", {{"detail", sent}}), "Not found: Matter not found: " + matter);
+        EXPECT_EQ(fail("ur_get_detail", {{"matterId", matter}}), "Not found: Matter not found: " + matter);
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'undertakings-register'"), 1);
 }
 
 // A matter's document row once put in the bin is taken back by the next

@@ -577,6 +577,11 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
         {'l', R"({"uses_small_gift_exemption":false,"amount":null,"recipient_name":"Niamh","id":"l1"})",
          R"({"id":"l1","recipient_name":"Niamh","gift_date":null,"amount":null,"description":null,)"
          R"("uses_small_gift_exemption":false,"notes":null})"},
+        // Left out, the four optional members are none alike: no amount is
+        // put in for a gift that never had one.
+        {'l', R"({"uses_small_gift_exemption":true,"recipient_name":"Niamh","id":"l1"})",
+         R"({"id":"l1","recipient_name":"Niamh","gift_date":null,"amount":null,"description":null,)"
+         R"("uses_small_gift_exemption":true,"notes":null})"},
         {'l', R"({"id":"l1","recipient_name":"Niamh","amount":0.25,"uses_small_gift_exemption":1})",
          "invalid type: integer `1`, expected a boolean"},
         {'l', "null", "invalid type: null, expected struct LifetimeGift"},
