@@ -635,7 +635,9 @@ TEST_F(DiarySync, TheStoreUpsertsByKeyAndWithdrawsOnlyAutomaticRows) {
     using tb::diary::SyncedDeadlineItem;
     const std::string m = make_matter("Sale");
     const std::string manual = create(m, "Typed by hand", {{"due_date", "2025-06-20"}})["id"];
-    exec("UPDATE dd_deadlines SET source_key = 'hub:closing' WHERE id = ?1", manual);
+    exec("UPDATE dd_deadlines SET source_key = 'hub:closing', due_time = '10:30', visibility = 'client', "
+         "sort_order = 4 WHERE id = ?1",
+         manual);
     const std::string keyless = create(m, "Automatic without a key", {{"due_date", "2025-06-21"}})["id"];
     exec("UPDATE dd_deadlines SET source_type = 'auto' WHERE id = ?1", keyless);
     auto item = [](std::string key, std::string title, std::optional<std::string> due) {
@@ -678,6 +680,17 @@ TEST_F(DiarySync, TheStoreUpsertsByKeyAndWithdrawsOnlyAutomaticRows) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE source_key = 'hub:twice'"), 1);
     const std::string twice = *text("SELECT id FROM dd_deadlines WHERE source_key = ?1", std::string("hub:twice"));
     EXPECT_EQ(live(twice), "Second|auto|2025-07-03");
+    // What the sync does not own stays as it was; an inserted row starts as
+    // the diary's own, and each write of a row raises its version.
+    auto kept = [&](const std::string& id) {
+        return text("SELECT status || '|' || IFNULL(due_time, '-') || '|' || IFNULL(assigned_profile_id, '-') || '|' || "
+                    "visibility || '|' || sort_order || '|' || sync_version || '|' || sync_status FROM dd_deadlines "
+                    "WHERE id = ?1",
+                    id)
+            .value_or("<none>");
+    };
+    EXPECT_EQ(kept(manual), "pending|10:30|-|client|4|2|local");
+    EXPECT_EQ(kept(twice), "pending|-|-|internal|0|2|local");
     // The rows one run inserted and rewrote carry the run's one time.
     EXPECT_EQ(count("SELECT COUNT(DISTINCT updated_at) FROM dd_deadlines WHERE id IN ('" + manual + "', '" + twice +
                     "')"),

@@ -81,6 +81,13 @@ TEST_F(FlsRecords, TheDocumentNamesItselfAndKeepsItsOptionalTexts) {
     EXPECT_NE(roundtrip<tb::family_law::FlsMatterDetail>(as_array(d, 25).dump())
                   .find(": invalid length 25, expected struct FlsMatterDetail with 26 elements at line 1"),
               std::string::npos);
+    // In stored text a key that is no field may come twice, and is passed
+    // over both times; a field twice is refused by name.
+    std::string text = d.dump();
+    text.insert(1, R"("zz":1,"zz":{"a":[1]},)");
+    EXPECT_EQ(roundtrip<tb::family_law::FlsMatterDetail>(text), roundtrip<tb::family_law::FlsMatterDetail>(d.dump()));
+    text.insert(text.size() - 1, R"(,"meta":)" + d["meta"].dump());
+    EXPECT_NE(roundtrip<tb::family_law::FlsMatterDetail>(text).find("duplicate field `meta`"), std::string::npos);
 }
 
 // The document's three optional fields by position, and its keys in any

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -181,6 +183,39 @@ TEST_F(FlsStore, VersionsNumberOnPerMatterAndARestoreWritesTheVersionsOwnMatter)
                  {{"matterId", "m1"}, {"label", "after"}, {"detail", restored}, {"actorProfileId", nullptr}})["version_number"],
               5);
     EXPECT_EQ(fail("fls_restore_draft_version", {{"versionId", "none"}}), "Not found: Version not found");
+}
+
+// The record lists the matter's 20 highest versions, highest first whatever
+// their times, and its 50 newest documents that are not deleted, newest
+// first whatever order they were stored in.
+TEST_F(FlsStore, TheRecordListsTwentyVersionsAndFiftyLiveDocumentsNewestFirst) {
+    auto stamp = [](int minute) {
+        char at[32];
+        std::snprintf(at, sizeof at, "2026-01-01T%02d:%02d:00Z", minute / 60, minute % 60);
+        return std::string(at);
+    };
+    // Version n is stored at minute 30 - n: the later number, the earlier time.
+    for (int n = 1; n <= 22; ++n)
+        exec("INSERT INTO fls_draft_versions (id, matter_id, version_number, label, created_at) "
+             "VALUES (?1, 'm1', ?2, '', ?3)",
+             "v" + std::to_string(n), n, stamp(30 - n));
+    const std::string tpl = template_id("letter_of_advice");
+    // Document i made at minute i, stored in a shuffled order; the newest deleted.
+    for (int k = 0; k < 52; ++k) {
+        const int i = (k * 7) % 52;
+        exec("INSERT INTO fls_generated_documents (id, matter_id, template_id, created_at, updated_at, deleted_at) "
+             "VALUES (?1, 'm1', ?2, ?3, ?3, ?4)",
+             "g" + std::to_string(i), tpl, stamp(i),
+             i == 51 ? std::optional<std::string>("2026-02-01T00:00:00Z") : std::nullopt);
+    }
+    const json d = detail();
+    std::vector<std::string> versions, documents, want_versions, want_documents;
+    for (const auto& v : d["draft_versions"]) versions.push_back(v["id"]);
+    for (const auto& g : d["recent_documents"]) documents.push_back(g["id"]);
+    for (int n = 22; n >= 3; --n) want_versions.push_back("v" + std::to_string(n));
+    for (int i = 50; i >= 1; --i) want_documents.push_back("g" + std::to_string(i));
+    EXPECT_EQ(versions, want_versions);
+    EXPECT_EQ(documents, want_documents);
 }
 
 TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere) {
