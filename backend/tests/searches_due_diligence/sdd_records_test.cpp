@@ -474,6 +474,10 @@ TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
              {false, with(issue, "risk_level", nullptr), "invalid type: null, expected string or map"},
              {false, with(issue, "risk_level", {{"red", nullptr}}), "ok"},
              {false, with(issue, "sort_order", 1.0), "invalid type: floating point `1.0`, expected i32"},
+             {false, with(issue, "deleted_at", "2026-01-02T00:00:00Z"), "ok"},
+             {false, with(issue, "created_at", "2026-01-01"), "premature end of input"},
+             {false, with(issue, "updated_at", 20260101),
+              "invalid type: integer `20260101`, expected an RFC 3339 formatted date and time string"},
              {false, issue_array, "ok"},
              {false, eight, "invalid length 8, expected struct SddCommonIssue with 9 elements"},
              {false, 7, "invalid type: integer `7`, expected struct SddCommonIssue"},
@@ -487,6 +491,14 @@ TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
                     .is_null());
     EXPECT_EQ(json::parse(tb::json::to_text(tb::json::from_value<SddCommonIssue>(issue).value()))["created_at"],
               "2025-12-31T23:00:00Z");
+    // Written back compactly, every key in the record's own order.
+    EXPECT_EQ(tb::json::to_text(tb::json::from_value<SddSettings>(settings_array).value()),
+              R"({"default_mode":"full","default_reminder_days":-3,"export_folder_path":null,)"
+              R"("status_certificate_template":"a","cover_note_template":"b","chase_letter_template":"c",)"
+              R"("updated_at":"2026-01-01T00:00:00Z"})");
+    EXPECT_EQ(tb::json::to_text(tb::json::from_value<SddCommonIssue>(issue).value()),
+              R"({"id":"i","category":"c","title":"t","description":"","suggested_action":"a","risk_level":"red",)"
+              R"("sort_order":1,"created_at":"2025-12-31T23:00:00Z","updated_at":"2026-01-01T00:00:00Z"})");
 }
 
 // Another tool's search as the import brings it back: free texts, three of

@@ -53,6 +53,9 @@ describe('searches workspace rules', () => {
     // The heading's words find the category as its code does.
     const shown = groupIssues([i('4', 'local_authority', 'Road bond'), i('5', 'title', 'Lis')], 'local auth')
     expect(shown.map(([c, list]) => [c, list.map((x) => x.id)])).toEqual([['local_authority', ['4']]])
+    // A word of the description alone finds the issue too.
+    const described = groupIssues([{ ...i('6', 'title', 'Lis'), description: 'Proceedings registered against the folio' }, i('7', 'title', 'Folio')], 'proceedings')
+    expect(described.map(([c, list]) => [c, list.map((x) => x.id)])).toEqual([['title', ['6']]])
   })
 
   it('orders reminders overdue first, then by due date, with a 14-day default turnaround', () => {
