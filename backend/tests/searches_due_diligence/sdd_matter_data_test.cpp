@@ -4,6 +4,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "searches_due_diligence/sdd_fixture.hpp"
 #include "base/file_names.hpp"
@@ -384,6 +385,60 @@ TEST_F(SddMatterData, TheNewContractsBlankRowsAreNotTakenAndBlockNothing) {
     after = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[0]}});
     EXPECT_EQ(after["parties"]["vendor_names"], json::array({"Vera Vendor"}));
     EXPECT_EQ(after["property"]["folios"], json::array({"DN2F"}));
+}
+
+// A search reaches the diary, the letters and the client account under the
+// title the searches workspace shows it by: a catalogue search stored under a
+// name the catalogue has since changed, blank or under another name goes by
+// the catalogue's title; a search of the user's own keeps its title.
+TEST_F(SddMatterData, ASearchIsPublishedUnderTheTitleTheWorkspaceShows) {
+    struct Case {
+        const char* key;
+        const char* stored;  // the stored title
+        const char* shown;
+    };
+    // In checklist order, the order the letters list them in.
+    const std::vector<Case> cases = {
+        {"land_registry_folio", "", "Land Registry / Folio Search"},
+        {"planning_search", "Planning", "Planning Register Search"},
+        {"agricultural_entitlements", "Basic Payment Scheme / Entitlements Search",
+         "Basic Income Support for Sustainability (BISS) / Entitlements Search"},
+        {"septic_survey", "Septic tank survey", "Septic tank survey"},
+    };
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["property"]["is_agricultural"] = true;
+    d["searches"] = json::array();
+    for (const auto& c : cases)
+        d["searches"].push_back({{"key", c.key}, {"section", "title"}, {"title", c.shown}, {"status", "ordered"},
+                                 {"cost_eur", 50.0}, {"ordered_date", "2026-03-02"}, {"visible", true},
+                                 {"risk_level", "amber"}});
+    save(d);
+    // The titles as an older program, or another installation, stored them.
+    json stored = json::parse(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id).value());
+    for (auto& s : stored["searches"])
+        for (const auto& c : cases)
+            if (s["key"] == c.key) s["title"] = c.stored;
+    exec("UPDATE sdd_matter_data SET data_json = ?1 WHERE matter_id = ?2", stored.dump(), id);
+
+    ok("dd_sync_matter", {{"matterId", id}});
+    std::map<std::string, std::string> diary;
+    for (const auto& x : ok("dd_list_for_matter", {{"matterId", id}}))
+        if (x["source_key"].is_string()) diary[x["source_key"]] = x["title"];
+    std::map<std::string, std::string> account;
+    for (const auto& x : ok("ca_suggest_for_matter", {{"matterId", id}})) account[x["source_key"]] = x["title"];
+    const std::string letter =
+        ok("lng_preview_once_off", {{"matterId", id}, {"draftHtml", "{{outstanding_searches}}"}})["merged_text"];
+    json workspace = detail(id);
+    std::string outstanding;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(search(workspace, c.key)["title"], c.shown);
+        EXPECT_EQ(diary["sdd:item:" + std::string(c.key)], "Search: " + std::string(c.shown));
+        EXPECT_EQ(account["sdd:search:" + std::string(c.key)], "Search \xE2\x80\x94 " + std::string(c.shown));
+        outstanding += (outstanding.empty() ? "- " : "\n- ") + std::string(c.shown);
+    }
+    EXPECT_EQ(letter, outstanding);
 }
 
 TEST_F(SddMatterData, RequisitionClipboardText) {

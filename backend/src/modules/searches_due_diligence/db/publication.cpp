@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/iso_date.hpp"
+#include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/records/detail.hpp"
 #include "modules/searches_due_diligence/records/search_item.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -50,10 +51,15 @@ struct PublishedSearch {
 };
 
 // A search element that neither reads as a search nor is an object is none.
+// A search the tool reads goes out under the title its workspace shows, so a
+// catalogue search stored blank or under a name the catalogue has since
+// changed is called the same in the diary, the letters and the client
+// account; one it cannot read (and so never shows) goes with the title it
+// holds.
 std::optional<PublishedSearch> search_of(const Json& e) {
     if (auto r = as_the_tool_reads<SearchItem>(e))
-        return PublishedSearch{{r->key, r->title, std::string(json::enum_name(r->status)), r->result_summary,
-                                r->cost_eur, r->ordered_date},
+        return PublishedSearch{{r->key, sdd_search_title(r->key, r->title), std::string(json::enum_name(r->status)),
+                                r->result_summary, r->cost_eur, r->ordered_date},
                                r->expected_turnaround_days};
     if (!e.is_object()) return std::nullopt;
     PublishedSearch s{{text(e, "key"), text(e, "title"), text(e, "status"), text(e, "result_summary"),

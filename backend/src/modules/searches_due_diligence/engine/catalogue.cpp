@@ -89,6 +89,11 @@ const SddSearchDefinition* find_sdd_definition(std::string_view key) {
     return nullptr;
 }
 
+std::string sdd_search_title(std::string_view key, std::string own) {
+    if (const SddSearchDefinition* def = find_sdd_definition(key)) return std::string(def->title);
+    return own;
+}
+
 bool is_possessory_or_unregistered(std::string_view tenure) {
     const std::string folded = text::lower_ascii(tenure);
     return folded == "possessory" || folded == "unregistered";
@@ -145,7 +150,7 @@ std::vector<SearchItem> build_sdd_search_list(SddMode mode, const SddPropertyInf
         if (mine) {
             SearchItem copy = *mine;
             copy.section = std::string(def.section);
-            copy.title = std::string(def.title);
+            copy.title = sdd_search_title(copy.key, std::move(copy.title));
             copy.visible = applies;
             if (!copy.expected_turnaround_days) copy.expected_turnaround_days = def.days;
             if (!copy.ordered_by) copy.ordered_by = def.ordered_by;

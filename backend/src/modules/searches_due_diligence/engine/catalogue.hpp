@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct SddSearchDefinition {
 extern const std::array<SddSearchDefinition, 43> SDD_SEARCH_CATALOGUE;
 // The first definition with that key, or null.
 const SddSearchDefinition* find_sdd_definition(std::string_view key);
+// The title a search goes under, in this tool and in every tool its searches
+// are published to: the catalogue's for a catalogue key, whatever was stored
+// (a blank title, or a name the catalogue has since changed), else the
+// search's own.
+std::string sdd_search_title(std::string_view key, std::string own);
 
 // "possessory" or "unregistered", ASCII case ignored, nothing trimmed.
 bool is_possessory_or_unregistered(std::string_view tenure);
