@@ -208,6 +208,38 @@ TEST(AftRecords, ADefectCarriesItsLinksAndOnlyItsOwnFields) {
               "invalid type: string \"x\", expected struct FarmTrans");
 }
 
+// The edges of a defect's and a checklist item's fields: the ends of the
+// 32-bit order, a number that is not whole, a time that is only a date, a
+// risk named twice, and link lists that are empty or hold a number.
+TEST(AftRecords, TheEdgesOfADefectAndAnItem) {
+    const json defect = json::parse(R"({"id":"d1","matter_id":"m1","defect_key":"k","title":"T","description":"D",
+        "risk_level":"high","status":"open","source":"manual","links":{},"sort_order":0,
+        "created_at":"2024-03-01T09:00:00Z","updated_at":"2024-03-01T09:00:00Z"})");
+    auto with = [](json v, const char* key, const json& x) {
+        v[key] = x;
+        return v.dump();
+    };
+    const std::pair<std::string, std::string> defects[] = {
+        {with(defect, "sort_order", 2147483647), ""},
+        {with(defect, "sort_order", -2147483648LL), ""},
+        {with(defect, "title", ""), ""},
+        {with(defect, "title", nullptr), "invalid type: null, expected a string"},
+        {with(defect, "sort_order", 3.5), "invalid type: floating point `3.5`, expected i32"},
+        {with(defect, "created_at", "2024-03-01"), "premature end of input"},
+        {with(defect, "risk_level", json::parse(R"({"high":null,"low":null})")),
+         "invalid value: map, expected map with a single key"},
+        {with(defect, "risk_level", 2), "invalid type: integer `2`, expected string or map"},
+    };
+    for (const auto& [text, want] : defects) EXPECT_EQ(read_error<FarmTrans>(text), want) << text;
+    const std::pair<std::string, std::string> items[] = {
+        {with(kItem, "linked_defect_ids", json::array()), ""},
+        {with(kItem, "sort_order", 2147483647), ""},
+        {with(kItem, "linked_defect_ids", json::array({"d1", 2})), "invalid type: integer `2`, expected a string"},
+        {with(kItem, "updated_at", "2024-03-01"), "premature end of input"},
+    };
+    for (const auto& [text, want] : items) EXPECT_EQ(read_error<InvestigationItem>(text), want) << text;
+}
+
 // A resolution as the workspace sends it: by keys or by its twelve values,
 // the optional texts left out or null, the type as its text or a one-key
 // object, the first fault met named (the smallest key when several are

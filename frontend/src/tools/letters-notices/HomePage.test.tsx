@@ -96,6 +96,32 @@ describe('letters home page', () => {
     expect(api.lettersApi.searchArchive).toHaveBeenCalledWith({ filter: { search: null }, viewerProfileId: 'p1', viewerIsMaster: true })
   })
 
+  // A star is the signed-in profile's: without one nothing is sent; a refused
+  // star says nothing and reads nothing again, an answered one reads the list.
+  it.each([
+    ['no profile signed in', null, 'answered', 0, 1],
+    ['a refused star', { profileId: 'p1', isMaster: false }, 'refused', 1, 1],
+    ['an answered star', { profileId: 'p1', isMaster: false }, 'answered', 1, 2],
+  ] as const)('with %s, starring a letter type sends and reads as it should', async (_name, session, answer, sent, reads) => {
+    shell.session = session
+    shell.matters = []
+    let answered: Promise<unknown> | null = null
+    api.lettersApi.toggleFavourite.mockImplementation(() => (answered = answer === 'refused' ? Promise.reject(new Error('Database error: disk I/O error')) : Promise.resolve(true)))
+    await show()
+    await act(async () => (host.querySelector('[aria-label="Add General chase letter to favourites"]') as HTMLButtonElement).click())
+    // The page takes the star's answer before this test does.
+    await act(async () => {
+      await answered?.catch(() => {})
+    })
+    await vi.waitFor(async () => {
+      await act(async () => {})
+      expect(api.lettersApi.listTemplates).toHaveBeenCalledTimes(reads)
+    })
+    expect(api.lettersApi.toggleFavourite).toHaveBeenCalledTimes(sent)
+    if (sent) expect(api.lettersApi.toggleFavourite).toHaveBeenCalledWith('p1', 't1')
+    expect(toast.error).not.toHaveBeenCalled()
+  })
+
   // The editor shows what the save answered, even once the list no longer
   // holds the template: unstarred on Favourites, it must not fall back to the
   // copy picked before the save, which still calls the text the built-in one.
