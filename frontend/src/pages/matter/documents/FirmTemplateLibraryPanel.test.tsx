@@ -2,7 +2,9 @@
 // not be read is told, and is no library without templates; the matter
 // fields a mapper offers and a template's preview, when they cannot be
 // read, say so with the reason and "Try again", never a mapper with no
-// field to choose, an empty panel or the last preview made.
+// field to choose, an empty panel or the last preview made. Migrated
+// templates stand apart, closed; an export refused for unresolved
+// placeholders asks once, and a PDF of the simple engine warns yet opens.
 import { act, createElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
@@ -10,10 +12,12 @@ import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
 import { buttonNamed, screenEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ listTemplates: vi.fn(), getTemplate: vi.fn(), listAvailableFields: vi.fn(async () => []), generatePreview: vi.fn() }))
+const api = vi.hoisted(() => ({ listTemplates: vi.fn(), getTemplate: vi.fn(), listAvailableFields: vi.fn(async () => []), generatePreview: vi.fn(), exportDocument: vi.fn() }))
+const openOrReveal = vi.hoisted(() => vi.fn(async () => {}))
 const session = { profileId: 'p1', displayName: 'Aoife Byrne', isMaster: false }
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/firmTemplates', () => ({ firmTemplatesApi: api }))
+vi.mock('../../../lib/browserDownload', async (importOriginal) => ({ ...(await importOriginal<object>()), openOrReveal }))
 const profiles = vi.hoisted(() => [
   { id: 'profile-master', display_name: 'Practice master', is_master: true },
   { id: 'p1', display_name: 'Aoife Byrne', is_master: false },
@@ -117,5 +121,92 @@ describe('the owner of each template in the library', () => {
     expect(badges('For one archived')).toEqual(['Archived profile'])
     expect(badges('Firm-wide')).toEqual([])
     expect(document.body.textContent).not.toContain('profile-master')
+  })
+})
+
+describe('the library groups', () => {
+  it('show a migrated will template only under the migrated libraries, in its tool\'s group, closed at first', async () => {
+    api.listTemplates.mockResolvedValue([
+      { ...template, id: 'w1', display_name: 'Simple will', tool_scope: 'will-drafter', migrated_from: 'will-drafter:simple_will' },
+      { ...template, id: 'l1', display_name: 'Sale letter', tool_scope: 'letters-notices' },
+    ])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FirmTemplateLibraryPanel, { matterId: null, profileId: 'p1', matterUpdatedAt: '', onDocumentsRefresh: () => {} }))))
+    await vi.waitFor(() => expect(text()).toContain('Simple will'))
+    const summary = (d: Element) => d.querySelector(':scope > summary')?.textContent
+    const outer = [...document.querySelectorAll('[data-testid="firm-template-library"] details')].filter((d) => !d.parentElement?.closest('details'))
+    expect(outer.map((d) => [summary(d), d.hasAttribute('open')])).toEqual([
+      ['Letters & Notices1', true],
+      ['Migrated from per-tool libraries (1) — expand to browse', false],
+    ])
+    expect(text()).toContain('Firm templates (1)')
+    const inner = [...outer[1].querySelectorAll('details')]
+    expect(inner.map((d) => [summary(d), d.hasAttribute('open')])).toEqual([['Wills & Probate1', false]])
+    expect(inner[0].textContent).toContain('Simple will')
+    expect(outer[0].textContent).not.toContain('Simple will')
+  })
+})
+
+describe('an export from the hub', () => {
+  const word = { path: '/exports/Letter_Engagement letter_20270103.docx', docx_path: '/exports/Letter_Engagement letter_20270103.docx', pdf_path: '', pdf_engine: null }
+  const pdf = { path: '/exports/Letter_Engagement letter_20270103.pdf', docx_path: '', pdf_path: '/exports/Letter_Engagement letter_20270103.pdf', pdf_engine: 'simple' }
+  const refusal = 'Unresolved placeholders remain: {{mystery_token}}'
+  const asked = `${refusal}\n\nExport anyway with unresolved tokens left in the document?`
+  const cases = [
+    {
+      name: 'refused for unresolved placeholders asks once and, confirmed, is made again with them allowed',
+      button: 'Export Word', answers: [refusal, word], confirm: true, questions: [asked], allowed: [null, true],
+      toasts: () => expect(toast.success).toHaveBeenCalledWith('Word document generated — opening file (also in Documents → Files)', { description: 'Letter_Engagement letter_20270103.docx' }),
+      opened: [[word.path, 'Word document']],
+    },
+    {
+      name: 'refused again once allowed says why, with no second question',
+      button: 'Export Word', answers: [refusal, refusal], confirm: true, questions: [asked], allowed: [null, true],
+      toasts: () => expect(toast.error.mock.calls).toEqual([[refusal]]), opened: [],
+    },
+    {
+      name: 'refused and declined makes nothing',
+      button: 'Export Word', answers: [refusal], confirm: false, questions: [asked], allowed: [null],
+      toasts: () => expect(toast.error.mock.calls).toEqual([['Export cancelled — resolve placeholders or confirm override.']]), opened: [],
+    },
+    {
+      name: 'a PDF of the simple engine warns, offers the settings, and still opens the file',
+      button: 'Export PDF', answers: [pdf], confirm: true, questions: [], allowed: [null],
+      toasts: () => {
+        expect(toast.warning).toHaveBeenCalledWith('PDF used simple layout (LibreOffice not available)', {
+          description: 'Install LibreOffice for Word-quality PDFs matching your house style. Settings → Document production.',
+          action: { label: 'Settings', onClick: expect.any(Function) }, duration: 12000,
+        })
+        expect(toast.success).not.toHaveBeenCalled()
+        toast.warning.mock.calls[0][1].action.onClick()
+        expect(window.location.hash).toBe('#/settings?section=document-production')
+      },
+      opened: [[pdf.path, 'PDF']],
+    },
+  ]
+  it.each(cases)('$name', async (c) => {
+    window.location.hash = ''
+    api.generatePreview.mockReset().mockResolvedValue(preview)
+    api.exportDocument.mockReset()
+    for (const a of c.answers) {
+      if (typeof a === 'string') api.exportDocument.mockRejectedValueOnce(a)
+      else api.exportDocument.mockResolvedValueOnce(a)
+    }
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(c.confirm)
+    const onExported = vi.fn()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FirmTemplateGeneratePanel, { template: mapped, matterId: 'm1', profileId: 'p1', matterUpdatedAt: '', onExported }))))
+    await vi.waitFor(() => expect(text()).toContain('Dear Ciara Doyle,'))
+    await act(async () => buttonNamed(c.button).click())
+    await vi.waitFor(() => expect(buttonNamed(c.button).disabled).toBe(false))
+    expect(confirm.mock.calls.map(([q]) => q)).toEqual(c.questions)
+    const format = c.button === 'Export PDF' ? 'pdf' : 'word'
+    expect(api.exportDocument.mock.calls).toEqual(c.allowed.map((allowUnresolved) => [{ templateId: 't1', matterId: 'm1', format, profileId: 'p1', allowUnresolved }]))
+    c.toasts()
+    expect(openOrReveal.mock.calls).toEqual(c.opened)
+    expect(onExported).toHaveBeenCalledTimes(c.opened.length)
+    confirm.mockRestore()
   })
 })
