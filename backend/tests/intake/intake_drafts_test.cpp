@@ -148,8 +148,8 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     EXPECT_TRUE(list[1]["client_name"].is_null());
     EXPECT_TRUE(list[1]["matter_description"].is_null());
 
-    ok("intake_delete_draft", {{"draftId", a["draft_id"]}});
-    ok("intake_delete_draft", {{"draftId", a["draft_id"]}});
+    EXPECT_TRUE(ok("intake_delete_draft", {{"draftId", a["draft_id"]}}).is_null());
+    EXPECT_TRUE(ok("intake_delete_draft", {{"draftId", a["draft_id"]}}).is_null());  // again: the same answer
     EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}).size(), 1u);
     EXPECT_EQ(fail("intake_get_draft", {{"draftId", a["draft_id"]}}), "Not found: Draft not found");
     EXPECT_EQ(count("SELECT sync_version FROM intake_drafts WHERE id = '" + a["draft_id"].get<std::string>() + "'"), 3);
@@ -638,6 +638,8 @@ TEST_F(Evaluate, ScoresBandsBlockersAndFinalisingAsATable) {
     d["aml"]["items"][4]["status"] = "waived";
     d["conflicts"]["status"] = "flagged";
     d["conflicts"]["acting_both_sides"] = true;
+    const std::string where = " FROM intake_drafts WHERE id = '" + d["draft_id"].get<std::string>() + "'";
+    const std::string stored = text("SELECT data_json || '|' || sync_version || '|' || updated_at" + where);
     json e = ok("intake_evaluate", {{"detail", d}});
     EXPECT_EQ(e["aml_blockers"].back(), "Third-party payer AML check incomplete");
     EXPECT_EQ(e["aml_blockers"][4], "PEP/sanctions screening not recorded (full mode)");
@@ -647,6 +649,14 @@ TEST_F(Evaluate, ScoresBandsBlockersAndFinalisingAsATable) {
     EXPECT_EQ(e["factors"][1]["code"], "potential_conflict");
     EXPECT_EQ(e["cdd_recommendation"],
               "Enhanced due diligence (EDD) recommended — review AML checklist and partner sign-off.");
+
+    // The evaluation reads and writes nothing stored: a detail that no draft
+    // row holds is evaluated alike, and the draft it came from stays as saved.
+    json unstored = d;
+    unstored["draft_id"] = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
+    EXPECT_EQ(ok("intake_evaluate", {{"detail", unstored}}), e);
+    EXPECT_EQ(text("SELECT data_json || '|' || sync_version || '|' || updated_at" + where), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_drafts WHERE id = '0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0'"), 0);
 }
 
 // The AML blockers of a checklist: open items by their labels in list order,

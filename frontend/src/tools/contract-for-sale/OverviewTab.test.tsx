@@ -28,11 +28,12 @@ const contract = {
 } as unknown as CfsMatterResponse
 
 describe('the contract overview Recent exports card', () => {
-  // A failed read gives the back end's reason as the toast.
+  // A failed read gives the back end's reason as the toast; a row names its
+  // kind in words and the day it was made.
   it('shows each answer as it is', async () => {
     const reason = 'Database error: disk I/O error'
     await expectListShowsEachAnswer({ root: screen.root, read: api.listExports, screen: createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {}, saveWaitingEdit: async () => {} }),
-      rows: [{ id: 'e1', exportType: 'contract_pdf', createdAt: '2026-03-05T10:00:00Z' }], row: 'contract pdf', empty: 'No exports yet.', toastError: toast.error, said: [reason], reason, text: card })
+      rows: [{ id: 'e1', exportType: 'requisitions_docx', createdAt: '2026-03-05T10:00:00Z' }], row: 'requisitions docx05/03/2026', empty: 'No exports yet.', toastError: toast.error, said: [reason], reason, text: card })
   })
 })
 
