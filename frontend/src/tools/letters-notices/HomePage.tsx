@@ -47,7 +47,7 @@ export default function HomePage() {
   const archive = useLngArchive({ filter: { search: archiveSearch || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
   // A search that could not be answered is said so, not shown as no letters found.
   useReadFailureToast(archive, 'Failed to search archive')
-  const choice = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields)
+  const choice = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields, lettersWords.failWording)
   const targetCase = choice.chosenCaseId || cases[0]?.id || null
 
   async function star(t: LngTemplate) {

@@ -88,7 +88,7 @@ export function TemplatesTab() {
     try {
       setFields(await lettersApi.listAvailableFields(matterId))
     } catch (err) {
-      failToast('Failed to load fields', err)
+      failToast('Failed to load fields', err, lettersWords.failWording)
     }
   }
 

@@ -36,7 +36,7 @@ export default function HubPage() {
   useReadFailureToast(read, 'Failed to load templates')
   const unread = read.isError && !read.data
   const [tab, setTab] = useState<HubTab>('library')
-  const choice = useHubTemplateChoice<SdaTemplate>(cases, sdaApi.listAvailableFields)
+  const choice = useHubTemplateChoice<SdaTemplate>(cases, sdaApi.listAvailableFields, declarationWords.failWording)
   const [archiveSearch, setArchiveSearch] = useState('')
 
   const archiveQuery = { filter: { search: archiveSearch || null }, viewerProfileId: session?.profileId ?? null, viewerIsMaster: !!session?.isMaster, enabled: !!session }

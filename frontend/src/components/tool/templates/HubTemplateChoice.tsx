@@ -25,9 +25,11 @@ export interface HubCase {
  * (else the first) for the editor, and again when another case is chosen;
  * without a case the editor has no fields.
  * A read that fails is told ("Failed to load fields", worded as the tool
- * words its failures), never passed off as a case with no fields.
+ * words its failures), never passed off as a case with no fields. Each hub
+ * passes its tool's wording (its words' `failWording`): left out, the default
+ * would show the back end's reason where the tool shows its own text.
  */
-export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly HubCase[], listFields: (matterId: string) => Promise<FieldEntry[]>, failWording?: FailWording) {
+export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly HubCase[], listFields: (matterId: string) => Promise<FieldEntry[]>, failWording: FailWording | undefined) {
   const [selectedTemplate, setSelectedTemplate] = useState<T | null>(null)
   const [chosenCaseId, setChosenCaseId] = useState('')
   const [fields, setFields] = useState<FieldEntry[]>([])
