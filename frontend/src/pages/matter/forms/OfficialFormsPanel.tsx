@@ -16,7 +16,8 @@ import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Input, Label, Select } from '../../../components/ui/input'
 import { cn } from '../../../lib/cn'
-import { failToast } from '../../../lib/failToast'
+// A failed command is told in its own words, the action's text only when it has none.
+import { reasonToast } from '../../../lib/failToast'
 import { ensureLibreOfficeFor, openOrReveal, showExportError } from './exportActions'
 import {
   exportNotice, filterForms, groupByCategory, mainActionLabel, officialFormCategories, pickFormFromParam,
@@ -130,7 +131,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       const f = await officialFormsApi.getForm(id)
       if (chosenId.current === f.id) setSelected(f)
     } catch (err) {
-      failToast('Failed to load form', err)
+      reasonToast('Failed to load form', err)
     }
   }, [])
 
@@ -156,7 +157,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       const p = await officialFormsApi.generatePreview(id, matterId)
       if (seq === previewSeq.current) setPreview(p)
     } catch (err) {
-      failToast('Preview failed', err)
+      reasonToast('Preview failed', err)
     } finally {
       if (seq === previewSeq.current) setPreviewing(false)
     }
@@ -179,7 +180,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       await rebuildPreview()
       toast.success(`Loaded ${f.display_name}`)
     } catch (err) {
-      failToast('Load failed', err)
+      reasonToast('Load failed', err)
     } finally {
       setLoadingForm(false)
     }
@@ -195,7 +196,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       if (r.new_placeholders.length) toast.warning(`New placeholders detected: ${r.new_placeholders.join(', ')}`)
       else toast.success('Form refreshed — no new placeholders')
     } catch (err) {
-      failToast('Refresh failed', err)
+      reasonToast('Refresh failed', err)
     } finally {
       setChecking(false)
     }
@@ -212,7 +213,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       await rebuildPreview()
       toast.success('Form file uploaded')
     } catch (err) {
-      failToast('Upload failed', err)
+      reasonToast('Upload failed', err)
     } finally {
       setUploading(false)
     }
@@ -246,7 +247,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   const summary = tierSummary(forms)
   const recentForms = recent.map((id) => forms.find((f) => f.id === id)).filter((f): f is OfficialForm => !!f)
   const action = selected ? mainActionLabel(selected) : ''
-  const openSource = (url: string | null) => url && void openerApi.openUrl(url).catch((err) => failToast('Could not open the address', err))
+  const openSource = (url: string | null) => url && void openerApi.openUrl(url).catch((err) => reasonToast('Could not open the address', err))
 
   return (
     <div data-testid="official-forms-panel" className="space-y-4">
