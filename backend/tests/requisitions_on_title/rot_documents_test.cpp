@@ -465,8 +465,10 @@ TEST(RotDocuments, EachExportModeHeadsOpensAndLabelsTheLetterInBothFormats) {
         const auto lines = pdf_lines(pdf);
         EXPECT_TRUE(contains_in_order(lines, in_order)) << flat;
         for (const auto& l : lines) EXPECT_EQ(l.find("Hidden"), std::string::npos) << l;
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Note:") != std::string::npos; }), 1)
-            << flat;  // the pending item's "chase", the one note given
+        // The pending item's "chase" is the one note given.
+        const auto notes = std::count_if(lines.begin(), lines.end(),
+                                         [](const std::string& l) { return l.find("Note:") != std::string::npos; });
+        EXPECT_EQ(notes, 1) << flat;
         for (const auto& l : word) EXPECT_EQ(l.find("Hidden"), std::string::npos) << l;
     }
 }
