@@ -238,6 +238,8 @@ describe('a failed command', () => {
       }
       await until(() => expect(toast.error).toHaveBeenCalled())
       expect(toast.error.mock.calls).toEqual([[reason || fallback]])
+      // The chosen form stays on its card, read or not.
+      expect(host.querySelector('[data-testid="official-form-card"] h2')?.textContent).toBe('LR Form 3')
     }
   })
 })

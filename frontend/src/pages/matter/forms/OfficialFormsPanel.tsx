@@ -121,10 +121,13 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
     void loadList()
   }, [loadList])
 
-  const selectForm = useCallback(async (id: string) => {
+  // The card shows the chosen form from the list at once, then as the back
+  // end reads it; a form that cannot be read again stays on the card.
+  const selectForm = useCallback(async (chosen: OfficialForm) => {
+    const id = chosen.id
     chosenId.current = id
     setSelectedId(id)
-    setSelected((current) => (current?.id === id ? current : null))
+    setSelected((current) => (current?.id === id ? current : chosen))
     setPreview(null)
     setRecent(recordRecentForm(safeStorage(), id))
     try {
@@ -143,7 +146,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
     handledParam.current = formParam
     setCategory('all')
     setSearch('')
-    void selectForm(hit.id)
+    void selectForm(hit)
   }, [formParam, forms, selectForm])
 
   const previewSeq = useRef(0)
@@ -290,7 +293,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
               <section aria-label="Recently used" className="space-y-1">
                 <p className="flex items-center gap-1.5 text-xs font-semibold text-muted-foreground"><Clock aria-hidden="true" className="size-3.5" />Recently used</p>
                 <div className="grid gap-1 sm:grid-cols-2">
-                  {recentForms.map((f) => <FormButton key={f.id} form={f} compact selected={f.id === selectedId} onSelect={() => void selectForm(f.id)} />)}
+                  {recentForms.map((f) => <FormButton key={f.id} form={f} compact selected={f.id === selectedId} onSelect={() => void selectForm(f)} />)}
                 </div>
               </section>
             )}
@@ -298,7 +301,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
               <section key={g.category} aria-label={g.label} className="space-y-1">
                 <p className="text-xs font-semibold text-muted-foreground">{g.label}</p>
                 <div className="grid gap-1 sm:grid-cols-2">
-                  {g.forms.map((f) => <FormButton key={f.id} form={f} selected={f.id === selectedId} onSelect={() => void selectForm(f.id)} />)}
+                  {g.forms.map((f) => <FormButton key={f.id} form={f} selected={f.id === selectedId} onSelect={() => void selectForm(f)} />)}
                 </div>
               </section>
             ))}
