@@ -6,7 +6,9 @@
 // form's card says what its tier allows, with the buttons that go with it.
 // The firm's own copy is sent as the file's name and the bytes of its data
 // URL; a cancelled choice sends nothing. The preview follows the matter: it
-// is built again when the matter changes.
+// is built again when the matter changes. A failed command is told in its
+// own words, the action's text only when it has none, and the chosen form
+// stays on its card.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
