@@ -331,6 +331,31 @@ TEST(DocgenPdf, TablesWrapInsideCellsAndBreakOntoNewPages) {
 
 // A paragraph typed with spaces before its first word keeps them as an
 // indent; the lines it wraps onto start at the margin again.
+// A line break typed into a paragraph starts a new line ("\r\n" and a lone
+// "\r" each one break, two breaks a blank line between, a closing one none),
+// so the words either side never run together.
+TEST(DocgenPdf, ALineBreakInAParagraphStartsANewLine) {
+    PdfReport r;
+    r.title = "Breaks";
+    r.flow = {{"Alpha one\r\nBravo two\rCharlie\n\nDelta four\n", 12}, {"Echo", 12}};
+    auto pdf = render_pdf_report(r);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    const auto words = placed_words(pdf.value());
+    if (!words) GTEST_SKIP() << "no pdftotext";
+    std::vector<std::string> texts;
+    for (const auto& w : *words) texts.push_back(w.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Alpha", "one", "Bravo", "two", "Charlie", "Delta", "four", "Echo"}));
+    auto y = [&](const std::string& t) {
+        auto at = std::find_if(words->begin(), words->end(), [&](const PlacedWord& w) { return w.text == t; });
+        return at == words->end() ? -1.0 : at->y;
+    };
+    const double lh = 12 * 1.2;
+    EXPECT_NEAR(y("Bravo") - y("Alpha"), lh, 0.5);
+    EXPECT_NEAR(y("Charlie") - y("Bravo"), lh, 0.5);
+    EXPECT_NEAR(y("Delta") - y("Charlie"), 2 * lh, 0.5);
+    EXPECT_NEAR(y("Echo") - y("Delta"), lh, 0.5);
+}
+
 TEST(DocgenPdf, LeadingSpacesIndentAParagraphsFirstLineOnly) {
     std::string wrapped = "    Opening";
     for (int i = 1; i <= 40; ++i) wrapped += " w" + std::to_string(i);

@@ -420,6 +420,89 @@ TEST(RotDocuments, PdfsCarryTheirTitleAndOneWriterPerExportType) {
     EXPECT_EQ(find_rot_export_type("checklist_docx"), nullptr);
 }
 
+// Each export mode heads, opens and labels the letter in its own words, the
+// Word file in its shorter opening; an item raised but hidden is in neither.
+TEST(RotDocuments, EachExportModeHeadsOpensAndLabelsTheLetterInBothFormats) {
+    const std::string act = "We act for the Purchaser in the above matter. Please furnish replies to the following ";
+    const struct {
+        ExportMode mode;
+        const char* heading;
+        std::string pdf_opening;
+        std::string word_opening;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {ExportMode::first, "REQUISITIONS ON TITLE",
+         act + "requisitions on title and provide copies of all relevant documentation:", act + "requisitions on title:",
+         {"1. Answered one", "2. Pending one", "3. Raised one", "4. Answered without reply"}},
+        {ExportMode::supplemental, "SUPPLEMENTAL REQUISITIONS ON TITLE",
+         act + "supplemental requisitions on title:", act + "supplemental requisitions:",
+         {"1. Answered one", "2. Pending one", "3. Raised one", "4. Answered without reply"}},
+        {ExportMode::rejoinders, "REJOINDERS ON TITLE", kDefaultRejoinderPrefix, kDefaultRejoinderPrefix,
+         {"4(a). Pending one", "4(b). Not applicable", "4(c). Raised one"}},
+    };
+    const auto ctx = context();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        auto d = document();
+        d.meta.export_mode = c.mode;
+        d.checklist_items[0].notes = std::string();  // an empty note gets no line
+        const auto word = docx_lines(rot_requisitions_docx(d, ctx, std::nullopt).value());
+        std::vector<std::string> wanted{"*Kilbride & Co", "", std::string("*") + c.heading, "Date: 05 March 2026",
+                                        "To: Vendor & Co", "Re: Sale of 4 Elm Row to the Purchaser", "Dear Sirs,",
+                                        c.word_opening};
+        wanted.insert(wanted.end(), c.lines.begin(), c.lines.end());
+        wanted.push_back("*DOCUMENT SCHEDULE");
+        ASSERT_GE(word.size(), wanted.size());
+        EXPECT_EQ(std::vector<std::string>(word.begin(), word.begin() + wanted.size()), wanted);
+        // The PDF's lines are wrapped: the opening is read back whole from the text.
+        const std::string pdf = rot_requisitions_pdf(d, ctx, std::nullopt).value();
+        auto flat = pdf_text(pdf);
+        std::replace(flat.begin(), flat.end(), '\n', ' ');
+        EXPECT_NE(flat.find(c.pdf_opening), std::string::npos) << flat;
+        std::vector<std::string> in_order{c.heading, "Dear Sirs,"};
+        in_order.insert(in_order.end(), c.lines.begin(), c.lines.end());
+        in_order.push_back("DOCUMENT SCHEDULE");
+        const auto lines = pdf_lines(pdf);
+        EXPECT_TRUE(contains_in_order(lines, in_order)) << flat;
+        for (const auto& l : lines) EXPECT_EQ(l.find("Hidden"), std::string::npos) << l;
+        // The pending item's "chase" is the one note given.
+        const auto notes = std::count_if(lines.begin(), lines.end(),
+                                         [](const std::string& l) { return l.find("Note:") != std::string::npos; });
+        EXPECT_EQ(notes, 1) << flat;
+        for (const auto& l : word) EXPECT_EQ(l.find("Hidden"), std::string::npos) << l;
+    }
+}
+
+// The bare cases: a letterhead of the firm name alone, an empty selection
+// (the PDF's standard line, the Word file straight on to the schedule), and
+// a reply typed over two lines printed as two lines, its words kept apart.
+TEST(RotDocuments, ABareLetterheadAnEmptySelectionAndAReplyOverTwoLines) {
+    auto ctx = context();
+    ctx.address_line1.clear();
+    ctx.address_line2.reset();
+    auto d = document();
+    for (auto& i : d.checklist_items) i.status = ItemStatus::na;
+    const auto pdf = pdf_lines(rot_requisitions_pdf(d, ctx, std::nullopt).value());
+    ASSERT_GE(pdf.size(), 2u);
+    EXPECT_EQ(pdf[0], "Kilbride & Co");
+    EXPECT_EQ(pdf[1], "REQUISITIONS ON TITLE");
+    EXPECT_TRUE(contains_in_order(pdf, {"Dear Sirs,", "1. Standard Law Society requisitions on title.",
+                                        "DOCUMENT SCHEDULE",
+                                        "Documents to be furnished as referred to in requisitions above."}));
+    const auto word = docx_lines(rot_requisitions_docx(d, ctx, std::nullopt).value());
+    const auto schedule = std::find(word.begin(), word.end(), "*DOCUMENT SCHEDULE");
+    ASSERT_NE(schedule, word.end());
+    EXPECT_EQ(*(schedule - 1), "We act for the Purchaser in the above matter. Please furnish replies to the following "
+                               "requisitions on title:");
+
+    d = document();
+    d.checklist_items[0].reply_text = "Yes, attached.\r\nSee folio.";
+    EXPECT_TRUE(contains_in_order(pdf_lines(rot_replies_pdf(d, ctx, std::string("KB-1")).value()),
+                                  {"Kilbride & Co", "REPLIES TO REQUISITIONS ON TITLE", "Matter reference: KB-1",
+                                   "1. Answered one", "Reply: Yes, attached.", "See folio.",
+                                   "2. Answered without reply", "Reply: (No reply recorded)", kDefaultDisclaimer}));
+}
+
 TEST(RotDocuments, PreviewFollowsItsTemplate) {
     auto d = document();
     d.property.address = "4 <Elm> & Row's";

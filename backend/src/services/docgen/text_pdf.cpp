@@ -523,9 +523,29 @@ private:
         y_ += lh;
     }
 
+    // A line break typed into the text (a "\r\n" or a lone "\r" counting as
+    // one) starts a new line, a blank one between two breaks; dropped with
+    // the other control characters it ran the words either side together
+    // ("attached.See folio"). A closing break adds no line.
     std::vector<Line> wrap(const PdfParagraph& p, double width) const {
+        std::vector<Line> lines;
+        std::string_view text = p.text;
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find_first_of("\r\n", start);
+            if (end == std::string_view::npos) end = text.size();
+            auto piece = wrap_line(p, text.substr(start, end - start), width);
+            if (piece.empty() && end < text.size()) piece.emplace_back();
+            for (auto& l : piece) lines.push_back(std::move(l));
+            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    // One typed line, wrapped to the width.
+    std::vector<Line> wrap_line(const PdfParagraph& p, std::string_view typed, double width) const {
         const Face& main = face_of(p);
-        std::string text = clean_text(p.text);
+        std::string text = clean_text(typed);
         std::vector<Line> lines;
         if (text.empty()) return lines;
         double space_w = measure({&main, " "}, p.size_pt);

@@ -6,7 +6,9 @@
 // form's card says what its tier allows, with the buttons that go with it.
 // The firm's own copy is sent as the file's name and the bytes of its data
 // URL; a cancelled choice sends nothing. The preview follows the matter: it
-// is built again when the matter changes.
+// is built again when the matter changes. A failed command is told in its
+// own words, the action's text only when it has none, and the chosen form
+// stays on its card.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -14,12 +16,12 @@ import { describe, expect, it, vi } from 'vitest'
 import { buttonNamed, enterValue, mountEachTest, untilDrawn } from '../../../lib/testRoot'
 import type { OfficialForm } from '../../../api/officialForms'
 
-const { listForms, getForm, generatePreview, exportDocument, refreshForm, uploadForm } = vi.hoisted(() => ({
-  listForms: vi.fn(), getForm: vi.fn(), generatePreview: vi.fn(), exportDocument: vi.fn(), refreshForm: vi.fn(), uploadForm: vi.fn(),
+const { listForms, getForm, fetchForm, generatePreview, exportDocument, refreshForm, uploadForm } = vi.hoisted(() => ({
+  listForms: vi.fn(), getForm: vi.fn(), fetchForm: vi.fn(), generatePreview: vi.fn(), exportDocument: vi.fn(), refreshForm: vi.fn(), uploadForm: vi.fn(),
 }))
 vi.mock('../../../api/officialForms', async (original) => {
   const real = await original<{ officialFormsApi: object }>()
-  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms, getForm, generatePreview, exportDocument, refreshForm, uploadForm } }
+  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms, getForm, fetchForm, generatePreview, exportDocument, refreshForm, uploadForm } }
 })
 const getLibreofficeStatus = vi.hoisted(() => vi.fn())
 vi.mock('../../../api/system', async (original) => ({ ...(await original<object>()), getLibreofficeStatus }))
@@ -207,5 +209,39 @@ describe('the fill preview', () => {
     await act(async () => root.render(panel('2026-03-01T09:05:00Z')))
     await until(() => expect(host.querySelector('[data-testid="merged-fields"]')?.textContent).toContain('Aoife Byrne-Walsh'))
     expect(generatePreview.mock.calls).toEqual([['lr3', 'm1'], ['lr3', 'm1']])
+  })
+})
+
+describe('a failed command', () => {
+  // Each failing command, and the button that runs it once the form is chosen (none: choosing it runs it).
+  const failing = { getForm, generatePreview, fetchForm, refreshForm, uploadForm }
+  it.each<[keyof typeof failing, string, string | null]>([
+    ['getForm', 'Failed to load form', null],
+    ['generatePreview', 'Preview failed', null],
+    ['fetchForm', 'Load failed', 'Fetch & autofill'],
+    ['refreshForm', 'Refresh failed', 'Check for update'],
+    ['uploadForm', 'Upload failed', 'I have this form'],
+  ])('a failing %s is told in its own words alone, and as "%s" when it has none', async (command, fallback, button) => {
+    const lr3 = { ...form('lr3', 'LR Form 3', 'conveyancing'), fetch_tier: 'fetch' }
+    for (const reason of ['Form fetch failed: Could not resolve host: www.tailte.ie', '']) {
+      listForms.mockResolvedValue([lr3])
+      getForm.mockResolvedValue(lr3)
+      generatePreview.mockResolvedValue({ merged_fields: {}, unresolved_placeholders: [] })
+      chooseFile.mockResolvedValue({ name: 'own.docx', path: null, dataUrl: async () => 'data:;base64,UEsDBA==' })
+      failing[command].mockRejectedValueOnce(reason)
+      toast.error.mockClear()
+      localStorage.removeItem(RECENT_FORMS_KEY)
+      await act(async () => root.render(<MemoryRouter key={reason}><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt="" onExported={() => {}} /></MemoryRouter>))
+      await until(() => expect(shown()).toEqual(['LR Form 3']))
+      await act(async () => (host.querySelector('[data-testid="official-form-item"]') as HTMLButtonElement).click())
+      if (button) {
+        await until(() => expect(host.querySelector('[data-testid="document-fill-preview"]')).not.toBeNull())
+        await act(async () => buttonNamed(button).click())
+      }
+      await until(() => expect(toast.error).toHaveBeenCalled())
+      expect(toast.error.mock.calls).toEqual([[reason || fallback]])
+      // The chosen form stays on its card, read or not.
+      expect(host.querySelector('[data-testid="official-form-card"] h2')?.textContent).toBe('LR Form 3')
+    }
   })
 })

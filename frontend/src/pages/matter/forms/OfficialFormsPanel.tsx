@@ -16,7 +16,8 @@ import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Input, Label, Select } from '../../../components/ui/input'
 import { cn } from '../../../lib/cn'
-import { failToast } from '../../../lib/failToast'
+// A failed command is told in its own words, the action's text only when it has none.
+import { reasonToast } from '../../../lib/failToast'
 import { ensureLibreOfficeFor, openOrReveal, showExportError } from './exportActions'
 import {
   exportNotice, filterForms, groupByCategory, mainActionLabel, officialFormCategories, pickFormFromParam,
@@ -120,17 +121,20 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
     void loadList()
   }, [loadList])
 
-  const selectForm = useCallback(async (id: string) => {
+  // The card shows the chosen form from the list at once, then as the back
+  // end reads it; a form that cannot be read again stays on the card.
+  const selectForm = useCallback(async (chosen: OfficialForm) => {
+    const id = chosen.id
     chosenId.current = id
     setSelectedId(id)
-    setSelected((current) => (current?.id === id ? current : null))
+    setSelected((current) => (current?.id === id ? current : chosen))
     setPreview(null)
     setRecent(recordRecentForm(safeStorage(), id))
     try {
       const f = await officialFormsApi.getForm(id)
       if (chosenId.current === f.id) setSelected(f)
     } catch (err) {
-      failToast('Failed to load form', err)
+      reasonToast('Failed to load form', err)
     }
   }, [])
 
@@ -142,7 +146,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
     handledParam.current = formParam
     setCategory('all')
     setSearch('')
-    void selectForm(hit.id)
+    void selectForm(hit)
   }, [formParam, forms, selectForm])
 
   const previewSeq = useRef(0)
@@ -156,7 +160,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       const p = await officialFormsApi.generatePreview(id, matterId)
       if (seq === previewSeq.current) setPreview(p)
     } catch (err) {
-      failToast('Preview failed', err)
+      reasonToast('Preview failed', err)
     } finally {
       if (seq === previewSeq.current) setPreviewing(false)
     }
@@ -179,7 +183,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       await rebuildPreview()
       toast.success(`Loaded ${f.display_name}`)
     } catch (err) {
-      failToast('Load failed', err)
+      reasonToast('Load failed', err)
     } finally {
       setLoadingForm(false)
     }
@@ -195,7 +199,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       if (r.new_placeholders.length) toast.warning(`New placeholders detected: ${r.new_placeholders.join(', ')}`)
       else toast.success('Form refreshed — no new placeholders')
     } catch (err) {
-      failToast('Refresh failed', err)
+      reasonToast('Refresh failed', err)
     } finally {
       setChecking(false)
     }
@@ -212,7 +216,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       await rebuildPreview()
       toast.success('Form file uploaded')
     } catch (err) {
-      failToast('Upload failed', err)
+      reasonToast('Upload failed', err)
     } finally {
       setUploading(false)
     }
@@ -246,7 +250,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   const summary = tierSummary(forms)
   const recentForms = recent.map((id) => forms.find((f) => f.id === id)).filter((f): f is OfficialForm => !!f)
   const action = selected ? mainActionLabel(selected) : ''
-  const openSource = (url: string | null) => url && void openerApi.openUrl(url).catch((err) => failToast('Could not open the address', err))
+  const openSource = (url: string | null) => url && void openerApi.openUrl(url).catch((err) => reasonToast('Could not open the address', err))
 
   return (
     <div data-testid="official-forms-panel" className="space-y-4">
@@ -289,7 +293,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
               <section aria-label="Recently used" className="space-y-1">
                 <p className="flex items-center gap-1.5 text-xs font-semibold text-muted-foreground"><Clock aria-hidden="true" className="size-3.5" />Recently used</p>
                 <div className="grid gap-1 sm:grid-cols-2">
-                  {recentForms.map((f) => <FormButton key={f.id} form={f} compact selected={f.id === selectedId} onSelect={() => void selectForm(f.id)} />)}
+                  {recentForms.map((f) => <FormButton key={f.id} form={f} compact selected={f.id === selectedId} onSelect={() => void selectForm(f)} />)}
                 </div>
               </section>
             )}
@@ -297,7 +301,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
               <section key={g.category} aria-label={g.label} className="space-y-1">
                 <p className="text-xs font-semibold text-muted-foreground">{g.label}</p>
                 <div className="grid gap-1 sm:grid-cols-2">
-                  {g.forms.map((f) => <FormButton key={f.id} form={f} selected={f.id === selectedId} onSelect={() => void selectForm(f.id)} />)}
+                  {g.forms.map((f) => <FormButton key={f.id} form={f} selected={f.id === selectedId} onSelect={() => void selectForm(f)} />)}
                 </div>
               </section>
             ))}
