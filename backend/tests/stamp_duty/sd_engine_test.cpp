@@ -188,6 +188,12 @@ std::vector<EngineCase> engine_cases() {
          {{kUpTo1m, 200000, 2000}}, 2000, 2000, {"disclaimer", "gift_no_market_value"}},
         {"gift with a market value of 0", {{"is_gift", true}, {"market_value", 0}, {"consideration", 500000}}, nullptr,
          {}, 0, 0, {"disclaimer"}, std::nullopt, {}, "Market value (gift)"},
+        // A market value left in the form of a sale is not what a sale is
+        // charged on; a gift's value below 0 is nothing, not the price.
+        {"a sale with a market value keeps its price", {{"market_value", 900000}, {"consideration", 300000}}, nullptr,
+         {{kUpTo1m, 300000, 3000}}, 3000, 3000, {"disclaimer"}},
+        {"a gift with a market value below 0", {{"is_gift", true}, {"market_value", -100}, {"consideration", 500000}},
+         nullptr, {}, 0, 0, {"disclaimer"}, std::nullopt, {}, "Market value (gift)"},
         {"gift without value and a large duty", {{"property_class", "non_residential"}, {"is_gift", true},
                                                  {"consideration", 2000000}},
          nullptr, {{kFlat, 2000000, 150000}}, 150000, 150000,
