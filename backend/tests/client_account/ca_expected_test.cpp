@@ -358,6 +358,23 @@ TEST_F(CaExpected, OpeningAndTheHubRecordThem) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + bare + "'"), 0);
 }
 
+// An opening records what another tool newly expects, but only a sync says
+// when the account was last brought up to date: the time of the last sync
+// stays as it was.
+TEST_F(CaExpected, AnOpeningRecordsWhatIsNewButKeepsTheTimeOfTheLastSync) {
+    closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
+    sync(matter_id_);
+    exec("UPDATE ca_matter_meta SET last_synced_at = 'synced earlier' WHERE matter_id = ?1", matter_id_);
+    hub(matter_id_, 1500.00, "2026-01-15");
+    const json d = detail();
+    std::vector<std::string> keys;
+    for (const auto& t : d["transactions"]) keys.push_back(t["source_key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"hub:fee_estimate", "cs:deposit"}));
+    EXPECT_EQ(d["meta"]["last_synced_at"], "synced earlier");
+    EXPECT_EQ(text("SELECT last_synced_at FROM ca_matter_meta WHERE matter_id = '" + matter_id_ + "'"),
+              "synced earlier");
+}
+
 // A snapshot is the ledger as stored: what the other tools newly expect is
 // recorded by the next opening, not by the snapshot.
 TEST_F(CaExpected, AVersionIsTheLedgerAsStoredWithNoSyncFirst) {

@@ -112,6 +112,21 @@ TEST_F(CaLedger, NegativeBalanceSaysWhatItMayBreachAndWhatToDo) {
               "Client ledger shows a negative balance — potential breach of Solicitors Accounts Regulations.");
     EXPECT_EQ(f["suggested_action"], "Review receipts and payments; restore positive balance immediately.");
     EXPECT_NE(detail()["compliance_flags"][0]["id"], f["id"]);  // made afresh on every read
+    // Every key in field order; the flag is the matter's, unresolved, and
+    // stamped once with the time of the read.
+    const tb::Answer answer = call("ca_get_detail", {{"matterId", matter_id_}});
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    const auto written = nlohmann::ordered_json::parse(answer.json)["compliance_flags"][0];
+    std::vector<std::string> keys;
+    for (const auto& item : written.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "matter_id", "flag_type", "severity", "title", "description",
+                                              "suggested_action", "status", "detected_at", "resolved_at",
+                                              "resolved_by_profile_id", "created_at", "updated_at"}));
+    EXPECT_EQ(f["matter_id"], matter_id_);
+    EXPECT_EQ(f["resolved_at"], nullptr);
+    EXPECT_EQ(f["resolved_by_profile_id"], nullptr);
+    EXPECT_EQ(f["created_at"], f["detected_at"]);
+    EXPECT_EQ(f["updated_at"], f["detected_at"]);
 }
 
 TEST_F(CaLedger, SampleOnAnEmptyLedger) {
@@ -1161,6 +1176,58 @@ TEST_F(CaLedger, AStoredModeIsFullOnlyByItsExactName) {
         ok("ca_save_detail", {{"detail", d}});
         EXPECT_EQ(text("SELECT mode FROM ca_matter_meta WHERE matter_id = '" + matter_id_ + "'"), read) << "[" << stored << "]";
     }
+}
+
+// The document lists the matter's live rows by their date and then their
+// place, whatever order they were made in, and writes every key of itself
+// and of its settings block in field order. Its own times come from the
+// settings row: one that is no time reads as the current time, one with an
+// offset as the same instant in UTC.
+TEST_F(CaLedger, TheDocumentListsLiveRowsByDateThenPlaceAndReadsItsTimesLeniently) {
+    struct Row {
+        const char* date;
+        int place;
+        const char* name;
+        bool deleted;
+    } rows[] = {
+        {"2026-03-02", 5, "second day, place 5", false}, {"2026-03-01", 9, "first day, place 9", false},
+        {"2026-03-02", 1, "second day, place 1", false}, {"2026-02-01", 0, "removed", true},
+        {"2026-03-02", -3, "second day, place -3", false},
+    };
+    for (const auto& r : rows) {
+        json t = tx(100);
+        t["transaction_date"] = r.date;
+        t["sort_order"] = r.place;
+        t["description"] = r.name;
+        const json made = create(t);
+        if (r.deleted) ok("ca_delete_transaction", {{"id", made["id"]}, {"actorProfileId", nullptr}});
+    }
+    detail();  // opens the matter's settings row
+    const std::string day_before = tb::db::now_rfc3339().substr(0, 10);
+    exec("UPDATE ca_matter_meta SET created_at = 'not a time', updated_at = '2026-05-01 10:00:00+02:00' "
+         "WHERE matter_id = ?1",
+         matter_id_);
+    const tb::Answer answer = call("ca_get_detail", {{"matterId", matter_id_}});
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    const auto d = nlohmann::ordered_json::parse(answer.json);
+    const std::string day_after = tb::db::now_rfc3339().substr(0, 10);
+    std::vector<std::string> listed;
+    for (const auto& t : d["transactions"]) listed.push_back(t["description"]);
+    EXPECT_EQ(listed, (std::vector<std::string>{"first day, place 9", "second day, place -3", "second day, place 1",
+                                                "second day, place 5"}));
+    EXPECT_EQ(d["balance_cents"], 400);
+
+    std::vector<std::string> keys, meta_keys;
+    for (const auto& item : d.items()) keys.push_back(item.key());
+    for (const auto& item : d["meta"].items()) meta_keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"schema_version", "matter_id", "meta", "transactions", "balance_cents",
+                                              "traffic_light", "compliance_flags", "created_at", "updated_at"}));
+    EXPECT_EQ(meta_keys, (std::vector<std::string>{"mode", "default_bank_account_id", "notes", "catalog_version",
+                                                   "last_synced_at"}));
+
+    const std::string created = d["created_at"];
+    EXPECT_TRUE(created.substr(0, 10) == day_before || created.substr(0, 10) == day_after) << created;
+    EXPECT_EQ(d["updated_at"], "2026-05-01T08:00:00Z");
 }
 
 // The matter's trail holds its own entries and those of unallocated money,
