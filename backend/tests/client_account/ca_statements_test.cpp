@@ -541,6 +541,31 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
     EXPECT_EQ(ok("ca_suggest_matches", {{"importId", "none"}}), json::array());
 }
 
+// The tolerance comes from the settings: settings that do not read stop the
+// matching with their error, before a line or a row is touched, rather
+// than matching by a tolerance nobody set.
+TEST_F(CaStatements, UnreadableSettingsMatchNothing) {
+    const json row = booked(4242, "credit", "2025-03-03");
+    const json imp = import("Date,Description,Amount\n2025-03-03,Receipt,42.42\n");
+    const std::string id = imp["id"];
+    const std::string state = "SELECT (SELECT group_concat(match_status || ':' || IFNULL(matched_transaction_id, '-')) "
+                              "FROM ca_bank_statement_lines) || '|' || (SELECT status FROM ca_bank_imports) || '|' || "
+                              "(SELECT status || ':' || IFNULL(bank_statement_line_id, '-') FROM ca_transactions)";
+    const std::string before = text(state);
+    EXPECT_EQ(before, "unmatched:-|parsed|pending:-");
+    exec("UPDATE ca_settings SET reconciliation_tolerance_cents = 'lots'");
+    const std::string unread =
+        "Database error: Invalid column type Text at index: 7, name: reconciliation_tolerance_cents";
+    EXPECT_EQ(fail("ca_suggest_matches", {{"importId", id}}), unread);
+    EXPECT_EQ(fail("ca_auto_reconcile_import", {{"importId", id}, {"minConfidence", 0}}), unread);
+    EXPECT_EQ(text(state), before);
+    // Read again, the same statement matches.
+    exec("UPDATE ca_settings SET reconciliation_tolerance_cents = 0");
+    EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", id}, {"minConfidence", nullptr}})["applied"], 1);
+    EXPECT_EQ(text(state), "matched:" + row["id"].get<std::string>() + "|matched|reconciled:" +
+                               text("SELECT id FROM ca_bank_statement_lines"));
+}
+
 // Rows that score alike for a line are judged in the ledger's date order,
 // not the order they were booked in: the row dated earlier is proposed and
 // applied, and each stored line carries its import and bank account.
