@@ -2,8 +2,9 @@
 // Browser test of the title defects resolver on a fresh data folder: the firm
 // hub starts a case and loads the sample, and opened again counts the
 // defects the sample wrote; in a second matter the user imports
-// the case facts, runs detection, imports a card's findings without its
-// checklist entries, ticks the checklist (75 % / 63 % shown),
+// the case facts, runs detection, imports a searches finding through its
+// card (its defect tied to the finding), imports a card's findings without
+// its checklist entries, ticks the checklist (75 % / 63 % shown),
 // offers its own five status words in each select (a blocked point stored
 // as pending, "Resolving" as in progress, an accepted defect as resolved),
 // sees each defect's category and what detection found on the defects tab,
@@ -153,6 +154,40 @@ await h.main(async () => {
     const after = (await h.invoke('tdr_get_detail', { matterId: otherId })).value.meta
     if (after.investigation_status !== 'in_progress') throw new Error(`the status stored as ${after.investigation_status} once the page was at rest`)
     return true
+  })
+
+  // The searches tool's own findings reach the card unfiltered (a waived red
+  // one and a green one on a search the register does not know). Imported, a
+  // known search raises its defect with the finding's text under the
+  // catalogue's after a blank line, tied to the finding it came from; the
+  // other raises nothing.
+  await h.check('a searches finding imported from its card raises its defect, tied to the finding, and an unknown search raises none', async () => {
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 9 Ash Grove', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL, 'searches-due-diligence'], primary_tool_id: TOOL },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    const searches = (await h.invoke('sdd_get_detail', { matterId: id })).value
+    const at = new Date().toISOString()
+    const finding = (fid, key, title, description, risk, status) => ({ id: fid, search_key: key, title, description, risk, status, notes: null, common_issue_id: null, created_at: at })
+    const findings = [finding('sdd-f-plan', 'planning_search', 'Rear extension', 'No permission on the council file.', 'red', 'waived'),
+      finding('sdd-f-radon', 'radon_search', 'Radon', 'Radon above the reference level.', 'green', 'open')]
+    const saved = await h.invoke('sdd_save_detail', { detail: { ...searches, findings } })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+    const card = workspace.getByTestId('tdr-context-entry').filter({ hasText: 'Import from Searches & Due Diligence' })
+    await card.getByText('2 potential defects detected', { exact: true }).waitFor()
+    const found = await axeViolations(page, '[data-testid="tdr-context-entry"]')
+    await card.getByRole('button', { name: 'Import from Searches & Due Diligence' }).click()
+    await h.toast('Imported from Searches & Due Diligence').waitFor()
+    const raised = ((await h.invoke('tdr_list_defects', { matterId: id })).value ?? []).map((d) => ({
+      key: d.defect_key, source: d.source, finding: d.sdd_finding_id, text: d.description.split('\n\n').slice(1).join('\n\n'), own: d.description.split('\n\n')[0] !== '',
+    }))
+    const want = [{ key: 'defect_planning_breach', source: 'context_import', finding: 'sdd-f-plan', text: 'No permission on the council file.', own: true }]
+    return {
+      pass: JSON.stringify(raised) === JSON.stringify(want) && found.length === 0,
+      detail: `raised ${JSON.stringify(raised)}; axe: ${found.join('; ') || 'none'}`,
+    }
   })
 
   // The overview opened afresh with the given import card offered in place

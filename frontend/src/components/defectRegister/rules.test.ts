@@ -1,6 +1,7 @@
-// The draft a register's Generate tab sends from its plain text box.
+// The draft a register's Generate tab sends from its plain text box, and a
+// risk text read as one of the register's four levels.
 import { describe, expect, it } from 'vitest'
-import { draftToSend } from './rules'
+import { draftToSend, riskLabel, riskOf } from './rules'
 
 describe('draftToSend', () => {
   it.each<[string, string, string | null]>([
@@ -12,5 +13,23 @@ describe('draftToSend', () => {
     ['each line break is kept', 'one\n\nthree\r\nfour', 'one<br><br>three<br>four'],
   ])('%s', (_what, box, sent) => {
     expect(draftToSend(box)).toBe(sent)
+  })
+})
+
+describe('riskOf', () => {
+  // A risk is read without regard to case; any other text, the searches
+  // tool's own colours included, is medium.
+  it.each<[string, string, string]>([
+    ['critical', 'critical', 'Critical'],
+    ['High', 'high', 'High'],
+    ['LOW', 'low', 'Low'],
+    ['Medium', 'medium', 'Medium'],
+    ['red', 'medium', 'Medium'],
+    ['green', 'medium', 'Medium'],
+    ['amber', 'medium', 'Medium'],
+    ['', 'medium', 'Medium'],
+    [' high', 'medium', 'Medium'],
+  ])('reads %j as %s', (text, level, label) => {
+    expect([riskOf(text), riskLabel(text)]).toEqual([level, label])
   })
 })

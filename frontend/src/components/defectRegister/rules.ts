@@ -12,8 +12,11 @@ export const tabLabels: Record<WorkspaceTab, string> = {
 }
 
 export const riskLevels: [RiskLevel, string][] = [['critical', 'Critical'], ['high', 'High'], ['medium', 'Medium'], ['low', 'Low']]
-/** A stored risk as one of the four levels; anything else reads as medium. */
-export const riskOf = (r: string): RiskLevel => (r === 'critical' || r === 'high' || r === 'low' ? r : 'medium')
+/** A risk text as one of the four levels, read without regard to case; anything else reads as medium. */
+export function riskOf(r: string): RiskLevel {
+  const level = r.toLowerCase()
+  return level === 'critical' || level === 'high' || level === 'low' ? level : 'medium'
+}
 export const riskLabel = (r: string) => riskLevels.find(([v]) => v === riskOf(r))?.[1] ?? 'Medium'
 export const riskBadgeClass: Record<RiskLevel, string> = {
   critical: 'bg-red-700 text-white', high: 'bg-orange-700 text-white', medium: 'bg-amber-700 text-white', low: 'bg-green-700 text-white',
