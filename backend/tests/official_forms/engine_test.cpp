@@ -14,6 +14,11 @@
 
 using namespace tb::official_forms;
 
+namespace tb::official_forms {
+// A failed comparison shows the name, not its bytes.
+void PrintTo(const ApplicantName& n, std::ostream* os) { *os << "(" << n.forename << ", " << n.surname << ")"; }
+}  // namespace tb::official_forms
+
 namespace {
 
 std::string at(const FieldValueMap& m, const std::string& k) {
@@ -39,6 +44,20 @@ TEST(OfficialFormsNames, SplitsPersonsAndJointPurchasers) {
         {"Se\xC3\xA1n \xC3\x93 Briain", {{"Se\xC3\xA1n", "Briain"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(split_joint_names(c.in), c.want) << c.in;
+
+    // One name (a vendor's): the forename from before any "&" or lower-case
+    // " and ", the surname the last word that is neither "and" nor holds "&".
+    const std::vector<std::pair<std::string, ApplicantName>> persons = {
+        {"Nora Anne Teal", {"Nora", "Teal"}},
+        {"\xE2\x80\x83Nora\xC2\xA0Teal\xE3\x80\x80", {"Nora", "Teal"}},
+        {" \t ", {"", ""}},
+        {"& Pat Quill", {"", "Quill"}},
+        {"Pat Quill & Ann Byrne", {"Pat", "Byrne"}},
+        {"Ann AND Bob Teal", {"Ann", "Teal"}},
+        {"Ann and", {"Ann", "Ann"}},
+        {"A&B", {"A", ""}},
+    };
+    for (const auto& [in, want] : persons) EXPECT_EQ(split_person_name(in), want) << in;
 }
 
 TEST(OfficialFormsLr17, FieldMapFollowsTheWorkedExamples) {
@@ -72,6 +91,11 @@ TEST(OfficialFormsLr17, FieldMapFollowsTheWorkedExamples) {
     EXPECT_EQ(boxes, "DN1234");
     EXPECT_EQ(m.fields.count("Text Field_2_Folio_7"), 0u);
     EXPECT_EQ(at(m.fields, "Text_Sale_Consideration1"), "1,000");
+    // A box takes a character, not a byte, and a space inside the folio takes one too.
+    m = build_lr17_field_map({{"folio_number", " \xC3\x93 12 "}});
+    boxes.clear();
+    for (int i = 1; i <= 6; ++i) boxes += at(m.fields, "Text Field_2_Folio_" + std::to_string(i)) + "|";
+    EXPECT_EQ(boxes, "\xC3\x93| |1|2|<absent>|<absent>|");
     EXPECT_EQ(at(build_lr17_field_map({{"purchase_price", "eur 1,000"}}).fields, "Text_Sale_Consideration2"),
               "eur 1,000");
     EXPECT_EQ(at(build_lr17_field_map({{"purchase_price", "\xE2\x82\xAC" "350,000"}}).fields, "Text_Sale_Consideration1"),
@@ -88,6 +112,8 @@ TEST(OfficialFormsLr17, FieldMapFollowsTheWorkedExamples) {
     EXPECT_EQ(at(m.fields, "Check Box_1_DocLodged_Yes"), "Yes");
     m = build_lr17_field_map({{"matter_type", "ResidentialSale"}});
     EXPECT_EQ(m.fields.count("Check Box_1_Dealing_Trasnfer"), 0u);
+    m = build_lr17_field_map({{"matter_type", "Sale"}, {"case_subject", "PURCHASE of 4 Quay St"}});
+    EXPECT_EQ(at(m.fields, "Check Box_1_DocLodged_Yes"), "Yes");
 
     EXPECT_TRUE(build_lr17_field_map({}).fields.empty());
 }

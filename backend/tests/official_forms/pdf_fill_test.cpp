@@ -142,7 +142,9 @@ TEST(OfficialFormsAcroForm, CheckBoxesTakeTheirOwnOnStateAndNothingMatchedIsRefu
     auto official = fill_official_pdf("LR_17_3", acroform_pdf({"Some_Other_Field"}), matter_fields());
     ASSERT_FALSE(official.ok());
     EXPECT_EQ(official.error().message(), none.error().message());
-    EXPECT_FALSE(fill_acroform(acroform_pdf(kLr17Fields), {}).ok());
+    auto empty = fill_acroform(acroform_pdf(kLr17Fields), {});
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.error().message(), none.error().message());
     EXPECT_FALSE(pdf_has_acroform_fields("not a pdf"));
     auto garbage = fill_acroform("not a pdf", matter_fields());
     ASSERT_FALSE(garbage.ok());
@@ -170,6 +172,53 @@ TEST(OfficialFormsAcroForm, AnInlineAcroFormKeepsItsOwnNeedAppearances) {
         auto after = filled.getRoot().getKey("/AcroForm");
         ASSERT_FALSE(after.isIndirect());
         EXPECT_EQ(after.hasKey("/NeedAppearances") ? after.getKey("/NeedAppearances").unparse() : "", before) << before;
+    }
+}
+
+// A field found by the pass over the objects is filled whatever the
+// catalogue's AcroForm entry holds, but an AcroForm object of its own that is
+// no dictionary cannot take the mark to draw the fields again: the fill is
+// refused rather than handing back a form its viewer would show unfilled.
+TEST(OfficialFormsAcroForm, TheCatalogueAcroFormEntryOfEveryShape) {
+    struct Case {
+        const char* shape;
+        std::string error;  // empty: filled
+    };
+    const std::vector<Case> cases = {
+        {"an array of its own", "AcroForm is not a dict"},
+        {"an inline array", ""},
+        {"absent", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string form = acroform_pdf({"Text_7_Date"});
+        QPDF q;
+        q.processMemoryFile("form.pdf", form.data(), form.size());
+        auto root = q.getRoot();
+        const std::string shape = c.shape;
+        if (shape == "an array of its own") root.replaceKey("/AcroForm", q.makeIndirectObject(QPDFObjectHandle::newArray()));
+        if (shape == "an inline array") root.replaceKey("/AcroForm", QPDFObjectHandle::newArray());
+        if (shape == "absent") root.removeKey("/AcroForm");
+
+        auto r = fill_acroform(save_pdf(q), {{"date", "5 March 2026"}});
+        if (!c.error.empty()) {
+            ASSERT_FALSE(r.ok()) << shape;
+            EXPECT_EQ(r.error().kind(), tb::AppError::Kind::Other) << shape;
+            EXPECT_EQ(r.error().message(), c.error) << shape;
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << shape << ": " << r.error().message();
+        EXPECT_EQ(r.value().second.applied, std::vector<std::string>{"Text_7_Date"}) << shape;
+        QPDF filled;
+        filled.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
+        bool dated = false, marked = false;
+        for (auto& o : filled.getAllObjects()) {
+            if (!o.isDictionary()) continue;
+            dated = dated || (o.getKey("/T").isString() && o.getKey("/T").getUTF8Value() == "Text_7_Date" &&
+                              o.getKey("/V").isString() && o.getKey("/V").getUTF8Value() == "5 March 2026");
+            marked = marked || o.hasKey("/NeedAppearances");
+        }
+        EXPECT_TRUE(dated) << shape;
+        EXPECT_FALSE(marked) << shape;
     }
 }
 
