@@ -112,7 +112,10 @@ Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
     return r;
 }
 
+// Key dates are checked here, where a caller types them; the intake and the
+// imports hand on what they hold, and the stored texts read leniently.
 Result<Matter> update_matter(AppState& state, matter::UpdateMatterInput input) {
+    if (input.key_dates) TB_TRY_VOID(repo::check_key_dates(*input.key_dates));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
         TB_TRY(Matter m, repo::update_matter_record(c, input));

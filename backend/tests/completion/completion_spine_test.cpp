@@ -148,7 +148,10 @@ TEST_F(Completion, DaysToCompletionCountFromTodayInUtc) {
     for (const Case& c : {Case{"2026-03-05", 4}, Case{"2026-03-01", 0}, Case{"2026-02-28", -1},
                           Case{"05/03/2026", nullptr}, Case{"2026-03-05T10:00", nullptr}, Case{nullptr, nullptr}}) {
         const std::string id = matter();
-        if (!c.completion.is_null()) update(id, {{"key_dates", {{"completion", c.completion}}}});
+        // Texts no save takes now are still read from what an older version stored.
+        if (!c.completion.is_null())
+            exec("UPDATE matters SET key_dates_json = json_object('completion', ?1) WHERE id = ?2",
+                 c.completion.get<std::string>(), id);
         json d = dashboard(id);
         EXPECT_EQ(d["completion_date"], c.completion);
         EXPECT_EQ(d["days_to_completion"], c.days) << c.completion;

@@ -172,9 +172,9 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
     ok("dd_apply_vacation_preset", {{"presetKey", preset}, {"year", 2200}});
 }
 
-// A key date is kept as typed, but a text that is no calendar date is no
-// date: the diary makes no deadline of it, and one made of the date before
-// goes when the date is changed to such a text.
+// A key date stored as no calendar date (by an older version, or an intake
+// that hands on what it holds) is no date: the diary makes no deadline of
+// it, and one made of the date before goes when the date becomes such a text.
 TEST_F(RefusedValues, AnImpossibleDateStoredLenientlyYieldsNoDeadline) {
     auto synced_titles = [&] {
         ok("dd_sync_matter", {{"matterId", matter_id}});
@@ -185,13 +185,13 @@ TEST_F(RefusedValues, AnImpossibleDateStoredLenientlyYieldsNoDeadline) {
         std::sort(out.begin(), out.end());
         return out;
     };
-    auto set_dates = [&](json dates) { ok("update_matter", {{"input", {{"id", matter_id}, {"key_dates", dates}}}}); };
-
-    set_dates({{"completion", "2027-03-09"}, {"contract_signed", "2027-02-01"}});
+    ok("update_matter",
+       {{"input", {{"id", matter_id}, {"key_dates", {{"completion", "2027-03-09"}, {"contract_signed", "2027-02-01"}}}}}});
     EXPECT_EQ(synced_titles(), (std::vector<std::string>{"Completion 2027-03-09", "Contract signed 2027-02-01"}));
 
-    set_dates({{"completion", "2027-02-30"}, {"contract_signed", "2027-02-01"}, {"stamp_duty_due", "31/03/2027"},
-               {"requisitions_due", "2027-13-01"}});
+    const json stored = {{"completion", "2027-02-30"}, {"contract_signed", "2027-02-01"}, {"stamp_duty_due", "31/03/2027"},
+                         {"requisitions_due", "2027-13-01"}};
+    exec("UPDATE matters SET key_dates_json = ?1 WHERE id = ?2", stored.dump(), matter_id);
     EXPECT_EQ(ok("get_matter", {{"id", matter_id}}).at("key_dates").at("completion"), "2027-02-30");
     EXPECT_EQ(synced_titles(), std::vector<std::string>{"Contract signed 2027-02-01"});
 }

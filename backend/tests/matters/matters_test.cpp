@@ -779,6 +779,50 @@ TEST_F(Matters, UpdateWithoutProfileOrDatesKeepsTheirStoredText) {
     EXPECT_EQ(whole["case_profile"]["lender"], "AIB");
 }
 
+// A key date sent that is no calendar day is refused naming the date, and
+// the save writes nothing at all: not the date, not the other members sent
+// with it, no activity entry, no outbox row.
+TEST_F(Matters, AKeyDateThatIsNoDayIsRefusedAndNothingIsWritten) {
+    cloud_sync_on();
+    std::string id = create_simple("Dated")["id"];
+    ok("update_matter", {{"input", {{"id", id}, {"key_dates", {{"completion", "2026-06-30"}}}}}});
+    const std::string written =
+        "SELECT title || '|' || key_dates_json || '|' || sync_version || '|' || updated_at || '|' || "
+        "(SELECT COUNT(*) FROM matter_activity) || '|' || (SELECT COUNT(*) FROM sync_outbox) FROM matters WHERE id = '" +
+        id + "'";
+    const std::string before = text(written);
+    struct Case {
+        std::string key, value, error;
+    };
+    const std::vector<Case> cases = {
+        {"completion", "next Tuesday", "Completion date must be a date (YYYY-MM-DD)"},
+        {"completion", "2026-02-30", "Completion date must be a date (YYYY-MM-DD)"},
+        {"completion", "30/06/2026", "Completion date must be a date (YYYY-MM-DD)"},
+        {"completion", "2026-06-30T10:00", "Completion date must be a date (YYYY-MM-DD)"},
+        {"completion", "2026-6-30", "Completion date must be a date (YYYY-MM-DD)"},
+        {"instruction_date", "2026-13-01", "Instruction date must be a date (YYYY-MM-DD)"},
+        {"contract_signed", " 2026-06-01", "Contract signed date must be a date (YYYY-MM-DD)"},
+        {"receipt_of_title", "TBC", "Receipt of title date must be a date (YYYY-MM-DD)"},
+        {"requisitions_due", "2027-02-29", "Requisitions due date must be a date (YYYY-MM-DD)"},
+        {"requisitions_replied", "yesterday", "Requisitions replied date must be a date (YYYY-MM-DD)"},
+        {"registration_lodged", "2026-00-10", "Registration lodged date must be a date (YYYY-MM-DD)"},
+        {"stamp_duty_due", "2026-07-32", "Stamp duty due date must be a date (YYYY-MM-DD)"},
+    };
+    for (const auto& c : cases) {
+        json dates = {{"contract_signed", "2026-05-01"}};
+        dates[c.key] = c.value;
+        EXPECT_EQ(fail("update_matter", {{"input", {{"id", id}, {"title", "Renamed"}, {"key_dates", dates}}}}),
+                  "Validation error: " + c.error)
+            << c.key << " " << c.value;
+    }
+    EXPECT_EQ(text(written), before);
+
+    // Real days pass, a leap day among them; an empty text is no date and is kept as sent.
+    auto u = ok("update_matter", {{"input", {{"id", id}, {"key_dates", {{"completion", "2028-02-29"}, {"stamp_duty_due", ""}}}}}});
+    EXPECT_EQ(u["key_dates"]["completion"], "2028-02-29");
+    EXPECT_EQ(u["key_dates"]["stamp_duty_due"], "");
+}
+
 TEST_F(Matters, ClientLinkFollowsTheDirectory) {
     auto client = ok("create_client", {{"input", {{"display_name", "Seán Murphy"}}}});
     auto m = create({{"title", "T"},

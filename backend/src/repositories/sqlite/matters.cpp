@@ -447,6 +447,26 @@ Result<void> check_matter_texts(const std::optional<std::string>& title, const s
     return {};
 }
 
+Result<void> check_key_dates(const matter::KeyDates& d) {
+    const std::pair<const char*, const std::optional<std::string>*> dates[] = {
+        {"Instruction date", &d.instruction_date},
+        {"Contract signed date", &d.contract_signed},
+        {"Receipt of title date", &d.receipt_of_title},
+        {"Requisitions due date", &d.requisitions_due},
+        {"Requisitions replied date", &d.requisitions_replied},
+        {"Completion date", &d.completion},
+        {"Registration lodged date", &d.registration_lodged},
+        {"Stamp duty due date", &d.stamp_duty_due},
+    };
+    for (const auto& [label, value] : dates) {
+        if (!*value || (*value)->empty()) continue;
+        // A day alone: a time after it would make every reader see no date.
+        if ((*value)->size() != 10 || !text::is_date_text(**value))
+            return AppError::validation(std::string(label) + " must be a date (YYYY-MM-DD)");
+    }
+    return {};
+}
+
 Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatterInput& in) {
     if (text::is_blank_text(in.title)) return AppError::validation("Title is required");
     TB_TRY_VOID(check_matter_texts(in.title, in.reference, in.client_name, nullptr));

@@ -58,6 +58,13 @@ std::optional<matter::MatterStage> matter_stage_from_text(std::string_view s);
 Result<void> check_matter_texts(const std::optional<std::string>& title, const std::optional<std::string>& reference,
                                 const std::optional<std::string>& client_name, const matter::CaseProfile* profile);
 
+// Validation "<date> must be a date (YYYY-MM-DD)" when a key date a caller
+// sends is no calendar day written so: the diary, the completion dashboard
+// and the letters read these texts as days, and a "2026-02-30" or a "next
+// Tuesday" would be shown as a date yet count as none. An empty text is no
+// date and passes. Stored texts are still read leniently.
+Result<void> check_key_dates(const matter::KeyDates& dates);
+
 // ---- writing ------------------------------------------------------------------
 
 Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatterInput& input);
