@@ -930,6 +930,9 @@ TEST(WdRecordsAlone, EachEnumerationReadsItsTwoFormsAndRefusesAllElse) {
         {"execution", [](const std::string& t) { return read(tb::json::from_text<ExecutionStepStatus>(t)); }},
     };
     const std::string modes = "expected one of `simple`, `mirror`, `full_planning`";
+    const std::string steps =
+        "expected one of `testator`, `executors`, `guardians`, `specific_gifts`, `residuary`, `funeral`, `additional`, "
+        "`review`";
     struct Case {
         const char* reader;
         std::string text;
@@ -958,6 +961,10 @@ TEST(WdRecordsAlone, EachEnumerationReadsItsTwoFormsAndRefusesAllElse) {
         {"step", "false", "expected value"},
         {"step", "null", "expected value"},
         {"step", R"("specific_gifts")", "ok"},
+        // Only the exact name: not its step key, another case or a hyphen.
+        {"step", R"("specific-gifts")", "unknown variant `specific-gifts`, " + steps},
+        {"step", R"("SPECIFIC_GIFTS")", "unknown variant `SPECIFIC_GIFTS`, " + steps},
+        {"step", R"("Testator")", "unknown variant `Testator`, " + steps},
         {"marital", R"({"single":null,"married":null})", "expected value"},
         {"marital", "{}", "expected value"},
         {"marital", R"("separated")", "ok"},
@@ -1074,6 +1081,12 @@ TEST(WdRecordsAlone, TheMetaAndAVersionSummaryReadByTheirOwnRules) {
         {R"({"id":"v","version_number":1,"label":"l"})", "missing field `created_at`"},
         {R"({"id":"v","version_number":2147483648,"label":"l","created_at":"2024-05-01T10:00:00Z"})",
          "invalid value: integer `2147483648`, expected i32"},
+        {R"({"id":"v","version_number":2147483647,"label":"l","created_at":"2024-05-01T10:00:00Z"})", "ok"},
+        {R"({"id":"v","version_number":-2147483648,"label":"l","created_at":"2024-05-01T10:00:00Z"})", "ok"},
+        {R"({"id":"v","version_number":-2147483649,"label":"l","created_at":"2024-05-01T10:00:00Z"})",
+         "invalid value: integer `-2147483649`, expected i32"},
+        {R"({"id":"v","version_number":3.0,"label":"l","created_at":"2024-05-01T10:00:00Z"})",
+         "invalid type: floating point `3.0`, expected i32"},
         {R"({"id":"v","version_number":1,"label":"l","wizard_step":"gifts","created_at":"2024-05-01T10:00:00Z"})",
          "unknown variant `gifts`, expected one of `testator`, `executors`, `guardians`, `specific_gifts`, "
          "`residuary`, `funeral`, `additional`, `review`"},
@@ -1097,6 +1110,25 @@ TEST(WdRecordsAlone, TheMetaAndAVersionSummaryReadByTheirOwnRules) {
     EXPECT_EQ(tb::json::format_date_time(late.value().created_at), "2024-02-01T00:30:00Z");
     EXPECT_FALSE(late.value().wizard_step.has_value());
     EXPECT_FALSE(late.value().actor_profile_id.has_value());
+
+    // Written back in UTC with the fewest of 3, 6 or 9 fraction digits that
+    // show the time, none for a whole second; the empty optionals as null.
+    const std::vector<std::pair<std::string, std::string>> times = {
+        {"2024-05-01T10:00:00+01:00", "2024-05-01T09:00:00Z"},
+        {"2024-05-01T09:00:00.123Z", "2024-05-01T09:00:00.123Z"},
+        {"2024-05-01T09:00:00.123456Z", "2024-05-01T09:00:00.123456Z"},
+        {"2024-05-01T09:00:00.1234567Z", "2024-05-01T09:00:00.123456700Z"},
+        {"2024-05-01T09:00:00.000Z", "2024-05-01T09:00:00Z"},
+    };
+    for (const auto& [given, written] : times) {
+        auto v = tb::json::from_text<tb::drafting::DraftVersionSummary>(
+            R"({"id":"v","version_number":2,"label":"l","created_at":")" + given + R"("})");
+        ASSERT_TRUE(v.ok()) << given;
+        EXPECT_EQ(tb::json::to_text(v.value()),
+                  R"({"id":"v","version_number":2,"label":"l","wizard_step":null,"created_at":")" + written +
+                      R"(","actor_profile_id":null})")
+            << given;
+    }
 }
 
 // The will settings as the settings page sends them: every key but the folder
