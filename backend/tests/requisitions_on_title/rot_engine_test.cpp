@@ -342,6 +342,11 @@ TEST(RotSampleData, CountiesAndFolios) {
     EXPECT_EQ(county_from_address("Main Street, Ennis, Co. Clare"), "Clare");
     EXPECT_EQ(county_from_address("12 Nowhere Road"), "Dublin");
     EXPECT_EQ(county_from_address("3 Quay St, Dublin 2"), "Dublin");
+    // "Westmeath" holds "meath" but names Westmeath only; a Meath named in
+    // its own right still comes first, as the list is tried in its order.
+    EXPECT_EQ(county_from_address("Mullingar, Co. Westmeath"), "Westmeath");
+    EXPECT_EQ(county_from_address("Navan, CO. MEATH"), "Meath");
+    EXPECT_EQ(county_from_address("Meath Road, Mullingar, Co. Westmeath"), "Meath");
     EXPECT_EQ(normalised_folio(" dub123 "), "DN123");
     EXPECT_EQ(normalised_folio("DUB"), "DUB");
 }
