@@ -661,7 +661,8 @@ TEST_F(Rot, TheSampleReplacesWhatItNamesAndKeepsTheRest) {
         const std::string id = new_matter("Blank address");
         json d = detail(id);
         d["property"]["address"] = blank;
-        d["property"]["folios"] = {{{"folio_number", "CK1"}, {"county", "Cork"}}, {{"folio_number", "CK2"}, {"county", "Cork"}}};
+        d["property"]["folios"] = {{{"folio_number", "CK1"}, {"county", "Cork"}},
+                                   {{"folio_number", "CK2"}, {"county", "Cork"}}};
         d["parties"]["vendor_names"] = {"First Vendor", "Second Vendor"};
         d["parties"]["vendor_solicitor"]["email"] = "post@vendorfirm.ie";
         d["meta"]["mode"] = "full";
