@@ -651,6 +651,49 @@ TEST_F(Rot, SampleDataFillsAnEmptyDocumentOnly) {
     EXPECT_EQ(ok("rot_load_sample_data", {{"matterId", matter_id_}})["property"]["address"], "Kept");
 }
 
+// A document whose address is blank, however it is blank, takes the sample
+// over what it holds: the property, names, mode, status and deadlines the
+// sample names are replaced (a key date not set clears its deadline), while
+// the user's replies, own items and the solicitor's other details stay.
+TEST_F(Rot, TheSampleReplacesWhatItNamesAndKeepsTheRest) {
+    for (const char* blank : {"  \t ", "\v", "\f\n", "\xC2\xA0"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(blank)));
+        const std::string id = new_matter("Blank address");
+        json d = detail(id);
+        d["property"]["address"] = blank;
+        d["property"]["folios"] = {{{"folio_number", "CK1"}, {"county", "Cork"}},
+                                   {{"folio_number", "CK2"}, {"county", "Cork"}}};
+        d["parties"]["vendor_names"] = {"First Vendor", "Second Vendor"};
+        d["parties"]["vendor_solicitor"]["email"] = "post@vendorfirm.ie";
+        d["meta"]["mode"] = "full";
+        d["meta"]["status"] = "requisitions_sent";
+        d["meta"]["deadlines"]["requisitions_due"] = "2026-01-09";
+        d["meta"]["deadlines"]["completion_date"] = "2026-02-27";
+        (*item(d, "boundaries"))["status"] = "answered";
+        (*item(d, "boundaries"))["reply_text"] = "Agreed on the ground";
+        json own = *item(d, "boundaries");
+        own["key"] = "own_question";
+        own["text"] = "Mine";
+        d["checklist_items"].push_back(own);
+        save(d);
+
+        json s = ok("rot_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(s["property"]["address"], "14 Seaview Terrace, Sandymount, Co. Dublin");
+        EXPECT_EQ(s["property"]["folios"], json::array({{{"folio_number", "DN12345F"}, {"county", "Dublin"}}}));
+        EXPECT_EQ(s["parties"]["vendor_names"].size(), 1u);
+        EXPECT_EQ(s["parties"]["vendor_solicitor"]["email"], "post@vendorfirm.ie");
+        EXPECT_EQ(s["meta"]["mode"], "quick");
+        EXPECT_EQ(s["meta"]["status"], "draft");
+        EXPECT_EQ(s["meta"]["deadlines"]["requisitions_due"], json(nullptr));
+        EXPECT_EQ(s["meta"]["deadlines"]["completion_date"], json(nullptr));
+        EXPECT_EQ((*item(s, "boundaries"))["reply_text"], "Agreed on the ground");
+        EXPECT_EQ((*item(s, "boundaries"))["status"], "answered");
+        ASSERT_EQ(s["checklist_items"].size(), 67u);
+        EXPECT_EQ(s["checklist_items"][66]["key"], "own_question");
+        EXPECT_EQ(detail(id)["property"], s["property"]);
+    }
+}
+
 // The sample fills an empty document from what the matter already knows:
 // its case profile, its client and its key dates; a lender the panel knows
 // brings that bank's requirements, any other name is kept as typed.

@@ -60,6 +60,42 @@ TEST(RotCatalogue, VisibleCountsFollowModeAndFacts) {
     EXPECT_TRUE(standard_requisition_applies(*find_standard_requisition("adverse_possession"), RotMode::full, p, parties));
 }
 
+// Each fact shows its own conditional entries, in catalogue order, and no
+// others: the quick mode those offered in quick, the full mode all of them.
+TEST(RotCatalogue, EachFactShowsItsOwnConditionalEntries) {
+    struct Case {
+        const char* fact;
+        std::string quick;
+        std::string full;
+    };
+    const Case cases[] = {
+        {"tenure Leasehold", "leasehold_title ground_rent ", "leasehold_title lease_compliance ground_rent "},
+        {"vendor type Company", "company_cert_incorp company_board_resolution ",
+         "company_cert_incorp company_board_resolution company_charge_consent "},
+        {"property type APARTMENT", "apartment_management mud_act ",
+         "apartment_management apartment_rules fire_safety_cert mud_act mud_disputes "},
+    };
+    auto shown = [](RotMode mode, const RotPropertyInfo& p, const RotParties& parties) {
+        const auto bare = build_rot_checklist(mode, {}, {}, {});
+        const auto with = build_rot_checklist(mode, p, parties, {});
+        std::string keys;
+        for (std::size_t i = 0; i < with.size(); ++i)
+            if (with[i].visible != bare[i].visible) keys += with[i].key + (with[i].visible ? " " : "(hidden) ");
+        return keys;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fact);
+        RotPropertyInfo p;
+        RotParties parties;
+        const std::string fact = c.fact;
+        if (fact.starts_with("tenure")) p.tenure = "Leasehold";
+        if (fact.starts_with("vendor")) parties.vendor_type = "Company";
+        if (fact.starts_with("property")) p.property_type = "APARTMENT";
+        EXPECT_EQ(shown(RotMode::quick, p, parties), c.quick);
+        EXPECT_EQ(shown(RotMode::full, p, parties), c.full);
+    }
+}
+
 // Which selections an item falls in, and the test's edges on entries made
 // for the purpose: a condition of no parts, a missing vendor type, a
 // non-ASCII letter that differs only in case.
@@ -171,6 +207,12 @@ TEST(RotCatalogue, RebuildKeepsTheUsersFieldsAndOwnItems) {
     EXPECT_NE(b.text, "edited");
     EXPECT_EQ(out[24].key, "folio_copy");
     EXPECT_EQ(out[24].status, ItemStatus::na);  // the first of two stored items wins
+    // The user's own items follow the standard ones in their stored order.
+    auto later = item("a_later_own", ItemStatus::pending, RiskLevel::low);
+    const auto both = build_rot_checklist(RotMode::full, {}, {}, {custom, boundaries, later});
+    ASSERT_EQ(both.size(), 68u);
+    EXPECT_EQ(both[66].key + " " + both[67].key, "custom_1 a_later_own");
+    EXPECT_EQ(both[67], later);  // taken as stored
 
     RotMatterDetail d = doc_of({custom, boundaries});
     d.checklist_items[1].text = "";
@@ -342,6 +384,11 @@ TEST(RotSampleData, CountiesAndFolios) {
     EXPECT_EQ(county_from_address("Main Street, Ennis, Co. Clare"), "Clare");
     EXPECT_EQ(county_from_address("12 Nowhere Road"), "Dublin");
     EXPECT_EQ(county_from_address("3 Quay St, Dublin 2"), "Dublin");
+    // "Westmeath" holds "meath" but names Westmeath only; a Meath named in
+    // its own right still comes first, as the list is tried in its order.
+    EXPECT_EQ(county_from_address("Mullingar, Co. Westmeath"), "Westmeath");
+    EXPECT_EQ(county_from_address("Navan, CO. MEATH"), "Meath");
+    EXPECT_EQ(county_from_address("Meath Road, Mullingar, Co. Westmeath"), "Meath");
     EXPECT_EQ(normalised_folio(" dub123 "), "DN123");
     EXPECT_EQ(normalised_folio("DUB"), "DUB");
 }

@@ -7,6 +7,7 @@
 #include "modules/requisitions_on_title/engine/lender_panel.hpp"
 #include "modules/requisitions_on_title/tool_id.hpp"
 #include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 
@@ -22,16 +23,27 @@ constexpr const char* kCounties[] = {"Carlow",    "Cavan", "Clare",     "Cork", 
 constexpr const char* kRaisedKeys[] = {"folio_copy",      "root_of_title",       "ber_certificate",
                                        "vacant_possession", "planning_permission", "charges_encumbrances"};
 
-std::string trim(std::string_view s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
-
 // The value when it is there and not blank, else the fallback.
 std::string set_or(const std::optional<std::string>& v, const char* fallback) {
-    return v && !trim(*v).empty() ? *v : std::string(fallback);
+    return v && !text::is_blank_text(*v) ? *v : std::string(fallback);
+}
+
+// Whether the lowered address names the county where it stands, and not
+// only as the end of a longer county's name: "Mullingar, Co. Westmeath"
+// holds "meath", but names Westmeath alone, not the Meath listed before it.
+bool names_county(const std::string& lower, std::string_view county) {
+    const std::string name = text::lower_ascii(county);
+    for (auto at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
+        bool inside_longer = false;
+        for (const char* other : kCounties) {
+            const std::string longer = text::lower_ascii(other);
+            const auto tail = longer.size() > name.size() ? longer.find(name) : std::string::npos;
+            if (tail != std::string::npos && at >= tail && lower.compare(at - tail, longer.size(), longer) == 0)
+                inside_longer = true;
+        }
+        if (!inside_longer) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -40,12 +52,12 @@ std::string county_from_address(std::string_view address) {
     const std::string lower = text::lower_ascii(address);
     if (lower.find("co. dublin") != std::string::npos || lower.find(", dublin") != std::string::npos) return "Dublin";
     for (const char* county : kCounties)
-        if (lower.find(text::lower_ascii(county)) != std::string::npos) return county;
+        if (names_county(lower, county)) return county;
     return "Dublin";
 }
 
 std::string normalised_folio(std::string_view folio) {
-    std::string out = trim(folio);
+    std::string out(text::trim_unicode_space(folio));
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
     if (out.size() > 3 && out.starts_with("DUB")) out.replace(0, 3, "DN");
@@ -63,7 +75,7 @@ void fill_sample_requisitions(RotMatterDetail& d, const matter::Matter& m) {
 
     auto& parties = d.parties;
     parties.vendor_names = {set_or(cp.vendor_name, "Patrick Byrne")};
-    parties.purchaser_names = {cp.purchaser_name && !trim(*cp.purchaser_name).empty()
+    parties.purchaser_names = {cp.purchaser_name && !text::is_blank_text(*cp.purchaser_name)
                                    ? *cp.purchaser_name
                                    : set_or(m.client_name, "Aoife Murphy")};
     parties.vendor_solicitor.firm_name = set_or(cp.vendor_solicitor, "O'Brien & Co. Solicitors");
@@ -75,7 +87,7 @@ void fill_sample_requisitions(RotMatterDetail& d, const matter::Matter& m) {
     d.meta.deadlines.completion_date = m.key_dates.completion;
 
     d.checklist_items = build_rot_checklist(d.meta.mode, d.property, d.parties, d.checklist_items);
-    if (cp.lender && !trim(*cp.lender).empty()) {
+    if (cp.lender && !text::is_blank_text(*cp.lender)) {
         if (auto bank = resolve_lender_bank(*cp.lender)) apply_lender_bank(d, *bank);
         else d.meta.mortgage_lender = cp.lender;
     }
@@ -89,7 +101,7 @@ Result<RotMatterDetail> load_rot_sample_data(db::Connection& c, const std::strin
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
     // A document the user has begun is never overwritten by the sample.
-    if (d.property.address.find_first_not_of(" \t\r\n") != std::string::npos) return d;
+    if (!text::is_blank_text(d.property.address)) return d;
     fill_sample_requisitions(d, m);
     TB_TRY(RotMatterDetail saved, save_rot_detail(c, std::move(d)));
     TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), sink));
