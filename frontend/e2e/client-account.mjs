@@ -4,7 +4,7 @@
 // matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
 // and starts a case on the accounts page, accepts the fee estimate the case hub implies (offered at the figure
 // the ledger holds after the hub's estimate changes; then no longer offered),
-// records a receipt typed as "12.345" (1235 cents), sees a payment's type set its direction (money
+// records a receipt typed as "12.345" (1235 cents) and changes it from the list, sees a payment's type set its direction (money
 // out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, reads the
 // practice figures in their order, dates with the month in words and the directions by name, imports a 20-row
 // statement (preview of 8, the columns it is read with, then the auto-matched count), maps the
@@ -191,6 +191,23 @@ await h.main(async () => {
     await waitFor(async () => (await detail())?.transactions.some((t) => t.amount_cents === 1235 && t.direction === 'credit'), 'the receipt of 1235 cents')
     await workspace.getByText('+€12.35').waitFor()
     await noViolations(page, '[data-testid="ca-workspace"]')
+    return true
+  })
+
+  // A saved entry opened again from the list is changed, never copied.
+  await h.check('the receipt opened from the list and saved again is updated in place', async () => {
+    const [receipt] = (await detail()).transactions
+    await h.dismissToasts()
+    await workspace.getByRole('button', { name: /Booking deposit/ }).click()
+    await editor.getByRole('heading', { name: 'Edit transaction' }).waitFor()
+    const amount = await editor.getByLabel('Amount (€)').inputValue()
+    if (amount !== '12.35') throw new Error(`the amount box reads ${amount}`)
+    await editor.getByLabel('Payee / payer').fill('Niamh Doyle')
+    await editor.getByRole('button', { name: 'Save transaction' }).click()
+    await h.toast('Transaction saved').waitFor()
+    await editor.waitFor({ state: 'detached' })
+    const rows = (await detail()).transactions
+    if (rows.length !== 1 || rows[0].id !== receipt.id || rows[0].payee_payer !== 'Niamh Doyle' || rows[0].amount_cents !== 1235) throw new Error(`the ledger holds ${JSON.stringify(rows.map((t) => [t.id === receipt.id, t.amount_cents, t.payee_payer]))}`)
     return true
   })
 

@@ -4,10 +4,10 @@ import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
-import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest, untilDrawn } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async (): Promise<unknown[]> => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })), startReconciliation: vi.fn(), previewCsvImport: vi.fn(), importCsv: vi.fn(), autoReconcileImport: vi.fn(), saveBankAccount: vi.fn() } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async (): Promise<unknown[]> => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })), startReconciliation: vi.fn(), previewCsvImport: vi.fn(), importCsv: vi.fn(), autoReconcileImport: vi.fn(), saveBankAccount: vi.fn(), saveVersion: vi.fn() } }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [] }) }))
 vi.mock('../../lib/useShowcase', () => ({ useShowcaseStatus: () => ({ data: null }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
@@ -72,6 +72,26 @@ describe('the client account version history', () => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.listVersions, screen: createElement(HistoryTab, { matterId: 'm1' }),
       rows: [{ id: 'v1', matter_id: 'm1', label: 'Before exchange', created_at: '2026-03-05T10:00:00Z' }], row: 'Before exchange',
       empty: 'No saved versions yet.', toastError: toast.error, said: [reason], reason, reading: 'Version history' })
+  })
+
+  // The label is optional: a snapshot saved without one is called "Snapshot".
+  it.each([
+    ['nothing typed', '', 'Snapshot'],
+    ['spaces only', '   ', 'Snapshot'],
+    ['a label with spaces around it', '  Before exchange  ', 'Before exchange'],
+  ])('%s in the label box ("%s") saves the snapshot as "%s"', async (_what, typed, label) => {
+    api.caApi.listAuditLog.mockImplementation(async () => [])
+    api.caApi.listVersions.mockImplementation(async () => [])
+    api.caApi.saveVersion.mockImplementation(async () => ({ id: 'v1', matter_id: 'm1', label, created_at: '2026-03-05T10:00:00Z' }))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(HistoryTab, { matterId: 'm1' }))))
+    await untilDrawn(() => expect(document.body.textContent).toContain('No saved versions yet.'))
+    await enterValue(document.getElementById('ca-ver-label') as HTMLInputElement, typed)
+    await act(async () => buttonNamed('Save snapshot').click())
+    await untilDrawn(() => expect(toast.success).toHaveBeenCalledWith('Version saved'))
+    // The list is read again once the snapshot is stored.
+    await untilDrawn(() => expect(api.caApi.listVersions).toHaveBeenCalledTimes(2))
+    expect(api.caApi.saveVersion.mock.calls).toEqual([['m1', label]])
   })
 })
 
