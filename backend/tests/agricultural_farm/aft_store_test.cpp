@@ -62,8 +62,13 @@ TEST_F(Aft, TheSettingsReadAsStoredAndAStartSeedsOnlyWhatHasNoLiveRow) {
     EXPECT_EQ(text("SELECT updated_at FROM aft_settings").substr(0, 19), saved["updated_at"].get<std::string>().substr(0, 19));
     EXPECT_EQ(text("SELECT default_mode || ':' || quote(default_exports_path) || ':' || sync_version FROM aft_settings"),
               "full:NULL:1");
-    exec("UPDATE aft_settings SET default_mode = 'Full'");
-    EXPECT_EQ(ok("aft_get_settings")["default_mode"], "quick");
+    // A switch holding any number but 0 is on; a time that does not read is
+    // the time of reading, not a date long past.
+    exec("UPDATE aft_settings SET default_mode = 'Full', auto_attach_to_new_matters = 5, updated_at = 'not a time'");
+    const json odd = ok("aft_get_settings");
+    EXPECT_EQ(odd["default_mode"], "quick");
+    EXPECT_EQ(odd["auto_attach_to_new_matters"], true);
+    EXPECT_GE(odd["updated_at"].get<std::string>().substr(0, 19), saved["updated_at"].get<std::string>().substr(0, 19));
     s.erase("disclaimer_text");
     EXPECT_NE(fail("aft_save_settings", {{"settings", s}}).find("missing field `disclaimer_text`"), std::string::npos);
     EXPECT_EQ(text("SELECT default_mode FROM aft_settings"), "Full");

@@ -341,6 +341,7 @@ protected:
 };
 
 TEST_F(ItGifts, TheRegisterKeepsToTheSignedInProfile) {
+    EXPECT_EQ(ok("it_list_gifts", {{"profileId", "profile-a"}}), json::array());
     ok("it_add_gift", {{"entry", entry("g1", "profile-a", "2023-05-01", 2000)}});
     json answer = ok("it_add_gift", {{"entry", entry("g2", "profile-a", "2024-02-10", 1500)}});
     EXPECT_EQ(answer["created_at"], "x");  // answered as sent, stored with the time of storing
@@ -531,10 +532,19 @@ TEST_F(ItGifts, AnImportCopiesTheMattersGiftsInOneGo) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
     EXPECT_EQ(fail("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", "nope"}}),
               "Not found: Matter not found: nope");
+    exec("DROP TRIGGER second_fails");
+
+    // A stored estate that does not read is no source of gifts: the import
+    // says so in the reader's words rather than adding none as a success.
+    const std::string kept = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+    exec("UPDATE it_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
+    EXPECT_EQ(fail("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", id}}),
+              "A saved record could not be read: missing field `schema_version` at line 1 column 2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
+    exec("UPDATE it_matter_data SET data_json = ?2 WHERE matter_id = ?1", id, kept);
 
     // A deleted matter is no source, though its estate and gifts are still
     // stored.
-    exec("DROP TRIGGER second_fails");
     exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", id);
     EXPECT_EQ(fail("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", id}}),
               "Not found: Matter not found: " + id);
