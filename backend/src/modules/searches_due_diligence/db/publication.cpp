@@ -24,9 +24,9 @@ constexpr const char* kDocument = "SELECT data_json FROM sdd_matter_data WHERE m
 
 // A stored finding or search goes out as this tool's own record reader reads
 // it; an element that reader refuses is read for the texts it holds, so
-// nothing the searches record keeps drops out unseen.
-// Every findings element is a finding, one that is no object with none of its
-// texts: the readers still raise it (as "Finding").
+// nothing the searches record keeps drops out unseen. Every findings element
+// is a finding, one that is no object with none of its texts: the readers
+// still raise it (as "Finding").
 published::SearchFinding finding_of(const Json& e) {
     if (auto r = as_the_tool_reads<Finding>(e))
         return {r->id, r->search_key, r->title, r->description, std::string(json::enum_name(r->risk)),
