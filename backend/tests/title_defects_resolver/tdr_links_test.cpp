@@ -769,6 +769,52 @@ TEST_F(TdrLinks, EachSourceOffersItsEntryOnlyWhenItHoldsSomething) {
     EXPECT_EQ(fail("tdr_get_matter_context", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
 }
 
+// A requisition goes to the register as the requisitions tool reads it: a
+// status stored in its one-key form, or an item kept as an array, is raised
+// (or not) as the checklist shows it.
+TEST_F(TdrLinks, ARequisitionReachesTheRegisterAsTheRequisitionsToolReadsIt) {
+    struct Case {
+        const char* what;
+        json item;     // the user's own item as stored, over a standard one
+        json offered;  // [key, title, status] of each item carried
+    };
+    const std::vector<Case> cases = {
+        {"a one-key raised status, unflagged",
+         {{"status", {{"raised", nullptr}}}, {"raised", false}},
+         {{"custom_1", "Confirm the boundary", "raised"}}},
+        {"a one-key answered status, flagged",
+         {{"status", {{"answered", nullptr}}}, {"raised", true}},
+         {{"custom_1", "Confirm the boundary", "answered"}}},
+        {"a one-key pending status, unflagged", {{"status", {{"pending", nullptr}}}, {"raised", false}}, json::array()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = new_matter("Purchase", "KB-0013");
+        store_requisitions(id, {{{"text", "Confirm the boundary"}, {"status", "pending"}, {"raised", false}}});
+        json doc = json::parse(*text("SELECT data_json FROM rot_matter_data WHERE matter_id = ?1", id));
+        for (auto& i : doc["checklist_items"])
+            if (i["key"] == "custom_1") i.update(c.item);
+        exec("UPDATE rot_matter_data SET data_json = ?1 WHERE matter_id = ?2", doc.dump(), id);
+        json carried = json::array();
+        for (const auto& e : ok("tdr_get_matter_context", {{"matterId", id}}))
+            for (const auto& i : e["checklist_items"]) carried.push_back({i["item_key"], i["title"], i["status"]});
+        EXPECT_EQ(carried, c.offered);
+    }
+    // The array form of an item, in its record's order.
+    const std::string id = new_matter("Purchase", "KB-0014");
+    store_requisitions(id, {{{"text", "Confirm the boundary"}, {"status", "pending"}, {"raised", false}}});
+    json doc = json::parse(*text("SELECT data_json FROM rot_matter_data WHERE matter_id = ?1", id));
+    doc["checklist_items"].push_back({"custom_9", "title", "Kept as an array", {{"raised", nullptr}}, nullptr, nullptr,
+                                      json::array(), "high", true, false});
+    exec("UPDATE rot_matter_data SET data_json = ?1 WHERE matter_id = ?2", doc.dump(), id);
+    EXPECT_EQ(ok("rot_get_detail", {{"matterId", id}})["checklist_items"].back()["status"], "raised");
+    json context = ok("tdr_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(context.size(), 1u);
+    ASSERT_EQ(context[0]["checklist_items"].size(), 1u);
+    EXPECT_EQ(context[0]["checklist_items"][0],
+              json({{"item_key", "custom_9"}, {"title", "Kept as an array"}, {"status", "raised"}, {"section", "title"}}));
+}
+
 // The import a card sends back is read by its record's rules before anything
 // is applied: the first missing key in declaration order, the first wrong
 // value in key order, the array form of thirteen, and an empty text kept.

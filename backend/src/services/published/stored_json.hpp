@@ -12,6 +12,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "json/json.hpp"
 #include "services/published/dated_facts.hpp"
 
 namespace tb::published::stored {
@@ -39,6 +40,17 @@ template <class F>
 Result<DatedFacts> dated_facts_from(db::Connection& c, std::string_view sql, const std::string& matter_id, F of) {
     TB_TRY(auto facts, from_document<DatedFacts>(c, sql, matter_id, of));
     return facts ? std::move(*facts) : DatedFacts{};
+}
+
+// A stored element read by its owner's own record reader, so an enum kept in
+// its one-key form ({"raised":null}) or a record kept as an array reaches the
+// other tools under the names the owner's workspace shows; none when that
+// reader refuses it (the caller then reads the texts it holds).
+template <class Record>
+std::optional<Record> as_the_tool_reads(const Json& e) {
+    auto read = json::from_value<Record>(e);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.value());
 }
 
 // The member `key` of an object (null when `v` is no object or lacks it).

@@ -13,6 +13,7 @@ namespace tb::rot {
 
 namespace {
 
+using published::stored::as_the_tool_reads;
 using published::stored::Json;
 using published::stored::member;
 using published::stored::member_texts;
@@ -57,6 +58,18 @@ void raise_in(RotMatterDetail& d, const published::RaisedRequisition& r) {
     }
 }
 
+// A checklist element goes out as this tool reads it, so an item whose status
+// is stored in its one-key form ({"raised":null}) or kept as an array is
+// raised (or not) for the other tools as the checklist shows it; one the tool
+// cannot read goes with the texts it holds.
+published::RequisitionItem item_of(const Json& e) {
+    if (auto r = as_the_tool_reads<RotChecklistItem>(e))
+        return {r->key, r->section, r->text, std::string(json::enum_name(r->status)), r->reply_text, r->raised};
+    const Json& raised = member(e, "raised");
+    return {text(e, "key"), text(e, "section"), text(e, "text"), text(e, "status"), text(e, "reply_text"),
+            raised.is_boolean() && raised.get<bool>()};
+}
+
 }  // namespace
 
 Result<published::RequisitionFacts> requisition_facts_of(std::string_view stored_text_in) {
@@ -76,11 +89,7 @@ Result<published::RequisitionFacts> requisition_facts_of(std::string_view stored
     f.completion_date = published::stored::text_at(doc, "/meta/deadlines/completion_date");
     const Json& items = member(doc, "checklist_items");
     if (items.is_array())
-        for (const auto& i : items) {
-            const Json& raised = member(i, "raised");
-            f.items.push_back({text(i, "key"), text(i, "section"), text(i, "text"), text(i, "status"),
-                               text(i, "reply_text"), raised.is_boolean() && raised.get<bool>()});
-        }
+        for (const auto& i : items) f.items.push_back(item_of(i));
     return f;
 }
 

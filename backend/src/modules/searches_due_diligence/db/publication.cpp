@@ -13,6 +13,7 @@ namespace tb::sdd {
 
 namespace {
 
+using published::stored::as_the_tool_reads;
 using published::stored::Json;
 using published::stored::member;
 using published::stored::text;
@@ -22,19 +23,10 @@ constexpr const char* kWhat = "searches document";
 constexpr const char* kDocument = "SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL";
 
 // A stored finding or search goes out as this tool's own record reader reads
-// it, so an enum stored in its one-key form ({"red":null}, {"reviewed":null})
-// or a record kept as an array reaches the other tools under the names the
-// workspace shows. An element that reader refuses is read for the texts it
-// holds, so nothing the searches record keeps drops out unseen.
-template <class Record>
-std::optional<Record> as_the_tool_reads(const Json& e) {
-    auto read = json::from_value<Record>(e);
-    if (!read.ok()) return std::nullopt;
-    return std::move(read.value());
-}
-
-// Every findings element is a finding, one that is no object with none of its
-// texts: the readers still raise it (as "Finding").
+// it; an element that reader refuses is read for the texts it holds, so
+// nothing the searches record keeps drops out unseen. Every findings element
+// is a finding, one that is no object with none of its texts: the readers
+// still raise it (as "Finding").
 published::SearchFinding finding_of(const Json& e) {
     if (auto r = as_the_tool_reads<Finding>(e))
         return {r->id, r->search_key, r->title, r->description, std::string(json::enum_name(r->risk)),
