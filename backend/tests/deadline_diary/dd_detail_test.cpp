@@ -615,6 +615,12 @@ TEST_F(DiaryDetail, TheSettingsRowIsMadeByTheFirstSaveAndStampedByEach) {
     EXPECT_EQ(read["default_reminder_offsets"], json({7, 3, 1}));
     EXPECT_EQ(read["default_exports_path"], nullptr);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_settings"), 0);
+    // A second reading is a default of its own, stamped when it was read.
+    json again = ok("dd_get_settings");
+    EXPECT_NE(again["updated_at"], read["updated_at"]);
+    again["updated_at"] = read["updated_at"];
+    EXPECT_EQ(again, read);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_settings"), 0);
 
     const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
     read["updated_at"] = "2019-05-01T08:00:00Z";

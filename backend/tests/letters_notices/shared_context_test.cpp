@@ -436,9 +436,15 @@ TEST(LettersExports, SingleFileErrorsAndCopies) {
              {docx, std::string((dir.path() / "gone.pdf").string()), "pdf",
               "Validation error: Export file is missing on disk. Regenerate the letter."},
              {docx, std::string(""), "pdf", "Validation error: Export file is missing on disk. Regenerate the letter."}}) {
-        auto r = tb::docgen::export_single_file(places, c.docx, c.pdf, c.format, std::nullopt);
-        ASSERT_FALSE(r.ok()) << c.format;
-        EXPECT_EQ(r.error().message(), c.error);
+        // A refusal is the same whether or not a place to copy to was
+        // given, and that place is left as it was: no folder made for it.
+        const fs::path unmade = dir.path() / "unmade";
+        for (const auto& output : {std::optional<std::string>(), std::optional((unmade / "x" / "copy").string())}) {
+            auto r = tb::docgen::export_single_file(places, c.docx, c.pdf, c.format, output);
+            ASSERT_FALSE(r.ok()) << c.format;
+            EXPECT_EQ(r.error().message(), c.error) << output.value_or("no output path");
+            EXPECT_FALSE(fs::exists(unmade)) << c.format;
+        }
     }
     auto stay = tb::docgen::export_single_file(places, docx, std::nullopt, "docx", std::string());
     ASSERT_TRUE(stay.ok());
