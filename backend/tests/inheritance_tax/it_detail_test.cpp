@@ -132,6 +132,7 @@ TEST_F(ItDetail, TwoSavesGiveVersionTwoAndTheMirrorHoldsTheStoredText) {
     const std::string id = make_matter();
     json d = get_detail(id);
     EXPECT_EQ(row_version(id), 1);  // stored by the first read
+    const std::string created = text("SELECT created_at FROM it_matter_data WHERE matter_id = '" + id + "'");
     const std::int64_t before = matter_version(id);
     d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
     d["assets"].push_back(asset("c1", 500000));
@@ -139,6 +140,7 @@ TEST_F(ItDetail, TwoSavesGiveVersionTwoAndTheMirrorHoldsTheStoredText) {
     exec("UPDATE it_matter_data SET sync_status = 'synced' WHERE matter_id = ?1", id);
     saved = save_detail(saved);
     EXPECT_EQ(row_version(id), 3);
+    EXPECT_EQ(text("SELECT created_at FROM it_matter_data WHERE matter_id = '" + id + "'"), created);
     EXPECT_EQ(text("SELECT sync_status FROM it_matter_data WHERE matter_id = '" + id + "'"), "local");
     EXPECT_EQ(matter_version(id), before + 2);
     EXPECT_EQ(saved["calculation"]["gross_estate"], 500000.0);
@@ -247,6 +249,47 @@ TEST_F(ItDetail, VersionsSnapshotTheStoredDocumentAndRestoreIt) {
     EXPECT_EQ(fail("it_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
     // A matter that does not exist has no versions to list.
     EXPECT_EQ(ok("it_list_versions", {{"matterId", "nope"}}), json::array());
+}
+
+// An estate never stored is snapshotted as the document a new one would be,
+// drawn afresh for each version and never stored; restoring it later stores
+// the snapshot as taken, its stamps and its missing calculation kept, as
+// many times as it is asked for.
+TEST_F(ItDetail, AVersionOfAnEstateNeverStoredIsANewDocumentRestoredAsTaken) {
+    const std::string id = make_matter();
+    const json first = ok("it_save_version", {{"matterId", id}, {"label", "One"}});
+    const json second = ok("it_save_version", {{"matterId", id}, {"label", "Two"}});
+    EXPECT_EQ(stored_rows(id), 0);
+    const json a = json::parse(first["snapshot_json"].get<std::string>());
+    const json b = json::parse(second["snapshot_json"].get<std::string>());
+    EXPECT_EQ(a["matter_id"], id);
+    EXPECT_EQ(a["checklist"].size(), 14u);
+    EXPECT_EQ(a["calculation"], nullptr);
+    EXPECT_EQ(a["created_at"], a["updated_at"]);
+    EXPECT_NE(a["scenarios"][0]["id"], b["scenarios"][0]["id"]);
+    EXPECT_NE(a["created_at"], b["created_at"]);
+    // The version's time is the column's text, not the document's form.
+    const std::string column = text("SELECT created_at FROM it_versions WHERE id = '" +
+                                    first["id"].get<std::string>() + "'");
+    EXPECT_EQ(first["created_at"], column);
+    EXPECT_EQ(column.substr(column.size() - 6), "+00:00");
+    EXPECT_EQ(a["created_at"].get<std::string>().back(), 'Z');
+
+    json d = get_detail(id);
+    d["assets"].push_back(asset("c1", 500000));
+    EXPECT_NE(save_detail(d)["calculation"], nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const json restored = ok("it_restore_version", {{"versionId", first["id"]}});
+        for (const json& doc : {restored, stored(id)}) {
+            EXPECT_EQ(doc["calculation"], nullptr);
+            EXPECT_EQ(doc["created_at"], a["created_at"]);
+            EXPECT_EQ(doc["updated_at"], a["updated_at"]);
+            EXPECT_EQ(doc["scenarios"], a["scenarios"]);
+            EXPECT_EQ(doc["assets"], json::array());
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_versions WHERE matter_id = '" + id + "'"), 2);
 }
 
 // A saved version's heading is read by the live document's rules: its array
