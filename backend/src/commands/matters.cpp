@@ -112,8 +112,9 @@ Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
     return r;
 }
 
-// Key dates are checked here, where a caller types them; the intake and the
-// imports hand on what they hold, and the stored texts read leniently.
+// Key dates are checked here, where a caller types them, as the intake's
+// finalising, its hub fill and the web intake import check what they carry;
+// texts already stored still read leniently.
 Result<Matter> update_matter(AppState& state, matter::UpdateMatterInput input) {
     if (input.key_dates) TB_TRY_VOID(repo::check_key_dates(*input.key_dates));
     TB_TRY(auto db, state.lock_db());

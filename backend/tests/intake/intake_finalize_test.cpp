@@ -246,6 +246,12 @@ TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {
              d["meta"]["template_id"] = "remortgage_transfer";
          }, "Validation error: Unknown template"},
         {"no profile", [](json& d) { d["profile_id"] = ""; }, "Validation error: Profile id is required"},
+        {"a completion that is no day", [](json& d) { d["dates"]["completion"] = "next Tuesday"; },
+         "Validation error: Completion date must be a date (YYYY-MM-DD)"},
+        {"an instruction date with a time", [](json& d) { d["dates"]["instruction_date"] = "2026-01-05T09:00"; },
+         "Validation error: Instruction date must be a date (YYYY-MM-DD)"},
+        {"a date the wizard never sets", [](json& d) { d["dates"]["stamp_duty_due"] = "2026-02-30"; },
+         "Validation error: Stamp duty due date must be a date (YYYY-MM-DD)"},
     };
     for (const auto& c : cases) {
         json d = complete_intake();
@@ -254,6 +260,32 @@ TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), matters_before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM intake_matter_data"), 0);
+}
+
+// A draft stored with a date that is no day (drafts keep what was typed, and
+// an older one may hold such a text) is refused naming the date; the draft
+// stays open as it was, and once the date is mended it finalises.
+TEST_F(Finalize, ADraftWhoseDateIsNoDayIsRefusedAndKeptToMend) {
+    json d = complete_intake();
+    d["dates"]["completion"] = "next Tuesday";
+    d = ok("intake_save_draft", {{"detail", d}});
+    const std::string draft_id = d["draft_id"];
+    const std::string written = "SELECT (SELECT COUNT(*) FROM matters) || '|' || (SELECT COUNT(*) FROM matter_activity) "
+                                "|| '|' || (SELECT COUNT(*) FROM intake_matter_data) || '|' || "
+                                "(SELECT group_concat(status || ':' || data_json) FROM intake_drafts)";
+    const std::string before = text(written);
+    EXPECT_EQ(fail("intake_finalize", {{"detail", d}, {"duplicateAcknowledged", true}}),
+              "Validation error: Completion date must be a date (YYYY-MM-DD)");
+    EXPECT_EQ(text(written), before);
+    const json kept = ok("intake_get_draft", {{"draftId", draft_id}});
+    EXPECT_EQ(kept["dates"]["completion"], "next Tuesday");
+    EXPECT_EQ(kept["meta"]["status"], d["meta"]["status"]);
+    EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}).size(), 1u);
+
+    json mended = kept;
+    mended["dates"]["completion"] = "2026-03-06";
+    const std::string id = finalize(mended)["matter_id"];
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["key_dates"]["completion"], "2026-03-06");
 }
 
 TEST_F(Finalize, StrongDuplicateNeedsAcknowledgementAndSameIntakeTwiceOpensOneMatter) {

@@ -278,6 +278,59 @@ TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     EXPECT_EQ(none, json::parse(R"({"matter_id":"no-such-matter","synced":false,"keys_updated":[],"fields_touched":0})"));
 }
 
+// A key date the hub would take from the intake that is no calendar day
+// refuses the fill as a save refuses it, naming the date, with nothing of the
+// matter written (the hub autofill, which fills from the intake first, with
+// it). A date the hub keeps its own, or never takes, is no reason to refuse,
+// nor is a text the matter itself already held.
+TEST_F(Hub, AnIntakeDateThatIsNoDayIsNeverTakenIntoTheHub) {
+    cloud_sync_on();
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* value;  // the intake's date
+        json held;          // the matter's own key dates, as an older version stored them
+        std::string error;  // empty: the fill goes on without the date
+    } cases[] = {
+        {"a completion in words", "completion", "next Tuesday", json::object(),
+         "Validation error: Completion date must be a date (YYYY-MM-DD)"},
+        {"an instruction date unpadded", "instruction_date", "2026-1-5", json::object(),
+         "Validation error: Instruction date must be a date (YYYY-MM-DD)"},
+        {"a contract date to follow", "contract_signed", "TBC", json::object(),
+         "Validation error: Contract signed date must be a date (YYYY-MM-DD)"},
+        {"requisitions due on no day", "requisitions_due", "2026-02-30", json::object(),
+         "Validation error: Requisitions due date must be a date (YYYY-MM-DD)"},
+        {"the hub has its own completion", "completion", "next Tuesday", {{"completion", "2026-04-01"}}, ""},
+        {"the hub holds an old text of its own", "completion", "next Tuesday", {{"completion", "31/03/2027"}}, ""},
+        {"a date the hub never takes", "stamp_duty_due", "next Tuesday", json::object(), ""},
+    };
+    const std::string written = "SELECT (SELECT COUNT(*) FROM matter_activity) || '|' || (SELECT COUNT(*) FROM sync_outbox)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = ok("create_matter", {{"input", {{"title", "Purchase"}, {"profile_id", "profile-master"},
+                                                              {"matter_type", "residential_purchase"}}}})["id"];
+        exec("UPDATE matters SET key_dates_json = ?1 WHERE id = ?2", c.held.dump(), id);
+        json d = complete_intake();
+        d["matter_id"] = id;
+        d["draft_id"] = nullptr;
+        d["dates"][c.key] = c.value;
+        ok("intake_save_detail", {{"detail", d}});
+        const json before = ok("get_matter", {{"id", id}});
+        const std::string rows_before = text(written);
+        if (!c.error.empty()) {
+            EXPECT_EQ(fail("intake_propagate_to_hub", {{"matterId", id}}), c.error);
+            EXPECT_EQ(fail("matter_apply_hub_autofill", {{"matterId", id}}), c.error);
+            EXPECT_EQ(ok("get_matter", {{"id", id}}), before);
+            EXPECT_EQ(text(written), rows_before);
+            continue;
+        }
+        EXPECT_EQ(ok("intake_propagate_to_hub", {{"matterId", id}})["synced"], true);
+        const json dates = ok("get_matter", {{"id", id}})["key_dates"];
+        EXPECT_EQ(dates[c.key], c.held.contains(c.key) ? c.held[c.key] : json(nullptr));
+        EXPECT_EQ(dates["instruction_date"], "2026-01-05") << "the intake's other dates still travel";
+    }
+}
+
 // The fee estimate crosses only as an amount above zero, and only over a hub
 // estimate that is none or not above zero: an intake's 0 satisfies the
 // evaluation but is no estimate to give the hub.

@@ -31,7 +31,7 @@ const char* kFullPack = R"({
   "client_phone": "087 123 4567", "client_address": "2 Quay St, Galway",
   "property_address": "14 Ashgrove Terrace, Rathfarnham", "purchase_price": 485000.5,
   "matter_type": "residential_sale", "vendor_name": "B. Hartigan", "vendor_solicitor": "Hartigan & Co",
-  "lender": "AIB", "notes": "Wants to close before summer.", "target_completion": "2026-07-01 ",
+  "lender": "AIB", "notes": "Wants to close before summer.", "target_completion": "2026-07-01",
   "folio": " DN12345F ", "client_type": "company"
 })";
 
@@ -57,7 +57,7 @@ TEST_F(WebIntake, APackFromAPathOrFromBytesBecomesAMatter) {
         EXPECT_EQ(p["client_type"], "individual") << "a member the pack format lacks changes nothing";
         EXPECT_EQ(p["case_summary"], "Wants to close before summer.");
         EXPECT_EQ(m["key_dates"]["instruction_date"], today);
-        EXPECT_EQ(m["key_dates"]["completion"], "2026-07-01 ");
+        EXPECT_EQ(m["key_dates"]["completion"], "2026-07-01");
         EXPECT_EQ(m["internal_notes"], "Imported from web intake pack.\n\nWants to close before summer.");
         EXPECT_EQ(ok("get_matter", {{"id", m["id"]}}), m);
     }
@@ -126,6 +126,27 @@ TEST_F(WebIntake, ABadPackIsRefusedAndNothingIsStored) {
         EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << c.args.dump() << "\n  answered: " << error;
     }
     EXPECT_EQ(matters(), before);
+}
+
+// A target completion that is no calendar day refuses the pack whole, in the
+// words a save of the matter would use: no matter, no activity, no change
+// row. A blank one is no date and is left out, as before.
+TEST_F(WebIntake, ACompletionThatIsNoDayRefusesThePackWhole) {
+    sign_in_master();
+    cloud_sync_on();
+    const std::string written = "SELECT (SELECT COUNT(*) FROM matters) || '|' || (SELECT COUNT(*) FROM matter_activity) "
+                                "|| '|' || (SELECT COUNT(*) FROM sync_outbox)";
+    const std::string before = text(written);
+    for (const char* completion : {"next Tuesday", "2026-07-01 ", " 2026-07-01", "2026-02-30", "01/07/2026",
+                                   "2026-07-01T12:00:00Z"}) {
+        const json pack = {{"format", "qbr_web_intake_v1"}, {"client_name", "Ann Lee"}, {"target_completion", completion}};
+        EXPECT_EQ(fail("import_web_intake_pack", from_bytes(pack.dump())),
+                  "Validation error: Completion date must be a date (YYYY-MM-DD)")
+            << completion;
+    }
+    EXPECT_EQ(text(written), before);
+    EXPECT_EQ(ok("import_web_intake_pack", from_bytes(R"({"target_completion":"2028-02-29"})"))["key_dates"]["completion"],
+              "2028-02-29");
 }
 
 TEST_F(WebIntake, ASolicitorImportsOnlyForThemselves) {

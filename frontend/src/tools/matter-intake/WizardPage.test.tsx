@@ -12,11 +12,12 @@ import { buttonNamed, mountEachTest, untilDrawn } from '../../lib/testRoot'
 import type { DuplicateCandidate, IntakeDetail, IntakeEvaluation } from './api'
 import WizardPage, { ReviewStep } from './WizardPage'
 
-const intakeApi = vi.hoisted(() => ({ getDraft: vi.fn(), saveDraft: vi.fn(), listTemplates: vi.fn(), evaluate: vi.fn(), checkDuplicates: vi.fn() }))
+const intakeApi = vi.hoisted(() => ({ getDraft: vi.fn(), saveDraft: vi.fn(), listTemplates: vi.fn(), evaluate: vi.fn(), checkDuplicates: vi.fn(), finalize: vi.fn() }))
 vi.mock('./api', () => intakeApi)
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1' } }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
-vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn() }) }))
+const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
+vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), toasts) }))
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -100,5 +101,50 @@ describe('the intake review risk assessment', () => {
     await act(async () => again.click())
     await untilDrawn(() => expect(riskCard()?.textContent).toContain('(10/100)'))
     expect(failedLine()).toBeNull()
+  })
+})
+
+// A draft may hold a date that is no day (an older one kept "next Tuesday"):
+// the dates step says so with a way to clear it, since the date field shows
+// only a day, and finalising refuses it in the back end's words.
+describe('an intake date that is no day', () => {
+  const wizard = (draft: IntakeDetail) => {
+    intakeApi.getDraft.mockResolvedValue(draft)
+    intakeApi.listTemplates.mockResolvedValue([])
+    intakeApi.saveDraft.mockReset()
+    intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
+    intakeApi.checkDuplicates.mockResolvedValue([])
+    intakeApi.evaluate.mockReset()
+    intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    return act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+        <Routes><Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} /></Routes>
+      </MemoryRouter></QueryClientProvider>,
+    ))
+  }
+  const dated = (step: string, completion: string) => ({
+    ...onReview, meta: { ...onReview.meta, current_step: step, finalize_acknowledged: true }, dates: { instruction_date: '2026-01-05', completion },
+  } as unknown as IntakeDetail)
+
+  it.each([['next Tuesday'], ['2026-07-01 '], ['2026-02-30']])('the dates step shows %j and clears it', async (completion) => {
+    await wizard(dated('dates', completion))
+    const note = () => host.querySelector('#intake-completion-date-no-day')
+    await untilDrawn(() => expect(note()).not.toBeNull())
+    expect(note()!.textContent).toBe(`Target completion is kept as “${completion}”, which is no date; the matter cannot be opened with it. Clear it, then choose the day.`)
+    expect(host.querySelector('#intake-instruction-date-no-day')).toBeNull()
+    await act(async () => note()!.querySelector('button')!.click())
+    await untilDrawn(() => expect(note()).toBeNull())
+    await untilDrawn(() => expect(intakeApi.saveDraft).toHaveBeenCalled())
+    expect(intakeApi.saveDraft.mock.lastCall![0].dates).toEqual({ instruction_date: '2026-01-05', completion: null })
+  })
+
+  it('finalising shows the refusal in words', async () => {
+    intakeApi.finalize.mockRejectedValue('Validation error: Completion date must be a date (YYYY-MM-DD)')
+    toasts.error.mockReset()
+    await wizard(dated('review', 'next Tuesday'))
+    await untilDrawn(() => expect(buttonNamed('Finalize matter')).toBeTruthy())
+    await act(async () => buttonNamed('Finalize matter').click())
+    await untilDrawn(() => expect(toasts.error).toHaveBeenCalledWith('Completion date must be a date (YYYY-MM-DD)'))
   })
 })

@@ -14,6 +14,7 @@ import { MoneyField } from '../../components/ui/moneyField'
 import { PageSkeleton } from '../../components/common'
 import { ReadFailedLine } from '../../components/StatusReadFailed'
 import { cn } from '../../lib/cn'
+import { dateFieldValue } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { useAutosave } from '../../lib/useAutosave'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
@@ -235,6 +236,21 @@ function TextField({ id, label, value, onChange, placeholder, type = 'text' }: {
   return <Field id={id} label={label}>{type === 'date' ? <DateInput id={id} value={value ?? ''} onChange={(e) => onChange(e.target.value)} /> : <Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />}</Field>
 }
 
+/**
+ * A draft date that is no day written "%Y-%m-%d" (an older draft may hold
+ * "next Tuesday"): finalising refuses it, and the field, which shows only a
+ * day, cannot show it or be cleared of it, so it is shown here with a way out.
+ */
+function NoDayNote({ id, label, value, onClear }: { id: string; label: string; value: string | null | undefined; onClear: () => void }) {
+  if (!value || dateFieldValue(value) === value) return null
+  return (
+    <p id={id} role="alert" className="mt-1 text-sm text-destructive">
+      {label} is kept as “{value}”, which is no date; the matter cannot be opened with it.{' '}
+      <button type="button" className="underline" onClick={onClear}>Clear it</button>, then choose the day.
+    </p>
+  )
+}
+
 function Check({ id, label, checked, onChange }: { id: string; label: string; checked: boolean; onChange: (v: boolean) => void }) {
   return (
     <label htmlFor={id} className="flex items-center gap-2 text-sm">
@@ -379,8 +395,14 @@ function StepBody(p: StepProps) {
       const setD = (patch: Partial<IntakeDetail['dates']>) => edit((x) => ({ ...x, dates: { ...x.dates, ...patch } }))
       return (
         <div className="grid gap-4 sm:grid-cols-2">
-          <TextField id="intake-instruction-date" type="date" label="Instruction date" value={d.dates.instruction_date} onChange={(v) => setD({ instruction_date: optionalText(v) })} />
-          <TextField id="intake-completion-date" type="date" label="Target completion" value={d.dates.completion} onChange={(v) => setD({ completion: optionalText(v) })} />
+          <div>
+            <TextField id="intake-instruction-date" type="date" label="Instruction date" value={d.dates.instruction_date} onChange={(v) => setD({ instruction_date: optionalText(v) })} />
+            <NoDayNote id="intake-instruction-date-no-day" label="Instruction date" value={d.dates.instruction_date} onClear={() => setD({ instruction_date: null })} />
+          </div>
+          <div>
+            <TextField id="intake-completion-date" type="date" label="Target completion" value={d.dates.completion} onChange={(v) => setD({ completion: optionalText(v) })} />
+            <NoDayNote id="intake-completion-date-no-day" label="Target completion" value={d.dates.completion} onClear={() => setD({ completion: null })} />
+          </div>
         </div>
       )
     }

@@ -89,6 +89,10 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
                                             : evaluation.missing_required_fields.front();
                 return AppError::validation("Cannot finalize: " + why);
             }
+            // A draft keeps its dates as typed (an older one may hold "next
+            // Tuesday"); the matter takes them only as days, and the refusal
+            // names the date so the draft can be mended and finalised again.
+            TB_TRY_VOID(repo::check_key_dates(detail.dates));
             if (!duplicate_acknowledged) {
                 TB_TRY(auto dups, check_intake_duplicates(c, detail));
                 if (!dups.empty() && dups.front().similarity_score >= kBlockingDuplicateScore)

@@ -55,10 +55,18 @@ HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d) {
     fill(cp.client_address, from.client_address, "client_address");
     fill(cp.vendor_solicitor, from.vendor_solicitor, "vendor_solicitor");
     fill_amount(cp.fee_estimate_eur, from.fee_estimate_eur, "fee_estimate");
-    fill(dates.instruction_date, d.dates.instruction_date, "instruction_date");
-    fill(dates.completion, d.dates.completion, "completion_date");
-    fill(dates.contract_signed, d.dates.contract_signed, "contract_date");
-    fill(dates.requisitions_due, d.dates.requisitions_due, "requisitions_due");
+    // A date taken is noted apart: only what the intake gives is checked, never
+    // a text the matter already held.
+    auto fill_date = [&](std::optional<std::string> matter::KeyDates::*date, const char* key) {
+        if (fill_optional_if_blank(dates.*date, d.dates.*date)) {
+            out.taken_dates.*date = d.dates.*date;
+            out.keys.push_back(key);
+        }
+    };
+    fill_date(&matter::KeyDates::instruction_date, "instruction_date");
+    fill_date(&matter::KeyDates::completion, "completion_date");
+    fill_date(&matter::KeyDates::contract_signed, "contract_date");
+    fill_date(&matter::KeyDates::requisitions_due, "requisitions_due");
     if (!d.clients.empty()) fill(client_name, d.clients.front().display_name, "client_name");
 
     // The whole records go back, so nothing else of the matter moves.
@@ -76,6 +84,7 @@ Result<IntakeHubSyncResult> propagate_intake_to_hub(db::Connection& c, const std
         TB_TRY(matter::Matter m, repo::read_matter(conn, matter_id));
         HubFill fill = hub_fill_from_intake(m, intake.value());
         if (!fill.keys.empty()) {
+            TB_TRY_VOID(repo::check_key_dates(fill.taken_dates));
             TB_TRY(matter::Matter updated, repo::update_matter_record(conn, fill.update));
             TB_TRY_VOID(record_change(
                 conn, ChangeRecord{"matter", updated.id, "update", json::to_text_sorted(updated)}, sink));

@@ -71,6 +71,9 @@ Result<PlannedMatter> plan_matter(std::string_view pack_text, const std::string&
     plan.key_dates.instruction_date = today;
     if (pack.target_completion && !text::is_blank_text(*pack.target_completion))
         plan.key_dates.completion = pack.target_completion;
+    // A completion the form let through as free text is refused as a save
+    // refuses it, before the matter is made: no matter stands half imported.
+    TB_TRY_VOID(repo::check_key_dates(plan.key_dates));
 
     if (pack.notes) plan.internal_notes = "Imported from web intake pack.\n\n" + *pack.notes;
     return plan;

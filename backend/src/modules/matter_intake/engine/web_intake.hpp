@@ -25,7 +25,8 @@ struct PlannedMatter {
 // Reads the pack text (UTF-8) and plans its matter for `profile_id`;
 // `today` is the UTC date the matter is instructed on ("%Y-%m-%d").
 // Validation "Invalid intake JSON: <reason>", "Unsupported intake format
-// '<format>'. Expected qbr_web_intake_v1."
+// '<format>'. Expected qbr_web_intake_v1.", "Completion date must be a date
+// (YYYY-MM-DD)" (a target completion that is no calendar day).
 Result<PlannedMatter> plan_matter(std::string_view pack_text, const std::string& profile_id, const std::string& today);
 
 // Creates and completes the planned matter; the caller holds the writer and
