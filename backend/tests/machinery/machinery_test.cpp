@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "services/app_state.hpp"
@@ -84,6 +86,44 @@ TEST_F(Machinery, PipelineBoardColumnsTypesAndOrder) {
     EXPECT_EQ(a.json.compare(m, 6, "{\"id\":"), 0);
     EXPECT_NE(a.json.find("\"reference\":", m), std::string::npos);
     EXPECT_LT(a.json.find("\"reference\":", m), a.json.find("\"title\":", m));
+}
+
+// Every stage lands in its own column and every matter type is on or off the
+// board, an active file of each: a slip in either table moves or drops a file
+// the firm expects to see.
+TEST_F(Machinery, EachStageHasItsColumnAndOnlyConveyancingTypesAreOnTheBoard) {
+    struct Case {
+        std::string type, stage;
+        std::optional<std::string> column;  // none: not on the board
+    };
+    const std::vector<Case> cases = {
+        {"residential_purchase", "instruction", "instructed"},
+        {"residential_sale", "contract", "exchanged"},
+        {"purchase_and_sale", "requisitions", "exchanged"},
+        {"remortgage_transfer", "completion", "completion"},
+        {"probate_estate_sale", "post_completion", "closed"},
+        {"commercial_property", "closed", "closed"},
+        {"probate_administration", "completion", std::nullopt},
+        {"will_estate_planning", "instruction", std::nullopt},
+        {"litigation_general", "contract", std::nullopt},
+        {"family_law", "requisitions", std::nullopt},
+        {"other", "closed", std::nullopt},
+    };
+    std::map<std::string, const Case*> by_id;
+    for (const auto& c : cases)
+        by_id[matter(c.type + " at " + c.stage, c.type, c.stage, "2026-01-01T00:00:00.000+00:00")] = &c;
+
+    const json board = ok("pipeline_get_conveyancing", json::object());
+    std::map<std::string, std::string> placed;
+    for (const auto& col : board["columns"])
+        for (const auto& m : col["matters"]) placed[m["id"].get<std::string>()] = col["key"].get<std::string>();
+    int on_board = 0;
+    for (const auto& [id, c] : by_id) {
+        SCOPED_TRACE(c->type + " at " + c->stage);
+        if (c->column) ++on_board;
+        EXPECT_EQ(placed.contains(id) ? std::optional(placed[id]) : std::nullopt, c->column);
+    }
+    EXPECT_EQ(board["total_count"], on_board);
 }
 
 // A card names the client as the client register has it while the client is

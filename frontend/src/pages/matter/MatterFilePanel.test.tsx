@@ -139,3 +139,21 @@ describe('the file panel', () => {
     }
   })
 })
+
+// A shut essentials section opens again when the file loses an essential (a
+// price cleared elsewhere) or the page is reopened from the new-matter flow;
+// the user may then shut it.
+describe('the essentials section', () => {
+  const complete: Case = { ...cases[0], attached: [], dates: {} }
+  it.each([
+    { what: 'when the price is cleared', then: { ...complete, profile: { folios: [], property_address: '4 Quay Street, Galway' } } },
+    { what: 'when the file is opened with setup', then: { ...complete, setup: true } },
+  ])('opens again $what', async ({ then }) => {
+    await render(complete, vi.fn())
+    expect(document.getElementById('fe-price')).toBeNull()
+    await render(then, vi.fn())
+    expect(document.getElementById('fe-price')).not.toBeNull()
+    await act(async () => buttonNamed('Hide').click())
+    expect(document.getElementById('fe-price')).toBeNull()
+  })
+})
