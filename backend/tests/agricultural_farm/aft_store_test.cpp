@@ -936,10 +936,11 @@ TEST_F(Aft, TheCommandsTakeTheirArgumentsUnderTheirOwnKeysInOrder) {
 // address still offers itself; the searches offer themselves with an address
 // and no finding, not with neither, nor when they do not read as their own
 // tool reads them (a required fact missing, or held only in the shared tool
-// record), and do when kept as the array of their values; the requisitions offer nothing without a raised item whatever their property
-// holds; the contract is read below its "data" member when it has one, else
-// from the top, keeps only folio numbers that are texts, is offered even when
-// it holds none of the keys, and not when it does not read.
+// record), and do when kept as the array of their values; the requisitions
+// offer nothing without a raised item whatever their property holds; the
+// contract is read below its "data" member when it has one, else from the
+// top, keeps only folio numbers that are texts, is offered even when it
+// holds none of the keys, and not when it does not read.
 TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
     const json empty_list = json::array();
     // The requisitions of a matter with a property and no item raised yet.
