@@ -848,7 +848,12 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
         if (i["item_key"] == "reg_folio_match") {
             EXPECT_EQ(i["status"], "clear");
         }
+    // The defect already in the register is left as it was, row and all.
+    exec("UPDATE aft_defects SET updated_at = '2001-01-01T00:00:00Z'");
+    const std::string stored = "SELECT id || updated_at || description || status FROM aft_defects";
+    const std::string before = text(stored);
     EXPECT_EQ(ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}})["defects"].size(), 1u);
+    EXPECT_EQ(text(stored), before);
 
     // A requisition's own status words (what the requisitions tool hands
     // over) are none of the item's: the pending item stays as stored,
