@@ -853,7 +853,12 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
         if (i["item_key"] == "reg_folio_match") {
             EXPECT_EQ(i["status"], "clear");
         }
+    // The defect already in the register is left as it was, row and all.
+    exec("UPDATE aft_defects SET updated_at = '2001-01-01T00:00:00Z'");
+    const std::string stored = "SELECT id || updated_at || description || status FROM aft_defects";
+    const std::string before = text(stored);
     EXPECT_EQ(ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}})["defects"].size(), 1u);
+    EXPECT_EQ(text(stored), before);
 
     // A requisition's own status words (what the requisitions tool hands
     // over) are none of the item's: the pending item stays as stored,
@@ -939,11 +944,13 @@ TEST_F(Aft, TheCommandsTakeTheirArgumentsUnderTheirOwnKeysInOrder) {
 
 // What each source offers, matter by matter: the hub with folios but no
 // address still offers itself; the searches offer themselves with an address
-// and no finding, not with neither, nor when they do not read; the
-// requisitions offer nothing without a raised item whatever their property
-// holds; the contract is read below its "data" member when it has one, else
-// from the top, keeps only folio numbers that are texts, is offered even when
-// it holds none of the keys, and not when it does not read.
+// and no finding, not with neither, nor when they do not read as their own
+// tool reads them (a required fact missing, or held only in the shared tool
+// record), and do when kept as the array of their values; the requisitions
+// offer nothing without a raised item whatever their property holds; the
+// contract is read below its "data" member when it has one, else from the
+// top, keeps only folio numbers that are texts, is offered even when it
+// holds none of the keys, and not when it does not read.
 TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
     const json empty_list = json::array();
     // The requisitions of a matter with a property and no item raised yet.
@@ -1055,6 +1062,43 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          },
          {"core"},
          {{"/client_name", nullptr}, {"/folios", empty_list}}},
+        {"searches their own tool refuses, and searches held only in the shared tool record",
+         [&](const std::string& id) {
+             json d = ok("sdd_get_detail", {{"matterId", id}});
+             d["property"]["address"] = "Ardvane, Tullamore";
+             d["findings"] = {{{"id", "f1"}, {"search_key", "planning_search"}, {"title", "Extension"},
+                               {"description", "No permission"}, {"risk", "red"}, {"status", "open"},
+                               {"notes", nullptr}, {"common_issue_id", nullptr},
+                               {"created_at", "2026-05-01T09:00:00Z"}}};
+             ok("sdd_save_detail", {{"detail", d}});
+             exec("UPDATE sdd_matter_data SET data_json = json_remove(data_json, '$.property.is_apartment') "
+                  "WHERE matter_id = ?1",
+                  id);
+             EXPECT_NE(fail("sdd_get_detail", {{"matterId", id}}).find("missing field `is_apartment`"),
+                       std::string::npos);
+             const std::string other = new_matter("Searches in the shared record", "KB-0001");
+             const std::string shared = text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id +
+                                             "' AND tool_id = 'searches-due-diligence'");
+             ok("upsert_tool_data", {{"input", {{"matter_id", other}, {"tool_id", "searches-due-diligence"},
+                                                {"data_json", shared}}}});
+             EXPECT_EQ(ok("aft_get_matter_context", {{"matterId", other}})[0]["source_tool"], "core");
+         },
+         {"core"},
+         {{"/findings", empty_list}}},
+        {"searches kept as the array of their values",
+         [&](const std::string& id) {
+             json d = ok("sdd_get_detail", {{"matterId", id}});
+             d["property"]["address"] = "Ardvane, Tullamore";
+             ok("sdd_save_detail", {{"detail", d}});
+             exec("UPDATE sdd_matter_data SET data_json = json_array(json_extract(data_json, '$.schema_version'), "
+                  "json_extract(data_json, '$.meta'), json_extract(data_json, '$.property'), "
+                  "json_extract(data_json, '$.parties'), json_extract(data_json, '$.searches'), "
+                  "json_extract(data_json, '$.findings')) WHERE matter_id = ?1",
+                  id);
+             EXPECT_EQ(ok("sdd_get_detail", {{"matterId", id}})["property"]["address"], "Ardvane, Tullamore");
+         },
+         {"searches-due-diligence"},
+         {{"/property_address", "Ardvane, Tullamore"}}},
         {"a contract holding none of the keys",
          [&](const std::string& id) {
              ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});

@@ -19,6 +19,16 @@ protected:
             if (i["key"] == key) return i;
         return nullptr;
     }
+    // A searches document the searches tool reads whole: its document for
+    // the matter with `partial` merged over it, for the caller to store in
+    // the row (which the read may have written from the case hub: removed).
+    std::string whole_searches(const std::string& matter_id, const std::string& partial) {
+        json doc = ok("sdd_get_detail", {{"matterId", matter_id}});
+        exec("DELETE FROM sdd_matter_data WHERE matter_id = ?1", matter_id);
+        for (const char* key : {"matter_id", "created_at", "updated_at"}) doc.erase(key);
+        doc.merge_patch(json::parse(partial));
+        return doc.dump();
+    }
     void store_searches(const json& doc) {
         ok("upsert_tool_data", {{"input", {{"matter_id", matter_id_}, {"tool_id", "searches-due-diligence"},
                                            {"data_json", doc.dump()}}}});
@@ -557,12 +567,16 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     ASSERT_EQ(core.size(), 1u);
     EXPECT_EQ(core[0]["source_tool"], "core");
 
+    const std::string finding_tail = R"(,"notes":null,"common_issue_id":null,"created_at":""})";
     exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", matter_id_,
-         std::string(R"({"property":{"address":"4 Elm Row","folios":["DN1"]},"parties":{"purchaser_names":["Aoife"],)"
-                     R"("vendor_names":["Brian"]},"findings":[{"id":"f1","search_key":"planning_search","title":"P",)"
-                     R"("description":"Extension","risk":"amber","status":"open"},{"id":"f2","search_key":)"
-                     R"("building_compliance","title":"B","description":"No cert","risk":"red","status":"open"},)"
-                     R"({"id":"f3","search_key":"import","title":"I","description":"x","risk":"green","status":"open"}]})"));
+         whole_searches(matter_id_,
+                        R"({"property":{"address":"4 Elm Row","folios":["DN1"]},"parties":{"purchaser_names":["Aoife"],)"
+                        R"("vendor_names":["Brian"]},"findings":[{"id":"f1","search_key":"planning_search","title":"P",)"
+                        R"("description":"Extension","risk":"amber","status":"open")" + finding_tail +
+                            R"(,{"id":"f2","search_key":"building_compliance","title":"B","description":"No cert",)"
+                            R"("risk":"red","status":"open")" + finding_tail +
+                            R"(,{"id":"f3","search_key":"import","title":"I","description":"x","risk":"green",)"
+                            R"("status":"open")" + finding_tail + "]}"));
     ok("cfs_load_sample_data", {{"matterId", matter_id_}});
     json context = ok("tdr_get_matter_context", {{"matterId", matter_id_}});
     std::map<std::string, json> by_source;
@@ -625,13 +639,13 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
 
 // A finding the searches tool reads goes to the register as that tool reads
 // it: the one-key form of its risk and status and the array form give the
-// names the searches workspace shows; one the tool cannot read still goes,
-// with the texts it holds.
+// names the searches workspace shows; one the tool cannot read keeps its
+// whole document out, as the searches workspace refuses to open it.
 TEST_F(TdrLinks, AStoredFindingReachesTheRegisterAsTheSearchesToolReadsIt) {
     struct Case {
         const char* what;
         std::string finding;  // as stored
-        json offered;         // id, search key, title, description, risk, status
+        json offered;         // id, search key, title, description, risk, status; null: none offered
     };
     const std::vector<Case> cases = {
         {"the one-key forms",
@@ -640,16 +654,19 @@ TEST_F(TdrLinks, AStoredFindingReachesTheRegisterAsTheSearchesToolReadsIt) {
          {"f1", "flood_risk", "F", "Zone A", "red", "waived"}},
         {"the array form", R"(["f2","planning_search","P","Extension","amber","resolved",null,null,""])",
          {"f2", "planning_search", "P", "Extension", "amber", "resolved"}},
-        {"a finding the tool cannot read", R"({"id":"f3","title":"B","risk":{"red":null},"status":"open"})",
-         {"f3", "", "B", "", "", "open"}},
+        {"a finding the tool cannot read", R"({"id":"f3","title":"B","risk":{"red":null},"status":"open"})", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string id = new_matter("Purchase", "KB-0012");
         exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", id,
-             R"({"findings":[)" + c.finding + "]}");
+             whole_searches(id, R"({"findings":[)" + c.finding + "]}"));
         json context = ok("tdr_get_matter_context", {{"matterId", id}});
         ASSERT_EQ(context.size(), 1u);
+        if (c.offered.is_null()) {
+            EXPECT_EQ(context[0]["source_tool"], "core");
+            continue;
+        }
         ASSERT_EQ(context[0]["findings"].size(), 1u);
         const json& f = context[0]["findings"][0];
         EXPECT_EQ(json({f["finding_id"], f["search_key"], f["title"], f["description"], f["risk"], f["status"]}),
@@ -704,7 +721,7 @@ TEST_F(TdrLinks, EachSourceOffersItsEntryOnlyWhenItHoldsSomething) {
         {"searches with a finding and an empty address", "{}",
          R"({"property":{"address":"","county":"Cork","folios":["DN2F"]},"parties":{"purchaser_names":["Aoife","Cian"],)"
          R"("vendor_names":["Brian"]},"meta":{"deadlines":{"completion_date":"2026-07-01"}},"findings":[{"id":"f1",)"
-         R"("search_key":"flood_risk","title":"F","description":"Zone A","risk":"red","status":"open"}]})",
+         R"("search_key":"flood_risk","title":"F","description":"Zone A","risk":"red","status":"open","created_at":""}]})",
          "", nullptr,
          {[&] {
              json e = entry("searches-due-diligence");
@@ -728,7 +745,7 @@ TEST_F(TdrLinks, EachSourceOffersItsEntryOnlyWhenItHoldsSomething) {
              c.profile, id);
         if (!c.searches.empty())
             exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')",
-                 id, c.searches);
+                 id, whole_searches(id, c.searches));
         if (!c.contract.empty())
             exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
                  "VALUES (?1, ?1, 'contract-for-sale', ?2, 't', 't')",

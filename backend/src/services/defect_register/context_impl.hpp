@@ -53,10 +53,13 @@ Result<std::vector<Import>> gather_context(db::Connection& c, const std::string&
     std::vector<Import> out;
     if (m.case_profile.property_address || !m.case_profile.folios.empty()) out.push_back(detail::from_case_hub<Import>(m, "case-hub"));
 
-    if (auto offer = published::offered(published::searches(c, matter_id))) {
-        const published::SearchFacts& d = offer->facts;
+    // The searches as their tool loads them: a document it refuses, or one it
+    // does not hold in its own row, offers nothing here.
+    auto searches = published::offered(published::searches(c, matter_id));
+    if (searches && searches->facts.loads_in_tool) {
+        const published::SearchFacts& d = searches->facts;
         Import e;
-        e.source_tool = offer->tool_id;
+        e.source_tool = searches->tool_id;
         e.findings = convert_sdd_findings(d.findings);
         const std::string address = d.property_address.value_or("");
         if (!e.findings.empty() || !address.empty()) {

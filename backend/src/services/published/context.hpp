@@ -119,6 +119,11 @@ struct SearchFacts {
     std::optional<std::string> completion_date;
     std::vector<SearchFinding> findings;
     std::vector<SearchEntry> searches;
+    // Whether the searches tool's own load reads this document: false for a
+    // stored text it refuses (its workspace shows the refusal, not these
+    // facts) and for a copy only in the shared tool record (it opens a fresh
+    // document). The facts are read as far as they go either way.
+    bool loads_in_tool = false;
 };
 
 // ---- the closing statement --------------------------------------------------------------

@@ -91,7 +91,16 @@ Result<published::SearchFacts> search_facts_of(std::string_view stored_text) {
 
 Result<std::optional<published::SearchFacts>> publish_searches(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto own, c.scalar_text(kDocument, matter_id));
-    if (!own) {
+    if (own) {
+        // The row as the tool's own load reads it (in its object form, so a
+        // document kept as the array of its values offers what it holds).
+        auto loaded = json::from_text<StoredSddDocument>(*own);
+        if (loaded.ok()) {
+            TB_TRY(published::SearchFacts f, search_facts_of(json::to_text(loaded.value())));
+            f.loads_in_tool = true;
+            return std::optional<published::SearchFacts>(std::move(f));
+        }
+    } else {
         TB_TRY(auto shared, repo::load_tool_data(c, matter_id, kToolId));
         if (shared) own = std::move(shared->data_json);
     }

@@ -17,7 +17,8 @@ namespace tb::sdd {
 // From a stored document's text (the row's or the shared copy); a
 // Serialization error when it is not JSON.
 Result<published::SearchFacts> search_facts_of(std::string_view stored_text);
-// The matter's own row, else the shared copy the tool keeps beside it.
+// The matter's own row, else the shared copy the tool keeps beside it;
+// `loads_in_tool` only for an own row the tool's load reads.
 Result<std::optional<published::SearchFacts>> publish_searches(db::Connection& c, const std::string& matter_id);
 
 Result<published::DatedFacts> search_dated_facts_of(std::string_view stored_text);
