@@ -180,6 +180,61 @@ TEST_F(TrbReport, WorkOfARemovedFeeEarnerOrAnArchivedMatterStillCounts) {
     EXPECT_EQ(p["total_fees_billed_cents"], 3000);
 }
 
+// The rows the joins and the date test let through: a fee earner taken off
+// the active list still counts, an entry naming no fee earner counts
+// nowhere, an issue stamp counts by its UTC date and none by no stamp, and
+// minutes past the 32-bit range fail the report rather than wrap.
+TEST_F(TrbReport, WhatTheJoinsAndTheIssueDateLetThrough) {
+    add("a", purchase_, master_staff_, 60, 1000);
+    add("a2", purchase_, master_staff_, 60, 1000);
+    add("v", sale_, velmor_staff_, 30, 2000);
+    const std::string inv = invoice(purchase_, {"a"}, "issued", "2026-03-10T10:00:00Z")["id"];
+    struct Case {
+        const char* what;
+        std::string change, undo;
+        const char* report;
+        std::vector<std::string> ids;  // the rows' staff or matter ids, in order
+        const char* error = "";        // set: the report fails with this text
+    };
+    const std::string on_entries = "UPDATE trb_time_entries SET ";
+    const std::string on_invoice = "UPDATE trb_invoices SET issued_at = ";
+    const std::string back = on_invoice + "'2026-03-10T10:00:00Z' WHERE id = '" + inv + "'";
+    const std::string velmor = "WHERE id = '" + velmor_staff_ + "'";
+    const Case cases[] = {
+        {"a fee earner no longer active", "UPDATE trb_staff_members SET is_active = 0 " + velmor,
+         "UPDATE trb_staff_members SET is_active = 1 " + velmor, "trb_get_time_report", {master_staff_, velmor_staff_}},
+        // As a file edited by hand could hold it: the tables' references refuse it.
+        {"an entry naming no fee earner",
+         "PRAGMA foreign_keys = OFF; " + on_entries + "staff_id = 'nobody' WHERE id = 'v'; PRAGMA foreign_keys = ON",
+         on_entries + "staff_id = '" + velmor_staff_ + "' WHERE id = 'v'", "trb_get_time_report", {master_staff_}},
+        {"issued after midnight on the 1st an hour ahead of UTC", on_invoice + "'2026-04-01T00:30:00+01:00' WHERE id = '" + inv + "'",
+         back, "trb_get_billing_report", {purchase_}},
+        {"issued late on the 31st two hours behind UTC", on_invoice + "'2026-03-31T23:30:00-02:00' WHERE id = '" + inv + "'",
+         back, "trb_get_billing_report", {}},
+        {"issued with no stamp", on_invoice + "NULL WHERE id = '" + inv + "'", back, "trb_get_billing_report", {}},
+        {"billable minutes past 32 bits", on_entries + "duration_minutes = 2147483647 WHERE id IN ('a', 'a2')",
+         on_entries + "duration_minutes = 60 WHERE id IN ('a', 'a2')", "trb_get_time_report", {}, "Database error: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(c.change);
+        const auto answer = call(c.report, {{"periodFrom", "2026-03-01"}, {"periodTo", "2026-03-31"},
+                                            {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+        exec(c.undo);
+        if (*c.error) {
+            ASSERT_FALSE(answer.ok) << answer.json;
+            EXPECT_EQ(answer.error_text().rfind(c.error, 0), 0u) << answer.error_text();
+            continue;
+        }
+        ASSERT_TRUE(answer.ok) << answer.error_text();
+        const json r = json::parse(answer.json);
+        const char* key = std::string(c.report) == "trb_get_time_report" ? "staff_id" : "matter_id";
+        std::vector<std::string> ids;
+        for (const auto& row : r["rows"]) ids.push_back(row[key]);
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 TEST_F(TrbReport, ASolicitorsReportsCoverTheirOwnMatters) {
     add("m", purchase_, master_staff_, 60, 1000);
     add("v", sale_, velmor_staff_, 30, 1000);
