@@ -948,6 +948,30 @@ TEST_F(CaExports, DocumentsPrintOnlyAcceptedEntries) {
     }
 }
 
+// The voucher is the first entry in ledger order, whatever order the
+// entries were made in: the earliest day, then the lowest place on it.
+TEST_F(CaExports, TheVoucherIsTheFirstEntryInLedgerOrder) {
+    save_settings({{"voucher_template", "{{amount}} {{type}} {{payee}} {{reference}}"}});
+    struct Entry {
+        std::int64_t cents;
+        std::string date;
+        int place;
+        std::string payee;
+    };
+    for (const auto& e : std::vector<Entry>{{30000, "2025-03-01", 0, "Late"},
+                                            {20000, "2025-01-05", 2, "Second"},
+                                            {10000, "2025-01-05", 1, "First"}}) {
+        json t = tx(e.cents, "credit", "receipt", "client_money", "pending", sale_);
+        t["transaction_date"] = e.date;
+        t["sort_order"] = e.place;
+        t["payee_payer"] = e.payee;
+        t["reference"] = "R-" + e.payee;
+        create(t);
+    }
+    const std::string words = docx_text(read_bytes(export_doc("voucher_docx")["path"].get<std::string>()));
+    EXPECT_TRUE(has(words, "\xE2\x82\xAC" "100.00 receipt First R-First")) << words;
+}
+
 // A matter whose ledger holds a receipt of 123456 cents on 2025-04-05 and
 // a payment two days later that leaves it 1250 cents short, reconciled for
 // April with both still outstanding at the bank, exported on 5 March 2026.
