@@ -19,6 +19,8 @@
 #include "services/docgen/document_day.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 #include "support/xlsx_cells.hpp"
 
 namespace tbtest {
@@ -273,6 +275,63 @@ TEST(CaDocumentText, BodyLinesLayOutAlikeWhateverEndsThem) {
             }
             plain_gap = gap;
         }
+    }
+}
+
+// The documents print in Liberation Sans from the first folder holding all
+// four faces, "./fonts" then "." past the program's own; with none, each PDF
+// is refused naming the first face missing in ".", and Word still writes.
+TEST(CaDocumentText, ThePdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path supplied = fs::read_symlink("/proc/self/exe").parent_path() / "fonts";
+    if (!fs::exists(supplied / "LiberationSans-Regular.ttf")) GTEST_SKIP() << "no fonts beside the tests";
+    struct Case {
+        std::string name;
+        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
+        std::string error;                     // empty: the PDF is produced
+    } cases[] = {
+        {"in ./fonts", {"Regular", "Bold", "Italic", "BoldItalic"}, {}, ""},
+        {"in . alone", {}, {"Regular", "Bold", "Italic", "BoldItalic"}, ""},
+        {"./fonts lacking a face, . whole", {"Regular", "Italic", "BoldItalic"},
+         {"Regular", "Bold", "Italic", "BoldItalic"}, ""},
+        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
+        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
+         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
+    };
+    CaExportContext in;
+    in.firm_name = "Byrne Solicitors";
+    in.matter_title = "Walsh sale";
+    in.today = "2026-03-05";
+    in.settings.ledger_template = "Balance {{balance}}";
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TempDir work, elsewhere;
+        // The program's own folder stands in empty, so only the two
+        // working-directory folders can serve.
+        ScopedEnv forced("TOLLBRAE_FONT_DIR", elsewhere.path().string());
+        fs::create_directories(work.path() / "fonts");
+        for (const auto& f : k.fonts)
+            fs::copy_file(supplied / ("LiberationSans-" + f + ".ttf"), work.path() / "fonts" / ("LiberationSans-" + f + ".ttf"));
+        for (const auto& f : k.here)
+            fs::copy_file(supplied / ("LiberationSans-" + f + ".ttf"), work.path() / ("LiberationSans-" + f + ".ttf"));
+        const Back back;
+        fs::current_path(work.path());
+        for (auto* write : {&write_ledger_statement_pdf, &write_voucher_pdf, &write_trust_summary_pdf,
+                            &write_reconciliation_report_pdf, &write_practice_report_pdf}) {
+            const auto pdf = (*write)(in);
+            if (k.error.empty()) {
+                ASSERT_TRUE(pdf.ok()) << pdf.error().detail();
+                EXPECT_TRUE(has(pdf.value(), "LiberationSans"));
+            } else {
+                ASSERT_FALSE(pdf.ok());
+                EXPECT_EQ(pdf.error().detail(), k.error);
+            }
+        }
+        EXPECT_TRUE(write_ledger_statement_docx(in).ok());
     }
 }
 
@@ -887,6 +946,30 @@ TEST_F(CaExports, DocumentsPrintOnlyAcceptedEntries) {
         EXPECT_FALSE(has(report, big)) << report;
         EXPECT_FALSE(has(strings, big)) << strings;
     }
+}
+
+// The voucher is the first entry in ledger order, whatever order the
+// entries were made in: the earliest day, then the lowest place on it.
+TEST_F(CaExports, TheVoucherIsTheFirstEntryInLedgerOrder) {
+    save_settings({{"voucher_template", "{{amount}} {{type}} {{payee}} {{reference}}"}});
+    struct Entry {
+        std::int64_t cents;
+        std::string date;
+        int place;
+        std::string payee;
+    };
+    for (const auto& e : std::vector<Entry>{{30000, "2025-03-01", 0, "Late"},
+                                            {20000, "2025-01-05", 2, "Second"},
+                                            {10000, "2025-01-05", 1, "First"}}) {
+        json t = tx(e.cents, "credit", "receipt", "client_money", "pending", sale_);
+        t["transaction_date"] = e.date;
+        t["sort_order"] = e.place;
+        t["payee_payer"] = e.payee;
+        t["reference"] = "R-" + e.payee;
+        create(t);
+    }
+    const std::string words = docx_text(read_bytes(export_doc("voucher_docx")["path"].get<std::string>()));
+    EXPECT_TRUE(has(words, "\xE2\x82\xAC" "100.00 receipt First R-First")) << words;
 }
 
 // A matter whose ledger holds a receipt of 123456 cents on 2025-04-05 and

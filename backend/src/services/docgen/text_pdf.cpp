@@ -162,36 +162,44 @@ struct PdfFontFamily {
 
 Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family() { return load_pdf_font_family(PdfTypeface::sans); }
 
-Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family(PdfTypeface typeface) {
-    TB_TRY_VOID(open_pdf_libraries());
-    const std::string stem = typeface == PdfTypeface::serif ? "LiberationSerif-" : "LiberationSans-";
-    auto fam = std::make_shared<PdfFontFamily>();
+namespace {
+
+// The folders named in $TOLLBRAE_FONT_DIR, a list separated by ":"; none
+// when it is not set.
+std::vector<std::filesystem::path> forced_font_dirs() {
     std::vector<std::filesystem::path> dirs;
     if (const char* forced = std::getenv("TOLLBRAE_FONT_DIR"); forced && *forced) {
-        // A list of folders, tried in order, as the ones below are.
         std::string_view rest(forced);
         while (!rest.empty()) {
             const auto colon = rest.find(':');
             if (colon != 0) dirs.emplace_back(std::string(rest.substr(0, colon)));
             rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
         }
-    } else {
-        if (auto pd = program_dir(); !pd.empty()) dirs.push_back(pd / "fonts");
-        dirs.emplace_back("fonts");
-        dirs.emplace_back("/usr/share/fonts/truetype/liberation");
     }
+    return dirs;
+}
+
+Result<std::shared_ptr<PdfFontFamily>> load_family_from(PdfTypeface typeface,
+                                                        const std::vector<std::filesystem::path>& dirs,
+                                                        bool required) {
+    TB_TRY_VOID(open_pdf_libraries());
+    const std::string stem = typeface == PdfTypeface::serif ? "LiberationSerif-" : "LiberationSans-";
+    auto fam = std::make_shared<PdfFontFamily>();
+    std::string first_failure;  // of the last folder tried
     static constexpr const char* kFaceNames[4] = {"Regular", "Bold", "Italic", "BoldItalic"};
     // A folder serves only with all four faces: one that lacks a face, or
     // holds one that does not load, passes to the next folder whole, so a
     // document never mixes faces of two installations.
     for (const auto& dir : dirs) {
-        if (!file_exists(dir / (stem + "Regular.ttf"))) continue;
         std::array<Face, 4> faces;
         bool whole = true;
         for (std::size_t k = 0; k < 4 && whole; ++k) {
             const auto file = dir / (stem + kFaceNames[k] + ".ttf");
-            faces[k] = file_exists(file) ? open_face(file) : Face{};
+            const bool there = file_exists(file);
+            faces[k] = there ? open_face(file) : Face{};
             whole = faces[k].cairo != nullptr;
+            if (!whole)
+                first_failure = (there ? "Failed to read font file " : "Failed to open font file ") + file.string();
         }
         if (!whole) {
             for (auto& f : faces)
@@ -203,6 +211,7 @@ Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family(PdfTypeface typeface
         fam->info.embedded = true;
         break;
     }
+    if (!fam->info.embedded && required) return AppError::other(first_failure);
     if (!fam->info.embedded) {
         for (int k = 0; k < 4; ++k)
             fam->faces[static_cast<size_t>(k)].cairo = cairo_toy_font_face_create(
@@ -219,6 +228,27 @@ Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family(PdfTypeface typeface
     }
     fam->info.has_glyph_fallback = fam->fallback.cairo != nullptr;
     return fam;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family(PdfTypeface typeface) {
+    std::vector<std::filesystem::path> dirs = forced_font_dirs();
+    if (dirs.empty()) {
+        if (auto pd = program_dir(); !pd.empty()) dirs.push_back(pd / "fonts");
+        dirs.emplace_back("fonts");
+        dirs.emplace_back("/usr/share/fonts/truetype/liberation");
+    }
+    return load_family_from(typeface, dirs, false);
+}
+
+Result<std::shared_ptr<PdfFontFamily>> load_required_pdf_font_family(PdfTypeface typeface) {
+    std::vector<std::filesystem::path> dirs = forced_font_dirs();
+    if (dirs.empty())
+        if (auto pd = program_dir(); !pd.empty()) dirs.push_back(pd / "fonts");
+    dirs.emplace_back("fonts");
+    dirs.emplace_back(".");
+    return load_family_from(typeface, dirs, true);
 }
 
 PdfFontInfo pdf_font_info(const PdfFontFamily& family) { return family.info; }
@@ -655,8 +685,9 @@ namespace {
 
 // An A4 PDF with the family loaded, its title set and `draw` doing the pages.
 template <class Draw>
-Result<std::string> render_pdf(std::string_view raw_title, Draw&& draw, PdfTypeface typeface = PdfTypeface::sans) {
-    TB_TRY(auto fam, load_pdf_font_family(typeface));
+Result<std::string> render_pdf(std::string_view raw_title, Draw&& draw, PdfTypeface typeface = PdfTypeface::sans,
+                               bool fonts_required = false) {
+    TB_TRY(auto fam, fonts_required ? load_required_pdf_font_family(typeface) : load_pdf_font_family(typeface));
     std::string out;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &out, kPageW, kPageH);
     std::string title = clean_text(raw_title);
@@ -681,7 +712,7 @@ Result<std::string> render_pdf_report(const PdfReport& report) {
         Layout layout(cr, fam, report);
         for (const auto& p : report.flow) layout.element(p);
         layout.finish_page();
-    }, report.typeface);
+    }, report.typeface, report.fonts_required);
 }
 
 void pdf_push_styled_line(PdfPageLayout& page, double x_mm, double y_mm, double size_pt, std::string text, bool bold) {

@@ -76,6 +76,9 @@ struct PdfReport {
     // 1) inside the margins, before that page's share of the flow.
     std::function<std::vector<PdfParagraph>(int page)> page_header;
     PdfTypeface typeface = PdfTypeface::sans;
+    // Set: the document is printed in its own family or not at all (see
+    // load_required_pdf_font_family), never in the "Times" fallback.
+    bool fonts_required = false;
 };
 
 // The flow element that holds a table.
@@ -137,6 +140,13 @@ Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family();
 // The same for a typeface: "LiberationSerif-*.ttf" for serif, in the same
 // folders; without it the fallback is "Times" by name as well.
 Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family(PdfTypeface typeface);
+// The family for documents that must carry it, from the first folder that
+// holds all four faces of: $TOLLBRAE_FONT_DIR's folders when set, else the
+// "fonts" folder next to the program (where the program is installed with
+// them, whatever folder it is started in), then "./fonts", then ".". With
+// none, the error names the first face that failed in ".": "Failed to open
+// font file ./LiberationSans-Regular.ttf" for a file that is not there.
+Result<std::shared_ptr<PdfFontFamily>> load_required_pdf_font_family(PdfTypeface typeface);
 PdfFontInfo pdf_font_info(const PdfFontFamily& family);
 
 // Renders the flow as a PDF. Errors: Other with cairo's status text.

@@ -263,6 +263,9 @@ Result<std::string> finish_pdf(std::string title, std::vector<docgen::PdfParagra
     docgen::PdfReport report;
     report.title = std::move(title);
     report.flow = std::move(flow);
+    // The firm's client money papers print in the family they were laid out
+    // for, or not at all: a look-alike face reflows the figures.
+    report.fonts_required = true;
     docgen::add_pdf_export_footer(report, kReportFooter);
     return docgen::render_pdf_report(report);
 }
