@@ -590,6 +590,12 @@ TEST(MatterRecords, DetectedPlaceholders) {
     std::vector<Case> cases = {
         {"[]", ""},
         {" [ ] ", ""},
+        // Space, tab, line feed and carriage return are the only white space;
+        // a form feed or a vertical tab is a fault of the text wherever it stands.
+        {"\t\r\n[\n\t]\r\n ", ""},
+        {"\f[]", "expected value at line 1 column 1"},
+        {"[\f]", "expected value at line 1 column 2"},
+        {"[]\v", "trailing characters at line 1 column 3"},
         {R"([{"raw_token":"{{a}}","normalised_key":"a","confidence":-5,"x":{"y":[1]}}])", ""},
         {R"([["{{a}}","a",null,90]])", ""},
         {R"([{"raw_token":"t","normalised_key":"a"}])", "missing field `confidence` at line 1 column 39"},
