@@ -30,7 +30,7 @@ import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Tra
 import { LedgerList } from './LedgerList'
 import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, useSampleEntries } from './panels'
 import {
-  TOOL_ID, balanceAfter, categoryOptions, defaultCaDisclaimer, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
+  TOOL_ID, balanceAfter, blankAsNull, categoryOptions, defaultCaDisclaimer, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
   sourceToolLabel, spaced, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
 } from './model'
@@ -54,7 +54,7 @@ export default function CaWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, sections)
   // Mode and notes are saved as they are typed; the stored copy is read back.
   const doc = useAutosave<CaMatterDetail>(async (d) => {
-    await caApi.saveDetail(d)
+    await caApi.saveDetail({ ...d, meta: { ...d.meta, notes: blankAsNull(d.meta.notes) } })
     const fresh = await caApi.getDetail(d.matter_id)
     queryClient.setQueryData(detailKey(d.matter_id), fresh)
     return fresh
@@ -256,6 +256,11 @@ export function SuggestionsCard({ matterId, transactions }: { matterId: string; 
 
 // The matter's mode and notes, saved as they are typed.
 function MatterSettingsCard({ detail, status, onEdit }: { detail: CaMatterDetail; status: SaveStatus; onEdit: Edit }) {
+  // Notes of only white space are stored as none: the copy read back after
+  // such a save is no reason to empty the box, so what was typed stays while
+  // it means what the document holds; other notes (another window's) replace it.
+  const [typed, setTyped] = useState<string | null>(null)
+  const notes = typed !== null && blankAsNull(typed) === blankAsNull(detail.meta.notes) ? typed : detail.meta.notes ?? ''
   return (
     <Card data-testid="ca-matter-settings">
       <CardHeader><CardTitle className="text-base">Matter settings</CardTitle><CardDescription>{status === 'saving' ? 'Saving…' : status === 'pending' ? 'Unsaved changes' : status === 'error' ? 'Not saved' : 'Saved'}</CardDescription></CardHeader>
@@ -266,7 +271,7 @@ function MatterSettingsCard({ detail, status, onEdit }: { detail: CaMatterDetail
           </Select>
         </Field>
         <Field id="ca-meta-notes" label="Notes">
-          <Textarea id="ca-meta-notes" rows={3} value={detail.meta.notes ?? ''} onChange={(e) => { const notes = e.target.value; onEdit((v) => ({ ...v, meta: { ...v.meta, notes: notes.trim() ? notes : null } })) }} />
+          <Textarea id="ca-meta-notes" rows={3} value={notes} onChange={(e) => { const text = e.target.value; setTyped(text); onEdit((v) => ({ ...v, meta: { ...v.meta, notes: text } })) }} />
         </Field>
       </CardContent>
     </Card>
@@ -336,7 +341,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
     if (!editing) return
     const cents = centsFromText(amount)
     if (cents === null) return void toast.error('Invalid amount')
-    const tx = { ...editing, direction: directionOfType(editing.transaction_type) ?? editing.direction, amount_cents: cents, net_amount_cents: cents - editing.vat_amount_cents, bank_account_id: editing.bank_account_id || defaultAccountId(accounts, detail.meta.default_bank_account_id) }
+    const tx = { ...editing, reference: blankAsNull(editing.reference), payee_payer: blankAsNull(editing.payee_payer), notes: blankAsNull(editing.notes), direction: directionOfType(editing.transaction_type) ?? editing.direction, amount_cents: cents, net_amount_cents: cents - editing.vat_amount_cents, bank_account_id: editing.bank_account_id || defaultAccountId(accounts, detail.meta.default_bank_account_id) }
     if (!tx.bank_account_id) return void toast.error('Select a bank account')
     const after = balanceAfter(detail.transactions, tx)
     if (after < 0 && tx.direction === 'debit' && !confirmed) return void setConfirming(after)
@@ -402,10 +407,10 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
               <Field id="ca-tx-status" label="Status"><Select id="ca-tx-status" value={editing.status} onChange={(e) => set({ status: e.target.value as Transaction['status'] })}>{statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}</Select></Field>
               <Field id="ca-tx-account" label="Bank account"><Select id="ca-tx-account" value={editing.bank_account_id} onChange={(e) => set({ bank_account_id: e.target.value })}><option value="">Select account</option>{accounts.map((a) => <option key={a.id} value={a.id}>{a.name}</option>)}</Select></Field>
               <Field id="ca-tx-description" label="Description"><Input id="ca-tx-description" placeholder="e.g. Client lodgement on exchange" value={editing.description} onChange={(e) => set({ description: e.target.value })} /></Field>
-              <Field id="ca-tx-reference" label="Reference"><Input id="ca-tx-reference" value={editing.reference ?? ''} onChange={(e) => set({ reference: e.target.value.trim() ? e.target.value : null })} /></Field>
-              <Field id="ca-tx-payee" label="Payee / payer"><Input id="ca-tx-payee" value={editing.payee_payer ?? ''} onChange={(e) => set({ payee_payer: e.target.value.trim() ? e.target.value : null })} /></Field>
+              <Field id="ca-tx-reference" label="Reference"><Input id="ca-tx-reference" value={editing.reference ?? ''} onChange={(e) => set({ reference: e.target.value })} /></Field>
+              <Field id="ca-tx-payee" label="Payee / payer"><Input id="ca-tx-payee" value={editing.payee_payer ?? ''} onChange={(e) => set({ payee_payer: e.target.value })} /></Field>
             </div>
-            <Field id="ca-tx-notes" label="Notes"><Textarea id="ca-tx-notes" rows={2} value={editing.notes ?? ''} onChange={(e) => set({ notes: e.target.value.trim() ? e.target.value : null })} /></Field>
+            <Field id="ca-tx-notes" label="Notes"><Textarea id="ca-tx-notes" rows={2} value={editing.notes ?? ''} onChange={(e) => set({ notes: e.target.value })} /></Field>
             {confirming !== null ? (
               <div role="alertdialog" aria-labelledby="ca-breach-title" className="space-y-2 rounded-md border border-red-700 p-3" data-testid="ca-breach">
                 <p id="ca-breach-title" className="font-medium text-red-800">This payment overdraws the matter's client ledger</p>

@@ -26,20 +26,22 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { caApi, type AccountsFilter, type BankAccount, type TransactionCategory, type TransactionStatus } from './api'
 import { LedgerList } from './LedgerList'
 import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useSampleEntries } from './panels'
-import { TOOL_ID, categoryOptions, defaultCaDisclaimer, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
+import { TOOL_ID, blankAsNull, categoryOptions, defaultCaDisclaimer, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 import { HubHero } from '../../components/tool/HubHero'
 
 const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
 const ledgerKey = ['client-account-ledger']
 
-// The firm ledger's filters; an emptied box or "all" sends nothing for that field.
+// The firm ledger's filters; an emptied box or "all" sends nothing for that
+// field. The search box keeps what is typed; a search of only white space is
+// made none where the ledger is read.
 function LedgerFilters({ filters, onChange, bankAccounts }: { filters: AccountsFilter; onChange: (f: AccountsFilter) => void; bankAccounts: BankAccount[] }) {
   const set = (patch: Partial<AccountsFilter>) => onChange({ ...filters, ...patch })
   const orNull = (v: string) => (v.trim() ? v : null)
   return (
     <div className="grid gap-3 rounded-md border p-3 sm:grid-cols-2 lg:grid-cols-4" data-testid="ca-ledger-filters">
-      <Field id="ca-led-search" label="Search" className="sm:col-span-2"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filters.search ?? ''} onChange={(e) => set({ search: orNull(e.target.value) })} /></Field>
+      <Field id="ca-led-search" label="Search" className="sm:col-span-2"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filters.search ?? ''} onChange={(e) => set({ search: e.target.value })} /></Field>
       <Field id="ca-led-from" label="Date from"><DateInput id="ca-led-from" value={filters.date_from ?? ''} onChange={(e) => set({ date_from: orNull(e.target.value) })} /></Field>
       <Field id="ca-led-to" label="Date to"><DateInput id="ca-led-to" value={filters.date_to ?? ''} onChange={(e) => set({ date_to: orNull(e.target.value) })} /></Field>
       <Field id="ca-led-status" label="Status">
@@ -72,7 +74,8 @@ function LedgerFilters({ filters, onChange, bankAccounts }: { filters: AccountsF
 export function FirmLedger({ viewer }: { viewer: Viewer }) {
   const [filter, setFilter] = useState(emptyFilter)
   const bankAccounts = useBankAccounts().data ?? []
-  const ledger = useQuery({ queryKey: [...ledgerKey, viewer.viewerProfileId, viewer.viewerIsMaster, filter], queryFn: () => caApi.listLedger(filter, viewer), enabled: viewer.viewerProfileId !== '' })
+  const sent = { ...filter, search: blankAsNull(filter.search) }
+  const ledger = useQuery({ queryKey: [...ledgerKey, viewer.viewerProfileId, viewer.viewerIsMaster, sent], queryFn: () => caApi.listLedger(sent, viewer), enabled: viewer.viewerProfileId !== '' })
   // A ledger not yet read, or that could not be read, is no ledger without entries.
   useReadFailureToast(ledger, 'Failed to load ledger', 'reason')
   const ledgerEntries = ledger.data ?? []

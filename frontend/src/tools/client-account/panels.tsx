@@ -16,7 +16,7 @@ import { Switch } from '../../components/ui/switch'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
 import { plural } from '../../lib/plural'
-import { accountTypeOptions, centsFromText, chosenAccountId, columnRoles, statementForm, type ColumnRole, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
+import { accountTypeOptions, blankAsNull, centsFromText, chosenAccountId, columnRoles, statementForm, type ColumnRole, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
 
 export const accountsKey = ['client-account-bank-accounts'] as const
 export const reconciliationsKey = ['client-account-reconciliations'] as const
@@ -105,7 +105,7 @@ export function BankAccountsPanel() {
     if (cents === null) return void toast.error('Invalid opening balance')
     setSaving(true)
     try {
-      await caApi.saveBankAccount({ ...editing, name: editing.name.trim(), currency: editing.currency.trim().toUpperCase() || 'EUR', opening_balance_cents: cents })
+      await caApi.saveBankAccount({ ...editing, name: editing.name.trim(), bank_name: blankAsNull(editing.bank_name), sort_code: blankAsNull(editing.sort_code), account_number: blankAsNull(editing.account_number), currency: editing.currency.trim().toUpperCase() || 'EUR', opening_balance_cents: cents })
       await queryClient.invalidateQueries({ queryKey: accountsKey })
       toast.success('Bank account saved')
       setEditing(null)
@@ -117,7 +117,7 @@ export function BankAccountsPanel() {
   }
 
   const text = (key: 'bank_name' | 'sort_code' | 'account_number') => (e: React.ChangeEvent<HTMLInputElement>) =>
-    setEditing({ ...editing!, [key]: e.target.value.trim() === '' ? null : e.target.value })
+    setEditing({ ...editing!, [key]: e.target.value })
 
   return (
     <Card data-testid="ca-bank-accounts">
