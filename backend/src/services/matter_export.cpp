@@ -145,7 +145,8 @@ Result<fs::path> write_matter_package(const MatterPackage& package, const fs::pa
                                       const files::OutputGuard& guard, const files::ProgramFolders& folders) {
     const LongWork long_work;
     hold_points::reach(kPackageReadHold);
-    if (output.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, output.parent_path()));
+    files::MadeFolders made;
+    if (output.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, output.parent_path(), &made));
     std::vector<docgen::ZipDiskEntry> entries = package.records;
     // A document whose copy has gone from disk is left out; the manifest
     // still counts it, so the gap shows.
@@ -196,6 +197,7 @@ Result<fs::path> write_matter_package(const MatterPackage& package, const fs::pa
     // asked for (a folder the user may not write in, a name the disk cannot
     // hold): said as such, with the system's reason. A document that could
     // not be read into it keeps its own words.
+    if (placed.ok()) made.keep();
     if (!placed.ok() && placed.error().kind() == AppError::Kind::Io && (!began || written)) {
         std::string reason = placed.error().detail();
         const std::string prefix = files::path_text(output) + ": ";

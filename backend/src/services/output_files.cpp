@@ -145,6 +145,7 @@ Result<void> check_caller_path(const ProgramFolders& places, std::string_view pa
     std::error_code ec;
     const bool is_folder = fs::is_directory(p, ec);
     if (kind != Names::folder && is_folder) return AppError::validation(text + " is a folder; give a file name");
+    if (kind != Names::folder) TB_TRY_VOID(check_names_file(p));
     if (kind == Names::folder && !is_folder && fs::exists(p, ec))
         return AppError::validation(text + " is a file; give a folder");
     return {};
@@ -260,6 +261,11 @@ Result<void> check_output_path(const ProgramFolders& places, std::string_view pa
     return check_caller_path(places, path, Names::file);
 }
 
+Result<void> check_names_file(const fs::path& wanted) {
+    if (!wanted.has_filename()) return AppError::validation(std::string(kNoFileNameRefusal) + path_text(wanted));
+    return {};
+}
+
 Result<void> check_output_folder(const ProgramFolders& places, std::string_view path) {
     return check_caller_path(places, path, Names::folder);
 }
@@ -268,8 +274,42 @@ OutputGuard callers_guard(ProgramFolders places) { return OutputGuard{std::move(
 
 OutputGuard programs_guard(const fs::path& data_dir) { return OutputGuard{ProgramFolders{data_dir, {}, {}}, false}; }
 
-Result<void> make_output_folders(const OutputGuard& guard, const fs::path& folder) {
+MadeFolders::MadeFolders(MadeFolders&& other) noexcept : made_(std::move(other.made_)) { other.made_.clear(); }
+
+MadeFolders& MadeFolders::operator=(MadeFolders&& other) noexcept {
+    if (this != &other) {
+        remove_empty();
+        made_ = std::move(other.made_);
+        other.made_.clear();
+    }
+    return *this;
+}
+
+MadeFolders::~MadeFolders() { remove_empty(); }
+
+void MadeFolders::keep() {
+    for (const auto& m : made_) ::close(m.parent);
+    made_.clear();
+}
+
+void MadeFolders::remove_empty() {
+    // The deepest first: a parent is empty only once its child is gone. A
+    // folder that holds anything now (or is no longer the one made) stays,
+    // and so then does every folder above it.
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+        struct stat st {};
+        if (::fstatat(it->parent, it->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_dev == it->device && st.st_ino == it->inode)
+            ::unlinkat(it->parent, it->name.c_str(), AT_REMOVEDIR);
+        ::close(it->parent);
+    }
+    made_.clear();
+}
+
+Result<void> make_output_folders(const OutputGuard& guard, const fs::path& folder, MadeFolders* made) {
     if (!folder.is_absolute()) return AppError::validation(std::string(kRelativePathRefusal) + path_text(folder));
+    // What this call makes goes again if a later step fails.
+    MadeFolders ours;
     // Each step is taken from the folder opened before it, and a folder is
     // only made in one that has just been opened and checked: a link
     // swapped meanwhile can lead the walk elsewhere, never make a folder
@@ -280,17 +320,27 @@ Result<void> make_output_folders(const OutputGuard& guard, const fs::path& folde
         const std::string name = part.string();
         if (name.empty() || name == ".") continue;
         int next = ::openat(current.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool made_here = false;
         if (next < 0 && errno == ENOENT) {
             if (const OwnPlace place = opened_place(current.fd, guard); place != OwnPlace::none)
                 return refusal(place, path_text(folder));
-            if (::mkdirat(current.fd, name.c_str(), 0777) != 0 && errno != EEXIST)
-                return io_error_from_errno(errno, path_text(folder));
+            if (::mkdirat(current.fd, name.c_str(), 0777) == 0) made_here = true;
+            else if (errno != EEXIST) return io_error_from_errno(errno, path_text(folder));
             next = ::openat(current.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         }
         if (next < 0) return io_error_from_errno(errno, path_text(folder));
         Fd opened(next);
+        struct stat st {};
+        if (made_here && ::fstat(opened.fd, &st) == 0) {
+            const int parent = ::fcntl(current.fd, F_DUPFD_CLOEXEC, 0);
+            if (parent >= 0)
+                ours.made_.push_back({parent, name, static_cast<unsigned long long>(st.st_dev),
+                                      static_cast<unsigned long long>(st.st_ino)});
+        }
         std::swap(current.fd, opened.fd);
     }
+    if (made) *made = std::move(ours);
+    else ours.keep();
     return {};
 }
 
@@ -298,7 +348,7 @@ Result<fs::path> write_new_file_with(const OutputGuard& guard, const fs::path& w
                                      const std::function<Result<void>(const fs::path&)>& produce,
                                      std::string_view working_suffix,
                                      const std::function<Result<void>(const std::string&)>& announce) {
-    if (!wanted.has_filename()) return AppError::validation("Choose a file name to write: " + path_text(wanted));
+    TB_TRY_VOID(check_names_file(wanted));
     // The system reads a name only up to a NUL byte: written, the file would
     // land under a shorter name than the one answered to the caller.
     if (wanted.native().find('\0') != std::string::npos) return io_error_from_errno(EINVAL, path_text(wanted));

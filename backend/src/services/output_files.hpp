@@ -95,8 +95,14 @@ bool is_no_path(std::string_view path);
 // kCopiesOrBackupsRefusal for one in the
 // vault's copies ("Current", "History"), its "Backups" or another backups
 // folder; Validation "<path> is a folder; give a file name" for an existing
-// folder.
+// folder; kNoFileNameRefusal (check_names_file) for a path that names no
+// file ("/out/dir/"), so it is refused before any folder is made for it.
 Result<void> check_output_path(const ProgramFolders& places, std::string_view path);
+
+// Validation kNoFileNameRefusal + `wanted` for a path with no file name at
+// its end (it ends in "/", or is the root): no file can be written there.
+// The writes below refuse such a path with it too.
+Result<void> check_names_file(const std::filesystem::path& wanted);
 
 // The same for a path that names the folder a command writes its file into:
 // an existing folder is what it wants, and an existing file is refused with
@@ -107,6 +113,7 @@ Result<void> check_output_folder(const ProgramFolders& places, std::string_view 
 inline constexpr std::string_view kRelativePathRefusal = "Output path must be a full path (from the root of a disk): ";
 inline constexpr std::string_view kSpacedPathRefusal = "Invalid path: it begins or ends with a space";
 inline constexpr std::string_view kCopiesOrBackupsRefusal = " is in the data-safety vault's copies or backups";
+inline constexpr std::string_view kNoFileNameRefusal = "Choose a file name to write: ";
 
 // Which of the program's own places a caller's `place` is (a file, or with
 // `as_folder` a folder to write into), by its name with the links that exist
@@ -128,11 +135,41 @@ struct OutputGuard {
 OutputGuard callers_guard(ProgramFolders places);
 OutputGuard programs_guard(const std::filesystem::path& data_dir);
 
+// The folders one call of make_output_folders made, the deepest last.
+// Unless kept, they are removed when this goes, the deepest first, each only
+// while it is still empty and still the folder that was made (a folder that
+// was there before is never among them): a command that fails after making
+// its folders, a disk full as its file is written say, leaves none behind.
+class MadeFolders {
+public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    MadeFolders(MadeFolders&& other) noexcept;
+    MadeFolders& operator=(MadeFolders&& other) noexcept;
+    ~MadeFolders();
+    // The command succeeded: its folders stay.
+    void keep();
+
+private:
+    friend Result<void> make_output_folders(const OutputGuard&, const std::filesystem::path&, MadeFolders*);
+    struct Made {
+        int parent = -1;  // the folder it was made in, as opened then
+        std::string name;
+        unsigned long long device = 0, inode = 0;
+    };
+    void remove_empty();
+    std::vector<Made> made_;
+};
+
 // Makes `folder` with its missing parents, each made in the folder above it
 // as opened and checked against `guard` (the "Not allowed" refusals of
 // check_output_path, naming `folder`, where it would be made in one the
-// guard keeps out of; Io on a failure).
-Result<void> make_output_folders(const OutputGuard& guard, const std::filesystem::path& folder);
+// guard keeps out of; Io on a failure). A failure removes the folders this
+// call made; on success they are handed to `made`, when given, for the
+// caller to keep once its file is written.
+Result<void> make_output_folders(const OutputGuard& guard, const std::filesystem::path& folder,
+                                 MadeFolders* made = nullptr);
 
 // Produces a new file at `wanted`, or beside it under the first free
 // numbered name, never over an existing file or link. The folder is opened

@@ -636,7 +636,7 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     const fs::path unmade = outside_.path() / "unmade" / (std::string(300, 'c') + ".zip");
     EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", unmade.string()}}),
               "Could not create export file at " + unmade.string() + ": File name too long (os error 36)");
-    EXPECT_TRUE(fs::is_empty(unmade.parent_path()));
+    EXPECT_FALSE(fs::exists(unmade.parent_path()));
     EXPECT_EQ(fail("export_matter_handoff", {{"id", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
     // A deleted matter is not found by either export, and nothing is written.
     {

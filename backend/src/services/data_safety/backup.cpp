@@ -422,6 +422,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     const std::string default_name = "tollbrae-backup-" + stamp + ".zip";
 
     fs::path archive;
+    files::MadeFolders made;
     // A caller's path is held to the checks of every output path (a folder
     // is refused: the caller names the file) and out of the data folder and
     // the vault's own folders; the program's own (the vault's "Backups")
@@ -433,7 +434,8 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     if (given) {
         if (from_caller) TB_TRY_VOID(files::check_output_path(guard.places, *output_path));
         archive = fs::path(*output_path);
-        if (archive.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, archive.parent_path()));
+        if (archive.has_parent_path())
+            TB_TRY_VOID(files::make_output_folders(guard, archive.parent_path(), &made));
     } else {
         // A vault the rule refuses (one an older build stored) is refused
         // here too, never written to.
@@ -523,6 +525,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
         return std::move(written).error();
     }
     const fs::path final_path = std::move(written).value();
+    made.keep();
 
     std::error_code ec;
     const auto size = fs::file_size(final_path, ec);

@@ -74,7 +74,7 @@ files::ProgramFolders program_folders(const settings::AppSettings& settings, con
 // backups are refused); otherwise the archive goes into default_backup_dir
 // as "tollbrae-backup-<stamp>.zip". A
 // name that is taken gets a numbered alternative. On failure nothing is left
-// behind: no partial archive, no working folder.
+// behind: no partial archive, no working folder, no folder made for it.
 Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& data_dir,
                                        const settings::AppSettings& settings,
                                        const std::optional<std::string>& output_path);

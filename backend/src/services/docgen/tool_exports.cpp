@@ -159,8 +159,10 @@ Result<ExportResult> export_single_file(const files::ProgramFolders& places, con
     TB_TRY_VOID(files::check_output_path(places, *output_path));
     const fs::path out(*output_path);
     const files::OutputGuard guard = files::callers_guard(places);
-    if (out.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, out.parent_path()));
+    files::MadeFolders made;
+    if (out.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, out.parent_path(), &made));
     TB_TRY(fs::path written, files::copy_to_new_file(guard, path, out));
+    made.keep();
     return ExportResult{files::path_text(written), {stored_file_name(written.string())}};
 }
 

@@ -66,7 +66,8 @@ std::string utc_day_stamp();
 using ExportResult = templates::ExportResult;
 
 // One stored document out of a tool: `format` is "docx" or "pdf" (exactly);
-// with an output path the file is copied there (folders created; an existing
+// with an output path the file is copied there (folders created, and taken
+// away again when the copy fails; an existing
 // file is never replaced: a clash takes the next free "name (2)", and the
 // answer names the copy written; the path is a caller's, held to
 // files::check_output_path against `places`), without one (or a blank one)

@@ -106,9 +106,10 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         TB_TRY(InvoiceDocument d, document_of(c, settings, matter, inv));
         TB_TRY(std::string bytes, render(d, format));
         fs::path folder;
+        files::MadeFolders made;
         if (chosen) {
             folder = fs::path(*output_path);
-            TB_TRY_VOID(files::make_output_folders(guard, folder));
+            TB_TRY_VOID(files::make_output_folders(guard, folder, &made));
         } else {
             TB_TRY(folder, matter_folder(state, c, settings, matter));
         }
@@ -118,6 +119,7 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         // caller chose may hold the user's own files, and none is replaced.
         if (chosen) {
             TB_TRY(file, files::write_new_file(guard, file, bytes));
+            made.keep();
         } else {
             TB_TRY_VOID(files::write_file_replacing(file, bytes));
         }
