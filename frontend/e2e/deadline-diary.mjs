@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the deadline diary on a fresh data folder: a solicitor
-// opens a matter's diary (which syncs its automatic deadlines), adds, edits
+// opens a matter's diary (which syncs its automatic deadlines), turns on its
+// simple view (kept for the matter with the blocks never shown), adds, edits
 // and postpones a deadline, sees its source tool named, is alerted once to
 // two due reminders and snoozes one, accepts the suggested deadlines,
 // exports the case calendar, the spreadsheet (read back cell by cell) and
@@ -70,6 +71,34 @@ await h.main(async () => {
     await overview.getByText(/^Reference: DD-1 · Last synced \S/).waitFor()
     const d = await stored()
     if (!d.meta.last_synced_at) throw new Error(`the stored document gives no sync time: ${JSON.stringify(d.meta)}`)
+    await tab('Deadlines').click()
+    await workspace.getByTestId('dd-deadline-list').waitFor()
+    return true
+  })
+
+  // The switch is the page's own state for the matter: the back end keeps
+  // it, and the blocks the screen never shows travel through its saves.
+  await h.check('the simple view switch is kept for the matter; the notes and catalogue version, never shown, stay as stored', async () => {
+    const d = await stored()
+    const seeded = await h.invoke('dd_save_detail', { detail: { ...d, meta: { ...d.meta, notes: 'Keep this note', catalog_version: '2025.9', simple_view: false } } })
+    if (!seeded.ok) throw new Error(seeded.error)
+    await h.goto(`/matters/${matterId}/deadlines?tool=${TOOL}`)
+    await page.reload()  // the page's copy of the document is the one just saved
+    await tab('Overview').click()
+    const overview = workspace.getByTestId('dd-overview')
+    const simple = overview.getByRole('switch', { name: 'Simple view (larger text, fewer fields)' })
+    await waitFor(async () => (await simple.getAttribute('aria-checked')) === 'false', 'the switch shown off')
+    await simple.click()
+    let meta = null
+    await waitFor(async () => {
+      meta = (await stored()).meta
+      return meta.simple_view === true
+    }, 'the simple view to be stored')
+    if (meta.notes !== 'Keep this note' || meta.catalog_version !== '2025.9') throw new Error(`notes ${JSON.stringify(meta.notes)} and catalogue version ${JSON.stringify(meta.catalog_version)} after the save`)
+    if (await overview.getByText('Keep this note').count()) throw new Error('the notes are shown')
+    await page.reload()
+    await tab('Overview').click()
+    await waitFor(async () => (await simple.getAttribute('aria-checked')) === 'true', 'the switch shown on after a reload')
     await tab('Deadlines').click()
     await workspace.getByTestId('dd-deadline-list').waitFor()
     return true
