@@ -113,8 +113,9 @@ Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
 }
 
 // Key dates are checked here, where a caller types them, as the intake's
-// finalising, its hub fill and the web intake import check what they carry;
-// texts already stored still read leniently.
+// finalising, its hub fill, the web intake import and the writer of matters
+// from a hand-off or the sync folder check what they carry; texts already
+// stored still read leniently.
 Result<Matter> update_matter(AppState& state, matter::UpdateMatterInput input) {
     if (input.key_dates) TB_TRY_VOID(repo::check_key_dates(*input.key_dates));
     TB_TRY(auto db, state.lock_db());

@@ -179,6 +179,9 @@ Result<Package> read_package(AppState& state, const std::string& path,
     if (!usable_as_folder_name(pkg.matter.id))
         return AppError::other("Invalid matter.json in handoff: the matter id \"" + pkg.matter.id +
                                "\" cannot name a folder");
+    // Refused as a save of the matter would refuse it, before any file is
+    // staged or any row written: the package is taken whole or not at all.
+    TB_TRY_VOID(repo::check_arriving_matter(pkg.matter));
 
     std::set<std::string> taken_names, sent_tools;
     std::map<std::string, std::string> stored_as;  // document entry -> its name here

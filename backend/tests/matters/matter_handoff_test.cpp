@@ -120,7 +120,7 @@ protected:
     }
     // What a refused import must leave alone.
     std::string footprint() {
-        std::string s = text("SELECT group_concat(id || title || sync_version) FROM matters") +
+        std::string s = text("SELECT group_concat(id || title || key_dates_json || sync_version) FROM matters") +
                         text("SELECT group_concat(tool_id || data_json || sync_version) FROM matter_tool_data") +
                         text("SELECT group_concat(file_name || file_path || sync_version) FROM matter_files");
         std::error_code ec;
@@ -461,6 +461,14 @@ TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {
                                   {"documents/Survey.pdf", "overwritten"},
                                   last};
     };
+    // The matter with one key date changed, its tool record and file after it.
+    auto dated = [&](const char* date, const char* value) {
+        json bundle = json::parse(e["matter.json"]);
+        bundle["matter"]["key_dates"][date] = value;
+        auto entries = then({"documents/new.pdf", "a new document"});
+        entries[0].data = bundle.dump(2);
+        return entries;
+    };
     struct Case {
         std::string name;
         json args;
@@ -491,6 +499,12 @@ TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {
          "Invalid document path: documents/C:evil.pdf"},
         {"link", {{"zipPath", write_package(dir_.path() / "g.zip", then({"documents/passwd", "/etc/passwd", true}))}, {"content", nullptr}},
          "Invalid document path: documents/passwd"},
+        {"completion in words",
+         {{"zipPath", write_package(dir_.path() / "i.zip", dated("completion", "next Tuesday"))}, {"content", nullptr}},
+         "Validation error: Completion date must be a date (YYYY-MM-DD)"},
+        {"no such day",
+         {{"zipPath", write_package(dir_.path() / "j.zip", dated("stamp_duty_due", "2026-02-30"))}, {"content", nullptr}},
+         "Validation error: Stamp duty due date must be a date (YYYY-MM-DD)"},
     };
     const std::string before = footprint();
     for (const auto& c : cases) {
@@ -509,6 +523,36 @@ TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {
     EXPECT_NE(fail("import_matter_handoff", {{"zipPath", late}, {"content", nullptr}}).find("refused by test"),
               std::string::npos);
     EXPECT_EQ(footprint(), before);
+}
+
+// A package from another installation whose matter bears a key date that is
+// no calendar day is refused whole, naming the date, as a save would refuse
+// it: no matter is made, and none of its tool work, documents or files.
+TEST_F(MatterHandoff, AKeyDateThatIsNoDayRefusesThePackageAndMakesNoMatter) {
+    TempDir other;
+    std::string id;
+    fs::path package;
+    ASSERT_NO_FATAL_FAILURE(carry_to(other, id, package));
+    auto e = entries_of(package.string());
+    json bundle = json::parse(e["matter.json"]);
+    bundle["matter"]["key_dates"]["completion"] = "next Tuesday";
+    e["matter.json"] = bundle.dump(2);
+    std::vector<Entry> entries;
+    for (const auto& name : names_of(package.string())) entries.push_back({name, e[name]});
+    const std::string edited = write_package(dir_.path() / "edited.zip", entries);
+
+    auto written = [&] {
+        return text("SELECT (SELECT COUNT(*) FROM matters) || '|' || (SELECT COUNT(*) FROM matter_tool_data) || '|' || "
+                    "(SELECT COUNT(*) FROM matter_files) || '|' || (SELECT COUNT(*) FROM sync_outbox)");
+    };
+    const std::string before = written();
+    EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", edited}, {"content", nullptr}}),
+              "Validation error: Completion date must be a date (YYYY-MM-DD)");
+    EXPECT_EQ(written(), before);
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(other.path() / "matters" / id, ec));
+    // The package as it was made is taken.
+    EXPECT_EQ(ok("import_matter_handoff", {{"zipPath", package.string()}, {"content", nullptr}})["action"], "created");
 }
 
 // An export folder that cannot be made (a file holds its place, or lies on

@@ -153,6 +153,50 @@ TEST_F(Snapshots, ManyCopiesComeInPiecesAndABadOneIsPassedOverAlone) {
     EXPECT_NE(said.find("the copy of matter many-1100 could not be taken"), std::string::npos) << said;
 }
 
+// A copy whose key date is no calendar day is refused as a save of the
+// matter would refuse it, naming the date: a run leaves it aside while the
+// others arrive, a pull of it answers the refusal, and neither writes any of
+// it, over a matter here or as a new one.
+TEST_F(Snapshots, ACopyWithAKeyDateThatIsNoDayIsLeftAsideAndNeverPulled) {
+    local_matter("dated-here", 1, "2025-01-01T00:00:00Z");
+    exec("UPDATE matters SET key_dates_json = '{\"completion\":\"2026-07-01\"}' WHERE id = 'dated-here'");
+    struct Case {
+        const char* id;
+        std::optional<std::string> tb::matter::KeyDates::*date;
+        const char* value;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"dated-here", &tb::matter::KeyDates::completion, "next Tuesday",
+         "Validation error: Completion date must be a date (YYYY-MM-DD)"},
+        {"dated-new", &tb::matter::KeyDates::stamp_duty_due, "2026-02-30",
+         "Validation error: Stamp duty due date must be a date (YYYY-MM-DD)"},
+    };
+    for (const auto& c : cases) {
+        auto m = matter(c.id, 2, "2025-02-01T00:00:00Z");
+        m.key_dates.*c.date = c.value;
+        put_update(m);
+    }
+    put_update(matter("good", 1, "2025-01-01T00:00:00Z"));
+    auto dated = [&] {
+        return text("SELECT group_concat(id || title || key_dates_json || sync_version) FROM matters WHERE id LIKE "
+                    "'dated-%'");
+    };
+    const std::string before = dated();
+
+    auto n = ok("trigger_sync")["last_import_summary"];
+    EXPECT_EQ(n["matters_imported"], 1);
+    EXPECT_EQ(title("good"), "Mirror copy");
+    EXPECT_EQ(dated(), before);
+    std::map<std::string, std::string> named;
+    for (const auto& m : n["skipped"]) named[m["matter_id"]] = m["reason"];
+    for (const auto& c : cases) {
+        EXPECT_EQ(named[c.id], std::string("The folder's copy could not be taken: ") + c.refusal) << c.id;
+        EXPECT_EQ(fail("pull_matter_from_mirror", {{"matterId", c.id}}), c.refusal) << c.id;
+    }
+    EXPECT_EQ(dated(), before);
+}
+
 // Several copies taken in one run: each matter's tools are brought in line
 // with its list (one no longer listed detached, a new one attached, a tool
 // listed twice attached once), and its client kept only where that client

@@ -949,6 +949,31 @@ TEST_F(WholeMatterSync, TheFoldersCopyChosenArrivesWholeWhenTakenInPieces) {
     EXPECT_EQ(entries_on(b, id), 300);
 }
 
+// A copy too large to take whole, newer than the matter here, whose key date
+// is no calendar day: the run leaves it aside naming the date, a pull of it
+// answers that refusal, and none of its rows is taken.
+TEST_F(WholeMatterSync, ACopyTakenInPiecesWithAKeyDateThatIsNoDayIsRefusedWhole) {
+    sync_to_folder(*state_, folder_.string());
+    const std::string id = billed_matter_on(*state_, "Litigation of undated hours");
+    ok("trigger_sync");
+    tb::AppState& b = second();
+    ok_on(b, "trigger_sync");
+    ASSERT_EQ(entries_on(b, id), 1);
+    const json here = matter_on(b, id);
+    json pushed = matter_file(folder_, id);
+    pushed["payload"]["key_dates"]["completion"] = "next Tuesday";
+    pushed["payload"]["sync_version"] = pushed["payload"]["sync_version"].get<std::int64_t>() + 1;
+    put_copy_with_entries(pushed, id, 3000, json::object());
+    const std::string refusal = "Validation error: Completion date must be a date (YYYY-MM-DD)";
+
+    const json run = ok_on(b, "trigger_sync")["last_import_summary"];
+    EXPECT_EQ(run["skipped"], json::array({{{"matter_id", id}, {"title", "Litigation of undated hours"},
+                                            {"reason", "The folder's copy could not be taken: " + refusal}}}));
+    EXPECT_EQ(fail_on(b, "pull_matter_from_mirror", {{"matterId", id}}), refusal);
+    EXPECT_EQ(entries_on(b, id), 1);
+    EXPECT_EQ(matter_on(b, id), here);
+}
+
 // A copy taken in pieces holds its matter as a large import does: a save of
 // the matter sent between two pieces, which the run's last transaction would
 // write over, is refused in words, and the matter is free again once the

@@ -43,6 +43,12 @@ bool is_plain_record_id(std::string_view id) {
     return true;
 }
 
+Result<void> check_arriving_matter(const matter::Matter& m) {
+    TB_TRY_VOID(check_matter_texts(m.title, m.reference, m.client_name, &m.case_profile));
+    // The diary, the completion dashboard and the letters read these as days.
+    return check_key_dates(m.key_dates);
+}
+
 Result<std::string> choose_import_profile(db::Connection& c, const std::optional<std::string>& wanted) {
     if (wanted && !text::is_blank_text(*wanted)) {
         TB_TRY(bool here, live_profile(c, *wanted));
@@ -68,7 +74,7 @@ Result<void> import_matter_snapshots(db::Connection& c, std::span<const MatterTo
         if (!is_plain_record_id(m.id))
             return AppError::validation("Invalid matter id: " + m.id.substr(0, 64) +
                                         (m.id.size() > 64 ? " (" + std::to_string(m.id.size()) + " bytes)" : ""));
-        TB_TRY_VOID(check_matter_texts(m.title, m.reference, m.client_name, &m.case_profile));
+        TB_TRY_VOID(check_arriving_matter(m));
         ids.push_back(m.id);
         if (m.client_id && !text::is_blank_text(*m.client_id)) clients.push_back(*m.client_id);
     }

@@ -18,6 +18,12 @@ namespace tb::repo {
 // turned into a path or written as a matter's id.
 bool is_plain_record_id(std::string_view id);
 
+// The checks a save of the matter would make, for one that arrives: its
+// title, reference and names (check_matter_texts) and its key dates
+// (check_key_dates), refused in those words. A reader calls it before it
+// writes anything of the matter; the row writers below call it again.
+Result<void> check_arriving_matter(const matter::Matter& m);
+
 // Inserts the matter, or overwrites every column of the row with its id
 // (a soft-deleted row included), keeping the package's `created_at`,
 // `updated_at`, `deleted_at` and `sync_version`. Its live attachments are
@@ -25,7 +31,7 @@ bool is_plain_record_id(std::string_view id);
 // attached, a repeated id attached once). The client link is kept only when
 // that client lives here; `client_name` stays as given. The owner is
 // `profile_id` as chosen by the caller. Validation "Invalid matter id: …"
-// for an id that is not plain.
+// for an id that is not plain, and check_arriving_matter's refusals.
 Result<void> import_matter_snapshot(db::Connection& c, const matter::Matter& m, const std::string& profile_id);
 
 // One matter of many written together, with its owner here.
@@ -35,7 +41,8 @@ struct MatterToImport {
 };
 // The same for many matters, in order, as if one after another: which of
 // them are here, which clients live here and which tools are attached now
-// are each read once for all of them. The first refusal ends it.
+// are each read once for all of them. The first refusal ends it, and every
+// matter is checked before any row is written.
 Result<void> import_matter_snapshots(db::Connection& c, std::span<const MatterToImport> matters);
 
 // The local owner of an imported matter: the matter's own profile when it

@@ -1075,6 +1075,8 @@ Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bo
     const db::KeepingVersions keeping;
     if (!s.matter) return AppError::validation("The folder's copy of matter " + s.matter_id + " holds no matter");
     const matter::Matter& m = *s.matter;
+    // Refused before any piece is written, in the words the last write would use.
+    TB_TRY_VOID(repo::check_arriving_matter(m));
     travel::WorkLayout layout;
     std::vector<std::unique_ptr<travel::WorkInPieces>> works;
     std::map<std::string, std::size_t> at;  // tool id -> its work
