@@ -26,7 +26,12 @@ TEST_F(Profiles, FreshDatabaseListsMasterThenTheSolicitorWithoutPins) {
     EXPECT_EQ(list[0]["is_master"], true);
     EXPECT_EQ(list[1]["id"], "profile-velmor");
     EXPECT_EQ(list[1]["display_name"], "Niamh Brennan");
-    for (const auto& p : list) EXPECT_EQ(p["has_pin"], false);
+    // Both made at the one time taken for the seeding.
+    for (const auto& p : list) {
+        EXPECT_EQ(p["has_pin"], false);
+        EXPECT_EQ(p["created_at"], list[0]["created_at"]);
+        EXPECT_EQ(p["updated_at"], list[0]["created_at"]);
+    }
     // Every member, in the answer's order; the PIN columns never appear.
     auto raw = call("get_profile", {{"id", "profile-velmor"}}).json;
     EXPECT_EQ(raw.substr(0, raw.find(",\"created_at\"")),
@@ -141,11 +146,17 @@ TEST_F(Profiles, ArchivingFollowsTheOwnedMatters) {
     as_master();
     const std::string a = create({{"name", "ann"}, {"display_name", "Ann"}})["id"];
     const std::string b = create({{"name", "bob"}, {"display_name", "Bob"}})["id"];
-    add_matter("m-a", a, "completed", false);  // not soft-deleted, whatever its status
-    add_matter("m-b", b, "active", true);      // soft-deleted only
-    EXPECT_EQ(fail("delete_profile", {{"id", a}}),
-              "Validation error: Cannot delete a profile that still owns active cases");
+    add_matter("m-b", b, "active", true);  // soft-deleted only
+    // A matter not soft-deleted holds its owner, whatever its status.
+    for (const char* status : {"active", "archived", "completed"}) {
+        exec("DELETE FROM matters WHERE id = 'm-a'");
+        add_matter("m-a", a, status, false);
+        EXPECT_EQ(fail("delete_profile", {{"id", a}}),
+                  "Validation error: Cannot delete a profile that still owns active cases")
+            << status;
+    }
     EXPECT_EQ(ok("delete_profile", {{"id", b}}), json());
+    EXPECT_EQ(text("SELECT deleted_at = updated_at AND deleted_at >= created_at FROM profiles WHERE id = ?1", b), "1");
     EXPECT_EQ(fail("get_profile", {{"id", b}}), "Not found: Profile not found: " + b);
     EXPECT_EQ(fail("delete_profile", {{"id", b}}), "Not found: Profile not found: " + b);
     for (const auto& p : ok("list_profiles")) EXPECT_NE(p["id"], b);
