@@ -11,8 +11,11 @@ import { LetterExportActions } from './parts'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 
 // What the tab shows of this tool: its id in the address, its ids and its words.
-const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words'> = {
+const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words' | 'failWording'> = {
   toolId: LETTERS_TOOL_ID,
+  // A refused preview, generation or mapping says the tool's own words; a
+  // failure raised in the page its own message.
+  failWording: lettersWords.failWording,
   prefix: 'lng',
   words: {
     noun: 'letter',
