@@ -5,7 +5,8 @@
 // its PDF through the save dialog; letter text typed just before leaving the
 // Generate tab and the page is there on coming back (and the page never says
 // "All changes saved" before the back end has it); a once-off letter is
-// written, both are found in History; a firm Word letter's mapper shows a
+// written, both are found in History; a refused field read, preview or
+// generation says the tool's own words alone; a firm Word letter's mapper shows a
 // field the case lacks as its own; the tool's home page (library,
 // favourites, guide, archive, cases) and its settings page work; axe finds
 // nothing on the Generate tab. No button reaches a command the back end
@@ -168,6 +169,19 @@ await h.main(async () => {
   await h.check('the once-off merge-field inserter says "Inserts merge field at cursor" beside its select', async () => {
     const hint = workspace.getByLabel('Insert field').locator('xpath=..').getByText('Inserts merge field at cursor', { exact: true })
     await hint.waitFor()
+    return true
+  })
+
+  // The back end's refusal is told in the tool's own words alone, never with
+  // its reason beneath them.
+  await h.check('a refused field read, preview or generation on the Generate tab says its own words alone', async () => {
+    await h.goto(`/matters/${matterId}/generate?tool=${TOOL}`)
+    // Each opening of the tab reads the fields; it opens on the letter last
+    // worked on, and previews it.
+    const reopen = () => page.reload({ waitUntil: 'domcontentloaded' })
+    await h.expectOwnWordsOnFailure('lng_list_available_fields', reopen, 'Failed to load fields')
+    await h.expectOwnWordsOnFailure('lng_preview_letter', reopen, 'Preview failed')
+    await h.expectOwnWordsOnFailure('lng_generate_letter', () => workspace.getByRole('button', { name: 'Generate letter', exact: true }).click(), 'Generate failed')
     return true
   })
 

@@ -99,14 +99,30 @@ describe('GenerateTab', () => {
     expect(api.lettersApi.generateLetter).toHaveBeenCalledWith({ matterId: 'm1', templateId: 't2', draftHtml: null, actorProfileId: 'p1' })
   })
 
-  it('choosing a template writes it into the address; a failed generation shows the back end\'s reason', async () => {
+  it('choosing a template writes it into the address; a generation the back end refuses says "Generate failed" alone', async () => {
     await show('/matters/m1/generate')
     const row = [...host.querySelectorAll('[data-testid="template-row"]')].find((r) => r.textContent?.includes('Client progress update'))!
     await act(async () => row.querySelector('button')!.click())
     expect(location).toBe('/matters/m1/generate?tool=letters-notices&template=t1')
     api.lettersApi.generateLetter.mockRejectedValue('Not found: t1')
     await act(async () => button('Generate letter').click())
-    expect(toast.error).toHaveBeenCalledWith('Generate failed', { description: 'Not found: t1' })
+    expect(toast.error.mock.calls).toEqual([['Generate failed']])
+  })
+
+  // The letters tool words a failed preview or generation as its own text
+  // when the back end refuses (its reason arrives as a plain string), and an
+  // error the page raised itself by its own message (a refused generation
+  // is the test above).
+  it.each<[string, 'previewLetter' | 'generateLetter', unknown, string]>([
+    ['a preview refused by the back end', 'previewLetter', 'Database error: disk I/O error', 'Preview failed'],
+    ['a preview failing in the page', 'previewLetter', new Error('The bridge is not ready'), 'The bridge is not ready'],
+    ['a generation failing in the page', 'generateLetter', new Error('The bridge is not ready'), 'The bridge is not ready'],
+  ])('%s is told in the tool\'s words', async (_case, command, failure, said) => {
+    api.lettersApi[command].mockRejectedValue(failure)
+    await show('/matters/m1/generate?template=general_chase')
+    await act(async () => vi.advanceTimersByTime(400))
+    if (command === 'generateLetter') await act(async () => button('Generate letter').click())
+    expect(toast.error.mock.calls).toEqual([[said]])
   })
 
   it('writes a once-off letter: the starting draft, a field appended at the end, a blank title sent as "Once-off letter"', async () => {

@@ -6,13 +6,16 @@ import { GenerateTab as DocumentGenerateTab, sentDraft, type GenerateTabProps } 
 import { useProfile } from '../../providers/ProfileProvider'
 import { lettersApi, type GeneratedLetter } from './api'
 import { useLng } from './LngContext'
-import { LETTER_CATEGORIES, LETTERS_TOOL_ID, ONCE_OFF_STARTING_DRAFT, onceOffTitle, useLngTemplates } from './model'
+import { LETTER_CATEGORIES, LETTERS_TOOL_ID, lettersWords, ONCE_OFF_STARTING_DRAFT, onceOffTitle, useLngTemplates } from './model'
 import { LetterExportActions } from './parts'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 
 // What the tab shows of this tool: its id in the address, its ids and its words.
-const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words'> = {
+const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words' | 'failWording'> = {
   toolId: LETTERS_TOOL_ID,
+  // A refused preview, generation or mapping says the tool's own words; a
+  // failure raised in the page its own message.
+  failWording: lettersWords.failWording,
   prefix: 'lng',
   words: {
     noun: 'letter',
@@ -34,8 +37,9 @@ export function GenerateTab() {
   // A library that could not be read is said so, never shown as one with no letter types.
   useReadFailureToast(templates, 'Failed to load templates')
   const fields = useQuery({ queryKey: ['lng-fields', matterId], queryFn: () => lettersApi.listAvailableFields(matterId), retry: false })
-  // Fields that could not be read are said so, never offered as a matter with none.
-  useReadFailureToast(fields, 'Failed to load fields')
+  // Fields that could not be read are said so (in the tool's own words),
+  // never offered as a matter with none.
+  useReadFailureToast(fields, 'Failed to load fields', lettersWords.failWording)
 
   async function star(templateId: string) {
     if (!profileId) return

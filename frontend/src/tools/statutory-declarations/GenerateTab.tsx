@@ -34,8 +34,9 @@ export default function GenerateTab({ matterId, onGenerated }: { matterId: strin
   // A library that could not be read is said so, never shown as one with no declaration types.
   useReadFailureToast(read, 'Failed to load templates')
   const fields = useMatterFields(matterId)
-  // Fields that could not be read are said so, never offered as a matter with none.
-  useReadFailureToast(fields, 'Failed to load fields')
+  // Fields that could not be read are said so (in the tool's own words),
+  // never offered as a matter with none.
+  useReadFailureToast(fields, 'Failed to load fields', declarationWords.failWording)
   return (
     <DocumentGenerateTab
       {...setup}

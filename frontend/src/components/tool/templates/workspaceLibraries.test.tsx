@@ -71,15 +71,22 @@ describe('a workspace template library', () => {
 
 // A Generate tab's field list that could not be read (the settings or the
 // branding unreadable, say) is told in the tool's own wording, never offered
-// as a matter with no fields.
+// as a matter with no fields. The letters and declarations tools say their
+// own text for the back end's refusal (a plain string) and the message of an
+// error the page raised itself.
+const pageError = new Error('The bridge is not ready')
 describe('a workspace Generate tab whose matter fields could not be read', () => {
-  it.each<[string, Mock, Mock, () => ReactElement, unknown[]]>([
-    ['letters', reads.lng.listAvailableFields, reads.lng.listTemplates, () => <LngGenerateTab />, ['Failed to load fields', { description: reason }]],
-    ['declarations', reads.sda.listAvailableFields, reads.sda.listTemplates, () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />, ['Failed to load fields', { description: reason }]],
-    ['leasehold', reads.lmud.listAvailableFields, reads.lmud.listTemplates, () => <LmudGenerateTab {...lmudTab} />, ['Failed to load fields']],
-  ])('tells it: %s', async (_tool, fields, templates, page, said) => {
+  const lettersTab = () => <LngGenerateTab />
+  const declarationsTab = () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />
+  it.each<[string, Mock, Mock, () => ReactElement, unknown, unknown[]]>([
+    ['letters, refused by the back end', reads.lng.listAvailableFields, reads.lng.listTemplates, lettersTab, reason, ['Failed to load fields']],
+    ['letters, failing in the page', reads.lng.listAvailableFields, reads.lng.listTemplates, lettersTab, pageError, ['The bridge is not ready']],
+    ['declarations, refused by the back end', reads.sda.listAvailableFields, reads.sda.listTemplates, declarationsTab, reason, ['Failed to load fields']],
+    ['declarations, failing in the page', reads.sda.listAvailableFields, reads.sda.listTemplates, declarationsTab, pageError, ['The bridge is not ready']],
+    ['leasehold, refused by the back end', reads.lmud.listAvailableFields, reads.lmud.listTemplates, () => <LmudGenerateTab {...lmudTab} />, reason, ['Failed to load fields']],
+  ])('tells it: %s', async (_tool, fields, templates, page, failure, said) => {
     templates.mockResolvedValue([])
-    fields.mockImplementation(async () => Promise.reject(reason))
+    fields.mockImplementation(async () => Promise.reject(failure))
     try {
       const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
       await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{page()}</QueryClientProvider></MemoryRouter>))
