@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { applyAppearance, buildAccentPalette, layEditsOver, longHex, makeDefaultAppSettings, mergeSettings, mixHex, readableForeground } from './settings'
+import { accentPresetLabels, accentPresets, accentPresetSwatches, applyAppearance, buildAccentPalette, layEditsOver, longHex, makeDefaultAppSettings, mergeSettings, mixHex, paletteFor, readableForeground } from './settings'
 import { defaultOnToolIds, optionalToolIds, toolRegistry } from './tools'
 
 describe('settings merge', () => {
@@ -90,6 +90,29 @@ describe('colours', () => {
   it('builds the firm palette', () => {
     expect(buildAccentPalette('#1e3a5f', '#64748b', false)).toMatchObject({ accent: '#dde1e7', sidebarAccent: '#405877', sidebarBorder: '#1b3456' })
     expect(buildAccentPalette('#1e3a5f', '#64748b', true)).toMatchObject({ accent: '#304a6c', sidebar: '#14263e', sidebarAccent: '#395272', sidebarBorder: '#182e4c' })
+  })
+  // The fixed presets' own pairs of colours in each scheme; the firm's from
+  // its branding; the standard palette, or an accent the page does not know,
+  // overrides nothing.
+  const branding = { primary_color: '#123456', secondary_color: '#abcdef' }
+  it.each([
+    ['slate', 'light', '#475569', '#e2e8f0'],
+    ['slate', 'dark', '#94a3b8', '#334155'],
+    ['emerald', 'light', '#047857', '#d1fae5'],
+    ['emerald', 'dark', '#34d399', '#064e3b'],
+    ['burgundy', 'light', '#7f1d1d', '#fecaca'],
+    ['burgundy', 'dark', '#f87171', '#450a0a'],
+    ['firm', 'light', '#123456', '#abcdef'],
+    ['firm', 'dark', '#123456', '#abcdef'],
+  ] as const)('the %s accent in the %s scheme is %s on %s', (accentPreset, resolvedTheme, primary, secondary) => {
+    expect(paletteFor({ compactMode: false, accentPreset, branding, resolvedTheme })).toMatchObject({ primary, secondary })
+  })
+  it.each(['default', 'teal', ''])('the accent %j overrides no colour', (accentPreset) => {
+    expect(paletteFor({ compactMode: false, accentPreset, branding, resolvedTheme: 'dark' })).toBeNull()
+  })
+  it('offers the five accents by name, the standard one with its own swatch', () => {
+    expect(accentPresets.map((k) => accentPresetLabels[k])).toEqual(['Standard', 'Firm colours', 'Slate', 'Emerald', 'Burgundy'])
+    expect(accentPresetSwatches.default).toBe('#1e3a5f')
   })
   it('removes all eleven properties for the default preset', () => {
     const el = document.createElement('div')
