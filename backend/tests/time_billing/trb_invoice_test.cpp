@@ -512,6 +512,63 @@ TEST_F(TrbInvoice, OnlyAnIssuedUnpaidInvoiceFallsDueInTheDiary) {
     EXPECT_EQ(shown["unknown"], "draft");
 }
 
+// The reports count an issued or paid invoice by the day it was issued, so
+// one saved into either state with no issue time takes the save's: a time
+// sent is kept, and one already stored stays when the save sends none. A row
+// an older build stored issued with no time takes it at its next save.
+TEST_F(TrbInvoice, AnInvoiceIssuedOrPaidWithNoIssueTimeTakesTheSavesTime) {
+    const json none = nullptr;
+    const std::string sent = "2026-03-02T08:00:00Z";
+    const std::string save_time = "2026-03-20T09:30:00+00:00";
+    struct Case {
+        const char* what;
+        json stored_issued_at;  // put on the row before the save; null: left as generated
+        const char* stored_status;
+        bool unstored;  // saved under an id no invoice holds
+        const char* status;
+        json issued_at;
+        json expected;
+    };
+    const std::vector<Case> cases{
+        {"issued with none sent", none, "draft", false, "issued", none, save_time},
+        {"issued with an empty text", none, "draft", false, "issued", "", save_time},
+        {"paid with none sent", none, "draft", false, "paid", none, save_time},
+        {"created issued with none sent", none, "draft", true, "issued", none, save_time},
+        {"issued with a time sent", none, "draft", false, "issued", sent, sent},
+        {"created issued with a time sent", none, "draft", true, "issued", sent, sent},
+        {"paid after issue, none sent", sent, "issued", false, "paid", none, sent},
+        {"issued again with an empty text", sent, "issued", false, "issued", "", sent},
+        {"stored issued with no time by an older build", none, "issued", false, "paid", none, save_time},
+        {"a draft", none, "draft", false, "draft", none, none},
+        {"voided", none, "draft", false, "void", none, none},
+    };
+    int counted = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock_.set(utc(2026, 3, 5, 10));
+        json inv = generated(input(purchase_));
+        exec("UPDATE trb_invoices SET status = ?1, issued_at = ?2 WHERE id = ?3", std::string(c.stored_status),
+             c.stored_issued_at.is_null() ? std::optional<std::string>{}
+                                          : std::optional<std::string>(c.stored_issued_at.get<std::string>()),
+             inv["id"].get<std::string>());
+        if (c.unstored) {
+            inv["id"] = "imported-" + inv["invoice_number"].get<std::string>();
+            inv["invoice_number"] = "OLD-" + inv["invoice_number"].get<std::string>();
+        }
+        inv["status"] = c.status;
+        inv["issued_at"] = c.issued_at;
+        clock_.set(utc(2026, 3, 20, 9, 30));
+        const json saved = ok("trb_save_invoice", {{"invoice", inv}, {"actorProfileId", nullptr}});
+        EXPECT_EQ(saved["issued_at"], c.expected);
+        EXPECT_EQ(ok("trb_get_invoice", {{"invoiceId", inv["id"]}})["issued_at"], c.expected);
+        if (!c.expected.is_null()) ++counted;
+    }
+    const json r = ok("trb_get_billing_report", {{"periodFrom", "2026-03-01"}, {"periodTo", "2026-03-31"},
+                                                 {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    ASSERT_EQ(r["rows"].size(), 1u);
+    EXPECT_EQ(r["rows"][0]["invoices_issued"], counted);
+}
+
 TEST_F(TrbInvoice, AStalePageCannotReleaseOrDeleteWhatAnInvoiceHolds) {
     add_entry("a", purchase_, 1000);
     const json e = entry("a", purchase_, master_staff_, 6, 25000, 1000);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/shown_value.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/rows.hpp"
@@ -114,6 +115,19 @@ Result<std::int32_t> sequence_after(std::int64_t n) {
     if (n >= std::numeric_limits<std::int32_t>::max())
         return AppError::validation("Invoice numbers have run out: none is left after " + std::to_string(n));
     return static_cast<std::int32_t>(n + 1);
+}
+
+// The reports, the year's billing and the diary count an issued or paid
+// invoice by the day it was issued, so one saved into either state with no
+// issue time would be left out of them all. A time sent is kept; failing
+// that, the one already stored; failing that, the time of this save.
+std::optional<std::string> issue_time(const Invoice& sent, const std::optional<std::string>& stored,
+                                      const std::string& now) {
+    const auto given = [](const std::optional<std::string>& t) { return t && !text::is_blank_text(*t); };
+    if (sent.status != InvoiceStatus::issued && sent.status != InvoiceStatus::paid) return sent.issued_at;
+    if (given(sent.issued_at)) return sent.issued_at;
+    if (given(stored)) return stored;
+    return now;
 }
 
 Result<void> refuse_held_number(db::Connection& c, const std::string& number, const std::string& own_id) {
@@ -277,8 +291,8 @@ Result<Invoice> save_invoice(db::Connection& c, const Invoice& in) {
         "invoice_number = ?15 WHERE id = ?16",
         std::string(json::enum_name(in.invoice_type)), std::string(json::enum_name(in.status)),
         in.billing_period_from, in.billing_period_to, std::string(json::enum_name(in.narrative_mode)),
-        in.narrative_text, in.template_id, in.output_docx_path, in.output_pdf_path, in.output_xlsx_path, in.issued_at,
-        in.paid_at, in.actor_profile_id, now, in.invoice_number, in.id));
+        in.narrative_text, in.template_id, in.output_docx_path, in.output_pdf_path, in.output_xlsx_path,
+        issue_time(in, stored.issued_at, now), in.paid_at, in.actor_profile_id, now, in.invoice_number, in.id));
     if (in.status == InvoiceStatus::void_ && stored.status != InvoiceStatus::void_)
         TB_TRY_VOID(release_rows(c, in.id, now));
     return read_invoice(c, in.id);
@@ -306,6 +320,7 @@ Result<Invoice> create_saved_invoice(db::Connection& c, Invoice in) {
         TB_TRY_VOID(repo::read_matter(c, in.matter_id));
     }
     const std::string at = trb_now_text();
+    in.issued_at = issue_time(in, std::nullopt, at);
     TB_TRY_VOID(insert_invoice(c, in, at));
     if (in.status != InvoiceStatus::void_) TB_TRY_VOID(mark_rows_billed(c, in, at));
     return read_invoice(c, in.id);

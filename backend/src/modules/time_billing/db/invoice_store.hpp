@@ -69,17 +69,19 @@ Result<Invoice> read_invoice(db::Connection& c, const std::string& id);
 // The matter's live invoices, newest first.
 Result<std::vector<Invoice>> list_invoices(db::Connection& c, const std::string& matter_id);
 // Updates a live invoice's number, type, status, period, narrative,
-// template, file paths, issue and payment times and actor. Its matter,
-// totals and the rows it bills are those of its generation and stay. Voiding
-// it releases its entries and disbursements; a void invoice stays void.
+// template, file paths, issue and payment times and actor; one issued or
+// paid with no issue time keeps the stored one, else takes the save's. Its
+// matter, totals and the rows it bills are those of its generation and stay.
+// Voiding it releases its entries and disbursements; a void invoice stays void.
 Result<Invoice> save_invoice(db::Connection& c, const Invoice& invoice);
 // Whether any invoice, live or deleted, holds the id.
 Result<bool> invoice_id_held(db::Connection& c, const std::string& id);
 // A save of an id no invoice holds: the invoice stored as the record gives
-// it (number, totals, narrative, times of issue and payment), an empty id
-// given a new one. Refused with nothing written: a matter that is not live,
-// a number another live invoice holds, or (unless it is void) rows that are
-// not the matter's live unbilled ones, which it otherwise marks billed.
+// it (number, totals, narrative, times of issue and payment; issued or paid
+// with no issue time, the save's), an empty id given a new one. Refused with
+// nothing written: a matter that is not live, a number another live invoice
+// holds, or (unless it is void) rows that are not the matter's live unbilled
+// ones, which it otherwise marks billed.
 Result<Invoice> create_saved_invoice(db::Connection& c, Invoice invoice);
 // Soft delete releasing its rows; answers its matter, none when no live row matched.
 Result<std::optional<std::string>> delete_invoice(db::Connection& c, const std::string& id);
