@@ -3,6 +3,7 @@
 // and the filing of exports. Switches save at once, so a solicitor who turns
 // sync on knows it is on; the typed fields save once typing pauses, so a path
 // typed letter by letter is one save (one entry in the settings' history).
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { useQuery, useQueryClient, type UseQueryResult } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -46,7 +47,6 @@ type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 
 export const CLIENT_ID_MISSING = "Enter the firm's application (client) ID above first: Microsoft sign-in needs it."
 
 const dateTime = (t: string) => dateTimeIE(t)
-const orNull = (text: string | null) => (text && text.trim() !== '' ? text : null)
 
 /** The matters the last run left aside, each by its title with the reason, until the next run. */
 function LeftAside({ skipped, testId }: { skipped: readonly SkippedMatter[]; testId: string }) {
@@ -446,7 +446,7 @@ function useSyncTextFields(saveSync: (patch: Partial<SyncSection>) => Promise<Ap
   const failure = useRef<unknown>(undefined)
   const typed = useAutosave<TypedFields>(async (v) => {
     const clientId = (v.graph_client_id ?? '').trim()
-    const saved = await saveSync({ folder_path: orNull(v.folder_path), remote_backup_endpoint: orNull(v.remote_backup_endpoint), remote_backup_bucket: orNull(v.remote_backup_bucket), graph_client_id: clientId || null })
+    const saved = await saveSync({ folder_path: blankAsNull(v.folder_path), remote_backup_endpoint: blankAsNull(v.remote_backup_endpoint), remote_backup_bucket: blankAsNull(v.remote_backup_bucket), graph_client_id: clientId || null })
     return { folder_path: saved.sync?.folder_path ?? '', remote_backup_endpoint: saved.sync?.remote_backup_endpoint ?? '', remote_backup_bucket: saved.sync?.remote_backup_bucket ?? '', graph_client_id: saved.sync?.graph_client_id ?? '' }
   }, { source, delayMs: 1000, onError: (err) => { failure.current = err } })
   const fields = typed.value ?? source

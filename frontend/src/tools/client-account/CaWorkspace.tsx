@@ -3,6 +3,7 @@
 // would overdraw the matter is saved only once the user has seen the
 // resulting balance and confirmed), statements, the reconciliation, the
 // preview and the documents.
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
@@ -30,7 +31,7 @@ import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Tra
 import { LedgerList } from './LedgerList'
 import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, useSampleEntries } from './panels'
 import {
-  TOOL_ID, balanceAfter, blankAsNull, categoryOptions, defaultCaDisclaimer, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
+  TOOL_ID, balanceAfter, categoryOptions, defaultCaDisclaimer, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
   sourceToolLabel, spaced, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
 } from './model'

@@ -1,6 +1,7 @@
 // The firm's client account at /tools/client-account: the practice figures
 // and the firm ledger for the signed-in viewer, the bank accounts,
 // statements in, reconciliations, and the matters that keep a client account.
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { Settings } from 'lucide-react'
@@ -26,7 +27,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { caApi, type AccountsFilter, type BankAccount, type TransactionCategory, type TransactionStatus } from './api'
 import { LedgerList } from './LedgerList'
 import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useSampleEntries } from './panels'
-import { TOOL_ID, blankAsNull, categoryOptions, defaultCaDisclaimer, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
+import { TOOL_ID, categoryOptions, defaultCaDisclaimer, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 import { HubHero } from '../../components/tool/HubHero'
 
@@ -38,12 +39,11 @@ const ledgerKey = ['client-account-ledger']
 // made none where the ledger is read.
 function LedgerFilters({ filters, onChange, bankAccounts }: { filters: AccountsFilter; onChange: (f: AccountsFilter) => void; bankAccounts: BankAccount[] }) {
   const set = (patch: Partial<AccountsFilter>) => onChange({ ...filters, ...patch })
-  const orNull = (v: string) => (v.trim() ? v : null)
   return (
     <div className="grid gap-3 rounded-md border p-3 sm:grid-cols-2 lg:grid-cols-4" data-testid="ca-ledger-filters">
       <Field id="ca-led-search" label="Search" className="sm:col-span-2"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filters.search ?? ''} onChange={(e) => set({ search: e.target.value })} /></Field>
-      <Field id="ca-led-from" label="Date from"><DateInput id="ca-led-from" value={filters.date_from ?? ''} onChange={(e) => set({ date_from: orNull(e.target.value) })} /></Field>
-      <Field id="ca-led-to" label="Date to"><DateInput id="ca-led-to" value={filters.date_to ?? ''} onChange={(e) => set({ date_to: orNull(e.target.value) })} /></Field>
+      <Field id="ca-led-from" label="Date from"><DateInput id="ca-led-from" value={filters.date_from ?? ''} onChange={(e) => set({ date_from: blankAsNull(e.target.value) })} /></Field>
+      <Field id="ca-led-to" label="Date to"><DateInput id="ca-led-to" value={filters.date_to ?? ''} onChange={(e) => set({ date_to: blankAsNull(e.target.value) })} /></Field>
       <Field id="ca-led-status" label="Status">
         <Select id="ca-led-status" value={filters.status ?? 'all'} onChange={(e) => set({ status: e.target.value === 'all' ? null : (e.target.value as TransactionStatus) })}>
           <option value="all">All statuses</option>

@@ -1,6 +1,7 @@
 // The client account's firm-wide settings at /client-account/settings. The
 // number boxes keep what is typed and are read only on "Save settings"; the
 // document templates and permissions are not edited here and go back as read.
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
@@ -48,8 +49,8 @@ function settingsToSave(s: CaSettings, n: Numbers): CaSettings | { refused: stri
     interest_rate_annual: rateFromText(n.interest),
     reconciliation_tolerance_cents: tolerance,
     recon_overdue_days: overdue,
-    vat_registration_number: s.vat_registration_number?.trim() ? s.vat_registration_number : null,
-    default_exports_path: s.default_exports_path?.trim() ? s.default_exports_path : null,
+    vat_registration_number: blankAsNull(s.vat_registration_number),
+    default_exports_path: blankAsNull(s.default_exports_path),
   }
 }
 

@@ -154,15 +154,6 @@ export function labelOf<T extends string>(options: { value: T; label: string }[]
 /** "€485,000.00", "−€2.50": the one money form of every screen (lib/money); another currency when the account keeps one. */
 export const money = formatCents
 
-/**
- * An optional text as it is sent and stored: one of only white space is none.
- * The box it was typed in keeps the text as typed; the turn to none is made
- * only where it goes out, so a note may begin with a space or a blank line.
- */
-export function blankAsNull(text: string | null | undefined): string | null {
-  return text != null && text.trim() !== '' ? text : null
-}
-
 export type ColumnRole = 'date_col' | 'description_col' | 'amount_col' | 'debit_col' | 'credit_col' | 'reference_col'
 
 /** The roles a statement's columns can take, as the import screen names them. */

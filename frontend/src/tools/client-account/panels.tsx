@@ -1,5 +1,6 @@
 // The bank side, shown on the firm's accounts page and in a matter alike:
 // the firm's bank accounts, importing a statement, and reconciliations.
+import { blankAsNull } from '../../lib/blankAsNull'
 import { Fragment, useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -16,7 +17,7 @@ import { Switch } from '../../components/ui/switch'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
 import { plural } from '../../lib/plural'
-import { accountTypeOptions, blankAsNull, centsFromText, chosenAccountId, columnRoles, statementForm, type ColumnRole, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
+import { accountTypeOptions, centsFromText, chosenAccountId, columnRoles, statementForm, type ColumnRole, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
 
 export const accountsKey = ['client-account-bank-accounts'] as const
 export const reconciliationsKey = ['client-account-reconciliations'] as const

@@ -2,6 +2,7 @@
 // firm's own conditions to), the conditions chosen for this contract in the
 // order it prints them (dragged, or moved with the arrow buttons), and the
 // free text.
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useState } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { ArrowDown, ArrowUp, GripVertical, Trash2 } from 'lucide-react'
@@ -51,7 +52,7 @@ export default function ConditionsTab({ data, edit }: { data: MatterPayload; edi
     if (!draft) return
     setSaving(true)
     try {
-      const saved = await cfs.upsertSpecialCondition({ id: draft.id, title: draft.title, bodyText: draft.text, category: draft.category.trim() ? draft.category : null })
+      const saved = await cfs.upsertSpecialCondition({ id: draft.id, title: draft.title, bodyText: draft.text, category: blankAsNull(draft.category) })
       await queryClient.invalidateQueries({ queryKey: contractKeys.library })
       setDraft(null)
       add(saved)

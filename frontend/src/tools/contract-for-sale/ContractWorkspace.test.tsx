@@ -55,3 +55,28 @@ describe('a contract save', () => {
     expect(client.getQueryState(queryKeys.matterRecord('m1'))?.isInvalidated).toBe(invalidated)
   }, 30_000)
 })
+
+describe('the reference box', () => {
+  // Each key as the user presses it: the box's text so far and the key's character.
+  async function typeKeys(box: HTMLInputElement, keys: string) {
+    for (const key of keys) await enterValue(box, box.value + key)
+  }
+  // [keys typed, the reference the save sends]
+  it.each<[string, string | null]>([
+    [' x', ' x'],
+    ['x ', 'x '],
+    ['  ', null],
+  ])('typed %j keeps the text and saves %j', async (keys, sent) => {
+    api.getMatter.mockResolvedValue(contract('Purchase', ''))
+    api.saveMatter.mockImplementation(async (_id: string, _data: unknown, reference: string | null) => contract('Purchase', reference as string))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, { initialEntries: ['/matters/m1'] },
+      createElement(QueryClientProvider, { client }, createElement(ContractWorkspace, { matterId: 'm1' })))))
+    await vi.waitFor(() => expect(document.getElementById('cfs-reference')).not.toBeNull())
+    const box = document.getElementById('cfs-reference') as HTMLInputElement
+    await typeKeys(box, keys)
+    expect(box.value).toBe(keys)
+    await vi.waitFor(() => expect(api.saveMatter).toHaveBeenCalled(), { timeout: 15_000 })
+    expect(api.saveMatter.mock.calls.map((call) => call[2])).toEqual([sent])
+  }, 30_000)
+})

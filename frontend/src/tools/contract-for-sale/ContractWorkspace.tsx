@@ -3,6 +3,7 @@
 // exports. The contract is edited in place and saved 2.5 s after the last
 // change (and at once when the page is left); each save's answer goes into
 // the query cache.
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useCallback, useEffect, useRef } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../../components/common'
@@ -32,7 +33,7 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   // A save titles the matter after the property address and writes its
   // reference: the page's heading follows.
   const save = useCallback(async (c: CfsMatterResponse) => {
-    const saved = await cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status)
+    const saved = await cfs.saveMatter(c.summary.id, c.data, blankAsNull(c.summary.referenceNumber), c.summary.status)
     readMatterAgainIfRenamed(queryClient, matterId, { title: saved.summary.title, reference: saved.summary.referenceNumber })
     return saved
   }, [queryClient, matterId])

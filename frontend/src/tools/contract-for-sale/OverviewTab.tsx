@@ -101,9 +101,10 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, 
           <CardContent className="grid gap-3 sm:grid-cols-2">
             <Field id="cfs-reference" label="Reference number">
               <Input id="cfs-reference" value={summary.referenceNumber ?? ''} onChange={(e) => {
+                // The box keeps what is typed; a blank one is sent as no
+                // reference when the contract is saved.
                 const v = e.target.value
-                // An emptied box sends no reference: the stored one stays.
-                edit((d) => d, { referenceNumber: v.trim() === '' ? null : v })
+                edit((d) => d, { referenceNumber: v })
               }} />
             </Field>
             <Field id="cfs-status" label="Status">

@@ -1,5 +1,6 @@
 // Billing a matter: its fee arrangement with the fixed-fee templates, and the
 // invoice builder with the invoices already raised.
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useEffect, useMemo, useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -39,7 +40,7 @@ export function BillingTab() {
   }
   const saveNotes = async () => {
     try {
-      const billing = await trbApi.saveMatterBilling({ ...detail.billing, notes: notes.trim() === '' ? null : notes })
+      const billing = await trbApi.saveMatterBilling({ ...detail.billing, notes: blankAsNull(notes) })
       updateDetail((d) => ({ ...d, billing }))
       toast.success('Billing arrangement saved')
     } catch (err) {

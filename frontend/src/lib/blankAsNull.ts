@@ -1,0 +1,9 @@
+/**
+ * An optional text as it is sent and stored: one of only white space is none.
+ * The box it was typed in keeps the text as typed; the turn to none is made
+ * only where it goes out (a save, a command, a search), so a note may begin
+ * with a space or a blank line, and " x" typed key by key stays " x".
+ */
+export function blankAsNull(text: string | null | undefined): string | null {
+  return text != null && text.trim() !== '' ? text : null
+}
