@@ -35,7 +35,7 @@ export function GenerateTab() {
   const profileId = session?.profileId ?? null
   const templates = useLngTemplates(profileId)
   // A library that could not be read is said so, never shown as one with no letter types.
-  useReadFailureToast(templates, 'Failed to load templates')
+  useReadFailureToast(templates, 'Failed to load templates', lettersWords.failWording)
   const fields = useQuery({ queryKey: ['lng-fields', matterId], queryFn: () => lettersApi.listAvailableFields(matterId), retry: false })
   // Fields that could not be read are said so (in the tool's own words),
   // never offered as a matter with none.

@@ -158,10 +158,13 @@ describe('letters home page', () => {
   })
 
   // A library that could not be read is said so, and is no library without
-  // letter types.
-  it('shows each answer of the template library as it is', async () => {
-    const reason = 'Database error: disk I/O error'
+  // letter types: in the tool's own text for the back end's refusal (a plain
+  // string), in its own message for an error the page raised itself.
+  it.each<[string, unknown, string]>([
+    ['refused by the back end', 'Database error: disk I/O error', 'Failed to load templates'],
+    ['failing in the page', new Error('The bridge is not ready'), 'The bridge is not ready'],
+  ])('shows each answer of the template library as it is, %s', async (_how, reason, said) => {
     await expectListShowsEachAnswer({ root, read: api.lettersApi.listTemplates, screen: <HomePage />, rows: [t1], row: 'General chase letter',
-      empty: 'No templates match this filter.', toastError: toast.error, said: ['Failed to load templates', { description: reason }], reason })
+      empty: 'No templates match this filter.', toastError: toast.error, said: [said], reason })
   })
 })

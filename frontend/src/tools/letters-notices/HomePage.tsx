@@ -37,7 +37,7 @@ export default function HomePage() {
   const templates = useLngTemplates(profileId)
   // A library that could not be read is said so, never shown as one with no
   // letter types (nor favourites) in it.
-  useReadFailureToast(templates, 'Failed to load templates')
+  useReadFailureToast(templates, 'Failed to load templates', lettersWords.failWording)
   const unread = templates.isError && !templates.data
   const [tab, setTab] = useState<HomeTab>('library')
   const [archiveSearch, setArchiveSearch] = useState('')

@@ -78,7 +78,7 @@ export function TemplatesTab() {
   const profileId = session?.profileId ?? null
   const templates = useLngTemplates(profileId)
   // A library that could not be read is said so, never shown as one with no letter types.
-  useReadFailureToast(templates, 'Failed to load templates')
+  useReadFailureToast(templates, 'Failed to load templates', lettersWords.failWording)
   const grouping = useDemoActive()
   const [selected, setSelected] = useState<LngTemplate | null>(null)
   const [fields, setFields] = useState<FieldEntry[]>([])

@@ -32,7 +32,7 @@ export default function GenerateTab({ matterId, onGenerated }: { matterId: strin
   const profileId = session?.profileId ?? null
   const { templates, read, reload, star } = useTemplateLibrary()
   // A library that could not be read is said so, never shown as one with no declaration types.
-  useReadFailureToast(read, 'Failed to load templates')
+  useReadFailureToast(read, 'Failed to load templates', declarationWords.failWording)
   const fields = useMatterFields(matterId)
   // Fields that could not be read are said so (in the tool's own words),
   // never offered as a matter with none.

@@ -33,7 +33,7 @@ export default function HubPage() {
   const { templates, read, reload, star } = useTemplateLibrary()
   // A library that could not be read is said so, never shown as one with no
   // declaration types (nor favourites) in it.
-  useReadFailureToast(read, 'Failed to load templates')
+  useReadFailureToast(read, 'Failed to load templates', declarationWords.failWording)
   const unread = read.isError && !read.data
   const [tab, setTab] = useState<HubTab>('library')
   const choice = useHubTemplateChoice<SdaTemplate>(cases, sdaApi.listAvailableFields, declarationWords.failWording)

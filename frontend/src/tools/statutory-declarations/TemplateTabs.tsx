@@ -13,7 +13,7 @@ import { useReadFailureToast } from '../../lib/useReadFailure'
 export function TemplatesTab({ matterId }: { matterId: string }) {
   const { templates, read, reload, star } = useTemplateLibrary()
   // A library that could not be read is said so, never shown as one with no declaration types.
-  useReadFailureToast(read, 'Failed to load templates')
+  useReadFailureToast(read, 'Failed to load templates', declarationWords.failWording)
   const [selected, setSelected] = useState<SdaTemplate | null>(null)
   const [fields, setFields] = useState<FieldEntry[]>([])
   const pick = (t: SdaTemplate) => {

@@ -38,13 +38,16 @@ const template = (title: string, category: string) => ({
 const reason = 'Database error: disk I/O error'
 
 describe('a template hub library', () => {
-  it.each<[string, Mock, () => ReactElement, string, string, unknown[]]>([
-    ['declarations', reads.sda.listTemplates, () => <SdaHubPage />, 'Statutory declaration of identity', 'sda-hub-favourites', ['Failed to load templates', { description: reason }]],
+  it.each<[string, Mock, () => ReactElement, string, string, unknown[], unknown?]>([
+    // The declarations tool says its own text for the back end's refusal (a
+    // plain string) and the message of an error the page raised itself.
+    ['declarations', reads.sda.listTemplates, () => <SdaHubPage />, 'Statutory declaration of identity', 'sda-hub-favourites', ['Failed to load templates']],
+    ['declarations, failing in the page,', reads.sda.listTemplates, () => <SdaHubPage />, 'Statutory declaration of identity', 'sda-hub-favourites', ['The bridge is not ready'], new Error('The bridge is not ready')],
     // The leasehold screens give their own words, never the back end's.
     ['leasehold', reads.lmud.listTemplates, () => <LmudHubPage />, 'Deed of covenant', 'lmud-hub-favourites', ['Failed to load templates']],
-  ])('of the %s tool shows each answer as it is', async (_tool, read, page, title, favouritesTab, said) => {
+  ])('of the %s tool shows each answer as it is', async (_tool, read, page, title, favouritesTab, said, failure = reason) => {
     await expectListShowsEachAnswer({ root: screen.root, read, screen: page(), rows: [template(title, 'general')], row: title,
-      empty: 'No templates match this filter.', toastError: toast.error, said, reason })
+      empty: 'No templates match this filter.', toastError: toast.error, said, reason: failure })
     await act(async () => document.getElementById(favouritesTab)!.click())
     expect(document.getElementById(favouritesTab)!.getAttribute('aria-selected')).toBe('true')
     expect(document.body.textContent).not.toContain('Star templates to add favourites.')

@@ -47,34 +47,37 @@ const template = (title: string, category: string) => ({
 const reason = 'Database error: disk I/O error'
 const wd = { ...willDrafter, api: { ...willDrafter.api, ...reads.wd } } as DraftingTool
 const drafting = (tab: ReactElement) => <DraftToolProvider tool={wd}>{tab}</DraftToolProvider>
-const titled = ['Failed to load templates', { description: reason }]
 // The leasehold tabs read only the matter's id and the reload here.
 const lmudTab = { matterId: 'm1', reload: async () => undefined } as unknown as LmudTabProps
 
+// The letters and declarations tools say their own text for the back end's
+// refusal (a plain string) and the message of an error the page raised itself.
+const pageError = new Error('The bridge is not ready')
 describe('a workspace template library', () => {
-  it.each<[string, Mock, () => ReactElement, string, string, unknown[]]>([
-    ['letters Templates', reads.lng.listTemplates, () => <LngTemplatesTab />, 'General chase letter', 'general', titled],
-    ['letters Generate', reads.lng.listTemplates, () => <LngGenerateTab />, 'General chase letter', 'general', titled],
-    ['declarations Templates', reads.sda.listTemplates, () => <SdaTemplatesTab matterId="m1" />, 'Statutory declaration of identity', 'general', titled],
-    ['declarations Generate', reads.sda.listTemplates, () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />, 'Statutory declaration of identity', 'general', titled],
+  it.each<[string, Mock, () => ReactElement, string, string, unknown[], unknown?]>([
+    ['letters Templates', reads.lng.listTemplates, () => <LngTemplatesTab />, 'General chase letter', 'general', ['Failed to load templates']],
+    ['letters Templates, failing in the page,', reads.lng.listTemplates, () => <LngTemplatesTab />, 'General chase letter', 'general', ['The bridge is not ready'], pageError],
+    ['letters Generate', reads.lng.listTemplates, () => <LngGenerateTab />, 'General chase letter', 'general', ['Failed to load templates']],
+    ['letters Generate, failing in the page,', reads.lng.listTemplates, () => <LngGenerateTab />, 'General chase letter', 'general', ['The bridge is not ready'], pageError],
+    ['declarations Templates', reads.sda.listTemplates, () => <SdaTemplatesTab matterId="m1" />, 'Statutory declaration of identity', 'general', ['Failed to load templates']],
+    ['declarations Templates, failing in the page,', reads.sda.listTemplates, () => <SdaTemplatesTab matterId="m1" />, 'Statutory declaration of identity', 'general', ['The bridge is not ready'], pageError],
+    ['declarations Generate', reads.sda.listTemplates, () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />, 'Statutory declaration of identity', 'general', ['Failed to load templates']],
+    ['declarations Generate, failing in the page,', reads.sda.listTemplates, () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />, 'Statutory declaration of identity', 'general', ['The bridge is not ready'], pageError],
     // The leasehold screens give their own words, never the back end's.
     ['leasehold Templates', reads.lmud.listTemplates, () => <LmudTemplatesTab {...lmudTab} />, 'Deed of covenant', 'general', ['Failed to load templates']],
     ['leasehold Generate', reads.lmud.listTemplates, () => <LmudGenerateTab {...lmudTab} />, 'Deed of covenant', 'general', ['Failed to load templates']],
     // Drafting's failures say the back end's reason alone.
     ['drafting Templates', reads.wd.listTemplates, () => drafting(<WdTemplatesTab />), 'Simple will (Ireland)', 'simple_will', [reason]],
     ['drafting Generate', reads.wd.listTemplates, () => drafting(<WdGenerateTab />), 'Simple will (Ireland)', 'simple_will', [reason]],
-  ])('of the %s tab shows each answer as it is', async (_tab, read, page, title, category, said) => {
+  ])('of the %s tab shows each answer as it is', async (_tab, read, page, title, category, said, failure = reason) => {
     await expectListShowsEachAnswer({ root: screen.root, read, screen: page(), rows: [template(title, category)], row: title,
-      empty: 'No templates match this filter.', toastError: toast.error, said, reason })
+      empty: 'No templates match this filter.', toastError: toast.error, said, reason: failure })
   })
 })
 
 // A Generate tab's field list that could not be read (the settings or the
 // branding unreadable, say) is told in the tool's own wording, never offered
-// as a matter with no fields. The letters and declarations tools say their
-// own text for the back end's refusal (a plain string) and the message of an
-// error the page raised itself.
-const pageError = new Error('The bridge is not ready')
+// as a matter with no fields.
 describe('a workspace Generate tab whose matter fields could not be read', () => {
   const lettersTab = () => <LngGenerateTab />
   const declarationsTab = () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />
