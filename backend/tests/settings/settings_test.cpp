@@ -340,8 +340,14 @@ TEST_F(Settings, ASaveKeepsTheRowsBirthAndAWriteMakesAMissingRowAfresh) {
 }
 
 // A save queued for sync tells the page how many changes now wait; one made
-// with cloud sync off queues nothing and says nothing.
+// with cloud sync off queues nothing and says nothing. The vault keeps the
+// document as answered either way.
 TEST_F(Settings, ASaveQueuedForSyncTellsThePageHowManyWait) {
+    const auto vault_copy = [this] {
+        std::ifstream in(home_ / "Documents" / "Tollbrae" / "Current" / "settings" / "default.json");
+        return json::parse(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                           nullptr, false)["payload"];
+    };
     std::vector<std::string> heard;
     const int listener = state_->events().subscribe([&heard](const std::string& e, const std::string& p) {
         if (e == "sync-outbox-changed") heard.push_back(p);
@@ -354,9 +360,12 @@ TEST_F(Settings, ASaveQueuedForSyncTellsThePageHowManyWait) {
                     "AND operation = 'update' AND status = 'pending'"),
               1);
     EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox")), answered);
+    EXPECT_EQ(vault_copy(), answered);
     ok("save_settings", {{"settings", doc}});
     doc["cloud_sync_enabled"] = false;
-    ok("save_settings", {{"settings", doc}});
+    doc["firm"]["firm_name"] = "Byrne & Co";
+    const json unqueued = ok("save_settings", {{"settings", doc}});
+    EXPECT_EQ(vault_copy(), unqueued);
     state_->events().unsubscribe(listener);
     EXPECT_EQ(heard, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 2);
