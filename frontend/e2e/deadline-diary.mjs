@@ -18,7 +18,7 @@ import ICAL from 'ical.js'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
 import { readWorkbook } from './support/xlsx.mjs'
-import { Harness, userDay, waitFor, watchCalls, withAnswerHeld } from './support/harness.mjs'
+import { Harness, openMenuItems, userDay, waitFor, watchCalls, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
 const TOOL = 'deadline-diary'
@@ -577,7 +577,7 @@ await h.main(async () => {
     // Counted before the menu opens: an open menu hides the page behind it.
     const before = await cards.count()
     await card.getByRole('button', { name: 'Case actions' }).click()
-    const offered = await page.getByRole('menuitem').allInnerTexts()
+    const offered = await openMenuItems(page)
     if (offered.join('|') !== 'Open|Duplicate|Export|Delete') throw new Error(`the card offers ${offered.join(', ')}`)
     await page.getByRole('menuitem', { name: 'Duplicate' }).click()
     await h.toast('Case duplicated').waitFor()

@@ -26,7 +26,7 @@
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, openMenuItems, waitFor } from './support/harness.mjs'
 
 const h = new Harness('inheritance-tax', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'inheritance-tax'
@@ -680,11 +680,7 @@ await h.main(async () => {
       const row = page.getByTestId('it-hub').getByRole('article', { name: 'Estate of Máire Ní Bhriain', exact: true })
       await row.getByRole('button', { name: 'Open case' }).waitFor()
       await row.getByRole('button', { name: 'Case actions' }).click()
-      // The menu's items as it shows them, once it is open: read at once, a
-      // menu still opening on a busy machine lists none.
-      const items = page.getByRole('menuitem')
-      await items.first().waitFor()
-      const actions = await items.allInnerTexts()
+      const actions = await openMenuItems(page)
       const want = ['Open', 'Duplicate', 'Export', 'Delete']
       if (JSON.stringify(actions) !== JSON.stringify(want)) throw new Error(`the case offers ${actions.join(', ')}`)
       await page.getByRole('menuitem', { name: 'Export' }).click()

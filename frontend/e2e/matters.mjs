@@ -10,7 +10,7 @@
 //   npm run e2e:matters                    uses <repo>/build/tollbrae
 //   TOLLBRAE_BIN=/path npm run e2e:matters uses another build
 //   CHROMIUM_BIN=/path                     uses another Chromium
-import { Harness, routeUrl } from './support/harness.mjs'
+import { Harness, openMenuItems, routeUrl } from './support/harness.mjs'
 
 const h = new Harness('matters', { totalLimitMs: 120_000, pageLimitMs: 30_000 })
 
@@ -93,7 +93,7 @@ await h.main(async () => {
     // hub's): named so, it writes the case package and says so.
     await h.check('a row\'s Export case writes the case package, not a hand-off, and says so', async () => {
       await row.first().getByRole('button', { name: 'Actions' }).click()
-      const items = (await page.getByRole('menuitem').allInnerTexts()).map((t) => t.trim())
+      const items = await openMenuItems(page)
       if (!items.includes('Export case') || items.some((t) => /handoff/i.test(t))) {
         await page.keyboard.press('Escape')
         throw new Error(`actions: ${items.join(', ')}`)
@@ -162,7 +162,7 @@ await h.main(async () => {
     await card.waitFor()
     if (await page.locator('table').count()) throw new Error('a table shows at phone width')
     await card.getByRole('button', { name: 'Case actions' }).click()
-    const items = (await page.getByRole('menuitem').allInnerTexts()).map((t) => t.trim())
+    const items = await openMenuItems(page)
     await page.keyboard.press('Escape')
     const found = await axeViolations(page, 'main')
     const problems = []

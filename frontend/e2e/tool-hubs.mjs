@@ -29,7 +29,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/tool-hubs.mjs
 import { existsSync, readFileSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
-import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
+import { focusIsVisible, Harness, openMenuItems, waitFor } from './support/harness.mjs'
 
 const h = new Harness('tool-hubs', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
 
@@ -76,9 +76,7 @@ await h.main(async () => {
     await card.getByRole('button', { name: 'Open case' }).waitFor()
     await axe('main')
     await card.getByRole('button', { name: 'Case actions' }).click()
-    // Read once the menu is open: a menu still opening lists no items.
-    await page.getByRole('menuitem').first().waitFor()
-    const items = await page.getByRole('menuitem').allInnerTexts()
+    const items = await openMenuItems(page)
     if (JSON.stringify(items) !== JSON.stringify(['Open', 'Duplicate', 'Export', 'Delete'])) throw new Error(`the card's actions: ${items.join(', ')}`)
     await page.getByRole('menuitem', { name: 'Duplicate' }).click()
     await h.toast('Case duplicated').waitFor()

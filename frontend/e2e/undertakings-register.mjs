@@ -13,7 +13,7 @@ import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { Harness, pageAtRest, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
+import { Harness, openMenuItems, pageAtRest, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
 const TOOL = 'undertakings-register'
@@ -103,7 +103,7 @@ await h.main(async () => {
     const card = register.getByRole('article', { name: 'Sale of 7 Larchmere Court', exact: true })
     await card.getByRole('button', { name: 'Open case' }).waitFor()
     await card.getByRole('button', { name: 'Case actions' }).click()
-    const offered = await page.getByRole('menuitem').allInnerTexts()
+    const offered = await openMenuItems(page)
     if (offered.join('|') !== 'Open|Duplicate|Export|Delete') throw new Error(`the card offers ${offered.join(', ')}`)
     await page.keyboard.press('Escape')
     await page.getByRole('menu').waitFor({ state: 'detached' })

@@ -430,6 +430,21 @@ export async function paintedLike(locator, { background, text }) {
   }, { background, text })
 }
 
+/**
+ * The items of the menu a click has just opened, as it shows them (trimmed).
+ * The menu draws after the click is handled: read at once, a menu still
+ * opening on a busy machine lists no items. Waits for the one open menu
+ * (more than one open is a fault of its own) to show its first item, then
+ * reads that menu's items only.
+ */
+export async function openMenuItems(page) {
+  const menu = page.getByRole('menu')
+  await menu.waitFor()
+  const items = menu.getByRole('menuitem')
+  await items.first().waitFor()
+  return (await items.allInnerTexts()).map((t) => t.trim())
+}
+
 export function activeId(page) {
   return page.evaluate(() => document.activeElement?.id ?? '')
 }
