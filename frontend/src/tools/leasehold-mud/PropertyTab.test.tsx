@@ -19,8 +19,9 @@ let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
 
-function show(edited: (d: LmudDetail) => void) {
+function show(edited: (d: LmudDetail) => void, property?: Partial<PropertyLink>) {
   let current = completeDetail({ matter_id: 'm1' })
+  if (property) current = { ...current, property: { ...current.property, ...property } }
   const render = () => root.render(
     <MemoryRouter><PropertyTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); edited(current); render() }} /></MemoryRouter>,
   )
@@ -64,5 +65,16 @@ describe('the property page', () => {
     await act(async () => type(fieldLabelled(label), 'Typed'))
     const before = completeDetail({ matter_id: 'm1' }).property
     expect(property).toEqual({ ...before, [key]: 'Typed' })
+  })
+
+  // Stored files hold both forms, so a box the user empties is sent as an
+  // empty text, never turned back into null.
+  it.each<keyof PropertyLink>(['lease_term', 'ground_rent', 'parking_space', 'storage_unit'])('%s emptied is stored as an empty text', async (key) => {
+    let property: PropertyLink | null = null
+    await show((d) => { property = d.property }, { [key]: 'Was' })
+    const label = { lease_term: 'Lease term', ground_rent: 'Ground rent', parking_space: 'Parking space', storage_unit: 'Storage unit' }[key as string]!
+    expect(fieldLabelled(label).value).toBe('Was')
+    await act(async () => type(fieldLabelled(label), ''))
+    expect(property![key]).toBe('')
   })
 })

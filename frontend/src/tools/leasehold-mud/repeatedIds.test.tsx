@@ -23,7 +23,7 @@ const sameKeyWarnings = sameKeyWarningsEachTest()
 
 const query = (text: string): QueryEntry => ({ id: 'q-dup', category: 'General', text, status: 'open', raised_at: null, reply_text: null, replied_at: null, assignee: null })
 const flag = (label: string): RiskFlag => ({ key: 'k-dup', label, severity: 'high', description: label, mitigated: false, notes: null })
-const item = (label: string, section: string, sort_order: number): ChecklistItem => ({ key: 'c-dup', section, label, status: 'pending', notes: null, due_date: null, document_refs: [], sort_order })
+const item = (label: string, section: string, sort_order: number): ChecklistItem => ({ key: 'c-dup', section, label, status: 'pending', notes: null, due_date: null, document_refs: [`${label}.pdf`], sort_order })
 const check = (label: string, notes: string | null): ComplianceStep => ({ key: 's-dup', label, status: 'not_started', notes, evidence_refs: [label] })
 const step = (label: string): ExecutionChecklistItem => ({ key: 'e-dup', label, status: 'pending', responsible_party: null, completed_at: null, notes: null })
 const detail = (): LmudDetail => ({
@@ -95,7 +95,8 @@ describe('rows that share an id', () => {
     const rows = [...host.querySelectorAll('[data-testid="lmud-check-c-dup"]')]
     expect(rows.map((r) => r.querySelector('p')?.textContent)).toEqual(['Earlier', 'Later', 'Elsewhere'])
     await choose(rows[1].querySelector('select')!, 'complete')
-    expect(stored().checklist.map((i) => i.status)).toEqual(['complete', 'pending', 'pending'])
+    // The screen never shows the document references, but carries them, and every other field, as stored.
+    expect(stored().checklist).toEqual([{ ...item('Later', 'Title', 20), status: 'complete' }, item('Earlier', 'Title', 10), item('Elsewhere', 'Lease', 5)])
   })
 
   it('compliance: a status or a note reaches only its own step, the other keeping its own', async () => {
