@@ -279,6 +279,11 @@ TEST(RotDocuments, RepliesCoverChaseChecklistAndSearchSummary) {
                                                "01 February 2026 \xE2\x80\x94 letter"}));
     EXPECT_EQ(std::count(chase_word.begin(), chase_word.end(), "Posted"), 0);
     EXPECT_EQ(template_lines(kDefaultChaseTemplate, "x").size(), 5u);
+    // The built-in letter keeps its own salutation and close, each set off by
+    // an empty paragraph.
+    const auto chase_lines = template_lines(kDefaultChaseTemplate, "x");
+    EXPECT_EQ(chase_lines.at(0) + "|" + chase_lines.at(1) + "|" + chase_lines.at(3) + "|" + chase_lines.at(4),
+              "Dear Sirs,|||Yours faithfully,");
 
     const auto checklist = pdf_text(rot_checklist_pdf(d, ctx, std::nullopt).value());
     for (const char* s : {"REQUISITIONS CHECKLIST", "Property: 4 Elm Row", "Requisition", "Section", "N/A", "Raised"})

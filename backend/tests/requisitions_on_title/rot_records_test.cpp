@@ -314,9 +314,10 @@ TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
 }
 
 // The settings argument reads by the record's rules: keys it does not list
-// skipped, the export folder optional, the mode's names exact, the time
-// required, and an array of more than its seven values refused in the
-// reader's words. (From stored text a longer array is "trailing characters".)
+// skipped, a key given twice refused, the export folder optional, the mode's
+// names exact, the time required and in RFC 3339, and an array of more than
+// its seven values refused in the reader's words. (From stored text a longer
+// array is "trailing characters".)
 TEST(RotRecords, TheSettingsArgumentReadsByTheRecordsRules) {
     const std::string texts = R"("disclaimer_text":"d","rejoinder_prefix":"r","chase_template":"c","cover_letter_template":"v")";
     const Case cases[] = {
@@ -331,6 +332,12 @@ TEST(RotRecords, TheSettingsArgumentReadsByTheRecordsRules) {
         {"eight values", value_roundtrip<RotSettings>, R"(["full","d","r","c","v",null,"2026-01-01T10:00:00Z","x"])",
          "invalid length 8, expected fewer elements in array"},
         {"a number", value_roundtrip<RotSettings>, "5", "invalid type: integer `5`, expected struct RotSettings"},
+        // Twice only in text: a parsed value has already kept one of them.
+        {"a key given twice", roundtrip<RotSettings>,
+         R"({"default_mode":"quick",)" + texts + R"(,"chase_template":"again","updated_at":"2026-01-01T10:00:00Z"})",
+         "duplicate field `chase_template`"},
+        {"a time that is not RFC 3339", value_roundtrip<RotSettings>,
+         R"({"default_mode":"quick",)" + texts + R"(,"updated_at":"yesterday"})", "input contains invalid characters"},
     };
     for (const auto& c : cases) {
         const std::string got = c.run(c.input);
