@@ -26,6 +26,7 @@
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
 #include "support/refused_steps.hpp"
+#include "support/scoped_env.hpp"
 #include "support/zip_files.hpp"
 #include "will_drafter/wd_fixture.hpp"
 
@@ -163,6 +164,33 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     EXPECT_EQ(tb::json::hash_hex(tb::json::template_file_hash("abc")), "4aa3e4b34416e6c9");
     EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({}), "d1fba762150c532c");
     EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({{"a", "b"}}), "f0aee6ac412cb313");
+}
+
+// The two date fields give the UTC day of the moment they are built, whatever
+// the machine's zone: half an hour before midnight UTC in Irish summer time
+// (already 1 July in Dublin) and five minutes after it in New York (still
+// 30 June there).
+TEST_F(WdDocuments, TheDateFieldsGiveTheUtcDayWhateverTheMachinesZone) {
+    using namespace std::chrono;
+    struct Case {
+        const char* zone;
+        tb::db::Timestamp at;
+        std::string words, short_form;
+    };
+    const Case cases[] = {
+        {"Europe/Dublin", sys_days{2026y / June / 30d} + 23h + 30min, "30 June 2026", "2026-06-30"},
+        {"America/New_York", sys_days{2026y / July / 1d} + 5min, "01 July 2026", "2026-07-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ScopedEnv zone("TZ", std::string(c.zone));
+        tzset();
+        tb::data_safety::FixedClock clock(c.at);
+        const json f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+        EXPECT_EQ(f["date"], c.words);
+        EXPECT_EQ(f["date_short"], c.short_form);
+    }
+    tzset();
 }
 
 // A will whose row or stored document cannot be read fails its fields, never

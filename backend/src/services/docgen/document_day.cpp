@@ -1,6 +1,7 @@
 #include "services/docgen/document_day.hpp"
 
 #include "base/iso_date.hpp"
+#include "db/clock.hpp"
 
 #include <ctime>
 #include <mutex>
@@ -23,7 +24,9 @@ std::chrono::sys_days document_day() {
         std::lock_guard lock(fixed_mutex());
         if (fixed_day()) return *fixed_day();
     }
-    return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    // The program's clock, the one the day in a document's file name reads,
+    // so that a test fixing it fixes both.
+    return std::chrono::floor<std::chrono::days>(db::now());
 }
 
 std::string document_day_text(const char* format) {

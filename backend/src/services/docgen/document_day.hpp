@@ -1,7 +1,8 @@
 #pragma once
 // The day a tool's documents are dated with: today in UTC (the "date" merge
-// field, the date in output file names, a checklist's date line). Tests hold
-// it at a fixed day with `ScopedDocumentDay`, so dated names and texts are
+// field, the date in output file names, a checklist's date line), read from
+// the program's clock (db/clock.hpp). Tests hold it at a fixed day with
+// `ScopedDocumentDay`, or fix the clock, so dated names and texts are
 // predictable.
 #include <chrono>
 #include <optional>
