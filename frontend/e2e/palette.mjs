@@ -118,6 +118,28 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('Cmd+K opens the palette while another field holds the focus, focuses its own search, and sizes it to 32 rem by 60 % of the window', async () => {
+    await h.goto('/matters')
+    const pageSearch = page.getByPlaceholder('Search ref, client, title…')
+    await pageSearch.fill('Ballast')
+    await pageSearch.focus()
+    await page.keyboard.press('Meta+k')
+    await palette.waitFor()
+    const field = palette.getByPlaceholder('Search cases, tools…')
+    await waitFor(() => field.evaluate((el) => el === document.activeElement), 'the palette\'s search to take the focus').catch(() => {
+      throw new Error('the palette opened without focusing its search')
+    })
+    const sizes = await palette.evaluate((el) => {
+      const css = getComputedStyle(el)
+      return { maxWidth: css.maxWidth, padding: css.padding, results: getComputedStyle(el.querySelector('[role="listbox"]')).maxHeight }
+    })
+    const want = { maxWidth: '512px', padding: '0px', results: `${0.6 * page.viewportSize().height}px` }
+    if (JSON.stringify(sizes) !== JSON.stringify(want)) throw new Error(`the palette measures ${JSON.stringify(sizes)}`)
+    await page.keyboard.press('Meta+k')
+    await palette.waitFor({ state: 'hidden' })
+    return true
+  })
+
   await h.step('a tool the settings leave off is never listed, one left on is', async () => {
     await page.keyboard.press('Control+k')
     await palette.waitFor()

@@ -89,6 +89,21 @@ TEST(ContractValidation, CasesOfTheChecks) {
              d.property.leasehold->lessor_name = "";
          },
          {"property.leasehold.lessorName/error"}},
+        {"leasehold with no lessor at all",
+         [](MatterPayload& d) {
+             d.property.tenure = "leasehold";
+             d.property.leasehold = LeaseholdDetails{};
+         },
+         {"property.leasehold.lessorName/error"}},
+        {"leasehold with a lessor of no-break spaces",
+         [](MatterPayload& d) {
+             d.property.tenure = "leasehold";
+             d.property.leasehold = LeaseholdDetails{};
+             d.property.leasehold->lessor_name = "\u00a0\u3000";
+         },
+         {"property.leasehold.lessorName/error"}},
+        {"one blank buyer beside a named one",
+         [](MatterPayload& d) { d.buyers = {party(" \t "), party("Cian Walsh")}; }, {}},
         {"empty completion date and price 0",
          [](MatterPayload& d) {
              d.transaction.proposed_completion_date = "";

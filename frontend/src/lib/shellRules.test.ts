@@ -51,8 +51,8 @@ describe('command palette search', () => {
   it('trims and ignores case, matching client names', () => {
     expect(searchPalette(' HARBOUR ', matters, tools).matters.map((m) => m.id)).toEqual(['m5'])
   })
-  it('finds nothing for an unknown text', () => {
-    expect(searchPalette('zzz', matters, tools)).toEqual({ matters: [], tools: [] })
+  it.each(['zzz', 'null', 'undefined'])('finds nothing for %s (a missing reference or client name never matches)', (q) => {
+    expect(searchPalette(q, matters, tools)).toEqual({ matters: [], tools: [] })
   })
 })
 
