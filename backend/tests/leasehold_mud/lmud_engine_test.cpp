@@ -97,12 +97,18 @@ ApportionmentState amounts(std::optional<std::string> completion, std::optional<
     s.service_charge_year_end = std::move(year_end);
     s.service_charge_annual = sc;
     s.insurance_annual = ins;
-    s.notes = "kept";
+    s.notes = " kept\n";
     return s;
 }
 
 TEST(LmudApportionment, WorkedExample) {
-    auto out = calculate_apportionment(amounts("2026-03-15", std::nullopt, 1200.0, 850.0));
+    // What was worked before is no guide: lines sent in, one under a key the
+    // calculation makes and one under none, give way to the new ones.
+    auto sent = amounts("2026-03-15", std::nullopt, 1200.0, 850.0);
+    sent.lines.push_back(ApportionmentLine{"service_charge", "Service charge", 9, 9, 9, 9, 9, "payable_by_vendor"});
+    sent.lines.push_back(ApportionmentLine{"old", "Old", 1, 1, 1, 1, 1, "x"});
+    sent.net_adjustment = 5.0;
+    auto out = calculate_apportionment(sent);
     ASSERT_EQ(out.lines.size(), 2u);
     EXPECT_EQ(out.lines[0].key, "service_charge");
     EXPECT_EQ(out.lines[0].vendor_days, 73);
@@ -114,7 +120,7 @@ TEST(LmudApportionment, WorkedExample) {
     EXPECT_DOUBLE_EQ(out.lines[1].vendor_share, 170.0);
     EXPECT_DOUBLE_EQ(out.lines[1].purchaser_share, 680.0);
     EXPECT_DOUBLE_EQ(out.net_adjustment.value_or(-1), 1230.0);
-    EXPECT_EQ(out.notes, "kept");
+    EXPECT_EQ(out.notes, " kept\n");
     EXPECT_NE(tb::json::to_text(out).find("\"service_charge_annual\":1200.0"), std::string::npos);
 }
 
