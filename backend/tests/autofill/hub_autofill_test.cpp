@@ -186,5 +186,38 @@ TEST_F(HubAutofill, AStampDutyPropertyHeldOnlyForTheFolioIsNotStored) {
     EXPECT_EQ(version(), before);
 }
 
+// A tool takes part as the matter's primary tool even with nothing attached;
+// no other tool does, the diary included.
+TEST_F(HubAutofill, ThePrimaryToolAloneTakesPartWhenNothingIsAttached) {
+    const struct {
+        const char* primary;
+        json case_profile;
+        int touched;
+    } cases[] = {
+        {"stamp-duty",
+         {{"property_address", "4 Pier Road, Howth"}, {"folios", {"DN4455F"}}, {"purchase_price", 410000}},
+         3},
+        // Three folios and the completion date, one field each.
+        {"requisitions-on-title", {{"folios", {"DN1F", "DN2F", "DN3F"}}}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.primary);
+        json m = ok("create_matter", {{"input", {{"title", "Primary only"},
+                                                 {"profile_id", "profile-master"},
+                                                 {"matter_type", "residential_purchase"},
+                                                 {"primary_tool_id", c.primary},
+                                                 {"tool_ids", {c.primary}}}}});
+        const std::string id = m["id"];
+        exec("UPDATE matter_attached_tools SET detached_at = '2026-01-01T00:00:00Z' WHERE matter_id = '" + id + "'");
+        ASSERT_EQ(ok("get_matter", {{"id", id}})["attached_tool_ids"], json::array());
+        ok("update_matter", {{"input", {{"id", id},
+                                        {"case_profile", c.case_profile},
+                                        {"key_dates", {{"completion", "2026-06-30"}}}}}});
+        json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+        EXPECT_EQ(r["tools_updated"], json::array({c.primary}));
+        EXPECT_EQ(r["fields_touched"], c.touched);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
