@@ -338,6 +338,13 @@ TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
     }
     EXPECT_EQ(ids.size(), 5u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log WHERE action = 'create' AND actor_profile_id IS NULL"), 5);
+    // Each goes in through the deadline store, so it has its reminders at the
+    // default offsets (7, 3 and 1 days before it is due), all pending.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_reminders r JOIN dd_deadlines x ON x.id = r.deadline_id "
+                    "WHERE x.source_tool = 'sample' AND r.status = 'pending' AND r.offset_days IN (7, 3, 1) "
+                    "AND r.reminder_date = date(x.due_date, '-' || r.offset_days || ' days')"),
+              15);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_reminders"), 15);
     EXPECT_EQ(ok("dd_load_sample_data", {{"matterId", m}})["deadlines"].size(), 5u);
 }
 
