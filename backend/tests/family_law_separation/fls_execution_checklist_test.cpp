@@ -3,6 +3,7 @@
 // default status, and a step that is neither failing the whole list.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,27 @@ TEST(FlsExecutionChecklist, TwoStepsOfOneKeyBothReadInOrderWithTheirDatesAsStore
     EXPECT_EQ((*list)[1].label, "Second");
     EXPECT_EQ((*list)[1].status, ExecutionStepStatus::complete);
     EXPECT_FALSE((*list)[1].completed_at);
+}
+
+// The status by its name or as a one-key object, an optional text null or
+// left out, a key the step does not know: each pair is one and the same step.
+TEST(FlsExecutionChecklist, EachPairOfFormsReadsAsOneStep) {
+    const char* base = R"({"key":"will_signed","label":"Will signed by testator","status":"pending"})";
+    const char* same[] = {
+        R"({"key":"will_signed","label":"Will signed by testator","status":{"pending":null}})",
+        R"({"key":"will_signed","label":"Will signed by testator","status":"pending","completed_at":null})",
+        R"({"sort_order":{"a":[1,null,true]},"key":"will_signed","label":"Will signed by testator","status":"pending"})",
+        R"(["will_signed","Will signed by testator","pending",null,null,null])",
+    };
+    auto expected = tb::json::from_text<ExecutionChecklistItem>(base);
+    ASSERT_TRUE(expected.ok()) << expected.error().detail();
+    EXPECT_EQ(*expected, (ExecutionChecklistItem{"will_signed", "Will signed by testator", ExecutionStepStatus::pending,
+                                                 std::nullopt, std::nullopt, std::nullopt}));
+    for (const char* text : same) {
+        auto read = tb::json::from_text<ExecutionChecklistItem>(text);
+        ASSERT_TRUE(read.ok()) << text << ": " << read.error().detail();
+        EXPECT_EQ(*read, *expected) << text;
+    }
 }
 
 TEST(FlsExecutionChecklist, WhatTheStepCannotBeFailsTheWholeList) {
