@@ -223,6 +223,17 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         {input_read(counted("dwellings_12_month_total", "2147483648")),
          "invalid value: integer `2147483648`, expected i32"},
         {input_read(counted("apartment_count", "-1")), "read"},
+        // A relief code in another case refuses the whole input, naming it
+        // and listing the eight codes.
+        {input_read(counted("reliefs", R"(["partition","Partition"])")),
+         "unknown variant `Partition`, expected one of `consanguinity`, `young_trained_farmer`, `farm_consolidation`, "
+         "`farmland_lease`, `spouse_transfer`, `partition`, `charitable`, `first_time_buyer_vacant` at line 1"},
+        // The lease term is a 32-bit integer: its whole range reads, one past it does not.
+        {answers_read(R"({"lease_years":-2147483648})"), "read"},
+        {answers_read(R"({"lease_years":2147483647})"), "read"},
+        {answers_read(R"({"lease_years":2147483648})"), "invalid value: integer `2147483648`, expected i32"},
+        {answers_read(R"({"lease_years":"10"})"), "invalid type: string \"10\", expected i32"},
+        {answers_read(R"({"sale_price":250000.5,"deed_of_assurance":null})"), "read"},
         {warning_read(R"({"severity":"warning","code":"c","message":"m","plain_language":"p"})"),
          "unknown variant `warning`, expected one of `info`, `amber`, `red`"},
         {[&] { return read_error<StampDutyDetail>(array_of(7)); },
@@ -300,6 +311,11 @@ TEST(StampDutyRecords, TheResultReadersTakeEitherFormAndNameTheFirstFault) {
                                         R"("relief_adjustments":[],"warnings":[],"rules_version":"r","taxable_base":0})")),
          "invalid type: map, expected a sequence"},
         {fault(parse_calculation_result("7")), "invalid type: integer `7`, expected struct CalculationResult"},
+        // A warning of an unknown severity refuses the result that holds it.
+        {fault(parse_calculation_result(R"({"total_duty":0,"standard_duty":0,"effective_rate_pct":0,"bands":[],)"
+                                        R"("relief_adjustments":[],"warnings":[{"severity":"critical","code":"c",)"
+                                        R"("message":"m","plain_language":"p"}],"rules_version":"r","taxable_base":0})")),
+         "unknown variant `critical`, expected one of `info`, `amber`, `red` at line 1"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(head(cases[i].first, cases[i].second), cases[i].second) << "case " << i << ": " << cases[i].first;
