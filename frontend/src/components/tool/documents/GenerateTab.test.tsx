@@ -6,7 +6,7 @@ import { act, useState } from 'react'
 import { createRoot, type Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { mountRoot, unmountRoot } from '../../../lib/testRoot'
+import { enterValue, mountRoot, unmountRoot } from '../../../lib/testRoot'
 
 const toastError = vi.hoisted(() => vi.fn())
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: toastError, warning: vi.fn() } }))
@@ -99,6 +99,23 @@ describe('GenerateTab with kept drafts', () => {
     await act(async () => button('Generate document')!.click())
     expect(generate).toHaveBeenCalledWith('t1', '<p>Final text</p>')
     expect(host.querySelector('[data-testid="t-generated"]')?.textContent).toContain('Export generated document')
+  })
+})
+
+describe('GenerateTab custom blank title', () => {
+  it.each([
+    ['  Note to the management company  ', 'Note to the management company'],
+    ['   ', 'Custom document'],
+    ['', 'Custom document'],
+  ])('a title typed as %j is sent as %j', async (typed, sent) => {
+    const made = vi.fn(async () => ({ id: 'c1' }))
+    generateCustom = made
+    await show('/m/generate?template=t1')
+    await act(async () => button('Custom blank')!.click())
+    const label = [...host.querySelectorAll('label')].find((l) => l.textContent === 'Document title')!
+    await enterValue(host.ownerDocument.getElementById(label.htmlFor) as HTMLInputElement, typed)
+    await act(async () => button('Generate custom document')!.click())
+    expect(made).toHaveBeenCalledWith(sent, '<p>Blank</p>')
   })
 })
 
