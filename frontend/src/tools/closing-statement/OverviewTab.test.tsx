@@ -53,9 +53,11 @@ describe('the closing statement Overview tab', () => {
     ])
   })
 
-  // The mode buttons change the mode alone, and an emptied name is no name;
+  // The mode buttons change the mode alone, an emptied name, date or address
+  // is none (null, never an empty text), and the view switch is the meta's;
   // the vendor's solicitor has no field of its own here.
   const named: CsDetail = { ...newDocument('m1'), parties: { purchaser: 'Aoife Brennan', vendor: 'Vera Vendor', vendor_solicitor: 'Vendor & Co' } }
+  const placed: CsDetail = { ...named, meta: { ...named.meta, completion_date: '2026-07-01', property_address: '9 Elm Park, Dublin 4' } }
   const typeInto = (id: string, text: string) => {
     const input = document.getElementById(id) as HTMLInputElement
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, text)
@@ -66,6 +68,9 @@ describe('the closing statement Overview tab', () => {
     { name: 'Quick switches a full statement', detail: { ...named, mode: 'full' }, act: () => buttonNamed('Quick').click(), want: named },
     { name: 'an emptied vendor', detail: named, act: () => typeInto('cs-vendor', ''), want: { ...named, parties: { ...named.parties, vendor: null } } },
     { name: 'an emptied purchaser', detail: named, act: () => typeInto('cs-purchaser', ''), want: { ...named, parties: { ...named.parties, purchaser: null } } },
+    { name: 'an emptied completion date', detail: placed, act: () => typeInto('cs-completion-date', ''), want: { ...placed, meta: { ...placed.meta, completion_date: null } } },
+    { name: 'an emptied property address', detail: placed, act: () => typeInto('cs-address', ''), want: { ...placed, meta: { ...placed.meta, property_address: null } } },
+    { name: 'the simple view switched on', detail: named, act: () => (document.getElementById('cs-simple-view') as HTMLElement).click(), want: { ...named, meta: { ...named.meta, simple_view: true } } },
   ]
   it.each(edits)('sends the document with its one change: $name', async ({ detail, act: change, want }) => {
     api.getMatterContext.mockResolvedValue([])
