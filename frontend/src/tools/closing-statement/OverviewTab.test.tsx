@@ -80,7 +80,8 @@ describe('the closing statement Overview tab', () => {
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
       createElement(OverviewTab, { ...props, detail, edit } as unknown as CsTabProps)))))
     const labels = [...document.querySelectorAll('label')].map((l) => l.textContent)
-    expect(labels).toEqual(expect.arrayContaining(['Vendor', 'Purchaser']))
+    expect(labels).toEqual(expect.arrayContaining(['Vendor', 'Purchaser', 'Completion date', 'Property address', 'Simple view (larger text, fewer fields)']))
+    expect(document.body.textContent).toContain('Vendor liable up to the day before this date.')
     expect(labels.filter((l) => /solicitor/i.test(l ?? ''))).toEqual([])
     await act(async () => change())
     expect(made).toEqual([want])
