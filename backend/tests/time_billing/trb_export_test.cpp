@@ -229,6 +229,31 @@ TEST_F(TrbExport, EveryBuiltInTemplateHasItsBodyAndItsInvoicePrintsTheRate) {
     }
 }
 
+// Time whose cents add past the 64-bit range is billed at the range's end:
+// the fees, the total and the narrative's block fee each print that figure in
+// the PDF and the Word file alike, never one wrapped round below zero.
+TEST_F(TrbExport, FeesPastTheCentsRangePrintAtItsEnd) {
+    for (const char* id : {"h1", "h2"}) save_entry(entry(id, purchase_, master_staff_, 60, 25000, 9'000'000'000'000'000'000));
+    const json inv = ok("trb_generate_invoice", {{"input",
+                                                   {{"matter_id", purchase_},
+                                                    {"invoice_type", "standard"},
+                                                    {"narrative_mode", "block"},
+                                                    {"time_entry_ids", {"h1", "h2"}},
+                                                    {"disbursement_ids", json::array()}}}});
+    const std::string pdf = pdf_text(slurp(ok("trb_export_invoice", {{"invoiceId", inv["id"]},
+                                                                    {"format", "pdf"},
+                                                                    {"outputPath", nullptr}})["path"]));
+    const std::string docx = zip_entry(slurp(ok("trb_export_invoice", {{"invoiceId", inv["id"]},
+                                                                       {"format", "docx"},
+                                                                       {"outputPath", nullptr}})["path"]),
+                                       "word/document.xml");
+    for (const auto& [name, shown] : std::map<std::string, std::string>{{"pdf", pdf}, {"docx", docx}}) {
+        for (const std::string want : {"\u20AC92,233,720,368,547,758.07", "block fee EUR 92233720368547758.07"})
+            EXPECT_NE(shown.find(want), std::string::npos) << name << ": " << want << "\n" << shown;
+        EXPECT_EQ(shown.find("\u2212"), std::string::npos) << name << ": no figure is below zero\n" << shown;
+    }
+}
+
 TEST_F(TrbExport, TheBundleHoldsTheMattersInvoicesWithTheManifestLast) {
     const json r = ok("trb_export_bundle", {{"matterId", purchase_}});
     const std::string zip = slurp(r["path"]);

@@ -132,6 +132,53 @@ TEST_F(TrbInvoice, TotalsCarryVatOnTheFeesAloneWhateverADisbursementBears) {
     }
 }
 
+// Amounts a save takes can add past the 64-bit range of cents (by import, or
+// a file edited by hand): every total of the invoice, and the figure its
+// narrative writes, stays at the end of the range it passed, as the work in
+// progress and the reports do; before, each wrapped round to the other sign.
+TEST_F(TrbInvoice, TotalsPastTheCentsRangeAreHeldAtItsEnd) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kHuge = 9'000'000'000'000'000'000;
+    const std::string block = "Professional services rendered in connection with the above matter";
+    struct Case {
+        std::string name;
+        std::vector<std::int64_t> fees, disbursements;
+        std::string mode;
+        std::int64_t net, disb, gross;
+        std::string narrative;
+    };
+    const std::vector<Case> cases{
+        {"fees over the top, summarised", {kHuge, kHuge}, {}, "summarised", kMax, 0, kMax,
+         "general: 0.2 hours \u2014 EUR 92233720368547758.07"},
+        {"fees over the top, block", {kHuge, kHuge}, {}, "block", kMax, 0, kMax,
+         block + " \u2014 block fee EUR 92233720368547758.07"},
+        {"fees under the bottom, block", {-kHuge, -kHuge}, {}, "block", kMin, 0, kMin, block + "."},
+        {"disbursements over the top", {100}, {kHuge, kHuge}, "block", 100, kMax, kMax,
+         block + " \u2014 block fee EUR 1.00"},
+        {"ordinary figures beside them", {100, 50}, {200}, "summarised", 150, 200, 385,
+         "general: 0.2 hours \u2014 EUR 1.50"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string m = new_matter("Matter " + c.name, "profile-master", "residential_purchase");
+        json entries = json::array(), disbursements = json::array();
+        for (auto f : c.fees) entries.push_back(add_entry("e" + std::to_string(++n), m, f));
+        for (auto d : c.disbursements) disbursements.push_back(add_disbursement("d" + std::to_string(++n), m, d));
+        const json inv = generated(input(m, entries, disbursements, c.mode));
+        EXPECT_EQ(inv["net_fees_cents"], c.net) << c.name;
+        EXPECT_EQ(inv["disbursements_cents"], c.disb) << c.name;
+        EXPECT_EQ(inv["vat_cents"], tb::billing::vat_cents_for(c.net, 23.0)) << c.name;
+        EXPECT_EQ(inv["gross_cents"], c.gross) << c.name;
+        EXPECT_EQ(inv["narrative_text"], c.narrative) << c.name;
+        const json preview = ok("trb_preview_narrative", {{"matterId", m},
+                                                          {"narrativeMode", c.mode},
+                                                          {"timeEntryIds", entries},
+                                                          {"disbursementIds", disbursements}});
+        EXPECT_EQ(preview["narrative_text"], c.narrative) << c.name;
+    }
+}
+
 TimeEntry te(std::string date, int minutes, std::int64_t rate, std::int64_t amount, std::string category,
              std::string description = "") {
     TimeEntry e;

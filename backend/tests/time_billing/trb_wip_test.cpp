@@ -293,6 +293,50 @@ TEST_F(TrbWip, BilledThisYearIsTheGrossOfIssuedAndPaidInvoices) {
     EXPECT_EQ(after["meta"]["last_invoice_at"], "2026-02-10T10:00:00Z");
 }
 
+// The year's billed figure counts an invoice in the year of its UTC issue
+// day, as the billing report counts it in a period: an invoice issued just
+// after midnight in a zone ahead of UTC belongs to the year before, one just
+// before midnight in a zone behind it to the year after, whatever year its
+// text begins with.
+TEST_F(TrbWip, BilledThisYearCountsAnInvoiceByItsUtcIssueDayAsTheReportsDo) {
+    clock_.set(utc(2027, 1, 2, 12));
+    struct Case {
+        std::string issued_at;
+        std::string utc_year;
+    };
+    const std::vector<Case> cases{{"2027-01-01T00:30:00+01:00", "2026"},
+                                  {"2026-12-31T23:30:00-01:00", "2027"},
+                                  {"2027-01-01T00:30:00Z", "2027"},
+                                  {"2026-12-31T23:30:00Z", "2026"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string m = new_matter("Issued " + c.issued_at, "profile-master", "residential_purchase");
+        const std::string entry_id = "t" + std::to_string(++n);
+        add(entry_id, m, 10000);
+        json inv = ok("trb_generate_invoice", {{"input",
+                                                 {{"matter_id", m},
+                                                  {"invoice_type", "standard"},
+                                                  {"narrative_mode", "detailed"},
+                                                  {"time_entry_ids", {entry_id}},
+                                                  {"disbursement_ids", json::array()}}}});
+        inv["status"] = "issued";
+        inv["issued_at"] = c.issued_at;
+        ok("trb_save_invoice", {{"invoice", inv}, {"actorProfileId", nullptr}});
+        const std::int64_t gross = inv["gross_cents"];
+        EXPECT_EQ(ok("trb_get_matter_wip", {{"matterId", m}})["billed_ytd_cents"], c.utc_year == "2027" ? gross : 0)
+            << c.issued_at;
+        for (const std::string year : {"2026", "2027"}) {
+            const json report = ok("trb_get_billing_report", {{"periodFrom", year + "-01-01"},
+                                                              {"periodTo", year + "-12-31"},
+                                                              {"viewerProfileId", nullptr},
+                                                              {"viewerIsMaster", true}});
+            const bool listed = std::any_of(report["rows"].begin(), report["rows"].end(),
+                                            [&](const json& r) { return r["matter_id"] == m; });
+            EXPECT_EQ(listed, year == c.utc_year) << c.issued_at << " in the " << year << " report";
+        }
+    }
+}
+
 TEST_F(TrbWip, ASolicitorSeesOnlyTheirOwnMatters) {
     add("m", purchase_, 1000);
     add("v", sale_, 2000);

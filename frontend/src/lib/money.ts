@@ -24,6 +24,20 @@ export function formatCents(cents: number, currency = 'EUR'): string {
   return cents < 0 ? `\u2212${text}` : text
 }
 
+// The ends of the back end's 64-bit range of cents as this side reads them:
+// its top, 2^63 − 1, reads as 2^63.
+const topCents = 2 ** 63
+const bottomCents = -(2 ** 63)
+
+/**
+ * Two sums of cents added as the back end adds every total of money: a figure
+ * past its 64-bit range stays at the end it passed, so a total shown before
+ * anything is saved is the one the saved record then carries.
+ */
+export function addCents(a: number, b: number): number {
+  return Math.min(Math.max(a + b, bottomCents), topCents)
+}
+
 const euroUpToCents = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 2 })
 
 /**

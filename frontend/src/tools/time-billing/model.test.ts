@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, bodyExcerpt, builderTotals, categoryOptions, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffOptions, staffRoles, typedWhole } from './model'
+import { amountFor, bodyExcerpt, builderTotals, categoryOptions, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, money, newTimeEntry, ruleLine, staffOptions, staffRoles, typedWhole } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m'], [75_030, '1,250h 30m'], [60_000, '1,000h']])('shows %d minutes as %s', (m, text) => {
@@ -55,6 +55,15 @@ describe('billing screen rules', () => {
     expect(builderTotals([{ amount_cents: 100000 }], [{ amount_cents: 20000, vat_applicable: false }], 23)).toEqual({ fees: 100000, disbursements: 20000, vat: 23000, gross: 143000 })
     expect(builderTotals([{ amount_cents: 100 }, { amount_cents: 50 }], [{ amount_cents: 200, vat_applicable: false }], 23).vat).toBe(35)
     expect(builderTotals([{ amount_cents: 1000 }], [{ amount_cents: 2000, vat_applicable: true }, { amount_cents: 500, vat_applicable: false }], 23)).toEqual({ fees: 1000, disbursements: 2500, vat: 230, gross: 3730 })
+  })
+  it('holds totals past the cents range at its end, as generation does', () => {
+    const top = 2 ** 63 // the back end's largest figure, 2^63 - 1, as its answer reads
+    const huge = 9e18
+    const over = builderTotals([{ amount_cents: huge }, { amount_cents: huge }], [{ amount_cents: huge, vat_applicable: false }], 23)
+    expect(over).toMatchObject({ fees: top, disbursements: huge, gross: top })
+    expect(money(over.fees)).toBe(money(top))
+    const under = builderTotals([{ amount_cents: -huge }, { amount_cents: -huge }], [], 23)
+    expect(under).toMatchObject({ fees: -top, gross: -top })
   })
   it.each([
     [{ rate_type: 'hourly', hourly_rate_cents: 25000, blended_rate_cents: null, matter_type: 'residential_purchase' }, 'Hourly · €250.00/hr · Residential purchase'],

@@ -2,7 +2,7 @@
 // invoice builder shows before anything is generated.
 import { codeLabel } from '../../lib/codeLabel'
 import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
-import { formatCents } from '../../lib/money'
+import { addCents, formatCents } from '../../lib/money'
 import { wholeNumber } from '../../lib/wholeNumber'
 import { countIE } from '../../lib/plural'
 import type { Invoice, InvoiceStatus, RateRule, StaffMember, StaffRole, TimeEntry, TimeEntryInput, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
@@ -183,11 +183,11 @@ export interface BuilderTotals {
 
 /** As generation computes them: VAT on the fees alone, never on a disbursement, whatever it bears. */
 export function builderTotals(entries: readonly Pick<TimeEntry, 'amount_cents'>[], disbursements: readonly Pick<Disbursement, 'amount_cents' | 'vat_applicable'>[], ratePercent: number): BuilderTotals {
-  const fees = entries.reduce((s, e) => s + e.amount_cents, 0)
-  const disb = disbursements.reduce((s, d) => s + d.amount_cents, 0)
+  const fees = entries.reduce((s, e) => addCents(s, e.amount_cents), 0)
+  const disb = disbursements.reduce((s, d) => addCents(s, d.amount_cents), 0)
   const raw = (fees * ratePercent) / 100
   const vat = Math.sign(raw) * Math.round(Math.abs(raw))
-  return { fees, disbursements: disb, vat, gross: fees + disb + vat }
+  return { fees, disbursements: disb, vat, gross: addCents(addCents(fees, disb), vat) }
 }
 
 export function invoiceLine(inv: Pick<Invoice, 'created_at' | 'gross_cents'>): string {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <set>
 
+#include "base/euro_text.hpp"
 #include "base/shown_value.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
@@ -150,19 +151,22 @@ Result<void> release_rows(db::Connection& c, const std::string& invoice_id, cons
 
 }  // namespace
 
+std::string invoice_issue_day_sql(std::string_view column) { return "date(" + std::string(column) + ")"; }
+
 Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
                                            const std::vector<std::string>& time_entry_ids,
                                            const std::vector<std::string>& disbursement_ids, double default_vat_rate) {
     InvoiceDraft d;
     TB_TRY(d.entries, time_entries_in(c, matter_id, time_entry_ids));
     TB_TRY(d.disbursements, disbursements_in(c, matter_id, disbursement_ids));
-    for (const auto& e : d.entries) d.fees_cents += e.amount_cents;
-    for (const auto& x : d.disbursements) d.disbursements_cents += x.amount_cents;
+    for (const auto& e : d.entries) d.fees_cents = money::add_cents(d.fees_cents, e.amount_cents);
+    for (const auto& x : d.disbursements)
+        d.disbursements_cents = money::add_cents(d.disbursements_cents, x.amount_cents);
     // VAT is on the fees alone: a disbursement passes to the client at its
     // cost, whatever VAT the supplier charged on it.
     const double rate = load_matter_billing(c, matter_id).vat_rate_override.value_or(default_vat_rate);
     d.vat_cents = vat_cents_for(d.fees_cents, rate);
-    d.gross_cents = d.fees_cents + d.disbursements_cents + d.vat_cents;
+    d.gross_cents = money::add_cents(money::add_cents(d.fees_cents, d.disbursements_cents), d.vat_cents);
     d.narrative_text = render_invoice_narrative(mode, d.entries);
     return d;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.hpp"
@@ -24,6 +25,13 @@ struct InvoiceDraft {
     std::int64_t gross_cents = 0;
     std::string narrative_text;
 };
+
+// The day an invoice was issued, as SQL over its issue time `column` (with
+// the table's alias when the statement gives one): the stored time's UTC
+// calendar day, so "2027-01-01T00:30:00+01:00" was issued on 2026-12-31. The
+// reports' periods and the year's billing both count an invoice by it; a time
+// that does not read gives no day, and the invoice counts in neither.
+std::string invoice_issue_day_sql(std::string_view column);
 
 // The VAT rate is the matter's override, else `default_vat_rate`. Ids that
 // name no live row of the matter add nothing (the preview shows what would

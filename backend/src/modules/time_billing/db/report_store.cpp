@@ -2,6 +2,7 @@
 
 #include "base/euro_text.hpp"
 #include "db/row_readers.hpp"
+#include "modules/time_billing/db/invoice_store.hpp"
 
 namespace tb::billing {
 
@@ -15,6 +16,13 @@ std::optional<std::string> owner(const MatterScope& scope) {
     return scope.every_matter ? std::nullopt : scope.profile_id;
 }
 bool sees_nothing(const MatterScope& scope) { return !scope.every_matter && !scope.profile_id; }
+
+// An invoice `i` issued within the period whose first and last days are the
+// parameters `from` and `to`, both days included.
+std::string issued_within(const char* from, const char* to) {
+    const std::string day = invoice_issue_day_sql("i.issued_at");
+    return day + " >= date(" + from + ") AND " + day + " <= date(" + to + ")";
+}
 
 }  // namespace
 
@@ -66,8 +74,9 @@ Result<BillingReport> trb_billing_report_rows(db::Connection& c, const std::stri
                                    "COALESCE(tb_sum_cents(CASE WHEN i.status = 'issued' THEN i.gross_cents END), 0) "
                                    "FROM trb_invoices i JOIN matters m ON m.id = i.matter_id "
                                    "WHERE i.deleted_at IS NULL AND i.status IN ('issued', 'paid') "
-                                   "AND date(i.issued_at) >= date(?1) AND date(i.issued_at) <= date(?2) AND ") +
-                           kOwnedBy + " GROUP BY i.matter_id, m.title ORDER BY m.title, i.matter_id",
+                                   "AND ") +
+                           issued_within("?1", "?2") + " AND " + kOwnedBy +
+                           " GROUP BY i.matter_id, m.title ORDER BY m.title, i.matter_id",
                        [](const db::Row& row) -> Result<BillingReportRow> {
                            BillingReportRow b;
                            TB_TRY(b.matter_id, db::col_text(row, 0));
@@ -109,8 +118,8 @@ Result<ProfitabilityReport> trb_profitability_report(db::Connection& c, const st
                c.scalar_int("SELECT COALESCE(tb_sum_cents(ROUND(te.duration_minutes * COALESCE(sm.cost_rate_cents, 0) / 60.0)), "
                             "0) FROM trb_time_entries te JOIN trb_staff_members sm ON sm.id = te.staff_id "
                             "JOIN trb_invoices i ON i.id = te.invoice_id WHERE te.matter_id = ?1 AND "
-                            "te.deleted_at IS NULL AND i.deleted_at IS NULL AND i.status IN ('issued', 'paid') AND "
-                            "date(i.issued_at) >= date(?2) AND date(i.issued_at) <= date(?3)",
+                            "te.deleted_at IS NULL AND i.deleted_at IS NULL AND i.status IN ('issued', 'paid') AND " +
+                                issued_within("?2", "?3"),
                             b.matter_id, from, to));
         p.margin_cents = money::less_cents(p.fees_billed_cents, p.cost_cents);
         p.margin_percent = p.fees_billed_cents != 0

@@ -65,7 +65,8 @@ Result<WipSummary> matter_wip_totals(db::Connection& c, const std::string& matte
     w.unbilled_total_cents = money::add_cents(w.unbilled_fees_cents, w.unbilled_disbursements_cents);
     TB_TRY(w.billed_ytd_cents,
            c.scalar_int("SELECT COALESCE(tb_sum_cents(gross_cents), 0) FROM trb_invoices WHERE matter_id = ?1 AND deleted_at IS "
-                        "NULL AND status IN ('issued', 'paid') AND substr(issued_at, 1, 4) = ?2",
+                        "NULL AND status IN ('issued', 'paid') AND substr(" +
+                            invoice_issue_day_sql("issued_at") + ", 1, 4) = ?2",
                         matter_id, this_year()));
     w.alert_threshold_cents = settings.wip_alert_threshold_cents;
     w.over_threshold = w.unbilled_total_cents > w.alert_threshold_cents;

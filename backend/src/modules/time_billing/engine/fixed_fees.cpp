@@ -1,5 +1,6 @@
 #include "modules/time_billing/engine/fixed_fees.hpp"
 
+#include "base/euro_text.hpp"
 #include "base/shown_value.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 
@@ -12,7 +13,8 @@ FixedFeeTemplate make(std::string key, std::string title, std::string matter_typ
     t.template_key = std::move(key);
     t.title = std::move(title);
     t.matter_type = std::move(matter_type);
-    for (const auto& m : milestones) t.fixed_fee_cents += m.amount_cents;  // the milestones make up the fee
+    // The milestones make up the fee.
+    for (const auto& m : milestones) t.fixed_fee_cents = money::add_cents(t.fixed_fee_cents, m.amount_cents);
     t.billing_model = model;
     t.narrative_mode = mode;
     t.description = std::move(description);

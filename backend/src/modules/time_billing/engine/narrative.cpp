@@ -54,7 +54,7 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
             for (const auto& e : entries) {
                 auto& s = by_category[e.category];
                 s.minutes += e.duration_minutes;
-                s.cents += e.amount_cents;
+                s.cents = money::add_cents(s.cents, e.amount_cents);
             }
             for (const auto& [category, s] : by_category)
                 line(category + ": " + hours_text(s.minutes, 1) + " hours \u2014 " + eur(s.cents));
@@ -62,7 +62,7 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
         }
         case NarrativeMode::block: {
             std::int64_t total = 0;
-            for (const auto& e : entries) total += e.amount_cents;
+            for (const auto& e : entries) total = money::add_cents(total, e.amount_cents);
             const std::string sentence = "Professional services rendered in connection with the above matter";
             if (total < 1) return sentence + ".";
             return sentence + " \u2014 block fee " + eur(total);
