@@ -204,9 +204,11 @@ TEST(SddEvaluation, EdgeFigures) {
     SddDetail ordered;
     ordered.searches = {item("a", SearchStatus::ordered), item("b", SearchStatus::ordered),
                         item("c", SearchStatus::ordered)};
+    ordered.searches[0].cost_eur = 0;  // a cost recorded as nothing: no total to give
     e = evaluate_sdd(ordered, reminder_days(14), day(2026, 1, 1));
     EXPECT_DOUBLE_EQ(e.readiness_pct, 25.0);
     EXPECT_DOUBLE_EQ(e.progress.pct_complete, 0.0);
+    EXPECT_EQ(e.warnings, (std::vector<std::string>{"3 ordered search(es) missing provider details"}));
 
     SddDetail risks;
     risks.searches = {item("a", SearchStatus::ordered), item("b", SearchStatus::issues_found)};
