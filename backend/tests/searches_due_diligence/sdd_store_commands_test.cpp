@@ -688,5 +688,35 @@ TEST_F(SddStore, AVersionThatCannotBeRestoredChangesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_versions"), 1);
 }
 
+// A label has no rule of its own beyond the house limits: empty, blank,
+// spaced or already used, it is stored and listed as sent. A stored time that
+// does not read lists as the moment it is read, still in its text's place.
+TEST_F(SddStore, ALabelIsKeptAsSentAndAnUnreadableTimeListsAsNow) {
+    const std::string id = new_matter();
+    const std::vector<std::string> labels = {"", "   ", " Before completion ", "Before completion", "Before completion",
+                                             "Réamh-dhíol"};
+    std::vector<std::string> ids;
+    for (const auto& label : labels) {
+        const json v = ok("sdd_save_version", {{"matterId", id}, {"label", label}});
+        EXPECT_EQ(v["label"], label);
+        ids.push_back(v["id"]);
+    }
+    json list = ok("sdd_list_versions", {{"matterId", id}});
+    ASSERT_EQ(list.size(), labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(list[labels.size() - 1 - i]["id"], ids[i]);
+        EXPECT_EQ(list[labels.size() - 1 - i]["label"], labels[i]);
+    }
+
+    exec("UPDATE sdd_versions SET created_at = '' WHERE id = ?1", ids.back());
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    list = ok("sdd_list_versions", {{"matterId", id}});
+    ASSERT_EQ(list.size(), labels.size());
+    EXPECT_EQ(list.back()["id"], ids.back());  // '' sorts below every stored time
+    const auto read = tb::db::parse_rfc3339(list.back()["created_at"].get<std::string>());
+    ASSERT_TRUE(read.has_value()) << list.back()["created_at"];
+    EXPECT_GE(*read, before);
+}
+
 }  // namespace
 }  // namespace tbtest
