@@ -940,6 +940,33 @@ TEST_F(DiaryDetail, AnIssueDeletionAnswersNullAndTouchesOnlyUserEntries) {
     EXPECT_EQ(ok("dd_list_issues").size(), 6u);
 }
 
+// A seeded entry is protected from deletion only while it is marked as the
+// system's: an upsert of its own id may rewrite every field, the mark
+// included, and from then on it deletes like the firm's own entries.
+TEST_F(DiaryDetail, ASeededEntryRewrittenAsTheFirmsOwnCanThenBeDeleted) {
+    json seeded = ok("dd_list_issues").at(0);
+    const std::string id = seeded["id"];
+    const std::string created = seeded["created_at"];
+    seeded["issue_key"] = "firm_completion";
+    seeded["category"] = "general";
+    seeded["title"] = "Completion date still open";
+    seeded["description"] = "Ours now";
+    seeded["suggested_action"] = "Ring the other side";
+    seeded["risk_level"] = "low";
+    seeded["is_system"] = false;
+    seeded["sort_order"] = 40;
+    const json stored = ok("dd_upsert_issue", {{"issue", seeded}});
+    for (const char* key : {"id", "issue_key", "category", "title", "description", "suggested_action", "risk_level",
+                            "is_system", "sort_order"})
+        EXPECT_EQ(stored[key], seeded[key]) << key;
+    EXPECT_EQ(stored["created_at"], created);
+    EXPECT_EQ(*text("SELECT sync_version || '/' || is_system FROM dd_issue_library WHERE id = ?1", id), "2/0");
+
+    EXPECT_TRUE(ok("dd_delete_issue", {{"issueId", id}}).is_null());
+    EXPECT_EQ(ok("dd_list_issues").size(), 5u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library WHERE deleted_at IS NOT NULL"), 1);
+}
+
 // A stored issue row reads by its columns' own rules: a level the diary
 // does not name exactly is medium, any non-zero flag is a system entry, and
 // a stamp that does not read is the time of the reading.
