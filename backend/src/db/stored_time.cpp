@@ -9,4 +9,13 @@ std::string in_stored_form(std::string_view text) {
     return std::string(text);
 }
 
+std::string stored_form(const json::UtcDateTime& t) {
+    std::string text = json::format_date_time(t);
+    if (!text.empty() && text.back() == 'Z') {
+        text.pop_back();
+        text += "+00:00";
+    }
+    return text;
+}
+
 }  // namespace tb::db

@@ -6,6 +6,7 @@
 
 #include "client_account/ca_fixture.hpp"
 #include "db/app_meta.hpp"
+#include "db/stored_time.hpp"
 #include "json/json.hpp"
 #include "modules/client_account/records/detail.hpp"
 #include "modules/client_account/records/ledger.hpp"
@@ -496,6 +497,33 @@ TEST_F(CaLedger, ARowsTimesReadInAnyOffsetAndWriteInUtc) {
         ASSERT_TRUE(read.ok()) << c.sent << ": " << read.error().message();
         EXPECT_EQ(json::parse(tb::json::to_text(read.value()))["created_at"], c.written) << c.sent;
     }
+}
+
+// A time the ledger stamps is stored in the one form its rows share
+// ("+00:00", never the records' "Z"), so that the store's lists and checks,
+// which compare times as text, keep time order across rows written from a
+// record and rows stamped directly.
+TEST_F(CaLedger, EveryTimeTheLedgerStampsIsStoredInTheOneStoredForm) {
+    const json made = create(tx(5));
+    ok("ca_load_sample_data", {{"matterId", matter_id_}});
+    const json version = ok("ca_save_version", {{"matterId", matter_id_}, {"label", "Before"}});
+    const std::pair<const char*, const char*> columns[] = {
+        {"ca_transactions", "created_at"}, {"ca_transactions", "updated_at"}, {"ca_versions", "created_at"},
+        {"ca_audit_log", "created_at"},    {"ca_matter_meta", "created_at"},  {"ca_matter_meta", "updated_at"},
+    };
+    const std::string stored_form =
+        "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]*+00:00'";
+    for (const auto& [table, column] : columns) {
+        const std::string from = std::string(" FROM ") + table + " WHERE matter_id = '" + matter_id_ + "'";
+        EXPECT_GT(count("SELECT COUNT(*)" + from), 0) << table;
+        EXPECT_EQ(count("SELECT COUNT(*)" + from + " AND " + column + " NOT GLOB " + stored_form), 0)
+            << table << "." << column;
+    }
+    // The moment answered is the moment kept.
+    EXPECT_EQ(text("SELECT created_at FROM ca_transactions WHERE id = ?1", made["id"].get<std::string>()),
+              tb::db::in_stored_form(made["created_at"].get<std::string>()));
+    EXPECT_EQ(text("SELECT created_at FROM ca_versions WHERE id = ?1", version["id"].get<std::string>()),
+              tb::db::in_stored_form(version["created_at"].get<std::string>()));
 }
 
 // Both records written and read back: every key in field order, none written

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "support/command_fixture.hpp"
+#include "undertakings_register/ur_fixture.hpp"
 
 namespace tbtest {
 namespace {
@@ -44,6 +45,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                          {"updated_at", "2020-01-01T00:00:00Z"}};
     const std::string stored_defect = ok("tdr_save_defect", {{"defect", defect}}).at("id").get<std::string>();
     const std::string bank_account = ok("ca_list_bank_accounts").at(0).at("id").get<std::string>();
+    const std::string undertaking =
+        ok("ur_create_undertaking", {{"undertaking", new_undertaking_record(id, "Keys", "active", "2026-03-01")}})
+            .at("id")
+            .get<std::string>();
     ok("completion_get_dashboard", {{"matterId", id}});
     const std::string statement = "Date,Details,Amount\n2024-03-01,Search fee,-45.10\n";
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
@@ -151,6 +156,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
          {{"input", {{"matter_id", id}, {"check_key", "search_fees"}, {"met", true}}}}},
         {"completion_set_cot_item",
          {{"input", {{"matter_id", id}, {"item_key", "planning_ber"}, {"completed", true}}}}},
+        // The undertakings register's evaluations, of one undertaking and of a matter's register.
+        {"ur_evaluate_undertaking", {{"undertakingId", undertaking}}},
+        {"ur_evaluate", {{"matterId", id}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},

@@ -2,14 +2,18 @@
 // the worked figures, with today held at 1 March 2026.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <nlohmann/json.hpp>
 
+#include "db/clock.hpp"
 #include "json/json.hpp"
 #include "modules/undertakings_register/docgen/documents.hpp"
 #include "modules/undertakings_register/engine/letters.hpp"
 #include "modules/undertakings_register/engine/status.hpp"
 #include "modules/undertakings_register/engine/clock.hpp"
 #include "modules/undertakings_register/records/detail.hpp"
+#include "support/scoped_env.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -86,6 +90,40 @@ TEST_F(EngineTest, EachUndertakingByStatusAndDueDate) {
         EXPECT_EQ(e.chase_recommended, c.recommended);
         EXPECT_EQ(codes(e.warnings), c.warnings);
     }
+}
+
+// Today is the date in UTC, whatever zone the machine keeps: at half past
+// midnight Irish summer time on 1 July the register's today is still 30 June,
+// and at five past midnight UTC it is 1 July where New York is still on 30 June.
+TEST(UrToday, IsTheDateInUtcNotTheMachinesOwn) {
+    using namespace std::chrono;
+    const struct {
+        const char* zone;
+        db::Timestamp at;
+        bool overdue;
+        int days;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"Europe/Dublin", sys_days{year{2026} / 6 / 30} + hours{23} + minutes{30}, false, 0, {"due_soon"}},
+        {"America/New_York", sys_days{year{2026} / 7 / 1} + minutes{5}, true, -1, {"overdue"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        tbtest::ScopedEnv zone("TZ", std::string(c.zone));
+        tzset();
+        db::FixedClock clock(c.at);
+        Undertaking keys = new_undertaking("m1");
+        keys.title = "Keys";
+        keys.status = S::active;
+        keys.due_date = "2026-06-30";
+        const UndertakingEvaluation e = evaluate_undertaking(keys);
+        EXPECT_EQ(e.is_overdue, c.overdue);
+        EXPECT_EQ(e.days_until_due, c.days);
+        std::vector<std::string> codes;
+        for (const auto& w : e.warnings) codes.push_back(w.code);
+        EXPECT_EQ(codes, c.warnings);
+    }
+    tzset();
 }
 
 TEST_F(EngineTest, MessagesQuoteTheTitleAsStored) {

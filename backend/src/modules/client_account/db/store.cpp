@@ -9,6 +9,7 @@
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "db/stored_time.hpp"
 #include "modules/client_account/engine/compliance.hpp"
 #include "modules/client_account/engine/vat.hpp"
 #include "modules/client_account/tool_id.hpp"
@@ -318,8 +319,7 @@ Result<void> insert_ca_transaction(db::Connection& c, const Transaction& t) {
         static_cast<long long>(t.vat_amount_cents), static_cast<long long>(t.net_amount_cents), t.description,
         t.reference, t.payee_payer, stored_text(t.status), stored_text(t.source_type), t.source_tool, t.source_ref,
         t.source_key, t.reconciliation_id, t.bank_statement_line_id, t.matched_transaction_id, t.assigned_profile_id,
-        t.notes, static_cast<int>(t.sort_order), json::format_date_time(t.created_at),
-        json::format_date_time(t.updated_at)));
+        t.notes, static_cast<int>(t.sort_order), db::stored_form(t.created_at), db::stored_form(t.updated_at)));
     return {};
 }
 
@@ -558,7 +558,7 @@ Result<CaVersion> save_ca_version(db::Connection& c, const std::string& matter_i
     CaVersion v{db::new_uuid_v4(), matter_id, label, json::to_text(d), db::stored_utc(db::now_rfc3339())};
     TB_TRY_VOID(c.execute("INSERT INTO ca_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, "
                           "?3, ?4, ?5)",
-                          v.id, v.matter_id, v.label, v.snapshot_json, json::format_date_time(v.created_at)));
+                          v.id, v.matter_id, v.label, v.snapshot_json, db::stored_form(v.created_at)));
     return v;
 }
 

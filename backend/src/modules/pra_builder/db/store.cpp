@@ -11,6 +11,7 @@
 #include "db/app_meta.hpp"
 #include "db/matter_marks.hpp"
 #include "db/row_readers.hpp"
+#include "db/stored_time.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "modules/pra_builder/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -26,16 +27,7 @@ json::UtcDateTime utc_now() {
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
 }
 
-// Store text: RFC 3339 in UTC with the offset written "+00:00".
-// Written from the record's seconds, so a far year is stored as sent.
-std::string store_time(const json::UtcDateTime& t) {
-    std::string text = json::format_date_time(t);
-    if (!text.empty() && text.back() == 'Z') {
-        text.pop_back();
-        text += "+00:00";
-    }
-    return text;
-}
+std::string store_time(const json::UtcDateTime& t) { return db::stored_form(t); }
 std::optional<std::string> store_time(const std::optional<json::UtcDateTime>& t) {
     if (!t) return std::nullopt;
     return store_time(*t);
