@@ -278,6 +278,63 @@ TEST(CaDocumentText, BodyLinesLayOutAlikeWhateverEndsThem) {
     }
 }
 
+// A firm not yet named (a new data folder) still heads each document with
+// its name's line, left empty: the title and the lines under it stand where
+// they stand under a named firm, and Word keeps the empty bold paragraph.
+TEST(CaDocumentText, AFirmWithoutANameKeepsItsEmptyHeadingLine) {
+    struct Writer {
+        std::string title;
+        tb::Result<std::string> (*pdf)(const CaExportContext&);
+        tb::Result<std::string> (*docx)(const CaExportContext&);  // none for the regulator's report
+    } writers[] = {
+        {"Client Ledger Statement", &write_ledger_statement_pdf, &write_ledger_statement_docx},
+        {"Client Account Voucher", &write_voucher_pdf, &write_voucher_docx},
+        {"Trust Account Summary", &write_trust_summary_pdf, &write_trust_summary_docx},
+        {"Reconciliation Report", &write_reconciliation_report_pdf, &write_reconciliation_report_docx},
+        {"CLIENT ACCOUNT REPORT", &write_practice_report_pdf, nullptr},
+    };
+    auto context = [](const std::string& firm) {
+        CaExportContext in;
+        in.firm_name = firm;
+        in.matter_title = "Walsh sale";
+        in.today = "2026-03-05";
+        in.settings.disclaimer_text = "Check every figure.";
+        return in;
+    };
+    auto title_top = [](const std::string& pdf, const std::string& title) -> std::optional<double> {
+        const auto words = placed_words(pdf);
+        if (!words) return std::nullopt;
+        const std::string first = title.substr(0, title.find(' '));
+        for (const auto& w : *words)
+            if (w.text == first) return w.y;
+        ADD_FAILURE() << first << " not placed";
+        return std::nullopt;
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.title);
+        const auto named = w.pdf(context("Byrne Solicitors"));
+        const auto blank = w.pdf(context(""));
+        ASSERT_TRUE(named.ok() && blank.ok()) << (blank.ok() ? named : blank).error().message();
+        const std::string text = pdf_text(blank.value());
+        EXPECT_EQ(text.rfind(w.title + "\n", 0), 0u) << text;
+        const auto at_named = title_top(named.value(), w.title), at_blank = title_top(blank.value(), w.title);
+        if (at_named && at_blank) {
+            EXPECT_NEAR(*at_blank, *at_named, 0.5);
+        }
+        if (!w.docx) continue;
+        const auto docx = w.docx(context(""));
+        ASSERT_TRUE(docx.ok()) << docx.error().message();
+        const auto lines = docx_body_lines(docx.value());
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+                  (std::vector<std::string>{"", w.title, "Walsh sale"}));
+        const std::string xml = zip_entries(docx.value())["word/document.xml"];
+        const auto first = xml.find("<w:p>"), end = xml.find("</w:p>", first);
+        ASSERT_NE(end, std::string::npos) << xml;
+        EXPECT_TRUE(has(xml.substr(first, end - first), "<w:b/>")) << xml.substr(first, end - first);
+    }
+}
+
 // The documents print in Liberation Sans from the first folder holding all
 // four faces, "./fonts" then "." past the program's own; with none, each PDF
 // is refused naming the first face missing in ".", and Word still writes.

@@ -727,6 +727,16 @@ TEST_F(CaLedger, TheDefaultAccountIsAnyLiveFlaggedOneElseAnyLiveOne) {
     }
 }
 
+// Only a firm with no live account reads as having no default; a failing
+// read of the accounts is the detail's error, not that answer.
+TEST_F(CaLedger, TheDefaultAccountIsUnsetOnlyWhenThereIsNone) {
+    const json d = detail();
+    exec("UPDATE ca_bank_accounts SET deleted_at = '2026-01-01T00:00:00Z'");
+    EXPECT_TRUE(ok("ca_save_detail", {{"detail", d}})["meta"]["default_bank_account_id"].is_null());
+    exec("ALTER TABLE ca_bank_accounts RENAME TO ca_bank_accounts_away");
+    EXPECT_EQ(fail("ca_save_detail", {{"detail", d}}), "Database error: no such table: ca_bank_accounts");
+}
+
 TEST_F(CaLedger, SettingsReadAndRefused) {
     json s = settings();
     EXPECT_EQ(s["disclaimer_text"],

@@ -3,6 +3,7 @@
 // the copy made with the writer free.
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 
@@ -10,11 +11,14 @@
 #include "base/shown_value.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/esign.hpp"
+#include "services/client_services/payment_requests.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/pdf_text.hpp"
 #include "support/pictures.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tbtest {
 namespace {
@@ -513,6 +517,58 @@ TEST_F(Esign, ADrawingThatDoesNotDecodeOrADocumentThatNoLongerReadsSignsNothing)
         EXPECT_EQ(text("SELECT signed_at FROM client_portal_esign_pending WHERE id = ?1", k.pending), std::nullopt);
     }
     EXPECT_EQ(files_in(dir_.path() / "portal_signed" / id), 0u);
+}
+
+
+// The payment letter and the signature page print in Liberation Sans or not
+// at all: with its faces in "./fonts" each is made in them; with none to be
+// found each is refused in the loader's words, never drawn in a look-alike.
+TEST(ClientServicePdfs, TheLetterAndTheSignaturePageAreRefusedWithoutTheirFonts) {
+    namespace fs = std::filesystem;
+    const fs::path supplied = fs::read_symlink("/proc/self/exe").parent_path() / "fonts";
+    if (!fs::exists(supplied / "LiberationSans-Regular.ttf")) GTEST_SKIP() << "no fonts beside the tests";
+    tb::client_services::LetterFacts letter;
+    letter.firm_name = "Byrne Solicitors";
+    letter.matter_name = "Walsh sale";
+    letter.purpose_label = "Search fees";
+    letter.amount_cents = 5000;
+    letter.payment_reference = "2025/7";
+    const std::vector<std::pair<std::string, std::function<tb::Result<std::string>()>>> writers = {
+        {"payment letter", [&] { return tb::client_services::payment_letter_pdf(letter); }},
+        {"signature page",
+         [] { return tb::client_services::esign_certificate_pdf("Aoife Brennan", "Contract", "typed", ""); }},
+    };
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    };
+    for (const bool fonts : {true, false}) {
+        TempDir work, elsewhere;
+        // The program's own folder stands in empty, so only the working
+        // directory's can serve.
+        ScopedEnv forced("TOLLBRAE_FONT_DIR", elsewhere.path().string());
+        if (fonts) {
+            fs::create_directories(work.path() / "fonts");
+            for (const char* f : {"Regular", "Bold", "Italic", "BoldItalic"})
+                fs::copy_file(supplied / (std::string("LiberationSans-") + f + ".ttf"),
+                              work.path() / "fonts" / (std::string("LiberationSans-") + f + ".ttf"));
+        }
+        const Back back;
+        fs::current_path(work.path());
+        for (const auto& [name, write] : writers) {
+            SCOPED_TRACE(name + (fonts ? " with its fonts" : " without fonts"));
+            const auto pdf = write();
+            if (fonts) {
+                ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+                EXPECT_TRUE(std::ranges::all_of(pdf_fonts(pdf.value()),
+                                                [](const std::string& f) { return f.find("LiberationSans") != std::string::npos; }))
+                    << testing::PrintToString(pdf_fonts(pdf.value()));
+            } else {
+                ASSERT_FALSE(pdf.ok());
+                EXPECT_EQ(pdf.error().message(), "Failed to open font file ./LiberationSans-Regular.ttf");
+            }
+        }
+    }
 }
 
 }  // namespace

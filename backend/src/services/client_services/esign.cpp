@@ -121,9 +121,12 @@ Result<EsignSource> esign_source(db::Connection& c, const EsignDocumentInput& in
 
 Result<std::string> esign_certificate_pdf(const std::string& signer_name, const std::string& document_label,
                                           const std::string& signature_method, const std::string& png_bytes) {
-    TB_TRY_VOID(docgen::load_pdf_font_family());
+    // Printed in the family the page is laid out for or not at all, the
+    // loader's own words answered when its fonts are missing.
+    TB_TRY_VOID(docgen::load_required_pdf_font_family(docgen::PdfTypeface::sans));
     docgen::PdfReport r;
     r.title = "Electronic signature certificate";
+    r.fonts_required = true;
     r.margin_mm = 0;  // the page is the certificate alone: no margins, header or footer
     auto line = [&](std::string text, double size = 11, bool bold = false) {
         docgen::PdfParagraph p;

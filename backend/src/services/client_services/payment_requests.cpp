@@ -129,9 +129,12 @@ Result<std::vector<PaymentRequest>> list_payment_requests(db::Connection& c, con
 }
 
 Result<std::string> payment_letter_pdf(const LetterFacts& f) {
-    TB_TRY_VOID(docgen::load_pdf_font_family());
+    // Printed in the family the page is laid out for or not at all, the
+    // loader's own words answered when its fonts are missing.
+    TB_TRY_VOID(docgen::load_required_pdf_font_family(docgen::PdfTypeface::sans));
     docgen::PdfReport r;
     r.title = "Payment Instructions";
+    r.fonts_required = true;
     r.line_spacing = 1.25;
     auto para = [&](std::string text, double size = 11, bool bold = false, bool italic = false) {
         docgen::PdfParagraph p;

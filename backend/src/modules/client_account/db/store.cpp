@@ -472,13 +472,19 @@ Result<MetaRow> read_meta_row(db::Connection& c, const std::string& matter_id) {
     return fresh;
 }
 
-CaMeta meta_of(db::Connection& c, const MetaRow& row) {
+// No bank account at all leaves the default unset; any other failure reading
+// the accounts is the read's own error, never a firm without an account.
+Result<CaMeta> meta_of(db::Connection& c, const MetaRow& row) {
     CaMeta meta;
     meta.mode = from_stored<CaMode>(row.mode);
     meta.notes = row.notes;
     meta.last_synced_at = row.last_synced_at;
     meta.catalog_version = kCatalogVersion;
-    if (auto account = default_client_bank_account(c); account.ok()) meta.default_bank_account_id = account.value();
+    auto account = default_client_bank_account(c);
+    if (account.ok())
+        meta.default_bank_account_id = account.value();
+    else if (account.error().kind() != AppError::Kind::NotFound)
+        return account.error();
     return meta;
 }
 
@@ -488,7 +494,7 @@ Result<CaToolDataMirror> read_ca_summary(db::Connection& c, const std::string& m
     TB_TRY_VOID(repo::read_matter(c, matter_id));
     TB_TRY(MetaRow row, read_meta_row(c, matter_id));
     CaToolDataMirror s;
-    s.meta = meta_of(c, row);
+    TB_TRY(s.meta, meta_of(c, row));
     // The balance kept beside the entries (ca_ledger_balances), which never
     // drifts from them, added as every money total is (tb_sum_cents: held at
     // the 64-bit range's end, where SQL's SUM would fail and leave the record
@@ -507,7 +513,7 @@ Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matt
     TB_TRY(MetaRow row, read_meta_row(c, matter_id));
     CaMatterDetail d;
     d.matter_id = matter_id;
-    d.meta = meta_of(c, row);
+    TB_TRY(d.meta, meta_of(c, row));
     TB_TRY(d.transactions, list_matter_transactions(c, matter_id));
     d.balance_cents = ledger_balance(d.transactions);
     // A database whose settings row is missing fails here, as every reader of
