@@ -156,7 +156,8 @@ TEST_F(Snapshots, ManyCopiesComeInPiecesAndABadOneIsPassedOverAlone) {
 // A copy whose key date is no calendar day is refused as a save of the
 // matter would refuse it, naming the date: a run leaves it aside while the
 // others arrive, a pull of it answers the refusal, and neither writes any of
-// it, over a matter here or as a new one.
+// it, over a matter here or as a new one. The drift read names that refusal
+// beforehand, and says nothing of one for a copy that can be taken.
 TEST_F(Snapshots, ACopyWithAKeyDateThatIsNoDayIsLeftAsideAndNeverPulled) {
     local_matter("dated-here", 1, "2025-01-01T00:00:00Z");
     exec("UPDATE matters SET key_dates_json = '{\"completion\":\"2026-07-01\"}' WHERE id = 'dated-here'");
@@ -192,8 +193,10 @@ TEST_F(Snapshots, ACopyWithAKeyDateThatIsNoDayIsLeftAsideAndNeverPulled) {
     for (const auto& m : n["skipped"]) named[m["matter_id"]] = m["reason"];
     for (const auto& c : cases) {
         EXPECT_EQ(named[c.id], std::string("The folder's copy could not be taken: ") + c.refusal) << c.id;
+        EXPECT_EQ(ok("get_matter_mirror_drift", {{"matterId", c.id}})["mirror_refused"], std::string(c.refusal)) << c.id;
         EXPECT_EQ(fail("pull_matter_from_mirror", {{"matterId", c.id}}), c.refusal) << c.id;
     }
+    EXPECT_FALSE(ok("get_matter_mirror_drift", {{"matterId", "good"}}).contains("mirror_refused"));
     EXPECT_EQ(dated(), before);
 }
 

@@ -950,8 +950,9 @@ TEST_F(WholeMatterSync, TheFoldersCopyChosenArrivesWholeWhenTakenInPieces) {
 }
 
 // A copy too large to take whole, newer than the matter here, whose key date
-// is no calendar day: the run leaves it aside naming the date, a pull of it
-// answers that refusal, and none of its rows is taken.
+// is no calendar day: the run leaves it aside naming the date, the drift
+// read names it beforehand, a pull of it answers that refusal, and none of
+// its rows is taken.
 TEST_F(WholeMatterSync, ACopyTakenInPiecesWithAKeyDateThatIsNoDayIsRefusedWhole) {
     sync_to_folder(*state_, folder_.string());
     const std::string id = billed_matter_on(*state_, "Litigation of undated hours");
@@ -969,6 +970,7 @@ TEST_F(WholeMatterSync, ACopyTakenInPiecesWithAKeyDateThatIsNoDayIsRefusedWhole)
     const json run = ok_on(b, "trigger_sync")["last_import_summary"];
     EXPECT_EQ(run["skipped"], json::array({{{"matter_id", id}, {"title", "Litigation of undated hours"},
                                             {"reason", "The folder's copy could not be taken: " + refusal}}}));
+    EXPECT_EQ(ok_on(b, "get_matter_mirror_drift", {{"matterId", id}})["mirror_refused"], refusal);
     EXPECT_EQ(fail_on(b, "pull_matter_from_mirror", {{"matterId", id}}), refusal);
     EXPECT_EQ(entries_on(b, id), 1);
     EXPECT_EQ(matter_on(b, id), here);

@@ -915,6 +915,8 @@ Result<MatterMirrorDrift> compute_mirror_drift(db::Connection& c, const fs::path
     const auto& m = *s.matter;
     d.mirror_updated_at = m.updated_at;
     d.mirror_sync_version = m.sync_version;
+    // The same check the pull and the run make before they write any of it.
+    if (auto checked = repo::check_arriving_matter(m); !checked.ok()) d.mirror_refused = checked.error().message();
     if (!local) {
         d.mirror_would_win = true;
         d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";

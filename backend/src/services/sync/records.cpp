@@ -21,7 +21,8 @@ TB_JSON_RECORD_IMPL(SyncStateEvent, ::tb::json::RecordOptions(), TB_F(enabled), 
                     TB_F(pending_changes), TB_F(error_message))
 TB_JSON_RECORD_IMPL(MatterMirrorDrift, ::tb::json::RecordOptions(), TB_F(has_mirror), TB_F(has_conflict),
                     TB_F(local_updated_at), TB_F(mirror_updated_at), TB_F(local_sync_version),
-                    TB_F(mirror_sync_version), TB_F(mirror_would_win), TB_F(recommendation))
+                    TB_F(mirror_sync_version), TB_F(mirror_would_win), TB_F(recommendation),
+                    TB_F(mirror_refused).skip_if_none())
 TB_JSON_RECORD_IMPL(OneDriveSyncFolder, ::tb::json::RecordOptions(), TB_F(onedrive_root), TB_F(default_sync_folder),
                     TB_F(source))
 

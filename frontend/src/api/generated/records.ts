@@ -3658,6 +3658,7 @@ export interface MatterMirrorDrift {
   mirror_sync_version: number | null
   mirror_would_win: boolean
   recommendation: string
+  mirror_refused?: string | null
 }
 
 export interface MatterPayload {

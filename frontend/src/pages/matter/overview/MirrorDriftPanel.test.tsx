@@ -135,3 +135,28 @@ describe('a matter with no copy in the folder', () => {
     expect(card.textContent).toBe(`OneDrive mirror${shown}`)
   })
 })
+
+// A folder's copy the back end would refuse (a key date that is no day) is
+// not offered as a choice that can only fail: the card gives the refusal in
+// the back end's words, and "Keep local copy" still works.
+describe('a folder\'s copy that would be refused', () => {
+  const button = (name: string) => [...on.host!.querySelectorAll('button')].find((b) => b.textContent === name)
+  it.each([
+    ['in conflict', true],
+    ['newer without a conflict', false],
+  ] as const)('%s', async (_name, conflict) => {
+    sync.getMatterMirrorDrift.mockResolvedValue({
+      ...drift(conflict, 'Mirror is newer — pull from mirror or sync now to merge.'), mirror_would_win: !conflict,
+      mirror_refused: 'Validation error: Completion date must be a date (YYYY-MM-DD)',
+    })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(<QueryClientProvider client={client}><MemoryRouter><MirrorDriftPanel matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    expect(await until(() => on.host!.querySelector('[data-testid="mirror-panel"]') !== null)).toBe(true)
+    const note = on.host!.querySelector('[data-testid="mirror-refused"]')
+    expect(note?.textContent).toBe("The folder's copy cannot be used here: Completion date must be a date (YYYY-MM-DD)")
+    if (!conflict) return expect(button('Use mirror copy')).toBeUndefined()
+    expect(button('Use mirror copy')!.disabled).toBe(true)
+    expect(button('Use mirror copy')!.getAttribute('aria-describedby')).toBe(note!.id)
+    expect(button('Keep local copy')!.disabled).toBe(false)
+  })
+})

@@ -164,6 +164,14 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
   const [busy, setBusy] = useState(false)
   const status = mirror.data
   const recheck = () => void mirror.refetch()
+  // A folder's copy this installation would refuse (a key date that is no
+  // day): the pull would only answer the refusal, so the card says it first.
+  const refused = status?.mirror_refused ? errorText(status.mirror_refused, status.mirror_refused) : null
+  const refusedNote = refused ? (
+    <p id={`mirror-refused-${matterId}`} className="text-sm text-amber-800" data-testid="mirror-refused">
+      The folder's copy cannot be used here: {refused}
+    </p>
+  ) : null
 
   async function useMirror() {
     setBusy(true)
@@ -242,15 +250,20 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
             </div>
             <p className="text-sm">{status.recommendation}</p>
             <div className="flex flex-wrap gap-2">
-              <Button size="sm" disabled={busy} onClick={() => void useMirror()}>Use mirror copy</Button>
+              <Button size="sm" disabled={busy || refused !== null} aria-describedby={refused ? `mirror-refused-${matterId}` : undefined}
+                onClick={() => void useMirror()}>Use mirror copy</Button>
               <Button size="sm" variant="outline" disabled={busy} onClick={() => void keepLocal()}>Keep local copy</Button>
               <Button size="sm" variant="ghost" disabled={busy} onClick={recheck}>Recheck</Button>
             </div>
+            {refusedNote}
           </>
         ) : status.recommendation && status.recommendation !== ALIGNED ? (
           // One side is newer without a conflict (the next run settles it):
           // the card says which rather than calling the two aligned.
-          <p className="text-sm" data-testid="mirror-drift-advice">{status.recommendation}</p>
+          <>
+            <p className="text-sm" data-testid="mirror-drift-advice">{status.recommendation}</p>
+            {refusedNote}
+          </>
         ) : <Badge variant="secondary">Aligned with mirror</Badge>}
       </CardContent>
     </Card>
