@@ -5,6 +5,7 @@
 #include "deadline_diary/dd_fixture.hpp"
 #include "json/json.hpp"
 #include "modules/deadline_diary/records/deadline.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -267,7 +268,7 @@ TEST_F(DiaryDeadlines, DeleteAndTheAuditLogNewestFirst) {
     json log = ok("dd_list_audit_log", {{"matterId", m}});
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0]["action"], "delete");
-    EXPECT_TRUE(log[0]["details_json"].is_null());
+    EXPECT_NULL_MEMBER(log[0], "details_json");
     EXPECT_EQ(log[1]["details_json"], R"({"status":"postponed"})");
     EXPECT_EQ(log[1]["actor_profile_id"], "profile-master");  // the signed-in profile acts
 }
