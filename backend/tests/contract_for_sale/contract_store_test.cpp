@@ -562,7 +562,7 @@ TEST_F(ContractStore, TheSampleSetsEachSectionAndAddsTheLawSocietyConditionsAsBu
     EXPECT_EQ(ok("cfs_list_special_conditions").size(), library.size());
 
     EXPECT_EQ(d["sellers"][0]["capacity"], "beneficial owner");
-    EXPECT_TRUE(d["buyers"][0].value("capacity", json()).is_null());
+    EXPECT_NULL_MEMBER(d["buyers"][0], "capacity");
     EXPECT_EQ(d["property"]["description"],
               "Two-storey detached residence with front and rear gardens, garage and driveway.");
     EXPECT_EQ(d["property"]["ber"], json({{"rating", "B2"}, {"berNumber", "123456789"}, {"dateOfIssue", "2024-06-01"},
