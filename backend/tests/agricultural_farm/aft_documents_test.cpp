@@ -22,6 +22,7 @@
 #include "support/pdf_text.hpp"
 #include "support/xlsx_cells.hpp"
 #include "support/zip_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -462,7 +463,7 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
                                                              template_id("investigation_report")}},
                                            {"actor_profile_id", "profile-master"}}}});
     ASSERT_EQ(two["items"].size(), 2u);
-    EXPECT_TRUE(two["zip_path"].is_null());
+    EXPECT_NULL_MEMBER(two, "zip_path");
     const std::regex uuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     EXPECT_TRUE(std::regex_match(two["job_id"].get<std::string>(), uuid4)) << two["job_id"];
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 3);
@@ -640,7 +641,7 @@ TEST_F(AftDocuments, TheArchiveAndTheLogSeeTheSignedInProfile) {
     json log = ok("aft_list_audit_log", json::object());
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0]["matter_id"], theirs);
-    EXPECT_TRUE(log[0]["defect_id"].is_null());
+    EXPECT_NULL_MEMBER(log[0], "defect_id");
 }
 
 TEST_F(AftDocuments, TheForestryChecklist) {

@@ -11,6 +11,7 @@
 #include "modules/agricultural_farm/engine/entitlements.hpp"
 #include "modules/agricultural_farm/records/documents.hpp"
 #include "modules/agricultural_farm/records/records.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
     const json written = json::parse(tb::json::to_text(*read));
     EXPECT_EQ(written.size(), 17u);
     EXPECT_FALSE(written.contains("signature_placeholder"));
-    EXPECT_TRUE(written["draft_html"].is_null());
+    EXPECT_NULL_MEMBER(written, "draft_html");
 
     // The six optional keys may be left out: each reads as none and is
     // written back as null. A time with an offset is held in UTC.
@@ -171,7 +172,7 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
     ASSERT_EQ(back.size(), 17u);
     for (const char* k : {"draft_html", "output_docx_path", "output_pdf_path", "field_snapshot_hash",
                           "actor_profile_id", "reviewed_by_profile_id"})
-        EXPECT_TRUE(back[k].is_null()) << k;
+        EXPECT_NULL_MEMBER(back, k) << k;
     EXPECT_EQ(back["created_at"], "2026-03-01T10:30:00Z");
 }
 

@@ -10,6 +10,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/agricultural_farm/db/seeds.hpp"
 #include "records/matter/matter.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(Aft, TheSettingsReadAsStoredAndAStartSeedsOnlyWhatHasNoLiveRow) {
     s["updated_at"] = "2001-01-01T00:00:00Z";
     json saved = ok("aft_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["default_mode"], "full");
-    EXPECT_EQ(saved["default_exports_path"], nullptr);
+    EXPECT_NULL_MEMBER(saved, "default_exports_path");
     EXPECT_NE(saved["updated_at"], "2001-01-01T00:00:00Z");
     EXPECT_EQ(text("SELECT updated_at FROM aft_settings").substr(0, 19), saved["updated_at"].get<std::string>().substr(0, 19));
     EXPECT_EQ(text("SELECT default_mode || ':' || quote(default_exports_path) || ':' || sync_version FROM aft_settings"),
@@ -284,7 +285,7 @@ TEST_F(Aft, ADetailThatDoesNotReadIsRefusedInTheReadersWordsAndWritesNothing) {
     EXPECT_EQ(text("SELECT updated_at || sync_version || investigation_status FROM aft_matter_meta") +
                   std::to_string(count("SELECT COUNT(*) FROM aft_investigation_items")),
               before);
-    EXPECT_EQ(detail()["meta"]["notes"], nullptr);
+    EXPECT_NULL_MEMBER(detail()["meta"], "notes");
 }
 
 TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
@@ -389,7 +390,7 @@ TEST_F(Aft, TheValidationAnswersItsFiguresAsWritten) {
                                                    {"forestry_present", false}}}});
     v = ok("aft_validate_entitlements", {{"matterId", matter_id_}});
     ASSERT_EQ(v["issues"].size(), 1u);
-    EXPECT_TRUE(v["issues"][0]["field"].is_null()) << v.dump();
+    EXPECT_NULL_MEMBER(v["issues"][0], "field") << v.dump();
 }
 
 // The record takes any text and any figure: what only the validation
@@ -720,7 +721,7 @@ TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
     json r = ok("aft_run_detection", {{"matterId", matter_id_}});
     ASSERT_EQ(r["new_defects"].size(), 1u);
     EXPECT_EQ(r["new_defects"][0]["defect_key"], "defect_planning_breach");
-    EXPECT_EQ(r["new_defects"][0]["sdd_finding_id"], nullptr);
+    EXPECT_NULL_MEMBER(r["new_defects"][0], "sdd_finding_id");
     EXPECT_EQ(r["new_defects"][0]["source"], "auto_detect");
     EXPECT_EQ(r["warnings"], json({"Unmapped SDD finding: odd (Odd)"}));
     std::vector<std::string> items;
@@ -1379,7 +1380,7 @@ TEST_F(Aft, ARowSavedAgainKeepsItsMatterAndCreationAndTheRegisterListsByOrderThe
     const json events = ok("aft_list_defect_events", {{"defectId", first["id"]}});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event_type"], "created");
-    EXPECT_EQ(events[0]["actor_profile_id"], nullptr);
+    EXPECT_NULL_MEMBER(events[0], "actor_profile_id");
     EXPECT_EQ(events[0]["details_json"], "{}");
     EXPECT_EQ(events[0]["matter_id"], matter_id_);
     exec("UPDATE aft_defects SET created_at = '2026-01-02T09:00:00Z' WHERE id = ?1", first["id"].get<std::string>());
@@ -1454,7 +1455,7 @@ TEST_F(Aft, TheSampleFarm) {
     for (const auto& x : d["defects"]) {
         keys.push_back(x["defect_key"]);
         EXPECT_EQ(x["source"], "manual");
-        EXPECT_TRUE(x["sdd_finding_id"].is_null());
+        EXPECT_NULL_MEMBER(x, "sdd_finding_id");
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"defect_forestry_licence", "defect_right_of_way"}));
     for (const auto& i : d["investigation_items"])

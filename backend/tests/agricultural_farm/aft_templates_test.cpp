@@ -9,6 +9,7 @@
 #include "services/branding_files.hpp"
 #include "services/published/template_tools.hpp"
 #include "support/docx_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -469,7 +470,7 @@ TEST_F(AftTemplates, ATemplateSentReadsEachKeyByItsKind) {
         const json back = json::parse(answer.json);
         EXPECT_EQ(back.size(), 20u);
         EXPECT_FALSE(back.contains("deleted_at"));
-        EXPECT_TRUE(back["file_path"].is_null() && back["file_hash"].is_null() && back["parent_template_id"].is_null());
+        for (const char* k : {"file_path", "file_hash", "parent_template_id"}) EXPECT_NULL_MEMBER(back, k) << k;
         EXPECT_EQ(back["category"], t["category"].is_object() ? json(t["category"].begin().key()) : t["category"]);
         EXPECT_EQ(back["source_type"], t["source_type"]);
         EXPECT_EQ(back["version_number"], t["version_number"]);

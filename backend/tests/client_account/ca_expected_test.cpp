@@ -2,6 +2,7 @@
 // suggestions that count for nothing until the user accepts them.
 #include "client_account/ca_fixture.hpp"
 #include "db/app_meta.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -325,7 +326,7 @@ TEST_F(CaExpected, OpeningAndTheHubRecordThem) {
     ASSERT_EQ(d["transactions"].size(), 1u);
     EXPECT_EQ(d["transactions"][0]["source_key"], "hub:fee_estimate");
     EXPECT_EQ(d["transactions"][0]["transaction_date"], "2026-01-15");
-    EXPECT_EQ(d["meta"]["last_synced_at"], nullptr);
+    EXPECT_NULL_MEMBER(d["meta"], "last_synced_at");
 
     // The firm switches the tool on: new conveyancing matters then get it.
     exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"client-account\"', json('true')) "

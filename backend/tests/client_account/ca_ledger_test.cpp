@@ -12,6 +12,7 @@
 #include "modules/client_account/records/ledger.hpp"
 #include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/db/store.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -124,8 +125,8 @@ TEST_F(CaLedger, NegativeBalanceSaysWhatItMayBreachAndWhatToDo) {
                                               "suggested_action", "status", "detected_at", "resolved_at",
                                               "resolved_by_profile_id", "created_at", "updated_at"}));
     EXPECT_EQ(f["matter_id"], matter_id_);
-    EXPECT_EQ(f["resolved_at"], nullptr);
-    EXPECT_EQ(f["resolved_by_profile_id"], nullptr);
+    EXPECT_NULL_MEMBER(f, "resolved_at");
+    EXPECT_NULL_MEMBER(f, "resolved_by_profile_id");
     EXPECT_EQ(f["created_at"], f["detected_at"]);
     EXPECT_EQ(f["updated_at"], f["detected_at"]);
 }
@@ -464,7 +465,7 @@ TEST_F(CaLedger, RowsAndAccountsReadByTheirRecordsRules) {
         EXPECT_NE(got.find(c.expect), std::string::npos) << c.what << ": " << got;
     }
     json unallocated = create(edited(row, {{"matter_id", gone}}));
-    EXPECT_TRUE(unallocated["matter_id"].is_null());
+    EXPECT_NULL_MEMBER(unallocated, "matter_id");
 }
 
 // A ledger row's times as a caller may write them: any offset, with or
@@ -1278,8 +1279,8 @@ TEST_F(CaLedger, AuditTrail) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0]["transaction_id"], mine["id"]);
     EXPECT_EQ(log[1]["transaction_id"], unallocated["id"]);
-    EXPECT_EQ(log[1]["matter_id"], nullptr);
-    EXPECT_EQ(log[1]["details_json"], nullptr);
+    EXPECT_NULL_MEMBER(log[1], "matter_id");
+    EXPECT_NULL_MEMBER(log[1], "details_json");
     for (int i = 0; i < 210; ++i)
         exec("INSERT INTO ca_audit_log (id, matter_id, action, created_at) VALUES (?1, ?2, 'update', "
              "'2026-01-01T00:00:00Z')",
@@ -1306,8 +1307,8 @@ TEST_F(CaLedger, AnExportIsLoggedWithItsManifestOrNull) {
         const json entry = ok("ca_list_audit_log", {{"matterId", matter_id_}})[0];
         EXPECT_EQ(entry["action"], "export");
         EXPECT_EQ(entry["matter_id"], matter_id_);
-        EXPECT_EQ(entry["transaction_id"], nullptr);
-        EXPECT_EQ(entry["actor_profile_id"], nullptr);
+        EXPECT_NULL_MEMBER(entry, "transaction_id");
+        EXPECT_NULL_MEMBER(entry, "actor_profile_id");
         EXPECT_EQ(entry["details_json"],
                   json({{"export_type", "ledger"}, {"file_path", "/exports/Client_Ledger.pdf"}, {"manifest", shown}})
                       .dump());

@@ -13,6 +13,7 @@
 #include "modules/client_account/engine/reconciliation.hpp"
 #include "modules/client_account/engine/statements.hpp"
 #include "services/docgen/pdf_module.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -164,9 +165,9 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(a["row_count"], 2);
     EXPECT_EQ(a["status"], "parsed");
     // Nor file nor period: each line keeps its own date.
-    EXPECT_TRUE(a["file_name"].is_null());
-    EXPECT_TRUE(a["period_start"].is_null());
-    EXPECT_TRUE(a["period_end"].is_null());
+    EXPECT_NULL_MEMBER(a, "file_name");
+    EXPECT_NULL_MEMBER(a, "period_start");
+    EXPECT_NULL_MEMBER(a, "period_end");
     const std::string id = a["id"];
     EXPECT_EQ(line_of(id, "direction"), "debit|credit");
     EXPECT_EQ(line_of(id, "amount_cents"), "4510|125000");
@@ -774,7 +775,7 @@ TEST_F(CaStatements, OnlyABalancedReconciliationIsCompleted) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[1], done);
     EXPECT_EQ(listed[0]["status"], "draft");
-    EXPECT_TRUE(listed[0]["completed_at"].is_null());
+    EXPECT_NULL_MEMBER(listed[0], "completed_at");
 }
 
 TEST_F(CaStatements, DashboardFiguresAreComputed) {

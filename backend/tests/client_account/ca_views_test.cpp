@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "client_account/ca_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(CaViews, FiguresAndTheViewerRule) {
         json lines = ledger({}, claim);
         ASSERT_EQ(lines.size(), 1u) << claim;
         EXPECT_EQ(lines[0]["matter_title"], "Unallocated");
-        EXPECT_EQ(lines[0]["matter_reference"], nullptr);
+        EXPECT_NULL_MEMBER(lines[0], "matter_reference");
     }
     // A fee earner sees their own matters; with the setting off, everything.
     tb::session::sign_in_profile(*state_, "profile-master");

@@ -10,6 +10,7 @@
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -165,8 +166,8 @@ TEST_F(Payments, ClearedCreditsBeyondTheCentsRangeAreHeldThereNotWrapped) {
 TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBalance) {
     const std::string id = matter({{"reference", "2025/7"}});
     json before = ok("payment_request_balance_summary", {{"matterId", id}});
-    EXPECT_EQ(before["cs_balance_due_cents"], nullptr);
-    EXPECT_EQ(before["outstanding_completion_cents"], nullptr);
+    EXPECT_NULL_MEMBER(before, "cs_balance_due_cents");
+    EXPECT_NULL_MEMBER(before, "outstanding_completion_cents");
     EXPECT_EQ(fail("payment_request_create", create(id, "completion_funds")),
               "Validation error: No completion balance due \xE2\x80\x94 enter an amount manually.");
     ok("cs_load_sample_data", {{"matterId", id}});

@@ -7,6 +7,7 @@
 #include "closing_statement/cs_fixture.hpp"
 #include "modules/closing_statement/records/settings.hpp"
 #include "services/sample_data.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -376,7 +377,7 @@ TEST_F(Commands, ContextCandidatesAndTheirImport) {
     EXPECT_EQ(c[0]["source_tool"], "contract-for-sale");
     EXPECT_EQ(c[0]["purchaser"], "Aoife Brennan");
     EXPECT_EQ(c[0]["client_name"], "Aoife Brennan");
-    EXPECT_TRUE(c[0]["purchase_price"].is_null());  // digits in a string are no number
+    EXPECT_NULL_MEMBER(c[0], "purchase_price");  // digits in a string are no number
     EXPECT_EQ(c[0]["deposit_paid"], 35000.0);
     EXPECT_EQ(c[0]["vendor_solicitor"], "Vendor & Co");
     EXPECT_EQ(c[1]["source_tool"], "stamp-duty");
@@ -629,7 +630,7 @@ TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
     json s = ok("cs_get_settings");
     const json fresh = s;
     EXPECT_EQ(s["default_vat_rate"], 23.0);
-    EXPECT_TRUE(s["default_legal_fee"].is_null());
+    EXPECT_NULL_MEMBER(s, "default_legal_fee");
     s["default_legal_fee"] = 1850;
     s["disbursements_template"] = json::array({{{"id", "d1"}, {"description", "Searches"}, {"amount", 250}}});
     s["updated_at"] = "2020-01-01T00:00:00Z";
@@ -650,8 +651,8 @@ TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
         EXPECT_EQ(d["disclaimer_text"].get<std::string>().size(), 121u) << d.dump();
         EXPECT_EQ(d["disclaimer_text"], std::string(tb::closing::kCsDefaultDisclaimer));
         EXPECT_EQ(d["cover_note_template"], "");
-        EXPECT_TRUE(d["export_folder_path"].is_null());
-        EXPECT_TRUE(d["default_legal_fee"].is_null());
+        EXPECT_NULL_MEMBER(d, "export_folder_path");
+        EXPECT_NULL_MEMBER(d, "default_legal_fee");
         EXPECT_EQ(d["disbursements_template"], json::array());
     }
     EXPECT_EQ(ok("cs_save_settings", {{"settings", s}})["default_legal_fee"], 1850.0);
@@ -661,7 +662,7 @@ TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
     EXPECT_EQ(ok("cs_save_settings", {{"settings", s}})["export_folder_path"], "");
     EXPECT_EQ(ok("cs_get_settings")["export_folder_path"], "");
     s["export_folder_path"] = nullptr;
-    EXPECT_TRUE(ok("cs_save_settings", {{"settings", s}})["export_folder_path"].is_null());
+    EXPECT_NULL_MEMBER(ok("cs_save_settings", {{"settings", s}}), "export_folder_path");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/pdf_text.hpp"
 #include "support/scoped_env.hpp"
 #include "support/xlsx_cells.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -213,7 +214,7 @@ TEST_F(Documents, APackageOfAMatterWithoutAReferenceManifestsNoReference) {
               "Sale_of_3_Pier_Road_closing_statement_package.zip");
     EXPECT_EQ(r["files"].back(), "manifest.json");
     const json manifest = json::parse(entry(slurp(r["path"]), "manifest.json"));
-    EXPECT_TRUE(manifest["matter_reference"].is_null()) << manifest.dump();
+    EXPECT_NULL_MEMBER(manifest, "matter_reference") << manifest.dump();
     EXPECT_EQ(manifest["files"].size(), 8u);
     EXPECT_EQ(json::parse(text("SELECT manifest_json FROM cs_exports WHERE export_type = 'zip'")), manifest);
 }

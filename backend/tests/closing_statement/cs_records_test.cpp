@@ -11,6 +11,7 @@
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/records/answers.hpp"
 #include "modules/closing_statement/records/settings.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -216,8 +217,8 @@ TEST(CsRecords, TheStatementAndItsLinesReadByTheirOwnRules) {
     EXPECT_FALSE(read->completion_date);
     EXPECT_EQ(read->purchase_price, 350000.0);
     const json back = json::parse(tj::to_text(*read));
-    EXPECT_TRUE(back["completion_date"].is_null());
-    EXPECT_TRUE(back["lines"][0]["reference"].is_null());
+    EXPECT_NULL_MEMBER(back, "completion_date");
+    EXPECT_NULL_MEMBER(back["lines"][0], "reference");
     EXPECT_EQ(back.count("warnings"), 0u);
     auto again = tj::from_value<StatementSnapshot>(back);
     ASSERT_TRUE(again.ok());
@@ -406,7 +407,7 @@ TEST(CsRecords, AContextImportNeedsOnlyItsSource) {
     EXPECT_EQ(*only, MatterContextImport{});
     const json written = json::parse(tj::to_text(*only));
     EXPECT_EQ(written.size(), 13u);
-    EXPECT_TRUE(written["stamp_duty_execution_date"].is_null());
+    EXPECT_NULL_MEMBER(written, "stamp_duty_execution_date");
     auto price = tj::from_value<MatterContextImport>(json{{"source_tool", "stamp-duty"}, {"purchase_price", 250000}});
     ASSERT_TRUE(price.ok());
     EXPECT_EQ(price->purchase_price, 250000.0);
@@ -718,7 +719,7 @@ TEST(CsRecords, TheSettingsAndTheStampDutyBlockReadByTheirOwnRules) {
     EXPECT_EQ(read->default_vat_rate, 23.0);
     const json written = json::parse(tj::to_text(*read));
     EXPECT_EQ(written["updated_at"], "2026-03-01T09:00:00Z");
-    EXPECT_TRUE(written["export_folder_path"].is_null());
+    EXPECT_NULL_MEMBER(written, "export_folder_path");
 
     auto with = [](json x, const char* key, json value) {
         x[key] = std::move(value);
@@ -790,7 +791,7 @@ TEST(CsRecords, AnApportionmentLineReadsByItsOwnRules) {
                  fresh->completion_date || fresh->adjustment_direction || fresh->calculation);
     const json written = json::parse(tj::to_text(*fresh));
     EXPECT_EQ(written.size(), 18u);
-    EXPECT_TRUE(written["calculation"].is_null());
+    EXPECT_NULL_MEMBER(written, "calculation");
     EXPECT_EQ(*tj::from_value<ApportionmentLine>(written), *fresh);
 
     auto with = [&](const char* key, json value) {

@@ -6,6 +6,7 @@
 #include "completion/completion_fixture.hpp"
 #include "services/completion/readiness_facts.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(Completion, AFreshMatterIsInstructedAndNothingElse) {
             keys.push_back(s["stage_key"]);
             EXPECT_EQ(s["status"], s["stage_key"] == "instructed" ? c.instructed : "pending") << s["stage_key"];
             EXPECT_EQ(s["status"], s["auto_status"]);
-            EXPECT_EQ(s["manual_status"], nullptr);
+            EXPECT_NULL_MEMBER(s, "manual_status");
         }
         EXPECT_EQ(keys, kStageOrder);
         EXPECT_EQ(stage(d, "post_completion")["label"], "Post-completion");
@@ -191,7 +192,7 @@ TEST_F(Completion, AStageSetByTheUserWinsUntilCleared) {
     // Cleared: the automatic status shows again, the note stays.
     d = ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", "searches"}, {"status", nullptr}}}});
     EXPECT_EQ(stage(d, "searches")["status"], "pending");
-    EXPECT_EQ(stage(d, "searches")["manual_status"], nullptr);
+    EXPECT_NULL_MEMBER(stage(d, "searches"), "manual_status");
     EXPECT_EQ(stage(d, "searches")["note"], "all in");
     d = ok("completion_set_stage",
            {{"input", json::array({id, "searches", nullptr, ""})}});  // the array form; "" clears the note

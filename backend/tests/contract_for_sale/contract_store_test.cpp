@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "contract_for_sale/contract_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -15,7 +16,7 @@ TEST_F(ContractStore, NewMattersContractIsTheDefaultWithTheFirmAndThePendingChec
     const json& d = c["data"];
     EXPECT_EQ(c["summary"]["status"], "draft");
     EXPECT_EQ(c["summary"]["title"], "Untitled Matter");
-    EXPECT_TRUE(c["summary"]["propertyAddress"].is_null());
+    EXPECT_NULL_MEMBER(c["summary"], "propertyAddress");
     EXPECT_EQ(d["sellers"][0]["capacity"], "beneficial owner");
     ASSERT_EQ(d["searches"].size(), 15u);
     EXPECT_EQ(d["searches"][0]["title"], "Land Registry folio search");
@@ -363,14 +364,14 @@ TEST_F(ContractStore, LibraryListsInItsOrderAndTheFirmsConditionsCanBeAddedEdite
                                                 "Planning Compliance", "Vacant Possession", "Boundary Confirmation",
                                                 "Mortgage Discharge"}));
     EXPECT_TRUE(list[0]["isSystem"].get<bool>());
-    EXPECT_TRUE(list[0]["profileId"].is_null());
+    EXPECT_NULL_MEMBER(list[0], "profileId");
 
     json mine = ok("cfs_upsert_special_condition", {{"title", "Access"}, {"bodyText", "Right of way."}});
     EXPECT_TRUE(std::regex_match(mine["id"].get<std::string>(),
                                  std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << mine["id"];
     EXPECT_EQ(mine["createdAt"], mine["updatedAt"]);
-    EXPECT_TRUE(mine["category"].is_null());
+    EXPECT_NULL_MEMBER(mine, "category");
     EXPECT_FALSE(mine["isSystem"].get<bool>());
     // An id no row has is taken as it is; a missing title stores nothing.
     json named = ok("cfs_upsert_special_condition", {{"id", "firm-own-7"}, {"title", "Septic tank"}, {"bodyText", "S"}});
@@ -561,7 +562,7 @@ TEST_F(ContractStore, TheSampleSetsEachSectionAndAddsTheLawSocietyConditionsAsBu
     EXPECT_EQ(ok("cfs_list_special_conditions").size(), library.size());
 
     EXPECT_EQ(d["sellers"][0]["capacity"], "beneficial owner");
-    EXPECT_TRUE(d["buyers"][0].value("capacity", json()).is_null());
+    EXPECT_NULL_MEMBER(d["buyers"][0], "capacity");
     EXPECT_EQ(d["property"]["description"],
               "Two-storey detached residence with front and rear gardens, garage and driveway.");
     EXPECT_EQ(d["property"]["ber"], json({{"rating", "B2"}, {"berNumber", "123456789"}, {"dateOfIssue", "2024-06-01"},

@@ -8,6 +8,7 @@
 
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/db/sample.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(CbCommands, AMatterWithNothingToFillOpensOnTheMainBundleAndStoresNothing)
 TEST_F(CbCommands, SettingsAreSeededOnceAndSavedInPlace) {
     json s = ok("bundle_get_settings");
     EXPECT_EQ(s["default_mode"], "quick");
-    EXPECT_EQ(s["export_folder_path"], nullptr);
+    EXPECT_NULL_MEMBER(s, "export_folder_path");
     EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 114u);
     s["default_mode"] = "full";
     s["export_folder_path"] = "/srv/bundles";
@@ -168,7 +169,7 @@ TEST_F(CbCommands, AWorkspaceWithNoActiveBundleKeepsNoIndexAndANewBundleCountsTh
     EXPECT_EQ(saved["bundles"][0]["total_pages"], 1);
     EXPECT_EQ(stored()["index_rows"], json::array());
     EXPECT_EQ(detail()["index_rows"], json::array());
-    EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["total_pages"], nullptr);
+    EXPECT_NULL_MEMBER(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}}), "total_pages");
 
     json two = ok("bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Core"}, {"templateId", "core_bundle"}});
     ASSERT_EQ(two["bundles"].size(), 2u);
@@ -391,7 +392,7 @@ TEST_F(CbCommands, TheHubFillsOnlyEmptyFieldsAndKeepsWhatTheUserSaved) {
     const json l = detail(lit);
     EXPECT_EQ(l["meta"]["court_name"], "High Court");
     EXPECT_EQ(l["meta"]["filing_deadline"], "2026-03-02");
-    EXPECT_EQ(l["meta"]["list_type"], nullptr);
+    EXPECT_NULL_MEMBER(l["meta"], "list_type");
     json f = detail(fam);
     EXPECT_EQ(f["meta"]["court_name"], "Circuit Court");
     EXPECT_EQ(f["meta"]["list_type"], "Judicial Review — Motion");
@@ -469,7 +470,7 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
     EXPECT_EQ(items[0]["file_path"], three);
     EXPECT_EQ(items[1]["page_count"], 0);
     EXPECT_EQ(items[2]["title"], "Torn_Page.pdf");
-    EXPECT_EQ(items[2]["page_count"], nullptr);
+    EXPECT_NULL_MEMBER(items[2], "page_count");
     EXPECT_EQ(d["bundles"][0]["total_pages"], 6);  // index, 3, one for the empty file, one for the damaged one
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);  // no flag: nothing archived
 
@@ -583,14 +584,14 @@ TEST_F(CbCommands, ImportsAtTheirEdges) {
     ASSERT_EQ(items.size(), 2u);
     for (const json& item : items) {
         EXPECT_EQ(item["title"], "Letter_to_Court.docx");
-        EXPECT_EQ(item["page_count"], nullptr);
-        EXPECT_EQ(item["section_label"], nullptr);
-        EXPECT_EQ(item["exhibit_label"], nullptr);
+        EXPECT_NULL_MEMBER(item, "page_count");
+        EXPECT_NULL_MEMBER(item, "section_label");
+        EXPECT_NULL_MEMBER(item, "exhibit_label");
         EXPECT_EQ(item["include_in_index"], true);
         EXPECT_EQ(item["searchable"], true);
     }
     EXPECT_EQ(items[0]["source_type"], "upload");
-    EXPECT_EQ(items[0]["matter_file_id"], nullptr);
+    EXPECT_NULL_MEMBER(items[0], "matter_file_id");
     EXPECT_EQ(items[1]["source_type"], "matter_file");
     const std::string file_id = items[1]["matter_file_id"];
     EXPECT_EQ(text("SELECT file_name || ':' || category || ':' || direction || ':' || (file_path = '" +
@@ -621,7 +622,7 @@ TEST_F(CbCommands, ImportsAtTheirEdges) {
     };
     EXPECT_EQ(section_of(exhibits, "exhibits")["items"][0]["exhibit_label"], "Exhibit A");
     EXPECT_EQ(section_of(exhibits, "exhibits")["items"][0]["title"], "Deed of Transfer");
-    EXPECT_EQ(section_of(stored(), "exhibits")["items"][0]["exhibit_label"], nullptr);
+    EXPECT_NULL_MEMBER(section_of(stored(), "exhibits")["items"][0], "exhibit_label");
 }
 
 // A document is taken by id only while it is one of the matter's own live
@@ -656,7 +657,7 @@ TEST_F(CbCommands, ImportsByIdTakeTheMattersLiveDocumentsIntoTheActiveBundle) {
     const json items = d["bundles"][0]["sections"][1]["items"];
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]["title"], "Torn_Affidavit.pdf");
-    EXPECT_EQ(items[0]["page_count"], nullptr);
+    EXPECT_NULL_MEMBER(items[0], "page_count");
     EXPECT_EQ(items[1]["title"], "Grounding Affidavit");
     EXPECT_EQ(items[1]["page_count"], 3);
     for (const json& item : items) {
@@ -937,7 +938,7 @@ TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     state_->set_session(tb::Session{});
     json unsigned_comment = ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle}, {"itemId", item},
                                                       {"body", "Index tab"}, {"profileId", "profile-master"}});
-    EXPECT_EQ(unsigned_comment["profile_id"], nullptr);
+    EXPECT_NULL_MEMBER(unsigned_comment, "profile_id");
     ok("bundle_resolve_comment", {{"commentId", unsigned_comment["id"]}, {"resolved", true}});
     ok("bundle_resolve_comment", {{"commentId", c["id"]}, {"resolved", true}});
     json reopened = ok("bundle_resolve_comment", {{"commentId", c["id"]}, {"resolved", false}});

@@ -7,6 +7,7 @@
 
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/db/store.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(CbStore, CommentsListNewestFirstAndEachResolveMovesTheirTime) {
                                  std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << first["id"];
     EXPECT_EQ(first["created_at"], first["updated_at"]);
-    EXPECT_EQ(first["profile_id"], nullptr);
+    EXPECT_NULL_MEMBER(first, "profile_id");
     EXPECT_EQ(second["body"], "");
     EXPECT_EQ(first["created_at"], *text("SELECT created_at FROM cb_comments WHERE id = ?1", first["id"].get<std::string>()));
 

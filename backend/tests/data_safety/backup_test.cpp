@@ -18,6 +18,7 @@
 #include "support/held_point.hpp"
 #include "support/scoped_env.hpp"
 #include "support/zip_files.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -566,7 +567,7 @@ TEST_F(Backups, ATokenRecordThatCannotBeSealedStaysOutOfTheArchive) {
         fs::remove(copy);
         EXPECT_EQ(copied.find("PLAIN-"), std::string::npos) << copied;
         const json settings = json::parse(copied);
-        EXPECT_TRUE(settings["sync"]["graph_tokens"].is_null());
+        EXPECT_NULL_MEMBER(settings["sync"], "graph_tokens");
         EXPECT_EQ(settings["firm"]["firm_name"], "Byrne & Co");
         EXPECT_EQ(text("SELECT data_json FROM settings WHERE id = 'default'"), live);
     }

@@ -10,6 +10,7 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/data_safety/vault.hpp"
 #include "support/held_point.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -297,7 +298,7 @@ TEST_F(Vault, ADeleteRemovesTheCurrentCopyAndLeavesAMarker) {
     ASSERT_EQ(copies.size(), 2u);
     json marker = vault_document(history / "20250301-091547.json");
     EXPECT_EQ(marker["operation"], "delete");
-    EXPECT_TRUE(marker["payload"].is_null());
+    EXPECT_NULL_MEMBER(marker, "payload");
     EXPECT_EQ(lines(vault / "SAVE-LOG.txt").back(), "2025-03-01T09:15:47+00:00 | delete | matter | " + id + " | deleted");
 
     // A later create of the same id writes the current copy again.

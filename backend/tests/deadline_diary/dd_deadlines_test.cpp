@@ -5,6 +5,7 @@
 #include "deadline_diary/dd_fixture.hpp"
 #include "json/json.hpp"
 #include "modules/deadline_diary/records/deadline.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -267,7 +268,7 @@ TEST_F(DiaryDeadlines, DeleteAndTheAuditLogNewestFirst) {
     json log = ok("dd_list_audit_log", {{"matterId", m}});
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0]["action"], "delete");
-    EXPECT_TRUE(log[0]["details_json"].is_null());
+    EXPECT_NULL_MEMBER(log[0], "details_json");
     EXPECT_EQ(log[1]["details_json"], R"({"status":"postponed"})");
     EXPECT_EQ(log[1]["actor_profile_id"], "profile-master");  // the signed-in profile acts
 }
@@ -359,7 +360,7 @@ TEST_F(DiaryDeadlines, TheAuditLogReadsOneMattersRowsByTheirOwnRules) {
     EXPECT_EQ(log[2]["details_json"], R"({"title":"Lodge"})");
     // Stored text sorts "not a time" first; it is answered as the listing's time.
     EXPECT_EQ(log[0]["id"], "a3");
-    EXPECT_TRUE(log[0]["deadline_id"].is_null());
+    EXPECT_NULL_MEMBER(log[0], "deadline_id");
     EXPECT_GE(log[0]["created_at"].get<std::string>().substr(0, 19), before.substr(0, 19));
     EXPECT_NE(answer.find(R"("actor_profile_id":null,"details_json":null,"created_at":")"), std::string::npos);
     EXPECT_EQ(ok("dd_list_audit_log", {{"matterId", "no-such-matter"}}), json::array());

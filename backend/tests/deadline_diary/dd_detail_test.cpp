@@ -7,6 +7,7 @@
 #include "modules/deadline_diary/db/detail_store.hpp"
 #include "modules/deadline_diary/db/library_store.hpp"
 #include "modules/deadline_diary/records/deadline.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(DiaryDetail, ARowMarkedDeletedIsNotReadAndASaveOverItIsShown) {
     const std::string created = text("SELECT created_at FROM dd_matter_meta WHERE matter_id = '" + m + "'");
     exec("UPDATE dd_matter_meta SET deleted_at = '2026-01-01T00:00:00Z' WHERE matter_id = ?1", m);
     json fresh = ok("dd_get_detail", {{"matterId", m}});
-    EXPECT_TRUE(fresh["meta"]["notes"].is_null());
+    EXPECT_NULL_MEMBER(fresh["meta"], "notes");
     d["meta"]["notes"] = "After";
     json saved = ok("dd_save_detail", {{"detail", d}});
     EXPECT_EQ(saved["meta"]["notes"], "After");
@@ -620,7 +621,7 @@ TEST_F(DiaryDetail, TheSettingsRowIsMadeByTheFirstSaveAndStampedByEach) {
     exec("DELETE FROM dd_settings");
     json read = ok("dd_get_settings");
     EXPECT_EQ(read["default_reminder_offsets"], json({7, 3, 1}));
-    EXPECT_EQ(read["default_exports_path"], nullptr);
+    EXPECT_NULL_MEMBER(read, "default_exports_path");
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_settings"), 0);
     // A second reading is a default of its own, stamped when it was read.
     json again = ok("dd_get_settings");
@@ -707,7 +708,7 @@ TEST_F(DiaryDetail, APresetMergesWithTheDaysAlreadyThere) {
         }
         if (summer[i]["date"] == "2026-08-03") {
             EXPECT_EQ(summer[i]["label"], "Firm closed");
-            EXPECT_EQ(summer[i]["preset_key"], nullptr);
+            EXPECT_NULL_MEMBER(summer[i], "preset_key");
             ++hand_made;
         }
     }

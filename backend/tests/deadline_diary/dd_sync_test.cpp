@@ -13,6 +13,7 @@
 #include "modules/deadline_diary/db/sync_store.hpp"
 #include "services/deadline_sync.hpp"
 #include "services/published/dated_facts.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -163,7 +164,7 @@ TEST_F(DiarySync, EachSourceGivesItsItems) {
         ASSERT_EQ(x["tool_links_json"].size(), 1u) << e.key;
         EXPECT_EQ(x["tool_links_json"][0]["tool_id"], x["source_tool"]) << e.key;
         EXPECT_EQ(x["tool_links_json"][0]["label"], e.link) << e.key;
-        EXPECT_TRUE(x["tool_links_json"][0]["path"].is_null()) << e.key;
+        EXPECT_NULL_MEMBER(x["tool_links_json"][0], "path") << e.key;
     }
     EXPECT_EQ(d.at("stamp:filing")["description"], "Synced from Stamp Duty calculator: Stamp duty filing deadline");
     EXPECT_EQ(d.at("trb:invoice:inv1")["description"],

@@ -13,6 +13,7 @@
 #include "deadline_diary/dd_fixture.hpp"
 #include "db/database.hpp"
 #include "services/read_db.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(DiaryViews, ADueDateInWordsIsNeitherLateNorCountedAndTheCalendarKeepsItsT
     create(m, "Whenever the bank says", {{"due_date", "after the bank replies"}});
     const json row = list(json::object()).at(0);
     EXPECT_EQ(row["is_overdue"], false);
-    EXPECT_TRUE(row["days_until_due"].is_null());
+    EXPECT_NULL_MEMBER(row, "days_until_due");
     auto calendar = [&](const json& start, const json& end) {
         std::vector<std::string> out;
         const json filter = {{"start_date", start}, {"end_date", end}, {"include_reminders", true}};
@@ -361,7 +362,7 @@ TEST_F(DiaryViews, EachRowsLatenessDaysAndMatterContext) {
     EXPECT_EQ(keys("dd_get_critical_path", with_viewer({{"matterId", m}})), (std::vector<std::string>{"deadline", "matter_id", "matter_title", "matter_reference",
                                                        "days_until_due", "dependency_count"}));
     for (const json* records : {&rows, &events, &path})
-        for (const auto& r : *records) EXPECT_TRUE(r["matter_reference"].is_null()) << r;
+        for (const auto& r : *records) EXPECT_NULL_MEMBER(r, "matter_reference") << r;
 }
 
 TEST_F(DiaryViews, TheCalendarKeepsAPostponementIntoItsWindow) {

@@ -26,6 +26,7 @@
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 #include "support/zip_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -522,7 +523,7 @@ TEST_F(FlsDocuments, TheArchiveShowsEachViewerTheDocumentsTheProfileSettingAllow
                                                   {"viewerIsMaster", false}});
     ASSERT_EQ(orphan.size(), 1u);
     EXPECT_EQ(orphan[0]["matter_title"], "");
-    for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_TRUE(orphan[0][key].is_null()) << key;
+    for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_NULL_MEMBER(orphan[0], key) << key;
 }
 
 // The archive's filter, read by key or by place: each condition narrows

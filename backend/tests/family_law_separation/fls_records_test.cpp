@@ -15,6 +15,7 @@
 #include "modules/family_law_separation/records/templates.hpp"
 #include "records/drafting/draft_records.hpp"
 #include "support/record_values.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(FlsRecords, TheDocumentNamesItselfAndKeepsItsOptionalTexts) {
     const ordered back = ordered::parse(roundtrip<tb::family_law::FlsMatterDetail>(typed.dump()));
     EXPECT_EQ(back["planning_notes"], "");
     EXPECT_EQ(back["created_at"], "2025-03-01T09:00:00Z");
-    EXPECT_TRUE(back["cat_estimate"].is_null());
+    EXPECT_NULL_MEMBER(back, "cat_estimate");
     EXPECT_FALSE(back.contains("deleted_at"));
     EXPECT_EQ(back.size(), 26u);
     EXPECT_NE(roundtrip<tb::family_law::FlsMatterDetail>(as_array(d, 25).dump())
@@ -122,7 +123,7 @@ TEST_F(FlsRecords, ANullByPositionIsNoneOnlyWhereTheFieldIsOptionalAndKeysReadIn
         const std::string text = roundtrip<tb::family_law::FlsMatterDetail>(values.dump());
         ASSERT_EQ(text.rfind("error", 0), std::string::npos) << text;
         const ordered back = ordered::parse(text);
-        EXPECT_TRUE(back[c.key].is_null());
+        EXPECT_NULL_MEMBER(back, c.key);
         EXPECT_EQ(back.size(), 26u);
     }
 
@@ -410,8 +411,8 @@ TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
               std::string::npos);
     EXPECT_EQ(text("SELECT data_json FROM fls_matter_meta WHERE matter_id = 'm1'"), before);
     // A stored step that names no step lists as none.
-    EXPECT_TRUE(ok("fls_list_draft_versions", {{"matterId", "m1"}})[0]["wizard_step"].is_null());
-    EXPECT_TRUE(detail()["draft_versions"][0]["wizard_step"].is_null());
+    EXPECT_NULL_MEMBER(ok("fls_list_draft_versions", {{"matterId", "m1"}})[0], "wizard_step");
+    EXPECT_NULL_MEMBER(detail()["draft_versions"][0], "wizard_step");
     // A stored time that does not read lists as the time of the reading.
     exec("UPDATE fls_draft_versions SET created_at = 'yesterday' WHERE id = ?1", v["id"].get<std::string>());
     char today[11];
@@ -554,7 +555,7 @@ TEST_F(FlsRecords, TheTemplateArgumentRefusesWhatItsFieldsDoNotTake) {
     EXPECT_EQ(filled["doc_kind"], "will");
     EXPECT_EQ(filled["is_customised"], false);
     EXPECT_EQ(filled["customisation_status"], "default");
-    for (auto k : {"file_path", "file_hash", "parent_template_id"}) EXPECT_TRUE(filled[k].is_null()) << k;
+    for (auto k : {"file_path", "file_hash", "parent_template_id"}) EXPECT_NULL_MEMBER(filled, k) << k;
     EXPECT_EQ(filled["created_at"], "2025-03-01T09:00:00Z");
     EXPECT_NE(fail("fls_upsert_template", {{"template", [&] { json n = base; n["is_customised"] = nullptr; return n; }()}})
                   .find("invalid type: null, expected a boolean"),

@@ -5,6 +5,7 @@
 #include "modules/family_law_separation/db/seeds.hpp"
 #include "support/command_fixture.hpp"
 #include "support/draft_settings.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(FlsSettings, SettingsAnswerTheDisclaimerAndSaveBack) {
     EXPECT_EQ(s["default_mode"], "simple");
     EXPECT_EQ(s["restrict_archive_by_profile"], true);
     EXPECT_EQ(s["auto_attach_to_new_matters"], false);
-    EXPECT_EQ(s["default_exports_path"], nullptr);
+    EXPECT_NULL_MEMBER(s, "default_exports_path");
     // A new installation's whole record, its disclaimer word for word.
     json fresh = s;
     fresh.erase("updated_at");
@@ -148,7 +149,7 @@ TEST_F(FlsSettings, TheSettingsRecordKeepsItsTextsAsSentAndNamesTheFirstMissingF
     json saved = ok("fls_save_settings", {{"settings", extra}});
     EXPECT_FALSE(saved.contains("id"));
     EXPECT_FALSE(saved.contains("sync_version"));
-    EXPECT_EQ(saved["default_exports_path"], nullptr);
+    EXPECT_NULL_MEMBER(saved, "default_exports_path");
     EXPECT_EQ(saved.size(), 9u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings WHERE id = 'default'"), 1);
 }

@@ -16,6 +16,7 @@
 #include "family_law_separation/fls_fixture.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -254,7 +255,7 @@ TEST_F(FlsSharedWithWd, ARestoreUndoesAWordFileARetitleAndADeactivation) {
         EXPECT_EQ(restored["title"], built_in["title"]);
         EXPECT_EQ(restored["body_template"], built_in["body_template"]);
         EXPECT_EQ(restored["source_type"], "builtin_text");
-        EXPECT_EQ(restored["file_path"], nullptr);
+        EXPECT_NULL_MEMBER(restored, "file_path");
         EXPECT_EQ(restored["is_active"], true);
         EXPECT_EQ(restored["sort_order"], 42);
         EXPECT_EQ(restored["letterhead_override_json"], "{}");
@@ -365,8 +366,8 @@ TEST_F(FlsSharedWithWd, WordFileContentIsDecodedFirstAndABodyEditLetsTheFileGo) 
         json edited = ok(cmd(t, "update_template_body"), {{"templateId", codicil}, {"body", ""}});
         EXPECT_EQ(edited["source_type"], "builtin_text");
         EXPECT_EQ(edited["body_template"], "");
-        EXPECT_EQ(edited["file_path"], nullptr);
-        EXPECT_EQ(edited["file_hash"], nullptr);
+        EXPECT_NULL_MEMBER(edited, "file_path");
+        EXPECT_NULL_MEMBER(edited, "file_hash");
         EXPECT_EQ(edited["detected_placeholders"], json::array());
         EXPECT_FALSE(fs::exists(file));
 
@@ -569,7 +570,7 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
                                     {"template_ids", {template_id(t, "codicil"), template_id(t, "asset_summary")}},
                                     {"actor_profile_id", nullptr}}}});
         ASSERT_EQ(batch["items"].size(), 2u) << t.prefix;
-        EXPECT_EQ(batch["zip_path"], nullptr) << t.prefix;
+        EXPECT_NULL_MEMBER(batch, "zip_path") << t.prefix;
         EXPECT_EQ(text("SELECT status FROM " + table(t, "batch_jobs") + " WHERE id = ?1",
                        batch["job_id"].get<std::string>()),
                   "completed")

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "family_law_separation/fls_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -91,8 +92,8 @@ TEST_F(FlsStore, TheRowsModeAndPayloadReadByTheirOwnRulesAndASaveKeepsTheGenerat
     exec("UPDATE fls_matter_meta SET data_json = ?1 WHERE matter_id = 'm1'", without_optionals.dump());
     const json optional_read = detail();
     EXPECT_EQ(optional_read["testator"]["full_name"], "Kept");
-    EXPECT_TRUE(optional_read["mirror_testator"].is_null());
-    EXPECT_TRUE(optional_read["planning_notes"].is_null());
+    EXPECT_NULL_MEMBER(optional_read, "mirror_testator");
+    EXPECT_NULL_MEMBER(optional_read, "planning_notes");
 
     exec("UPDATE fls_matter_meta SET last_generated_at = '2026-02-01T10:00:00+00:00' WHERE matter_id = 'm1'");
     json d = detail();

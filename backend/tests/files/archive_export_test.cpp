@@ -8,6 +8,7 @@
 #include <set>
 
 #include "files/files_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(ArchiveExport, TheSameExportIdBecomesTheNextVersion) {
     EXPECT_NE(a["version_group_id"], b["version_group_id"]);
     EXPECT_EQ(a["file_name"], "note.txt");
     EXPECT_EQ(b["file_name"], "note (2).txt") << "another document's file is never replaced";
-    EXPECT_TRUE(a["mime_type"].is_null());
+    EXPECT_NULL_MEMBER(a, "mime_type");
     EXPECT_EQ(read(a["file_path"].get<std::string>()), "n");
 }
 
@@ -133,9 +134,9 @@ TEST_F(ArchiveExport, EachVersionIsNamedFromTheStemAndTheCurrentOneStays) {
     EXPECT_EQ(listed["file_name"], "receipt.pdf");
     EXPECT_EQ(listed["category"], "receipt");
     EXPECT_EQ(listed["source_tool"], "client-account");
-    EXPECT_TRUE(listed["source_export_id"].is_null());
+    EXPECT_NULL_MEMBER(listed, "source_export_id");
     EXPECT_EQ(listed["direction"], "inbound");
-    EXPECT_TRUE(listed["profile_id"].is_null());
+    EXPECT_NULL_MEMBER(listed, "profile_id");
     EXPECT_EQ(listed["notes"], "Filed by hand");
     EXPECT_EQ(listed["version"], 1);
     json with_more = input("m2", letter, "extra.pdf");
@@ -153,7 +154,7 @@ TEST_F(ArchiveExport, AnExportFiledAfterAnUploadIntoItsGroupStartsAGroupOfItsOwn
     json mine = upload("m1", write_src("report signed.pdf", "%PDF signed"),
                        {{"version_group_id", v1["version_group_id"]}});
     EXPECT_EQ(mine["version"], 2);
-    EXPECT_TRUE(mine["source_export_id"].is_null());
+    EXPECT_NULL_MEMBER(mine, "source_export_id");
     json again = ok("archive_matter_export_file", {{"input", input("m1", report, "report.pdf", "exp-1")}});
     EXPECT_EQ(again["version"], 1);
     EXPECT_EQ(again["file_name"], "report (2).pdf") << "the first filing's copy keeps its name";

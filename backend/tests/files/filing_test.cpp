@@ -18,6 +18,7 @@
 #include "services/matter_files.hpp"
 #include "support/held_point.hpp"
 #include "support/zip_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(Filing, GeneratedDocumentFilesWhatExists) {
     EXPECT_EQ(listed[0]["category"], "correspondence");
     EXPECT_EQ(listed[0]["source_export_id"], "firm_template:ENGAGEMENT:docx");
     EXPECT_EQ(listed[0]["notes"], "firm_template:ENGAGEMENT");
-    EXPECT_TRUE(listed[0]["profile_id"].is_null());
+    EXPECT_NULL_MEMBER(listed[0], "profile_id");
 }
 
 // A generated document's two files are filed Word file first: a Word file

@@ -5,6 +5,7 @@
 
 #include "files/files_fixture.hpp"
 #include "services/session.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -20,7 +21,7 @@ TEST_F(MatterDocuments, UploadVersionsListAndDelete) {
     EXPECT_EQ(v1["file_size"], 8);
     EXPECT_EQ(v1["category"], "other");
     EXPECT_EQ(v1["direction"], "inbound");
-    EXPECT_TRUE(v1["document_date"].is_null());
+    EXPECT_NULL_MEMBER(v1, "document_date");
     EXPECT_EQ(v1["notes"], "");
     EXPECT_EQ(v1["version"], 1);
     EXPECT_EQ(v1["is_current"], true);

@@ -14,6 +14,7 @@
 #include "base/utf8.hpp"
 #include "files/files_fixture.hpp"
 #include "lib/platform.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(Pickers, PickFileAnswersThePickedFile) {
     EXPECT_EQ(ok("pick_file", json::object()),
               (json{{"path", "/home/ann/Scans/Deed.PDF"}, {"name", "Deed.PDF"}, {"mime_type", "application/pdf"}}));
     EXPECT_TRUE(ok("pick_file", {{"filters", nullptr}}).is_null());
-    EXPECT_TRUE(ok("pick_file", {{"filters", json::array()}})["mime_type"].is_null());
+    EXPECT_NULL_MEMBER(ok("pick_file", {{"filters", json::array()}}), "mime_type");
     EXPECT_EQ(ok("pick_file", json::object())["mime_type"], "application/gif");
     EXPECT_EQ(ok("pick_file", json::object())["mime_type"],
               "application/vnd.openxmlformats-officedocument.wordprocessingml.document");

@@ -13,6 +13,7 @@
 #include "services/office_suite.hpp"
 #include "support/held_point.hpp"
 #include "support/unread_firm_details.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -77,11 +78,11 @@ TEST_F(FirmTemplates, UploadStoresTheFileAndTheRowAndDetectsTheTokens) {
     EXPECT_EQ(t["filename"], "client care.docx");
     EXPECT_EQ(t["template_key"], "uploaded_" + id.substr(0, 8));
     EXPECT_EQ(t["source_type"], "uploaded_docx");
-    EXPECT_TRUE(t["tool_scope"].is_null());
+    EXPECT_NULL_MEMBER(t, "tool_scope");
     EXPECT_EQ(t["placeholder_map"], json::object());
     EXPECT_EQ(t["version_number"], 1);
-    EXPECT_TRUE(t["migrated_from"].is_null());
-    EXPECT_TRUE(t["approved_by_profile_id"].is_null());
+    EXPECT_NULL_MEMBER(t, "migrated_from");
+    EXPECT_NULL_MEMBER(t, "approved_by_profile_id");
     EXPECT_FALSE(t["approved_at"].is_null());
     EXPECT_EQ(t["effective_date"], today("%Y-%m-%d"));
     // Keys in the record's declared order.
@@ -302,7 +303,7 @@ TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
 
     // Array form; no approver clears it, a date replaces the stored one.
     auto cleared = ok("ft_set_template_governance", {{"input", json::array({id, nullptr, "2026-02-02"})}});
-    EXPECT_TRUE(cleared["approved_by_profile_id"].is_null());
+    EXPECT_NULL_MEMBER(cleared, "approved_by_profile_id");
     EXPECT_EQ(cleared["effective_date"], "2026-02-02");
     // A blank day keeps the stored one; a day that is none is refused with
     // nothing changed.
@@ -311,7 +312,7 @@ TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
     for (const char* bad : {"garbage", "2026-02-30", "02/03/2026"})
         EXPECT_EQ(fail("ft_set_template_governance", {{"input", json::array({id, "p-3", bad})}}),
                   std::string("Validation error: effective_date must be a date written YYYY-MM-DD, not ") + bad);
-    EXPECT_TRUE(ok("ft_get_template", {{"id", id}})["approved_by_profile_id"].is_null());
+    EXPECT_NULL_MEMBER(ok("ft_get_template", {{"id", id}}), "approved_by_profile_id");
     args["effectiveDate"] = "";
     EXPECT_EQ(ok("ft_upload_template", args)["template"]["effective_date"], today("%Y-%m-%d"));
     args["effectiveDate"] = "2026-2-3";

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "inheritance_tax/it_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(ItCommands, TheSampleTakesTheMattersOwnFactsWhereItHasThem) {
             ASSERT_EQ(d["beneficiaries"].size(), 2u);
             EXPECT_EQ(d["surviving_spouse"], d["beneficiaries"][0]["full_name"]);
         } else {
-            EXPECT_EQ(d["surviving_spouse"], nullptr);
+            EXPECT_NULL_MEMBER(d, "surviving_spouse");
             ASSERT_EQ(d["beneficiaries"].size(), 1u);
             EXPECT_EQ(d["beneficiaries"][0]["residue_pct"], 100.0);
         }
@@ -273,7 +274,7 @@ TEST_F(ItCommands, TwoNewBeneficiariesAreTaxedEachOnTheirOwnShare) {
                                                 {"small_gift_exemption_applied", false}}});
     const json gifted = save_detail(with_gift);
     EXPECT_EQ(gifted["lifetime_gifts"][0]["id"].get<std::string>().size(), 36u);
-    EXPECT_EQ(gifted["lifetime_gifts"][0]["beneficiary_id"], nullptr);
+    EXPECT_NULL_MEMBER(gifted["lifetime_gifts"][0], "beneficiary_id");
     const json& after = gifted["calculation"]["beneficiary_results"];
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0]["beneficiary_name"], "Aoife Walsh");
@@ -352,7 +353,7 @@ TEST_F(ItGifts, TheRegisterKeepsToTheSignedInProfile) {
     EXPECT_EQ(list[0]["id"], "g2");
     EXPECT_NE(list[0]["created_at"], "x");
     EXPECT_EQ(list[0]["updated_at"], list[0]["created_at"]);
-    EXPECT_EQ(list[0]["donor_id_hint"], nullptr);
+    EXPECT_NULL_MEMBER(list[0], "donor_id_hint");
 
     // Another profile's register is out of reach.
     EXPECT_EQ(fail("it_add_gift", {{"entry", entry("g3", "profile-b", "2024-01-01", 1)}}),
@@ -574,7 +575,7 @@ TEST_F(ItGifts, EachImportAddsTheGiftsAgainAndAnEstateNeverStoredAddsNone) {
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_NE(first[i]["id"], again[i]["id"]);
         EXPECT_EQ(first[i]["gift_date"], again[i]["gift_date"]);  // in the estate's order
-        EXPECT_EQ(again[i]["donor_id_hint"], nullptr);
+        EXPECT_NULL_MEMBER(again[i], "donor_id_hint");
     }
     const json listed = ok("it_list_gifts", {{"profileId", "profile-a"}});
     ASSERT_EQ(listed.size(), 6u);
@@ -611,7 +612,7 @@ TEST_F(ItCommands, TheContextOffersTheCaseProfileElseTheMatter) {
     EXPECT_EQ(ctx[0]["source_tool"], "case-hub");
     EXPECT_EQ(ctx[0]["property_address"], "2 Mill Lane, Kells");
     EXPECT_EQ(ctx[0]["property_value"], 275000.0);
-    EXPECT_EQ(ctx[0]["folio_number"], nullptr);
+    EXPECT_NULL_MEMBER(ctx[0], "folio_number");
     EXPECT_EQ(ctx[0]["beneficiaries"], json::array({"Orla Walsh"}));
 
     // The land registry application offers its first property with that

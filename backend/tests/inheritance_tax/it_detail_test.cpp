@@ -7,6 +7,7 @@
 
 #include "inheritance_tax/it_fixture.hpp"
 #include "services/intake_prefill.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -264,7 +265,7 @@ TEST_F(ItDetail, AVersionOfAnEstateNeverStoredIsANewDocumentRestoredAsTaken) {
     const json b = json::parse(second["snapshot_json"].get<std::string>());
     EXPECT_EQ(a["matter_id"], id);
     EXPECT_EQ(a["checklist"].size(), 14u);
-    EXPECT_EQ(a["calculation"], nullptr);
+    EXPECT_NULL_MEMBER(a, "calculation");
     EXPECT_EQ(a["created_at"], a["updated_at"]);
     EXPECT_NE(a["scenarios"][0]["id"], b["scenarios"][0]["id"]);
     EXPECT_NE(a["created_at"], b["created_at"]);
@@ -282,7 +283,7 @@ TEST_F(ItDetail, AVersionOfAnEstateNeverStoredIsANewDocumentRestoredAsTaken) {
         SCOPED_TRACE(round);
         const json restored = ok("it_restore_version", {{"versionId", first["id"]}});
         for (const json& doc : {restored, stored(id)}) {
-            EXPECT_EQ(doc["calculation"], nullptr);
+            EXPECT_NULL_MEMBER(doc, "calculation");
             EXPECT_EQ(doc["created_at"], a["created_at"]);
             EXPECT_EQ(doc["updated_at"], a["updated_at"]);
             EXPECT_EQ(doc["scenarios"], a["scenarios"]);
@@ -393,7 +394,7 @@ TEST_F(ItDetail, TheStoredSettingsReadByTheirOwnRules) {
     ok("it_save_settings", {{"settings", s}});
     EXPECT_EQ(count("SELECT sync_version FROM it_settings WHERE id = 'default'"), version + 1);
     EXPECT_EQ(text("SELECT export_folder_path FROM it_settings WHERE id = 'default'"), "<null>");
-    EXPECT_EQ(ok("it_get_settings")["export_folder_path"], nullptr);
+    EXPECT_NULL_MEMBER(ok("it_get_settings"), "export_folder_path");
 
     const std::string seeded_disclaimer = text("SELECT disclaimer_text FROM it_settings WHERE id = 'default'");
     const std::string seeded_executor = text("SELECT executor_disclaimer_text FROM it_settings WHERE id = 'default'");
@@ -402,7 +403,7 @@ TEST_F(ItDetail, TheStoredSettingsReadByTheirOwnRules) {
     EXPECT_EQ(defaults["default_mode"], "quick");
     EXPECT_EQ(defaults["disclaimer_text"], seeded_disclaimer);
     EXPECT_EQ(defaults["executor_disclaimer_text"], seeded_executor);
-    EXPECT_EQ(defaults["export_folder_path"], nullptr);
+    EXPECT_NULL_MEMBER(defaults, "export_folder_path");
     EXPECT_GT(defaults["updated_at"].get<std::string>(), a_moment_ago);
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_settings"), 0);
     ok("it_save_settings", {{"settings", defaults}});

@@ -13,6 +13,7 @@
 #include "json/json.hpp"
 #include "modules/inheritance_tax/engine/calculate.hpp"
 #include "services/cat/thresholds.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -501,7 +502,7 @@ TEST_F(ItLaw, ADeathBeforeTheThresholdsHeldIsRefusedNotGuessed) {
     d["beneficiaries"] = {beneficiary("s", "Dara")};
     d["assets"] = {typed("c", "cash", 500000, "s")};
     json saved = save_detail(d);
-    EXPECT_TRUE(saved["calculation"].is_null());  // the estate is kept, with no figures
+    EXPECT_NULL_MEMBER(saved, "calculation");  // the estate is kept, with no figures
     EXPECT_EQ(saved["assets"].size(), 1u);
     EXPECT_EQ(fail("it_calculate", {{"matterId", id}}),
               "Validation error: The date of death, 13 October 2015, is before 14 October 2015, the first day whose "

@@ -2,6 +2,7 @@
 // its record names and sizes in the messages, the one-key form of its
 // enumerations, times taken to UTC, and a stored text that no longer reads.
 #include "inheritance_tax/it_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
     json written = stored(id);
     EXPECT_FALSE(written.contains("extra"));
     EXPECT_FALSE(written["meta"].contains("x"));
-    EXPECT_EQ(written["surviving_spouse"], nullptr);  // absent optional values are written as null
+    EXPECT_NULL_MEMBER(written, "surviving_spouse");  // absent optional values are written as null
 
     // Whole amounts keep their point and optional keys are written as null.
     json d = base;
@@ -193,7 +194,7 @@ TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {
     const json gifts = get_detail(id)["lifetime_gifts"];
     ASSERT_EQ(gifts.size(), 1u);
     EXPECT_EQ(gifts[0]["value"], 1000.0);
-    EXPECT_EQ(gifts[0]["group"], nullptr);
+    EXPECT_NULL_MEMBER(gifts[0], "group");
 
     exec("UPDATE it_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
     EXPECT_EQ(fail("it_get_detail", {{"matterId", id}}).rfind("A saved record could not be read: missing field `schema_version`", 0), 0u);
@@ -335,8 +336,8 @@ TEST_F(ItRecords, TheStoredMetaReadsByItsOwnRules) {
             ASSERT_TRUE(answer.ok) << answer.error_text();
             const json meta = get_detail(id)["meta"];
             EXPECT_EQ(meta["catalog_version"], c.catalog);
-            EXPECT_EQ(meta["foreign_assets_notes"], nullptr);
-            EXPECT_EQ(meta["notes"], nullptr);
+            EXPECT_NULL_MEMBER(meta, "foreign_assets_notes");
+            EXPECT_NULL_MEMBER(meta, "notes");
             EXPECT_EQ(meta["mode"], std::string(c.mode));
             // The one-member object is a form read only: a save writes the name.
             save_detail(get_detail(id));
@@ -501,7 +502,7 @@ TEST_F(ItRecords, TheSettingsArgumentReadsByTheRecordsOwnRulesAndTakesNoDefaults
             ASSERT_TRUE(answer.ok) << answer.error_text();
             const json got = ok("it_get_settings");
             EXPECT_EQ(got["default_mode"], c.mode);
-            EXPECT_EQ(got["export_folder_path"], nullptr);
+            EXPECT_NULL_MEMBER(got, "export_folder_path");
             EXPECT_EQ(got["payment_reference_template"], "P");
             continue;
         }

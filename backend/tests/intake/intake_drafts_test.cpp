@@ -7,6 +7,7 @@
 #include "modules/matter_intake/engine/evaluate.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
 #include "intake/intake_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -23,7 +24,7 @@ TEST_F(Drafts, NewDraftHoldsTheBlankDocumentOfItsTemplate) {
     EXPECT_EQ(d["aml"]["items"].size(), 5u);
     EXPECT_EQ(d["aml"]["items"][0]["label"], "Client ID verified");
     EXPECT_EQ(d["signatures"], json::parse(R"([{"id":"client_sig","label":"Client signature","party_name":""}])"));
-    EXPECT_TRUE(d["property"].is_null());
+    EXPECT_NULL_MEMBER(d, "property");
     EXPECT_EQ(d["created_at"], d["updated_at"]);
     EXPECT_EQ(new_draft("litigation", "full")["meta"]["mode"], "full");
     EXPECT_EQ(new_draft("remortgage_transfer")["matter_scope"]["category_label"], "Other Matter");
@@ -145,8 +146,8 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     EXPECT_EQ(list[0]["id"], b["draft_id"]);  // newest change first
     EXPECT_EQ(list[0]["client_name"], "Ciarán Ó Súilleabháin");
     EXPECT_EQ(list[0]["matter_description"], "Purchase of 12 Quay Street");
-    EXPECT_TRUE(list[1]["client_name"].is_null());
-    EXPECT_TRUE(list[1]["matter_description"].is_null());
+    EXPECT_NULL_MEMBER(list[1], "client_name");
+    EXPECT_NULL_MEMBER(list[1], "matter_description");
 
     EXPECT_TRUE(ok("intake_delete_draft", {{"draftId", a["draft_id"]}}).is_null());
     EXPECT_TRUE(ok("intake_delete_draft", {{"draftId", a["draft_id"]}}).is_null());  // again: the same answer
@@ -167,8 +168,8 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     exec("UPDATE intake_drafts SET data_json = '{broken' WHERE id = '" + b["draft_id"].get<std::string>() + "'");
     list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_TRUE(list[0]["client_name"].is_null());
-    EXPECT_TRUE(list[0]["matter_description"].is_null());
+    EXPECT_NULL_MEMBER(list[0], "client_name");
+    EXPECT_NULL_MEMBER(list[0], "matter_description");
     EXPECT_EQ(list[0]["template_id"], "residential_purchase");
     EXPECT_EQ(list[0]["mode"], "quick");
     EXPECT_EQ(list[0]["status"], "in_progress");

@@ -15,6 +15,7 @@
 #include "support/zip_files.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -329,7 +330,7 @@ TEST_F(Versions, SaveAndRestoreForADraftAndForAMatter) {
     const std::string draft = d["draft_id"];
     json v = ok("intake_save_version", {{"label", "before fees"}, {"draftId", draft}});
     EXPECT_EQ(v["draft_id"], draft);
-    EXPECT_TRUE(v["matter_id"].is_null());
+    EXPECT_NULL_MEMBER(v, "matter_id");
     d["fees"]["fee_estimate_eur"] = 9999;
     ok("intake_save_draft", {{"detail", d}});
     json restored = ok("intake_restore_version", {{"versionId", v["id"]}});
@@ -480,7 +481,7 @@ TEST_F(Versions, SettingsSaveAndReadBack) {
     s["export_folder_path"] = "";
     EXPECT_EQ(ok("intake_save_settings", {{"settings", s}})["export_folder_path"], "");
     s.erase("export_folder_path");
-    EXPECT_TRUE(ok("intake_save_settings", {{"settings", s}})["export_folder_path"].is_null());
+    EXPECT_NULL_MEMBER(ok("intake_save_settings", {{"settings", s}}), "export_folder_path");
     // Every other key is required, and a time of day is part of the time.
     for (const char* key : {"default_mode", "disclaimer_text", "updated_at"}) {
         json less = s;

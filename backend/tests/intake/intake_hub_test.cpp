@@ -1,5 +1,6 @@
 // Sample data on an existing matter and copying a matter's intake to its hub.
 #include "intake/intake_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -17,8 +18,8 @@ TEST_F(Hub, SampleDataIsBuiltFromTheMattersOwnFacts) {
     EXPECT_EQ(d["conflicts"]["status"], "clear");
     EXPECT_EQ(d["clients"][0]["display_name"], "Sample Client");
     EXPECT_EQ(d["matter_scope"]["description"], "Sample Client — matter intake sample");
-    EXPECT_TRUE(d["property"].is_null());
-    EXPECT_TRUE(d["draft_id"].is_null());
+    EXPECT_NULL_MEMBER(d, "property");
+    EXPECT_NULL_MEMBER(d, "draft_id");
     EXPECT_EQ(ok("intake_get_detail", {{"matterId", m["id"]}}), d);
     json e = ok("intake_evaluate", {{"detail", d}});
     EXPECT_EQ(e["missing_required_fields"], json::array({"Instruction date is required"}));
@@ -49,7 +50,7 @@ TEST_F(Hub, SampleDataTakesTheMattersClientCaseProfileAndDates) {
     json d = ok("intake_load_sample_data", {{"matterId", id}});
     EXPECT_EQ(d["profile_id"], "profile-velmor");
     EXPECT_EQ(d["matter_id"], id);
-    EXPECT_TRUE(d["draft_id"].is_null());
+    EXPECT_NULL_MEMBER(d, "draft_id");
     EXPECT_EQ(d["meta"]["template_id"], "residential_purchase");
     EXPECT_EQ(d["meta"]["mode"], "full");
     EXPECT_EQ(d["meta"]["current_step"], "review");
@@ -77,7 +78,7 @@ TEST_F(Hub, SampleDataTakesTheMattersClientCaseProfileAndDates) {
     EXPECT_EQ(d["funding"]["source_of_funds"], "Savings and mortgage advance");
     EXPECT_EQ(d["dates"]["instruction_date"], "2026-02-02");
     EXPECT_EQ(d["dates"]["completion"], "2026-05-29");
-    EXPECT_TRUE(d["dates"]["contract_signed"].is_null());
+    EXPECT_NULL_MEMBER(d["dates"], "contract_signed");
     EXPECT_EQ(d["fees"]["fee_estimate_eur"], 3500.0);
     EXPECT_EQ(d["fees"]["terms_of_business_issued"], true);
     for (const json& item : d["aml"]["items"]) EXPECT_EQ(item["status"], "complete") << item["key"];
@@ -104,7 +105,7 @@ TEST_F(Hub, SampleDataTakesTheMattersClientCaseProfileAndDates) {
     EXPECT_EQ(b["property"]["address"], "");
     EXPECT_EQ(b["property"]["tenure"], "freehold");
     EXPECT_EQ(b["funding"]["has_mortgage"], false);
-    EXPECT_TRUE(b["funding"]["lender"].is_null());
+    EXPECT_NULL_MEMBER(b["funding"], "lender");
     EXPECT_TRUE(b["opposing_parties"].empty());
     EXPECT_TRUE(ok("intake_evaluate", {{"detail", b}})["missing_required_fields"].get<std::vector<std::string>>() ==
                 std::vector<std::string>({"Property address is required for conveyancing matters",

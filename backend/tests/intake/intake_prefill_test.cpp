@@ -9,6 +9,7 @@
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/stamp_duty/db/store.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(IntakePrefill, WithoutAPropertyOnlyTheNamesAndTheDateArrive) {
     EXPECT_EQ(sdd["parties"]["purchaser_names"], json::array({"Aoife Brennan"}));
     EXPECT_EQ(sdd["meta"]["deadlines"]["completion_date"], "2026-03-01");
     EXPECT_EQ(sdd["property"]["address"], "");
-    EXPECT_TRUE(sdd["property"]["county"].is_null());
+    EXPECT_NULL_MEMBER(sdd["property"], "county");
     EXPECT_EQ(sdd["property"]["folios"], json::array());
     EXPECT_EQ(sdd["property"]["is_leasehold"], true);  // no property block, no flags
 

@@ -7,6 +7,7 @@
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "matters/matters_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(WebIntake, APackFromAPathOrFromBytesBecomesAMatter) {
         json m = ok("import_web_intake_pack", args);
         EXPECT_EQ(m["title"], "Gráinne Ní Bhriain · 14 Ashgrove Terrace, Rathfarnham");
         EXPECT_EQ(m["client_name"], "Gráinne Ní Bhriain");
-        EXPECT_TRUE(m["client_id"].is_null());
+        EXPECT_NULL_MEMBER(m, "client_id");
         EXPECT_EQ(m["profile_id"], "profile-master");
         EXPECT_EQ(m["matter_type"], "residential_sale");
         EXPECT_EQ(m["stage"], "instruction");
@@ -86,10 +87,10 @@ TEST_F(WebIntake, TitlesAndTypesFromWhatThePackHolds) {
         json m = ok("import_web_intake_pack", from_bytes(c.pack));
         EXPECT_EQ(m["title"], c.title) << c.pack;
         EXPECT_EQ(m["matter_type"], c.type) << c.pack;
-        EXPECT_TRUE(m["key_dates"]["completion"].is_null()) << c.pack;
+        EXPECT_NULL_MEMBER(m["key_dates"], "completion") << c.pack;
     }
     json bare = ok("import_web_intake_pack", from_bytes("{}"));
-    EXPECT_TRUE(bare["client_name"].is_null());
+    EXPECT_NULL_MEMBER(bare, "client_name");
     EXPECT_EQ(bare["case_profile"]["folios"], json::array());
     EXPECT_EQ(bare["internal_notes"], "");
     json empty_notes = ok("import_web_intake_pack", from_bytes(R"({"notes":""})"));

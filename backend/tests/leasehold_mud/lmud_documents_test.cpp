@@ -25,6 +25,7 @@
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 #include "support/refused_steps.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -210,7 +211,7 @@ TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(g["category"], "deed_of_assignment");
     EXPECT_EQ(g["status"], "generated");
     EXPECT_EQ(g["review_status"], "draft");
-    EXPECT_EQ(g["draft_html"], nullptr);
+    EXPECT_NULL_MEMBER(g, "draft_html");
     EXPECT_EQ(g["template_id"], id);
 
     // Each party signs over its own name, not over the firm's signature block.
@@ -385,7 +386,7 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     auto twice = ok("lmud_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", {deed, deed}}}}});
     ASSERT_EQ(twice["items"].size(), 2u);
     EXPECT_NE(twice["items"][0]["output_docx_path"], twice["items"][1]["output_docx_path"]);
-    EXPECT_EQ(twice["zip_path"], nullptr);
+    EXPECT_NULL_MEMBER(twice, "zip_path");
     EXPECT_EQ(text("SELECT status FROM lmud_batch_jobs WHERE id = '" + twice["job_id"].get<std::string>() + "'"), "completed");
     EXPECT_EQ(json::parse(text("SELECT results_json FROM lmud_batch_jobs WHERE id = '" + twice["job_id"].get<std::string>() + "'")),
               twice["items"]);

@@ -17,6 +17,7 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -334,7 +335,7 @@ TEST_F(LmudLibrary, WordFilesStayInsideTheTemplateFolder) {
     EXPECT_EQ(made["matter_types"], json::array());
     EXPECT_EQ(made["letterhead_override_json"], "{}");
     EXPECT_EQ(made["version_number"], 1);
-    EXPECT_EQ(made["parent_template_id"], nullptr);
+    EXPECT_NULL_MEMBER(made, "parent_template_id");
     EXPECT_TRUE(made["file_hash"].is_string());
     EXPECT_FALSE(made["is_system"].get<bool>());
     EXPECT_TRUE(made["is_active"].get<bool>());
@@ -349,12 +350,12 @@ TEST_F(LmudLibrary, WordFilesStayInsideTheTemplateFolder) {
     t["file_path"] = outside.string();
     t["file_hash"] = "abc";
     json stored = ok("lmud_upsert_template", {{"template", t}});
-    EXPECT_TRUE(stored["file_path"].is_null());
+    EXPECT_NULL_MEMBER(stored, "file_path");
     json fresh = t;
     fresh["id"] = "";
     fresh["template_key"] = "copy";
     fresh["is_system"] = false;
-    EXPECT_TRUE(ok("lmud_upsert_template", {{"template", fresh}})["file_path"].is_null());
+    EXPECT_NULL_MEMBER(ok("lmud_upsert_template", {{"template", fresh}}), "file_path");
     // A path put into the row behind the library's back is neither read nor deleted.
     exec("UPDATE lmud_templates SET file_path = ?1 WHERE template_key = 'house_rules'", outside.string());
     ok("lmud_detect_placeholders", {{"templateId", template_id("house_rules")}});
@@ -390,8 +391,8 @@ TEST_F(LmudLibrary, ARestoreThatFailsKeepsTheFirmsWordFile) {
     EXPECT_EQ(ok("lmud_get_template", {{"templateId", id}})["file_path"], file);
     exec("DROP TRIGGER hold_templates");
     json restored = ok("lmud_restore_template_default", {{"templateId", id}});
-    EXPECT_TRUE(restored["file_path"].is_null());
-    EXPECT_TRUE(restored["file_hash"].is_null());
+    EXPECT_NULL_MEMBER(restored, "file_path");
+    EXPECT_NULL_MEMBER(restored, "file_hash");
     EXPECT_EQ(restored["source_type"], "builtin_text");
     EXPECT_FALSE(std::filesystem::exists(file));
 

@@ -15,6 +15,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/document_day.hpp"
 #include "support/unread_firm_details.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(LmudStore, AFreshDatabaseHasTheLibraryAndTheSettingsOnce) {
     EXPECT_EQ(s["default_mode"], "leasehold");
     EXPECT_EQ(s["restrict_archive_by_profile"], true);
     EXPECT_EQ(s["auto_attach_to_new_matters"], false);
-    EXPECT_TRUE(s["default_exports_path"].is_null());
+    EXPECT_NULL_MEMBER(s, "default_exports_path");
     EXPECT_EQ(s["disclaimer_text"], kDisclaimer);
     EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 223u);
     EXPECT_EQ(s["default_closing_checklist_json"], "[]");
@@ -202,7 +203,7 @@ TEST_F(LmudStore, TheFirstReadCreatesTheFileWithItsDefaultSections) {
     EXPECT_EQ(d["schema_version"], 1);
     EXPECT_EQ(d["meta"]["mode"], "leasehold");
     EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
-    EXPECT_TRUE(d["meta"]["notes"].is_null());
+    EXPECT_NULL_MEMBER(d["meta"], "notes");
     EXPECT_TRUE(d["checklist"].empty());
     EXPECT_EQ(d["compliance"]["steps"].size(), 7u);
     std::vector<std::string> queries;
@@ -210,7 +211,7 @@ TEST_F(LmudStore, TheFirstReadCreatesTheFileWithItsDefaultSections) {
     EXPECT_EQ(queries, (std::vector<std::string>{"lease_term", "service_charge_arrears", "management_consent",
                                                  "insurance_cover", "mud_act_status"}));
     EXPECT_EQ(d["execution_checklist"].size(), 7u);
-    EXPECT_TRUE(d["mud_constitution"].is_null());
+    EXPECT_NULL_MEMBER(d, "mud_constitution");
     EXPECT_EQ(d["risks"][0]["key"], "mud_act_unregistered");
     detail();
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE mode = 'leasehold' AND created_at = updated_at"), 1);
@@ -350,7 +351,7 @@ TEST_F(LmudStore, TheStoredSectionsReadByKeyAndAreWrittenBackInTheirOwnOrder) {
     exec("UPDATE lmud_matter_meta SET data_json = ?1", shuffled.dump(2));
     json read = detail();
     EXPECT_EQ(read["property"]["unit_number"], "7A");
-    EXPECT_TRUE(read["mud_constitution"].is_null());
+    EXPECT_NULL_MEMBER(read, "mud_constitution");
     save(read);
     EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), stored);
 
@@ -418,7 +419,7 @@ TEST_F(LmudStore, ArrayFormsOfTheStoredSectionsAndOfTheFile) {
     exec("UPDATE lmud_matter_meta SET data_json = ?1", values_of(stored, 9).dump());
     json nine = detail();
     EXPECT_EQ(nine["property"]["unit_number"], "12B");
-    EXPECT_TRUE(nine["mud_constitution"].is_null());
+    EXPECT_NULL_MEMBER(nine, "mud_constitution");
     exec("UPDATE lmud_matter_meta SET data_json = ?1", values_of(stored, 8).dump());
     EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}})
                   .find("invalid length 8, expected struct LmudStoredPayload with 10 elements"),
@@ -492,7 +493,7 @@ TEST_F(LmudStore, ASaveIsAnsweredWithTheRowsOwnVersionAndTimes) {
     EXPECT_EQ(saved["schema_version"], 1);
     EXPECT_EQ(saved["created_at"], first["created_at"]);
     EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
-    EXPECT_TRUE(saved["meta"]["last_generated_at"].is_null());
+    EXPECT_NULL_MEMBER(saved["meta"], "last_generated_at");
     EXPECT_EQ(saved["recent_documents"], first["recent_documents"]);
     EXPECT_EQ(saved["suggestions"], first["suggestions"]);
     const auto updated = tb::db::parse_rfc3339(saved["updated_at"].get<std::string>());
@@ -538,7 +539,7 @@ TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
     d["meta"]["mode"] = "full_mud";
     d["meta"]["notes"] = "Second-floor unit";
     json saved = save(d);
-    EXPECT_EQ(saved["meta"]["last_generated_at"], nullptr);
+    EXPECT_NULL_MEMBER(saved["meta"], "last_generated_at");
     EXPECT_EQ(saved["meta"]["mode"], "full_mud");
     EXPECT_EQ(saved["meta"]["notes"], "Second-floor unit");
     ASSERT_EQ(saved["checklist"].size(), 1u);
@@ -803,7 +804,7 @@ TEST_F(LmudStore, QueriesReadByTheirOwnRules) {
     EXPECT_NE(reread["queries"][1]["id"], "q1");
     EXPECT_EQ(second["raised_at"], "2026-03-01");
     EXPECT_EQ(second["reply_text"], "Block policy");
-    EXPECT_TRUE(second["replied_at"].is_null());
+    EXPECT_NULL_MEMBER(second, "replied_at");
     EXPECT_EQ(second["status"], "replied");
 
     // The stored text: a key given twice is refused by name, and so is a stage of no name.
@@ -1574,7 +1575,7 @@ TEST_F(LmudStore, TheModeColumnAndTheMembersAFileMayLeaveOut) {
     without.erase("mud_constitution");
     without["meta"]["notes"] = "No constitution yet";
     const json saved = save(without);
-    EXPECT_TRUE(saved["mud_constitution"].is_null());
+    EXPECT_NULL_MEMBER(saved, "mud_constitution");
     EXPECT_EQ(saved.size(), 17u);
     const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
     json refused = saved;

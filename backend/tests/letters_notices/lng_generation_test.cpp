@@ -26,6 +26,7 @@
 #include "support/held_office.hpp"
 #include "support/unread_firm_details.hpp"
 #include "support/zip_files.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -452,7 +453,7 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
 
     auto empty = ok("lng_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", json::array()}}}});
     EXPECT_EQ(empty["items"], json::array());
-    EXPECT_EQ(empty["zip_path"], nullptr);
+    EXPECT_NULL_MEMBER(empty, "zip_path");
     EXPECT_EQ(text("SELECT status || results_json FROM lng_batch_jobs WHERE id = '" + empty["job_id"].get<std::string>() + "'"),
               "completed[]");
     EXPECT_EQ(fail("lng_batch_generate",
@@ -620,7 +621,7 @@ TEST_F(LngGeneration, TheArchiveKeepsALetterOfAGoneMatterAndShowsASolicitorTheir
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]["letter"]["id"], "orphan");
     EXPECT_EQ(all[0]["matter_title"], "");
-    for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_EQ(all[0][key], nullptr) << key;
+    for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_NULL_MEMBER(all[0], key) << key;
     EXPECT_EQ(all[1]["matter_title"], "Harbour Lane purchase");
     EXPECT_EQ(all[1]["matter_reference"], "KP-2");
     EXPECT_EQ(all[1]["client_name"], "Liam Ryan");
@@ -665,7 +666,7 @@ TEST_F(LngGeneration, TheListsKeepTheNewestAndAStoredTimeThatDoesNotRead) {
     const json trail = ok("lng_list_audit_log", {{"matterId", "m1"}});
     ASSERT_EQ(trail.size(), 200u);
     EXPECT_EQ(trail[0]["id"], "unread");
-    EXPECT_EQ(trail[0]["details_json"], nullptr);
+    EXPECT_NULL_MEMBER(trail[0], "details_json");
     std::string day = trail[0]["created_at"].get<std::string>().substr(0, 10);
     day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
     EXPECT_EQ(day, today_yyyymmdd());

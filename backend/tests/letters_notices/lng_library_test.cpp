@@ -16,6 +16,7 @@
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "json/siphash.hpp"
 #include "services/branding_files.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -273,7 +274,7 @@ TEST_F(LngLibrary, ABuiltInRecordIsMadeFreshFromItsEntry) {
     EXPECT_EQ(t["body_template"], entry->body);
     EXPECT_EQ(t["matter_types"], json({"residential_purchase", "residential_sale", "purchase_and_sale"}));
     EXPECT_EQ(t["source_type"], "builtin_text");
-    for (const char* none : {"file_path", "file_hash", "parent_template_id"}) EXPECT_EQ(t[none], nullptr) << none;
+    for (const char* none : {"file_path", "file_hash", "parent_template_id"}) EXPECT_NULL_MEMBER(t, none) << none;
     EXPECT_EQ(t["placeholder_map"], json::object());
     EXPECT_EQ(t["detected_placeholders"], json::array());
     EXPECT_EQ(t["letterhead_override_json"], "{}");
@@ -373,7 +374,7 @@ TEST_F(LngLibrary, AnUpsertKeepsWhatTheStoreOwnsAndTheListKeepsItsOrder) {
     const json kept = ok("lng_upsert_template", {{"template", changed}});
     EXPECT_EQ(kept["is_system"], false);
     EXPECT_EQ(kept["usage_count"], 0);
-    EXPECT_TRUE(kept["parent_template_id"].is_null());
+    EXPECT_NULL_MEMBER(kept, "parent_template_id");
     EXPECT_EQ(kept["version_number"], 5);
     EXPECT_EQ(kept["created_at"], made["created_at"]);
 
@@ -773,7 +774,7 @@ TEST_F(LngLibrary, DetailSettingsAndArgumentErrors) {
     EXPECT_EQ(s["default_mode"], "quick");
     EXPECT_EQ(s["default_letterhead_mode"], "firm");
     s.erase("default_exports_path");
-    EXPECT_EQ(ok("lng_save_settings", {{"settings", s}})["default_exports_path"], nullptr);
+    EXPECT_NULL_MEMBER(ok("lng_save_settings", {{"settings", s}}), "default_exports_path");
     EXPECT_EQ(ok("lng_list_placeholder_catalog").size(), 37u);
 }
 
@@ -869,8 +870,8 @@ TEST_F(LngLibrary, ASavedDetailThatDoesNotReadIsRefusedAndNothingIsWritten) {
     lean["meta"].erase("notes");
     lean["page"] = 4;
     const json saved = ok("lng_save_detail", {{"detail", lean}});
-    EXPECT_EQ(saved["meta"]["notes"], nullptr);
-    EXPECT_EQ(saved["meta"]["last_generated_at"], nullptr);
+    EXPECT_NULL_MEMBER(saved["meta"], "notes");
+    EXPECT_NULL_MEMBER(saved["meta"], "last_generated_at");
     EXPECT_FALSE(saved.contains("page"));
 }
 
@@ -976,7 +977,7 @@ TEST_F(LngLibrary, ALetterRequestThatCannotBeReadMakesNothing) {
         EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
 
     const json letter = ok("lng_generate_letter", {{"input", {{"matter_id", "m1"}, {"template_id", id}}}});
-    EXPECT_EQ(letter["draft_html"], nullptr);
+    EXPECT_NULL_MEMBER(letter, "draft_html");
     EXPECT_EQ(ok("lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Keys"}, {"draft_html", "<p>x</p>"}}}})
                   ["title"],
               "Keys");

@@ -10,6 +10,7 @@
 
 #include "services/session.hpp"
 #include "support/command_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -293,7 +294,7 @@ TEST_F(RefusedValues, ChaseLogsAndBundleLabelsKeepToTheTextLimits) {
     fine.sent_at = "2027-03-09T10:30:00.000Z";
     EXPECT_EQ(ok("rot_log_chase", args("rot_log_chase", fine))["notes"], "Sent by post.\n\tSecond page.");
     fine.sent_at = "";
-    EXPECT_EQ(ok("ur_log_chase", args("ur_log_chase", fine))["sent_at"], nullptr);
+    EXPECT_NULL_MEMBER(ok("ur_log_chase", args("ur_log_chase", fine)), "sent_at");
     EXPECT_EQ(chases(), 2);
 
     // The bundle's label.

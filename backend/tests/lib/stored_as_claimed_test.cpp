@@ -7,6 +7,7 @@
 
 #include "services/session.hpp"
 #include "support/command_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -177,7 +178,7 @@ TEST_F(StoredAsClaimed, ALibraryEntryWithoutItsTextIsRefusedInWords) {
 
     const json kept = ok("cfs_upsert_special_condition",
                          {{"id", nullptr}, {"title", "Fixtures"}, {"bodyText", "The curtains stay."}, {"category", " "}});
-    EXPECT_EQ(kept["category"], nullptr);
+    EXPECT_NULL_MEMBER(kept, "category");
     EXPECT_EQ(kept["bodyText"], "The curtains stay.");
 }
 

@@ -26,6 +26,7 @@
 #include "records/templates/tool_record_utils.hpp"
 #include "services/defect_register/report_files.hpp"
 #include "support/scoped_env.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(Machinery, PipelineBoardColumnsTypesAndOrder) {
     EXPECT_EQ(closed[0]["stage"], "post_completion");
     EXPECT_EQ(closed[0]["completion_date"], "2026-03-31");
     EXPECT_EQ(closed[0]["profile_display_name"], "Master");
-    EXPECT_TRUE(closed[0]["client_name"].is_null());
+    EXPECT_NULL_MEMBER(closed[0], "client_name");
     // The answer's keys in their declared order.
     auto a = call("pipeline_get_conveyancing", json::object());
     EXPECT_EQ(a.json.rfind("{\"columns\":[{\"key\":\"instructed\",\"label\":\"Instructed\",\"matters\":[]}", 0), 0u);
@@ -152,7 +153,7 @@ TEST_F(Machinery, APipelineCardNamesTheLiveClientAndGivesNullForWhatIsNotSet) {
     EXPECT_EQ(card(linked_id)["client_name"], "Bríd Kelly");
 
     auto b = card(bare);
-    for (const char* key : {"reference", "client_name", "completion_date"}) EXPECT_TRUE(b[key].is_null()) << key;
+    for (const char* key : {"reference", "client_name", "completion_date"}) EXPECT_NULL_MEMBER(b, key) << key;
     EXPECT_EQ(b["title"], "Bare");
     EXPECT_EQ(b["stage"], "instruction");
 }

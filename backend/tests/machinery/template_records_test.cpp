@@ -8,6 +8,7 @@
 #include "machinery/template_test_tools.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/tool_record_utils.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST(TemplateRecords, FieldSetsPerToolShape) {
     EXPECT_FALSE(narrow_json.contains("doc_kind"));
     EXPECT_FALSE(narrow_json.contains("is_customised"));
     EXPECT_TRUE(wide_json["placeholder_map"].is_object());
-    EXPECT_TRUE(wide_json["file_path"].is_null());
+    EXPECT_NULL_MEMBER(wide_json, "file_path");
     // Declared order on writing.
     auto text = tb::json::to_text(wide);
     EXPECT_EQ(text.rfind("{\"id\":\"t1\",\"template_key\":\"\",\"category\":\"will\",\"doc_kind\":\"main\",\"title\"", 0), 0u);

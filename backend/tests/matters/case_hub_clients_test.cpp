@@ -3,6 +3,7 @@
 #include "matters/matters_fixture.hpp"
 #include "repositories/sqlite/clients.hpp"
 #include "services/session.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(CaseHub, LinksBothWays) {
     EXPECT_EQ(l["direction"], "outbound");
     EXPECT_EQ(l["notes"], "");
     EXPECT_EQ(l["linked_matter_title"], "B no ref");
-    EXPECT_TRUE(l["linked_matter_reference"].is_null());
+    EXPECT_NULL_MEMBER(l, "linked_matter_reference");
     EXPECT_EQ(l["linked_matter_type"], "residential_purchase");
 
     auto from_b = ok("list_matter_links", {{"matterId", b["id"]}});
@@ -114,7 +115,7 @@ TEST_F(CaseHub, LinksBothWays) {
     EXPECT_EQ(link(b, c).error_text(), "Not found: Matter not found: " + c["id"].get<std::string>());
     // A stored type that names none is told as none, not as a guess.
     exec("UPDATE matters SET matter_type = 'Family_law' WHERE id = ?1", a["id"].get<std::string>());
-    EXPECT_TRUE(ok("list_matter_links", {{"matterId", b["id"]}})[0]["linked_matter_type"].is_null());
+    EXPECT_NULL_MEMBER(ok("list_matter_links", {{"matterId", b["id"]}})[0], "linked_matter_type");
     EXPECT_EQ(ok("list_matter_links", {{"matterId", "nobody"}}), json::array());
 
     EXPECT_EQ(fail("create_matter_link", {{"input", json::array({"x", "y", "related", nullptr})}}),
@@ -212,7 +213,7 @@ TEST_F(CaseHub, HubAnswer) {
     EXPECT_EQ(hub["attached_tools"][0]["tool_id"], "stamp-duty");
     EXPECT_EQ(hub["attached_tools"][1]["tool_id"], "deadline-diary");
     EXPECT_EQ(hub["attached_tools"][0]["status_json"], "{}");
-    EXPECT_TRUE(hub["attached_tools"][0]["detached_at"].is_null());
+    EXPECT_NULL_MEMBER(hub["attached_tools"][0], "detached_at");
     ASSERT_EQ(hub["recent_activity"].size(), 50u);
     EXPECT_EQ(hub["recent_activity"][0]["activity_type"], "tool_detached");
     EXPECT_EQ(hub["document_count"], 1);
@@ -237,14 +238,14 @@ TEST_F(CaseHub, HubAnswer) {
     EXPECT_EQ(empty["recent_activity"], json::array());
     EXPECT_EQ(empty["linked_matters"], json::array());
     EXPECT_EQ(empty["document_count"], 0);
-    EXPECT_TRUE(empty["profile_id"].is_null());
-    EXPECT_TRUE(empty["profile_display_name"].is_null());
+    EXPECT_NULL_MEMBER(empty, "profile_id");
+    EXPECT_NULL_MEMBER(empty, "profile_display_name");
 }
 
 TEST_F(Clients, CreateSearchUpdate) {
     auto c = ok("create_client", {{"input", {{"display_name", "  Zoë Byrne  "}, {"email", "   "}, {"phone", " 087"}}}});
     EXPECT_EQ(c["display_name"], "Zoë Byrne");
-    EXPECT_TRUE(c["email"].is_null());
+    EXPECT_NULL_MEMBER(c, "email");
     EXPECT_EQ(c["phone"], " 087");
     EXPECT_EQ(c["created_at"], c["updated_at"]);
     auto answer = call("get_client", {{"id", c["id"]}});
@@ -328,7 +329,7 @@ TEST_F(Clients, CreateSearchUpdate) {
     // The array form, its values in field order.
     auto listed = ok("create_client", {{"input", json::array({" Ann Byrne ", nullptr, "", "Cork"})}});
     EXPECT_EQ(listed["display_name"], "Ann Byrne");
-    EXPECT_TRUE(listed["phone"].is_null());
+    EXPECT_NULL_MEMBER(listed, "phone");
     EXPECT_EQ(listed["address"], "Cork");
     auto changed = ok("update_client", {{"input", json::array({listed["id"], nullptr, "ann@example.ie", nullptr, nullptr})}});
     EXPECT_EQ(changed["display_name"], "Ann Byrne");

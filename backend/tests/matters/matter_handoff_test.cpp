@@ -20,6 +20,7 @@
 #include "records/settings/exports_folder.hpp"
 #include "support/held_point.hpp"
 #include "support/long_titles.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -276,7 +277,7 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
     EXPECT_EQ(r["documents_imported"], 4) << "both entries of one name are kept";
     json m = ok("get_matter", {{"id", "m-from-afar"}});
     EXPECT_EQ(m["profile_id"], "profile-velmor") << "an unknown owner falls to the firm's solicitor";
-    EXPECT_TRUE(m["client_id"].is_null());
+    EXPECT_NULL_MEMBER(m, "client_id");
     EXPECT_EQ(m["sync_version"], 7);
     EXPECT_EQ(m["attached_tool_ids"], json::array({"contract-for-sale"}));
     std::map<std::string, json> by_name;
@@ -291,7 +292,7 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
     EXPECT_EQ(again["action"], "updated");
     EXPECT_EQ(again["documents_imported"], 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm-from-afar' AND deleted_at IS NULL"), 4);
-    EXPECT_TRUE(by_name["notes.txt"]["mime_type"].is_null());
+    EXPECT_NULL_MEMBER(by_name["notes.txt"], "mime_type");
     EXPECT_EQ(by_name["SCAN.JPEG"]["mime_type"], "image/jpeg");
 }
 
@@ -767,7 +768,7 @@ TEST_F(MatterHandoff, ABareMatterHandsOffItsFourEntriesAndItsFilledFooter) {
               (std::vector<std::string>{"handoff-manifest.json", "firm.json", "matter.json", "branding.json"}));
     auto e = entries_of(path);
     const json manifest = json::parse(e["handoff-manifest.json"]);
-    EXPECT_TRUE(manifest["matter_reference"].is_null()) << manifest;
+    EXPECT_NULL_MEMBER(manifest, "matter_reference") << manifest;
     EXPECT_EQ(manifest["document_count"], 0);
     EXPECT_EQ(manifest["attached_tools"], attached);
     EXPECT_EQ(json::parse(e["firm.json"])["city"], "Galway");

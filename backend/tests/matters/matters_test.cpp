@@ -15,6 +15,7 @@
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/matter_reference.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(Matters, CreateGetAndAnswerForm) {
     EXPECT_EQ(log[0]["activity_type"], "case_created");
     EXPECT_EQ(log[0]["summary"], "Case created");
     EXPECT_EQ(log[0]["profile_id"], "profile-master");
-    EXPECT_TRUE(log[0]["detail_json"].is_null());
+    EXPECT_NULL_MEMBER(log[0], "detail_json");
 }
 
 TEST_F(Matters, GetMatterAnswersTheExactNineteenMemberText) {
@@ -773,7 +774,7 @@ TEST_F(Matters, UpdateWithoutProfileOrDatesKeepsTheirStoredText) {
     // A record sent is the whole record: what it leaves out is not kept.
     auto whole = ok("update_matter", {{"input", {{"id", id}, {"key_dates", {{"contract_signed", "2026-02-02"}}},
                                                   {"case_profile", {{"folios", json::array()}, {"lender", "AIB"}}}}}});
-    EXPECT_TRUE(whole["key_dates"]["completion"].is_null());
+    EXPECT_NULL_MEMBER(whole["key_dates"], "completion");
     EXPECT_EQ(whole["key_dates"]["contract_signed"], "2026-02-02");
     EXPECT_EQ(whole["case_profile"]["folios"], json::array());
     EXPECT_EQ(whole["case_profile"]["lender"], "AIB");
@@ -870,19 +871,19 @@ TEST_F(Matters, ClearingTheClientNameUnlinksTheClient) {
     for (const char* cleared : {"", " \t "}) {
         id = linked();
         auto u = ok("update_matter", {{"input", {{"id", id}, {"client_name", cleared}}}});
-        EXPECT_TRUE(u["client_name"].is_null()) << u.dump();
-        EXPECT_TRUE(u["client_id"].is_null()) << u.dump();
+        EXPECT_NULL_MEMBER(u, "client_name") << u.dump();
+        EXPECT_NULL_MEMBER(u, "client_id") << u.dump();
         EXPECT_EQ(stored(id), "<null>|<null>");
         auto got = ok("get_matter", {{"id", id}});
-        EXPECT_TRUE(got["client_name"].is_null());
-        EXPECT_TRUE(got["client_id"].is_null());
+        EXPECT_NULL_MEMBER(got, "client_name");
+        EXPECT_NULL_MEMBER(got, "client_id");
         EXPECT_EQ(got["sync_version"], 2);
     }
     EXPECT_EQ(ok("get_client", {{"id", client_id}})["display_name"], "Seán Murphy");
 
     // A matter with a typed name only: clearing stores no name, not an empty one.
     std::string typed = create({{"title", "U"}, {"profile_id", "profile-master"}, {"client_name", "Aoife"}})["id"];
-    EXPECT_TRUE(ok("update_matter", {{"input", {{"id", typed}, {"client_name", ""}}}})["client_name"].is_null());
+    EXPECT_NULL_MEMBER(ok("update_matter", {{"input", {{"id", typed}, {"client_name", ""}}}}), "client_name");
     EXPECT_EQ(stored(typed), "<null>|<null>");
 
     // A failed update (blank title) leaves the link in place.
@@ -1125,8 +1126,8 @@ TEST_F(Matters, TheActivityLogIsAnsweredWholeNewestFirstWithItsDetailAsText) {
     ASSERT_EQ(log.size(), 61u);
     for (std::size_t i = 1; i < log.size(); ++i) {
         EXPECT_EQ(log[i]["summary"], "Entry " + std::to_string(60 - i));
-        EXPECT_TRUE(log[i]["profile_id"].is_null());
-        EXPECT_TRUE(log[i]["detail_json"].is_null());
+        EXPECT_NULL_MEMBER(log[i], "profile_id");
+        EXPECT_NULL_MEMBER(log[i], "detail_json");
     }
 }
 
@@ -1191,7 +1192,7 @@ TEST_F(Matters, StoredRowsReadLeniently) {
     EXPECT_EQ(got["stage"], "instruction");
     EXPECT_EQ(got["status"], "active");
     EXPECT_EQ(got["case_profile"]["folios"], json::array());
-    EXPECT_TRUE(got["profile_display_name"].is_null());
+    EXPECT_NULL_MEMBER(got, "profile_display_name");
 
     // The owner's name and the client link read as none when they are not
     // text, in the read and the list alike; the matter still reads.
@@ -1203,9 +1204,9 @@ TEST_F(Matters, StoredRowsReadLeniently) {
     for (const json& read : {ok("get_matter", {{"id", linked}}),
                              ok("list_matters", {{"query", {{"include_all_profiles", true}, {"search", "Linked"}}}})[0]}) {
         EXPECT_EQ(read["title"], "Linked");
-        EXPECT_TRUE(read["client_id"].is_null()) << read.dump();
+        EXPECT_NULL_MEMBER(read, "client_id") << read.dump();
         EXPECT_EQ(read["client_name"], "Aine Ryan");
-        EXPECT_TRUE(read["profile_display_name"].is_null()) << read.dump();
+        EXPECT_NULL_MEMBER(read, "profile_display_name") << read.dump();
     }
 
     // A save of the notes alone leaves the indexed columns it does not change
@@ -1238,7 +1239,7 @@ TEST_F(Matters, AnOwnerWithNoProfileRowReadsWithoutItsName) {
     for (const json& read : {ok("get_matter", {{"id", id}}),
                              ok("list_matters", {{"query", {{"include_all_profiles", true}, {"search", "Orphan"}}}})[0]}) {
         EXPECT_EQ(read["profile_id"], "profile-gone");
-        EXPECT_TRUE(read["profile_display_name"].is_null()) << read.dump();
+        EXPECT_NULL_MEMBER(read, "profile_display_name") << read.dump();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "base/file_names.hpp"
 #include "base/text_trim.hpp"
+#include "support/null_member.hpp"
 
 using namespace tbtest::forms;
 using tbtest::json;
@@ -57,7 +58,7 @@ TEST_F(OfficialFormsCommands, CatalogueListsItsSixteenForms) {
                                                     "RTB_RENT_REVIEW", "RTB_NOTICE", "RTB_REGISTRATION"}));
     int live = 0;
     for (const auto& f : all) {
-        EXPECT_TRUE(f["file_path"].is_null());
+        EXPECT_NULL_MEMBER(f, "file_path");
         EXPECT_EQ(f["is_stale"], false);
         EXPECT_FALSE(f["placeholder_map"].empty());
         live += f["fetch_tier"] == "fetch";
@@ -232,7 +233,7 @@ TEST_F(OfficialFormsCommands, ABuiltInBodyIsMadeLineByLineAndOneWithoutLinesIsRe
         if (!c.error.empty()) {
             EXPECT_EQ(fail("of_fetch_form", {{"id", "of-sd1-001"}}), c.error);
             EXPECT_FALSE(fs::exists(made));
-            EXPECT_TRUE(ok("of_get_form", {{"id", "of-sd1-001"}})["file_path"].is_null());
+            EXPECT_NULL_MEMBER(ok("of_get_form", {{"id", "of-sd1-001"}}), "file_path");
             continue;
         }
         const json form = ok("of_fetch_form", {{"id", "of-sd1-001"}});

@@ -11,6 +11,7 @@
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
 #include "support/scoped_env.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -384,8 +385,8 @@ TEST_F(PraDetailCommands, AClientNameClearedInTheBuilderClearsTheMattersClient) 
         save(d);
         EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + id + "' AND client_id IS NULL AND client_name IS NULL"), 1)
             << cleared.dump();
-        EXPECT_TRUE(detail(id)["matter"]["client_name"].is_null()) << cleared.dump();
-        EXPECT_TRUE(ok("get_matter", {{"id", id}})["client_name"].is_null()) << cleared.dump();
+        EXPECT_NULL_MEMBER(detail(id)["matter"], "client_name") << cleared.dump();
+        EXPECT_NULL_MEMBER(ok("get_matter", {{"id", id}}), "client_name") << cleared.dump();
     }
     // A name typed in place of a typed one is stored as typed.
     json d = detail();
@@ -595,7 +596,7 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
     json d = base;
     app(d)["form_data"] = nullptr;
     save(d);
-    EXPECT_TRUE(detail()["applications"][0]["application"]["form_data"].is_null());
+    EXPECT_NULL_MEMBER(detail()["applications"][0]["application"], "form_data");
     EXPECT_EQ(text("SELECT form_data FROM pra_applications WHERE id = 'a1'"), "null");
     // A form data sent as a string holding an object's text stays that string.
     app(d)["form_data"] = R"({"a":1})";
@@ -701,7 +702,7 @@ TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     EXPECT_EQ(c["properties"][0]["property"]["county"], "Kilkenny");
     EXPECT_EQ(c["properties"][0]["folios"][0]["folio_number"], "DN12345F");
     EXPECT_EQ(c["applications"][0]["application"]["title"], "LR Form 17 \xE2\x80\x93 Charge");
-    EXPECT_TRUE(c["applications"][0]["application"]["consideration"].is_null());
+    EXPECT_NULL_MEMBER(c["applications"][0]["application"], "consideration");
     EXPECT_EQ(c["applications"][0]["parties"][1]["name"], "Bank of Ireland");
     EXPECT_EQ(c["matter"]["description"], "Remortgage registration \xE2\x80\x94 charge over registered title.");
 }
@@ -721,7 +722,7 @@ TEST_F(PraDetailCommands, SampleReplacesAPropertyWithABlankAddressAndTakesTheMat
     EXPECT_NE(s["properties"][0]["property"]["id"], "p1");
     EXPECT_EQ(s["properties"][0]["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(s["properties"][0]["folios"][0]["folio_number"], "DN12345F");
-    EXPECT_TRUE(s["matter"]["client_reference"].is_null());
+    EXPECT_NULL_MEMBER(s["matter"], "client_reference");
     EXPECT_EQ(s["matter"]["description"], "Residential purchase \xE2\x80\x94 transfer of registered title.");
     const json& parties = s["applications"][0]["parties"];
     ASSERT_EQ(parties.size(), 2u);

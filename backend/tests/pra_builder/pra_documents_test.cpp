@@ -22,6 +22,7 @@
 #include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
 #include "support/scoped_env.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -869,7 +870,7 @@ TEST_F(PraDocuments, APackageWithoutApplicationsHasNoFormsAndTheLogListsTheNewes
     EXPECT_EQ(log[0]["document_type"], "matter_pdf_bundle");
     EXPECT_EQ(log[1]["document_type"], "zip");
     for (const auto& row : log) {
-        EXPECT_TRUE(row["application_id"].is_null());
+        EXPECT_NULL_MEMBER(row, "application_id");
         EXPECT_EQ(row["sync_status"], "local");
     }
     save(detail());

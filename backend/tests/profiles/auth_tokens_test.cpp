@@ -6,6 +6,7 @@
 #include "profiles_fixture.hpp"
 #include "repositories/sqlite/auth.hpp"
 #include "support/held_point.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -23,8 +24,8 @@ TEST_F(AuthTokens, IssuedOnceListedWithoutSecretsAndRevokedOnce) {
     EXPECT_EQ(tok["label"], "Sync server");
     EXPECT_EQ(tok["token_prefix"], plain.substr(0, 12));
     EXPECT_EQ(tok["scopes"], "sync:read,sync:write");
-    EXPECT_TRUE(tok["last_used_at"].is_null());
-    EXPECT_TRUE(tok["revoked_at"].is_null());
+    EXPECT_NULL_MEMBER(tok, "last_used_at");
+    EXPECT_NULL_MEMBER(tok, "revoked_at");
     const std::string id = tok["id"];
 
     auto stored = text("SELECT token_hash FROM firm_auth_tokens WHERE id = ?1", id);

@@ -1,6 +1,7 @@
 // The firm compliance register through the dispatcher: seeding on first
 // list, register order, the upsert's rules and soft deletion.
 #include "profiles_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(FirmCompliance, FirstListSeedsTheSixDefaultsAndSeedsAgainWhenEmptied) {
     for (const auto& i : list) {
         seen.push_back(i["title"]);
         EXPECT_EQ(i["status"], "open");
-        EXPECT_TRUE(i["due_date"].is_null());
+        EXPECT_NULL_MEMBER(i, "due_date");
         EXPECT_EQ(i["notes"], "");
         EXPECT_EQ(i["created_at"], list[0]["created_at"]);
     }
@@ -89,8 +90,8 @@ TEST_F(FirmCompliance, UpsertRulesAndTexts) {
     auto upd = upsert(json::array({id, "PC 2026", "practising_cert", nullptr, nullptr, nullptr, nullptr}));
     EXPECT_EQ(upd["status"], "open");
     EXPECT_EQ(upd["notes"], "");
-    EXPECT_TRUE(upd["due_date"].is_null());
-    EXPECT_TRUE(upd["owner_profile_id"].is_null());
+    EXPECT_NULL_MEMBER(upd, "due_date");
+    EXPECT_NULL_MEMBER(upd, "owner_profile_id");
     EXPECT_EQ(upd["created_at"], item["created_at"]);
 
     ok("firm_compliance_delete", {{"id", id}});

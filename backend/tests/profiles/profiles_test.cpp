@@ -3,6 +3,7 @@
 #include "profiles_fixture.hpp"
 
 #include "db/seed.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(Profiles, CreateTrimsNamesOnlyAndFillsDefaults) {
     EXPECT_EQ(p["name"], "ann");
     EXPECT_EQ(p["display_name"], "Ann Byrne");
     EXPECT_EQ(p["email"], " ann@x.ie ");
-    EXPECT_TRUE(p["phone"].is_null());
+    EXPECT_NULL_MEMBER(p, "phone");
     EXPECT_EQ(p["signature_block"], "");
     EXPECT_EQ(p["is_master"], false);
     EXPECT_EQ(p["sync_version"], 1);
@@ -121,9 +122,9 @@ TEST_F(Profiles, UpdateReplacesOnlyGivenFieldsAndRaisesTheVersion) {
         for (const char* blank : {"", "  "}) {
             ok("update_profile", {{"input", {{"id", p["id"]}, {"email", stored["email"]}, {"phone", stored["phone"]}}}});
             u = ok("update_profile", {{"input", {{"id", p["id"]}, {key, blank}}}});
-            EXPECT_EQ(u[key], nullptr) << key << " \"" << blank << "\"";
+            EXPECT_NULL_MEMBER(u, key) << key << " \"" << blank << "\"";
             EXPECT_EQ(u[other], stored[other]) << key;
-            EXPECT_EQ(ok("get_profile", {{"id", p["id"]}})[key], nullptr) << key;
+            EXPECT_NULL_MEMBER(ok("get_profile", {{"id", p["id"]}}), key) << key;
         }
     }
     // The array form holds every field in order, null leaving what is stored;

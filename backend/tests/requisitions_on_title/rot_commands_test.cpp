@@ -10,6 +10,7 @@
 #include "services/published/context.hpp"
 #include "services/published/entry_points.hpp"
 #include "support/database_start.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -257,7 +258,7 @@ TEST_F(Rot, TwoItemsOfOneKeyAreKeptAndARaiseFromAnotherToolTakesTheFirst) {
     EXPECT_EQ(first["reply_text"], "The vendor's reply is not enough.");
     EXPECT_EQ(second["status"], "pending");
     EXPECT_EQ(second["raised"], false);
-    EXPECT_EQ(second["reply_text"], nullptr);
+    EXPECT_NULL_MEMBER(second, "reply_text");
     EXPECT_EQ(second["text"], "Who repairs the boundary wall?");
 }
 
@@ -386,9 +387,9 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
     json first = ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}});
     EXPECT_EQ(count(matter_version), marked + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
-    EXPECT_EQ(first["notes"], nullptr);
-    EXPECT_EQ(first["sent_to"], nullptr);
-    EXPECT_EQ(first["sent_at"], nullptr);
+    EXPECT_NULL_MEMBER(first, "notes");
+    EXPECT_NULL_MEMBER(first, "sent_to");
+    EXPECT_NULL_MEMBER(first, "sent_at");
     ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "phone"}, {"notes", "Spoke to clerk"},
                          {"sentTo", "J. Byrne"}, {"sentAt", "2026-03-02T09:15:00Z"}});
     json log = ok("rot_list_chase_log", {{"matterId", matter_id_}});
@@ -684,8 +685,8 @@ TEST_F(Rot, TheSampleReplacesWhatItNamesAndKeepsTheRest) {
         EXPECT_EQ(s["parties"]["vendor_solicitor"]["email"], "post@vendorfirm.ie");
         EXPECT_EQ(s["meta"]["mode"], "quick");
         EXPECT_EQ(s["meta"]["status"], "draft");
-        EXPECT_EQ(s["meta"]["deadlines"]["requisitions_due"], json(nullptr));
-        EXPECT_EQ(s["meta"]["deadlines"]["completion_date"], json(nullptr));
+        EXPECT_NULL_MEMBER(s["meta"]["deadlines"], "requisitions_due");
+        EXPECT_NULL_MEMBER(s["meta"]["deadlines"], "completion_date");
         EXPECT_EQ((*item(s, "boundaries"))["reply_text"], "Agreed on the ground");
         EXPECT_EQ((*item(s, "boundaries"))["status"], "answered");
         ASSERT_EQ(s["checklist_items"].size(), 67u);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "requisitions_on_title/rot_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(RotContext, TheContractIsReadTolerantlyAndMergedIntoTheDocument) {
     ASSERT_EQ(cfs["searches"].size(), 3u);
     EXPECT_EQ(cfs["searches"][1]["search_type"], "search");  // the context import does not take "type"
     EXPECT_EQ(cfs["searches"][0]["result_summary"], "Ordered");
-    EXPECT_TRUE(cfs["searches"][0]["notes"].is_null());
+    EXPECT_NULL_MEMBER(cfs["searches"][0], "notes");
     EXPECT_EQ(cfs["searches"][2]["title"], "Search");
     EXPECT_EQ(cfs["searches"][2]["sort_order"], 2);
     EXPECT_EQ(c[1]["source_tool"], "pra-builder");
@@ -167,7 +168,7 @@ TEST_F(RotContext, ImportingTheContractsSearchesTwiceAddsThemAgain) {
     EXPECT_EQ(first[1]["search_type"], "requisition");  // a direct import falls back to "type" and "name"
     EXPECT_EQ(first[1]["title"], "Title requisitions");
     EXPECT_EQ(first[0]["result_summary"], "Ordered");
-    EXPECT_TRUE(first[0]["notes"].is_null());
+    EXPECT_NULL_MEMBER(first[0], "notes");
     EXPECT_EQ(first[2]["sort_order"], 2);
     // Every call stores the contract's searches again, with new ids and
     // positions from 0.
@@ -190,7 +191,7 @@ TEST_F(RotContext, AnEmptyContractIsOfferedEmptyAndImportsNoSearches) {
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0]["source_tool"], "contract-for-sale");
     for (const char* key : {"client_name", "reference", "property_address", "consideration", "completion_date"})
-        EXPECT_TRUE(c[0][key].is_null()) << key;
+        EXPECT_NULL_MEMBER(c[0], key) << key;
     for (const char* key : {"folios", "buyers", "sellers", "searches"}) EXPECT_EQ(c[0][key], json::array()) << key;
     EXPECT_EQ(ok("rot_import_cfs_searches", {{"matterId", matter_id_}}), json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 0);
@@ -260,7 +261,7 @@ TEST_F(RotContext, EachContractSearchIsTakenMemberByMember) {
         EXPECT_EQ(s["ordered_date"], k.ordered_date) << n;
         EXPECT_EQ(s["received_date"], k.received_date) << n;
         EXPECT_EQ(s["result_summary"], k.result_summary) << n;
-        EXPECT_TRUE(s["notes"].is_null()) << n;
+        EXPECT_NULL_MEMBER(s, "notes") << n;
         EXPECT_EQ(s["linked_item_keys"], json::array()) << n;
         EXPECT_EQ(s["sort_order"], static_cast<int>(n)) << n;
         ids.insert(s["id"].get<std::string>());

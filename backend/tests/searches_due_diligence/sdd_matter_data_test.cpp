@@ -9,6 +9,7 @@
 #include "searches_due_diligence/sdd_fixture.hpp"
 #include "base/file_names.hpp"
 #include "modules/searches_due_diligence/db/attachments_store.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(SddMatterData, ResidentialSampleWithBuiltInValues) {
     EXPECT_EQ(d["meta"]["mode"], "quick");
     EXPECT_EQ(d["meta"]["status"], "in_progress");
     EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-07-01");
-    EXPECT_TRUE(d["meta"]["deadlines"]["instruction_date"].is_null());
+    EXPECT_NULL_MEMBER(d["meta"]["deadlines"], "instruction_date");
     EXPECT_EQ(d["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(d["property"]["county"], "Dublin");
     EXPECT_EQ(d["property"]["folios"], json::array({"DN12345F"}));
@@ -44,7 +45,7 @@ TEST_F(SddMatterData, ResidentialSampleWithBuiltInValues) {
     EXPECT_EQ(search(d, "planning_search")["status"], "received");
     EXPECT_EQ(search(d, "planning_search")["provider"], "D\xC3\xBAn Laoghaire-Rathdown");
     EXPECT_EQ(search(d, "local_authority_search")["cost_eur"], 195.0);
-    EXPECT_TRUE(search(d, "building_compliance")["order_reference"].is_null());
+    EXPECT_NULL_MEMBER(search(d, "building_compliance"), "order_reference");
     // A result summary is the sample's text as given, its date as written there.
     EXPECT_EQ(search(d, "ber_certificate")["result_summary"], "BER B2 \xE2\x80\x94 valid to 2034-01-15.");
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 1);
@@ -96,7 +97,7 @@ TEST_F(SddMatterData, AgriculturalSampleFromTheCaseSummary) {
     EXPECT_EQ(search(d, "agricultural_entitlements")["status"], "not_required");
     for (const char* key : {"nitrates_directive", "forestry_licence"}) {
         EXPECT_EQ(search(d, key)["status"], "not_required") << key;
-        EXPECT_TRUE(search(d, key)["provider"].is_null()) << key;
+        EXPECT_NULL_MEMBER(search(d, key), "provider") << key;
     }
 }
 
@@ -227,7 +228,7 @@ TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
     EXPECT_EQ(offers[3]["source_tool"], "requisitions-on-title");
     ASSERT_EQ(offers[3]["searches"].size(), 1u);  // the deleted result is not offered
     EXPECT_EQ(offers[3]["searches"][0]["order_reference"], "REF-9");
-    EXPECT_TRUE(offers[3]["searches"][0]["provider"].is_null());
+    EXPECT_NULL_MEMBER(offers[3]["searches"][0], "provider");
 
     // Applying the contract's offer: address into the blank document, flags from type and tenure, searches merged.
     json d = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[1]}});
@@ -371,7 +372,7 @@ TEST_F(SddMatterData, TheNewContractsBlankRowsAreNotTakenAndBlockNothing) {
     ASSERT_EQ(offers[0]["source_tool"], "contract-for-sale");
     EXPECT_EQ(offers[0]["sellers"], json::array({""}));
     EXPECT_EQ(offers[0]["folios"], json::array({""}));
-    EXPECT_TRUE(offers[0]["vendor_type"].is_null());
+    EXPECT_NULL_MEMBER(offers[0], "vendor_type");
 
     json after = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[0]}});
     EXPECT_EQ(after["parties"]["vendor_names"], json::array());
@@ -580,8 +581,8 @@ TEST_F(SddMatterData, AttachmentsArchivedIntoTheMattersDocuments) {
                                     {"archiveToDocumentRoom", false}, {"notes", "kept elsewhere"}});
     EXPECT_EQ(b["file_name"], "attachment");
     EXPECT_EQ(b["file_path"], "/nowhere/..");
-    EXPECT_TRUE(b["matter_file_id"].is_null());
-    EXPECT_TRUE(b["search_key"].is_null());
+    EXPECT_NULL_MEMBER(b, "matter_file_id");
+    EXPECT_NULL_MEMBER(b, "search_key");
 
     // Archiving a file that is not there fails and leaves nothing behind.
     const auto files = count("SELECT COUNT(*) FROM matter_files");

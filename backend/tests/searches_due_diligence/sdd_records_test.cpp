@@ -9,6 +9,7 @@
 #include "modules/searches_due_diligence/records/detail.hpp"
 #include "modules/searches_due_diligence/records/results.hpp"
 #include "modules/searches_due_diligence/records/settings.hpp"
+#include "support/null_member.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -487,8 +488,7 @@ TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
         EXPECT_EQ(got, c.want) << c.value.dump();
     }
     // No folder is written as null; an offset is read as the instant in UTC.
-    EXPECT_TRUE(json::parse(tb::json::to_text(tb::json::from_value<SddSettings>(settings).value()))["export_folder_path"]
-                    .is_null());
+    EXPECT_NULL_MEMBER(json::parse(tb::json::to_text(tb::json::from_value<SddSettings>(settings).value())), "export_folder_path");
     EXPECT_EQ(json::parse(tb::json::to_text(tb::json::from_value<SddCommonIssue>(issue).value()))["created_at"],
               "2025-12-31T23:00:00Z");
     // Written back compactly, every key in the record's own order.

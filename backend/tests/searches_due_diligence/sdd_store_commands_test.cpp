@@ -8,6 +8,7 @@
 
 #include "db/app_meta.hpp"
 #include "searches_due_diligence/sdd_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -379,7 +380,7 @@ TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
     json s = ok("sdd_get_settings");
     EXPECT_EQ(s["default_mode"], "quick");
     EXPECT_EQ(s["default_reminder_days"], 14);
-    EXPECT_TRUE(s["export_folder_path"].is_null());
+    EXPECT_NULL_MEMBER(s, "export_folder_path");
     EXPECT_EQ(s["status_certificate_template"].get<std::string>().size(), 262u);
     EXPECT_EQ(s["cover_note_template"].get<std::string>().size(), 118u);
     EXPECT_EQ(s["chase_letter_template"].get<std::string>().size(), 239u);

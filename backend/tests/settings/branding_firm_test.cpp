@@ -16,6 +16,7 @@
 #include "settings_fixture.hpp"
 #include "support/pictures.hpp"
 #include "support/scoped_env.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(BrandingFirm, ValuesThatAreNotWhatTheyClaimAreRefusedAndNothingIsStored) 
 
     // Kept as sent by an older build, a logo that names no picture is none.
     exec("UPDATE branding SET logo_data_url = '../x', logo_path = NULL");
-    EXPECT_EQ(ok("get_branding")["logo_data_url"], nullptr);
+    EXPECT_NULL_MEMBER(ok("get_branding"), "logo_data_url");
 }
 
 TEST_F(BrandingFirm, BadUploadsAndPathsNamingNoStoredLogoAreRefused) {
@@ -168,8 +169,8 @@ TEST_F(BrandingFirm, BadUploadsAndPathsNamingNoStoredLogoAreRefused) {
     EXPECT_EQ(count("SELECT sync_version FROM branding"), 1);
     EXPECT_FALSE(fs::exists(data() / "branding"));
     // An empty path is no logo.
-    EXPECT_EQ(ok("save_branding", {{"branding", branding({{"logo_path", ""}})}})["logo_path"], nullptr);
-    EXPECT_EQ(ok("get_branding")["logo_path"], nullptr);
+    EXPECT_NULL_MEMBER(ok("save_branding", {{"branding", branding({{"logo_path", ""}})}}), "logo_path");
+    EXPECT_NULL_MEMBER(ok("get_branding"), "logo_path");
     // The path a save answered, sent back without its picture, is kept and
     // still reads.
     const std::string png = "data:image/png;base64," + tb::branding::base64_encode(tbtest::page_picture("png"));
@@ -190,7 +191,7 @@ TEST_F(BrandingFirm, BadUploadsAndPathsNamingNoStoredLogoAreRefused) {
 TEST_F(BrandingFirm, AnEmptyLogoIsKeptAsSentAndALogoFileNamedInCapitalsIsNone) {
     const json empty = ok("save_branding", {{"branding", branding({{"logo_data_url", ""}})}});
     EXPECT_EQ(empty["logo_data_url"], "");
-    EXPECT_EQ(empty["logo_path"], nullptr);
+    EXPECT_NULL_MEMBER(empty, "logo_path");
     EXPECT_EQ(text("SELECT logo_data_url FROM branding"), "");
     EXPECT_FALSE(fs::exists(data() / "branding"));
 
@@ -199,7 +200,7 @@ TEST_F(BrandingFirm, AnEmptyLogoIsKeptAsSentAndALogoFileNamedInCapitalsIsNone) {
     std::ofstream(capitals, std::ios::binary) << tbtest::page_picture("png");
     exec("UPDATE branding SET logo_data_url = NULL, logo_path = ?1", capitals.string());
     const json read = ok("get_branding");
-    EXPECT_EQ(read["logo_data_url"], nullptr);
+    EXPECT_NULL_MEMBER(read, "logo_data_url");
     EXPECT_EQ(read["logo_path"], capitals.string());
     // Sent back as answered, it saves, the path kept.
     EXPECT_EQ(ok("save_branding", {{"branding", read}})["logo_path"], capitals.string());
@@ -329,9 +330,9 @@ TEST_F(BrandingFirm, ALogoIsTheWholePictureItNamesAndAFooterALineOfText) {
 
     // A logo an older build kept without these checks is answered as none.
     exec("UPDATE branding SET logo_path = NULL, logo_data_url = ?1", url("image/svg+xml", "<svg onload=\"alert(1)\"/>"));
-    EXPECT_EQ(ok("get_branding")["logo_data_url"], nullptr);
+    EXPECT_NULL_MEMBER(ok("get_branding"), "logo_data_url");
     exec("UPDATE branding SET logo_path = NULL, logo_data_url = ?1", url("image/png", png.substr(0, 20)));
-    EXPECT_EQ(ok("get_branding")["logo_data_url"], nullptr);
+    EXPECT_NULL_MEMBER(ok("get_branding"), "logo_data_url");
 }
 
 // From a plain browser the letter shell comes as bytes (a data URL in place
@@ -528,7 +529,7 @@ TEST_F(BrandingFirm, AMemberWhoseProfileIsGoneComesLastWithNoName) {
     EXPECT_EQ(members[0]["profile_display_name"], "Master");
     EXPECT_EQ(members[1]["profile_display_name"], "Niamh Brennan");
     EXPECT_EQ(members[2]["id"], "member-gone");
-    EXPECT_TRUE(members[2]["profile_display_name"].is_null());
+    EXPECT_NULL_MEMBER(members[2], "profile_display_name");
     EXPECT_EQ(members[2]["role"], "paralegal");
 }
 

@@ -10,6 +10,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "settings_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST_F(Settings, TheDocumentsOwnSectionsReadByTheirRules) {
         {[](json& d) { d["legal"]["default_disclaimer"] = ""; }, "",
          [](const json& s) { EXPECT_EQ(s["legal"]["default_disclaimer"], ""); }},
         {[](json& d) { d["export"] = json::object(); }, "",
-         [](const json& s) { EXPECT_TRUE(s["export"]["folder_path"].is_null()); }},
+         [](const json& s) { EXPECT_NULL_MEMBER(s["export"], "folder_path"); }},
         {[](json& d) { d["export"]["folder_path"] = "   "; }, "",
          [](const json& s) { EXPECT_EQ(s["export"]["folder_path"], "   "); }},
         {[](json& d) { d = 5; }, "invalid type: integer `5`, expected struct AppSettings"},
@@ -432,7 +433,7 @@ TEST_F(Settings, TokensAreSealedAtRestNeverAnsweredAndKeptOnSave) {
     std::filesystem::create_directories(other_home);
     ::setenv("HOME", other_home.c_str(), 1);
     auto elsewhere = ok("get_settings");
-    EXPECT_TRUE(elsewhere["sync"]["graph_tokens"].is_null());
+    EXPECT_NULL_MEMBER(elsewhere["sync"], "graph_tokens");
     EXPECT_EQ(elsewhere["firm"], got["firm"]);
 
     // A row written before sealing (plain tokens) still reads.
@@ -519,8 +520,8 @@ TEST_F(Settings, TheServiceSectionsReadByTheirOwnRules) {
              EXPECT_EQ(s["sync"]["auto_push_exports"], true);
              EXPECT_EQ(s["sync"]["remote_backup_enabled"], false);
              EXPECT_EQ(s["sync"]["graph_enabled"], false);
-             EXPECT_TRUE(s["sync"]["graph_tokens"].is_null());
-             EXPECT_TRUE(s["sync"]["remote_backup_bucket"].is_null());
+             EXPECT_NULL_MEMBER(s["sync"], "graph_tokens");
+             EXPECT_NULL_MEMBER(s["sync"], "remote_backup_bucket");
          }},
         {[](json& d) { d["data_safety"] = {{"keep_versions", 0}}; }, "",
          [](const json& s) {
@@ -601,7 +602,7 @@ TEST_F(Settings, ASaveKeepsTheSyncTimeItWasNotGivenAndNeverReconnects) {
     EXPECT_EQ(held["sync"]["graph_tokens"]["account_email"], "a@firm.ie");
     ok("graph_disconnect");
     const json after = ok("save_settings", {{"settings", held}});
-    EXPECT_TRUE(after["sync"]["graph_tokens"].is_null());
+    EXPECT_NULL_MEMBER(after["sync"], "graph_tokens");
     EXPECT_EQ(ok("graph_get_status")["connected"], false);
 }
 
@@ -640,7 +641,7 @@ TEST_F(Settings, AnUnreadableOrBlankTokenRecordCostsOnlyTheConnection) {
             EXPECT_EQ(s["sync"]["graph_tokens"]["account_email"], "a@firm.ie");
             EXPECT_EQ(s["sync"]["graph_tokens"]["access_token"], "");
         } else {
-            EXPECT_TRUE(s["sync"]["graph_tokens"].is_null());
+            EXPECT_NULL_MEMBER(s["sync"], "graph_tokens");
         }
         const json status = ok("graph_get_status");
         EXPECT_EQ(status["enabled"], true);

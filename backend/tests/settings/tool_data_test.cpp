@@ -1,6 +1,7 @@
 // The per-matter tool document store and its two commands.
 #include "repositories/sqlite/tool_data.hpp"
 #include "settings_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(ToolData, UpsertGetAndCopy) {
     EXPECT_EQ(second["created_at"], first["created_at"]);
     EXPECT_EQ(second["sync_version"], 2);
     EXPECT_EQ(second["data_json"], "not json {");
-    EXPECT_TRUE(second["deleted_at"].is_null());
+    EXPECT_NULL_MEMBER(second, "deleted_at");
     EXPECT_EQ(ok("get_tool_data", {{"matterId", "m-1"}, {"toolId", "stamp-duty"}}), second);
     // The answer's keys in the record's order, the document a string in it.
     const std::string answered = call("get_tool_data", {{"matterId", "m-1"}, {"toolId", "stamp-duty"}}).json;
@@ -93,7 +94,7 @@ TEST_F(ToolData, SoftDeletedPairIsRevivedNotDuplicated) {
     auto back = upsert("m-1", "stamp-duty", R"({"a":3})");
     EXPECT_EQ(back["id"], first["id"]);
     EXPECT_EQ(back["created_at"], first["created_at"]);
-    EXPECT_TRUE(back["deleted_at"].is_null());
+    EXPECT_NULL_MEMBER(back, "deleted_at");
     EXPECT_EQ(back["data_json"], R"({"a":3})");
     EXPECT_EQ(back["sync_version"], 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'm-1' AND tool_id = 'stamp-duty'"), 1);

@@ -20,6 +20,7 @@
 #include "services/sample_data.hpp"
 #include "services/showcase/showcase.hpp"
 #include "support/held_point.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
     EXPECT_EQ(m["key_dates"]["completion"], "2026-07-01");
     // Only the four dates of its definition; the contract's date is not one of them.
     EXPECT_EQ(m["key_dates"]["instruction_date"], "2026-01-15");
-    EXPECT_EQ(m["key_dates"]["contract_signed"], nullptr);
+    EXPECT_NULL_MEMBER(m["key_dates"], "contract_signed");
 
     // Each matter is linked to a client of its name; DEMO-06's carries the address.
     json client = ok("search_clients", {{"query", "Gallagher"}});
@@ -202,7 +203,7 @@ TEST_F(Showcase, EachDefinitionHoldsItsFixedValuesAndNothingElse) {
         EXPECT_EQ(json::array({k["instruction_date"], k["contract_signed"], k["requisitions_due"], k["completion"]}),
                   c.dates);
         for (const char* other : {"receipt_of_title", "requisitions_replied", "registration_lodged", "stamp_duty_due"})
-            EXPECT_TRUE(k[other].is_null()) << other;
+            EXPECT_NULL_MEMBER(k, other) << other;
         const auto names = named.count(c.reference) ? named.at(c.reference) : std::set<std::string>{};
         for (const auto& [key, value] : d["case_profile"].items()) {
             if (c.profile.contains(key)) EXPECT_EQ(value, c.profile[key]) << key;
@@ -460,7 +461,7 @@ TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
     ok("delete_matter", {{"id", id1}});
     json s = ok("showcase_get_status");
     EXPECT_EQ(s["demo_matter_count"], 10) << "an archived demonstration matter is not counted";
-    EXPECT_TRUE(s["demo_primary_matter_id"].is_null());
+    EXPECT_NULL_MEMBER(s, "demo_primary_matter_id");
 }
 
 // With the filing of generated documents switched off, the pack's documents
@@ -541,7 +542,7 @@ TEST_F(Showcase, AFolderThatHoldsARealFirmIsLoadedOnlyOnceConfirmed) {
         if (!m["reference"].is_string() || m["reference"].get<std::string>().rfind("DEMO-", 0) != 0)
             ok("delete_matter", {{"id", m["id"]}});
     name_firm("Kesterby & Partners Solicitors");
-    EXPECT_TRUE(ok("showcase_get_status")["real_firm"].is_null());
+    EXPECT_NULL_MEMBER(ok("showcase_get_status"), "real_firm");
     EXPECT_EQ(ok("showcase_load_pack")["matters_updated"], 11);
 }
 
@@ -599,7 +600,7 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
     EXPECT_EQ(ok("showcase_load_pack", {{"confirmRealFirm", true}})["matters_created"], 0)
         << "the eleven are found again, not doubled";
     EXPECT_EQ(ok("showcase_reset"), 11);
-    EXPECT_TRUE(ok("get_matter", {{"id", mine["id"]}})["deleted_at"].is_null());
+    EXPECT_NULL_MEMBER(ok("get_matter", {{"id", mine["id"]}}), "deleted_at");
 }
 
 // The demonstration firm's paperwork: its Word files in place of the

@@ -1,6 +1,7 @@
 // What `sd_get_matter_context` finds in the matter hub, the contract for
 // sale document and the land registry builder, in that order, or "core".
 #include "stamp_duty/sd_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(StampDutyContext, TheMatrixOfSources) {
     json t = context(top);
     EXPECT_EQ(sources(t), V{"contract-for-sale"});
     EXPECT_EQ(t[0]["property_address"], "4 Pier Road, Howth");
-    EXPECT_TRUE(t[0]["consideration"].is_null());
+    EXPECT_NULL_MEMBER(t[0], "consideration");
     EXPECT_EQ(t[0]["buyers"], json::array());
 
     // A contract row that is no JSON is passed over.

@@ -2,6 +2,7 @@
 // again with every scenario recomputed; the sample calculation; the firm's
 // bank details; and what a failure part-way leaves behind.
 #include "stamp_duty/sd_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -206,10 +207,10 @@ TEST_F(StampDutyDetail, AStoredVacantHomeClaimOpensAtTheStandardDutyAndAnUnheldD
 
     d["meta"]["execution_date"] = "2009-06-01";
     json saved = save_detail(d);
-    EXPECT_TRUE(saved["scenarios"][0]["result"].is_null());
+    EXPECT_NULL_MEMBER(saved["scenarios"][0], "result");
     EXPECT_EQ(saved["scenarios"][0]["input"]["consideration"], 485000.0);
-    EXPECT_TRUE(stored(id)["scenarios"][0]["result"].is_null());
-    EXPECT_TRUE(get_detail(id)["scenarios"][0]["result"].is_null());
+    EXPECT_NULL_MEMBER(stored(id)["scenarios"][0], "result");
+    EXPECT_NULL_MEMBER(get_detail(id)["scenarios"][0], "result");
 }
 
 TEST_F(StampDutyDetail, MissingOrDeletedMattersAreNotFoundAndNothingIsWritten) {

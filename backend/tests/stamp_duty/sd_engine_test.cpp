@@ -7,6 +7,7 @@
 
 #include "modules/stamp_duty/engine/calculate.hpp"
 #include "stamp_duty/sd_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -633,7 +634,7 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         if (c.filing_deadline) {
             EXPECT_EQ(r["filing_deadline"], *c.filing_deadline);
         } else {
-            EXPECT_TRUE(r["filing_deadline"].is_null());
+            EXPECT_NULL_MEMBER(r, "filing_deadline");
         }
         EXPECT_EQ(r["payment_deadline"], r["filing_deadline"]);
         ASSERT_EQ(r["relief_adjustments"].size(), c.adjustments.size());
@@ -678,7 +679,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
     w = warning({{"consideration", 3166667}}, "high_duty_amount");
     EXPECT_EQ(w["severity"], "amber");
     EXPECT_EQ(w["message"], "Stamp duty exceeds €120000 — verify before filing.");
-    EXPECT_TRUE(w["revenue_ref"].is_null());
+    EXPECT_NULL_MEMBER(w, "revenue_ref");
     w = warning({{"consideration", 2000000}}, "high_value_residential");
     EXPECT_EQ(w["message"], "Consideration exceeds €1.5m — 6% rate applies to excess.");
     w = warning({{"dwellings_12_month_total", 9}}, "bulk_purchase_approaching");
@@ -910,11 +911,11 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     const json& before = t["young_farmer_aid_ceilings"][0];
     const json& after = t["young_farmer_aid_ceilings"][1];
     EXPECT_EQ(before["amount"], 70000.0);
-    EXPECT_TRUE(before["first_deed_day"].is_null());
+    EXPECT_NULL_MEMBER(before, "first_deed_day");
     EXPECT_EQ(before["last_deed_day"], "2023-12-31");
     EXPECT_EQ(after["amount"], 100000.0);
     EXPECT_EQ(after["first_deed_day"], "2024-01-01");
-    EXPECT_TRUE(after["last_deed_day"].is_null());
+    EXPECT_NULL_MEMBER(after, "last_deed_day");
     EXPECT_NE(after["source"].get<std::string>().find("s. 81AA, as amended by Finance Act 2023"), std::string::npos);
     // The farmland lease relief's de minimis ceiling: the agricultural
     // sector's over three tax years, 15,000, then 20,000 from 14 March 2019,
@@ -923,7 +924,7 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     const json& first = t["farmland_lease_aid_ceilings"][0];
     const json& amended = t["farmland_lease_aid_ceilings"][1];
     EXPECT_EQ(first["amount"], 15000.0);
-    EXPECT_TRUE(first["first_deed_day"].is_null());
+    EXPECT_NULL_MEMBER(first, "first_deed_day");
     EXPECT_EQ(first["last_deed_day"], "2019-03-13");
     EXPECT_EQ(amended["amount"], 20000.0);
     EXPECT_EQ(amended["first_deed_day"], "2019-03-14");
@@ -932,7 +933,7 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     const json& lease = t["farmland_lease_aid_ceilings"][2];
     EXPECT_EQ(lease["amount"], 50000.0);
     EXPECT_EQ(lease["first_deed_day"], "2024-12-16");
-    EXPECT_TRUE(lease["last_deed_day"].is_null());
+    EXPECT_NULL_MEMBER(lease, "last_deed_day");
     EXPECT_NE(lease["source"].get<std::string>().find("Regulation (EU) No 1408/2013"), std::string::npos);
     EXPECT_NE(lease["source"].get<std::string>().find("eBrief 021/25"), std::string::npos);
 

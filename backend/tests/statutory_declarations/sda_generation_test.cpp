@@ -24,6 +24,7 @@
 #include "support/pdf_text.hpp"
 #include "support/refused_steps.hpp"
 #include "support/zip_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -198,7 +199,7 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
     EXPECT_EQ(g["review_status"], "draft");
     EXPECT_EQ(g["category"], "identity_passport");
     EXPECT_EQ(g["template_id"], tid);
-    EXPECT_EQ(g["draft_html"], nullptr);
+    EXPECT_NULL_MEMBER(g, "draft_html");
     const std::string merged = g["merged_text"];
     // The matter gives no address or occupation: those parts go with their commas.
     EXPECT_EQ(merged.rfind("STATUTORY DECLARATION\n\nI, Siobhán Ó Briain, SOLEMNLY AND SINCERELY DECLARE as follows:", 0), 0u)
@@ -455,7 +456,7 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
 
     json empty = ok("sda_batch_generate", {{"input", {{"matter_id", sale_}, {"template_ids", json::array()}}}});
     EXPECT_EQ(empty["items"], json::array());
-    EXPECT_EQ(empty["zip_path"], nullptr);
+    EXPECT_NULL_MEMBER(empty, "zip_path");
     EXPECT_EQ(text("SELECT status || results_json FROM sda_batch_jobs WHERE id = '" + empty["job_id"].get<std::string>() + "'"),
               "completed[]");
     json two = ok("sda_batch_generate",

@@ -11,6 +11,7 @@
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
 #include "support/docx_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     tb::session::sign_in_master(*state_, "profile-master");
     EXPECT_EQ(ok("sda_save_settings", {{"settings", s}})["restrict_archive_by_profile"], false);
     s.erase("default_exports_path");
-    EXPECT_TRUE(ok("sda_save_settings", {{"settings", s}})["default_exports_path"].is_null());
+    EXPECT_NULL_MEMBER(ok("sda_save_settings", {{"settings", s}}), "default_exports_path");
     s.erase("disclaimer_text");
     EXPECT_NE(fail("sda_save_settings", {{"settings", s}}).find("missing field `disclaimer_text`"), std::string::npos);
 }
@@ -424,7 +425,7 @@ TEST_F(SdaLibrary, UpsertCreatesOrRewritesInPlace) {
     copy["file_path"] = "/etc/passwd";
     json mine = ok("sda_upsert_template", {{"template", copy}});
     EXPECT_EQ(mine["id"].get<std::string>().size(), 36u);
-    EXPECT_TRUE(mine["file_path"].is_null());  // a path from the page is never taken
+    EXPECT_NULL_MEMBER(mine, "file_path");  // a path from the page is never taken
     t["title"] = "Director (firm wording)";
     t["is_system"] = false;
     json same = ok("sda_upsert_template", {{"template", t}});

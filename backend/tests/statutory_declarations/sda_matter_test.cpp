@@ -8,6 +8,7 @@
 #include "modules/statutory_declarations/db/store.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -201,7 +202,7 @@ TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
     EXPECT_EQ(first["id"].get<std::string>().size(), 36u);
     EXPECT_EQ(first["status"], "signed");
     EXPECT_EQ(first["commissioner_type"], "practising_solicitor");
-    EXPECT_TRUE(first["signed_at"].is_null());
+    EXPECT_NULL_MEMBER(first, "signed_at");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_execution_records WHERE signed_at IS NULL AND affidavit_sworn_at IS NULL"), 1);
     EXPECT_NE(first["created_at"], "2026-01-01T10:00:00Z");
     json again = execution(g, "complete", "another-id");
@@ -488,7 +489,7 @@ TEST_F(SdaMatter, TheTemplateReadsByItsRulesAndItsRowLeniently) {
              {[](json& v) { v["category"] = {{"bank_mortgage", nullptr}}; }, "",
               [](const json& r) { EXPECT_EQ(r["category"], "bank_mortgage"); }},
              {[](json& v) { v["detected_placeholders"] = {{{"raw_token", "{x}"}, {"normalised_key", "x"}, {"confidence", 40}}}; },
-              "", [](const json& r) { EXPECT_TRUE(r["detected_placeholders"][0]["mapped_field_key"].is_null()); }},
+              "", [](const json& r) { EXPECT_NULL_MEMBER(r["detected_placeholders"][0], "mapped_field_key"); }},
              {[](json& v) {
                   v.erase("template_key");
                   v.erase("id");
@@ -563,7 +564,7 @@ TEST_F(SdaMatter, TheTemplateReadsByItsRulesAndItsRowLeniently) {
                                               "sort_order", "usage_count", "is_favourite", "is_customised",
                                               "customisation_status", "created_at", "updated_at"}));
     EXPECT_TRUE(row["letterhead_override_json"].is_string());
-    EXPECT_TRUE(row["file_path"].is_null());
+    EXPECT_NULL_MEMBER(row, "file_path");
     EXPECT_TRUE(row["updated_at"].get<std::string>().ends_with("Z"));
 
     // A suggestion sent back in the matter detail is read by the same rules.

@@ -16,6 +16,7 @@
 #include "services/sync/working_files.hpp"
 
 #include "sync/sync_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -91,8 +92,8 @@ TEST_F(FolderSync, StateSwitchRunAndEvent) {
          folder_.string());
     auto off = ok("trigger_sync");
     EXPECT_EQ(off["status"], "disabled");
-    EXPECT_TRUE(off["last_import_summary"].is_null());
-    EXPECT_TRUE(off["last_synced_at"].is_null());
+    EXPECT_NULL_MEMBER(off, "last_import_summary");
+    EXPECT_NULL_MEMBER(off, "last_synced_at");
     EXPECT_TRUE(a_heard_.empty());
     // Keeping this installation's copy of a conflict needs sync on: the
     // refusal reaches the page as one JSON string in its own words, with
@@ -124,7 +125,7 @@ TEST_F(FolderSync, StateSwitchRunAndEvent) {
     EXPECT_LT(m1.find("\"id\""), m1.find("\"title\""));  // the payload's keys in byte order
     EXPECT_EQ(m1.substr(0, 21), "{\n  \"entity_id\": \"m1\"");
     EXPECT_EQ(m1.back(), '}');  // no line ending after the closing brace
-    EXPECT_EQ(json::parse(read(folder_ / "qbr-data/matter/m2.json"))["payload"], nullptr);
+    EXPECT_NULL_MEMBER(json::parse(read(folder_ / "qbr-data/matter/m2.json")), "payload");
     EXPECT_EQ(count("SELECT COUNT(DISTINCT processed_at) FROM sync_outbox WHERE id IN ('e1', 'e2')"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'processed'"), 3);
 
@@ -465,8 +466,8 @@ TEST_F(FolderSync, AFailedRunLeavesTheLastCompletedRunAsTheState) {
 
     const json after = ok("get_sync_state");
     EXPECT_EQ(after["last_synced_at"], done["last_synced_at"]);
-    EXPECT_TRUE(after["error_message"].is_null());
-    EXPECT_TRUE(after["last_import_summary"].is_null());
+    EXPECT_NULL_MEMBER(after, "error_message");
+    EXPECT_NULL_MEMBER(after, "last_import_summary");
     EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"), done["last_synced_at"].get<std::string>());
 }
 

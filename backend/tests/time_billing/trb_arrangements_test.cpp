@@ -4,6 +4,7 @@
 
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(TrbArrangements, ApplyingATemplateSetsTheFeeAndKeepsTheRest) {
     EXPECT_EQ(a["fixed_fee_cents"], 250000);
     EXPECT_EQ(a["cap_cents"], 300000);
     EXPECT_EQ(a["vat_rate_override"], 13.5);
-    EXPECT_TRUE(a["blended_rate_cents"].is_null());
+    EXPECT_NULL_MEMBER(a, "blended_rate_cents");
     EXPECT_EQ(a["notes"],
               "Applied template: Residential purchase \u2014 fixed fee \u2014 Standard residential purchase fixed fee "
               "(excl. VAT & disbursements).");
@@ -186,7 +187,7 @@ TEST_F(TrbArrangements, AStoredArrangementThatDoesNotReadStopsNoWorkAndIsNeverWr
     const json detail = ok("trb_get_detail", {{"matterId", purchase_}});
     EXPECT_EQ(detail["billing_unread"], unread);
     EXPECT_EQ(detail["time_entries"].size(), 2u);
-    EXPECT_EQ(detail["billing"]["notes"], nullptr);
+    EXPECT_NULL_MEMBER(detail["billing"], "notes");
     const std::pair<std::string, json> writes[] = {
         {"trb_save_matter_billing", {{"billing", b}}},
         {"trb_save_detail", {{"detail", detail}}},
@@ -197,7 +198,7 @@ TEST_F(TrbArrangements, AStoredArrangementThatDoesNotReadStopsNoWorkAndIsNeverWr
     // The other matter, with no row, has the default arrangement as its own.
     const json other = ok("trb_get_detail", {{"matterId", sale_}});
     EXPECT_EQ(other["billing"]["billing_model"], "hourly");
-    EXPECT_EQ(other["billing_unread"], nullptr);
+    EXPECT_NULL_MEMBER(other, "billing_unread");
 }
 
 // Stored names are read by exact match, anything else as the first value,

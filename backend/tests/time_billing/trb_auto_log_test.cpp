@@ -13,6 +13,7 @@
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "support/office_suite_as.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(TrbAutoLog, ALetterLeavesOneAutomaticEntry) {
     EXPECT_EQ(e["staff_id"], master_staff_);
     EXPECT_EQ(e["actor_profile_id"], "profile-master");
     EXPECT_EQ(e["entry_date"], "2026-03-05");
-    EXPECT_TRUE(e["started_at"].is_null() && e["ended_at"].is_null());
+    for (const char* k : {"started_at", "ended_at"}) EXPECT_NULL_MEMBER(e, k) << k;
     EXPECT_EQ(text("SELECT source FROM trb_time_entries"), "auto_tool");
 
     // Without a profile (nobody signed in, whatever the request names) the
@@ -80,7 +81,7 @@ TEST_F(TrbAutoLog, ALetterLeavesOneAutomaticEntry) {
     letter();
     tb::session::sign_in_master(*state_, "profile-master");
     EXPECT_EQ(automatic()[0]["staff_id"], master_staff_);
-    EXPECT_TRUE(automatic()[0]["actor_profile_id"].is_null());
+    EXPECT_NULL_MEMBER(automatic()[0], "actor_profile_id");
     tb::session::sign_in_profile(*state_, "profile-nobody");
     letter(nullptr);
     tb::session::sign_in_master(*state_, "profile-master");

@@ -16,6 +16,7 @@
 #include "records/settings/exports_folder.hpp"
 #include "support/pdf_text.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     const json after = ok("trb_get_invoice", {{"invoiceId", id}});
     EXPECT_EQ(after, invoice_);
     for (const char* key : {"output_docx_path", "output_pdf_path", "output_xlsx_path"})
-        EXPECT_TRUE(after[key].is_null()) << key;
+        EXPECT_NULL_MEMBER(after, key) << key;
 
     // Each export's audit line names who exported it: the profile signed
     // in, and no one while nobody is.

@@ -14,6 +14,7 @@
 
 #include "modules/time_billing/engine/narrative.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(TrbInvoice, NumbersRunOnAcrossYearsFromTheSettings) {
         EXPECT_EQ(inv["invoice_number"], c.number);
         EXPECT_EQ(inv["status"], "draft");
         EXPECT_EQ(inv["net_fees_cents"], 0);
-        EXPECT_TRUE(inv["issued_at"].is_null());
+        EXPECT_NULL_MEMBER(inv, "issued_at");
         EXPECT_EQ(inv["time_entry_ids"], json::array());
         EXPECT_EQ(sequence(), c.next) << c.number;
     }

@@ -10,6 +10,7 @@
 #include "services/session.hpp"
 #include "modules/time_billing/db/seeds.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -356,8 +357,8 @@ TEST_F(TrbLibrary, TheAuditLogFollowsTheInvoice) {
     EXPECT_TRUE(read_between(outside[0]["created_at"], before, std::chrono::system_clock::now()));
     EXPECT_EQ(outside[1]["id"], "row-99");
     EXPECT_EQ(outside[99]["id"], "row-1");
-    EXPECT_TRUE(outside[99]["invoice_id"].is_null());
-    EXPECT_TRUE(outside[99]["details_json"].is_null());
+    EXPECT_NULL_MEMBER(outside[99], "invoice_id");
+    EXPECT_NULL_MEMBER(outside[99], "details_json");
 }
 
 // The log is read by matter id: a matter the store does not hold has no

@@ -12,6 +12,7 @@
 #include "modules/time_billing/records/staff.hpp"
 #include "modules/time_billing/records/template.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -296,8 +297,8 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
                                                        {"time_entry_ids", json::array()},
                                                        {"disbursement_ids", json::array()}}}});
     EXPECT_EQ(drafted["billing_period_from"], "");
-    EXPECT_TRUE(drafted["billing_period_to"].is_null());
-    EXPECT_TRUE(drafted["template_id"].is_null());
+    EXPECT_NULL_MEMBER(drafted, "billing_period_to");
+    EXPECT_NULL_MEMBER(drafted, "template_id");
     EXPECT_EQ(drafted["narrative_mode"], "summarised");
     EXPECT_EQ(drafted["narrative_text"], "Professional services rendered.");
 
@@ -505,7 +506,7 @@ TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
     for (const auto& [k, v] : ordered.items()) written_keys.push_back(k);
     EXPECT_EQ(written_keys, keys);
     const json written = json::parse(text);
-    EXPECT_TRUE(written["file_path"].is_null());
+    EXPECT_NULL_MEMBER(written, "file_path");
     EXPECT_EQ(written["is_customised"], false);
     EXPECT_EQ(written["customisation_status"], "default");
     EXPECT_EQ(written["letterhead_override_json"], "not json {");
@@ -685,7 +686,7 @@ TEST(TrbRecordForms, AnInvoiceReadsByItsOwnRules) {
     for (const char* optional : {"billing_period_from", "template_id", "issued_at", "actor_profile_id"}) {
         auto bare = tb::json::from_value<Invoice>(without(full, optional));
         ASSERT_TRUE(bare.ok()) << optional;
-        EXPECT_TRUE(json::parse(tb::json::to_text(bare.value()))[optional].is_null()) << optional;
+        EXPECT_NULL_MEMBER(json::parse(tb::json::to_text(bare.value())), optional) << optional;
     }
     json nulls = as_array(full, keys);
     for (const char* k : {"billing_period_from", "billing_period_to", "template_id", "output_docx_path",

@@ -6,6 +6,7 @@
 
 #include "services/session.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(TrbReport, ProfitabilitySumsNetFeesLessTheCostOfTheTimeBilled) {
     ASSERT_EQ(r["rows"].size(), 1u);
     const json row = r["rows"][0];
     EXPECT_EQ(row["fees_billed_cents"], 100000);
-    EXPECT_TRUE(row["matter_reference"].is_null());
+    EXPECT_NULL_MEMBER(row, "matter_reference");
     EXPECT_EQ(row["disbursements_cents"], 5000);
     EXPECT_EQ(row["fees_wip_cents"], 400);
     EXPECT_EQ(row["cost_cents"], 6000);

@@ -12,6 +12,7 @@
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "modules/time_billing/records/arrangement.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -194,7 +195,7 @@ TEST_F(TrbSettingsStaff, StaffMembersAreSavedListedAndDeleted) {
     EXPECT_EQ(saved["created_at"], "2026-03-05T10:00:00Z");  // the store's time, not 2020
     EXPECT_EQ(saved["updated_at"], "2026-03-05T10:00:00Z");
     EXPECT_EQ(saved["role"], "legal_executive");
-    EXPECT_TRUE(saved["profile_id"].is_null() && saved["cost_rate_cents"].is_null() && saved["notes"].is_null());
+    for (const char* k : {"profile_id", "cost_rate_cents", "notes"}) EXPECT_NULL_MEMBER(saved, k) << k;
     clock_.advance(std::chrono::minutes{1});
     niamh["display_name"] = "Niamh Daly-Byrne";
     saved = ok("trb_save_staff", {{"staff", niamh}});

@@ -10,6 +10,7 @@
 #include "records/matter/matter.hpp"
 #include "services/session.hpp"
 #include "time_billing/trb_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
 
     const json empty = ok("trb_get_matter_wip", {{"matterId", sale_}});
     EXPECT_EQ(empty["unbilled_total_cents"], 0);
-    EXPECT_TRUE(empty["last_entry_date"].is_null());
+    EXPECT_NULL_MEMBER(empty, "last_entry_date");
     EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
@@ -155,7 +156,7 @@ TEST_F(TrbWip, TheListHoldsEachLiveMatterWithWorkInProgressByTitle) {
         EXPECT_EQ(l[i]["unbilled_total_cents"], expected[i].fees + expected[i].disbursements) << i;
     }
     EXPECT_EQ(l[2]["matter_title"], "Sale of 9 Mill Lane");
-    EXPECT_TRUE(l[2]["last_entry_date"].is_null());
+    EXPECT_NULL_MEMBER(l[2], "last_entry_date");
     const json s = dashboard();
     EXPECT_EQ(s["total_wip_cents"], 1300);
     EXPECT_DOUBLE_EQ(s["unbilled_hours"].get<double>(), 0.2);
@@ -242,7 +243,7 @@ TEST_F(TrbWip, AStoredDayThatDoesNotReadLeavesTheOldestDayUnknownAndTheSumsStand
         const json w = ok("trb_get_matter_wip", {{"matterId", sale_}});
         EXPECT_EQ(w["unbilled_fees_cents"], 700) << day;
         EXPECT_EQ(w["unbilled_minutes"], 30) << day;
-        EXPECT_TRUE(w["last_entry_date"].is_null()) << day;
+        EXPECT_NULL_MEMBER(w, "last_entry_date") << day;
         const json l = list();
         ASSERT_EQ(l.size(), 1u) << day;
         EXPECT_EQ(l[0]["unbilled_total_cents"], 700) << day;
@@ -281,7 +282,7 @@ TEST_F(TrbWip, BilledThisYearIsTheGrossOfIssuedAndPaidInvoices) {
     exec("UPDATE trb_invoices SET status = 'draft' WHERE id = ?1", draft_id);
     const json doc = ok("trb_get_detail", {{"matterId", purchase_}});
     EXPECT_EQ(doc["invoices"].size(), 3u);
-    EXPECT_TRUE(doc["meta"]["last_invoice_at"].is_null());  // the newest is a draft
+    EXPECT_NULL_MEMBER(doc["meta"], "last_invoice_at");  // the newest is a draft
     EXPECT_EQ(doc["meta"]["catalog_version"], "2026.1");
     EXPECT_EQ(doc["wip"]["unbilled_total_cents"], 0);
     // Once the newest is issued, its issue time as stored; a deleted newer one is passed over.
@@ -402,7 +403,7 @@ TEST_F(TrbWip, TheBillingDocumentIsAssembledAtEachReading) {
     for (const char* sum : {"unbilled_fees_cents", "unbilled_disbursements_cents", "unbilled_total_cents",
                             "unbilled_minutes", "billed_ytd_cents"})
         EXPECT_EQ(empty["wip"][sum], 0) << sum;
-    EXPECT_TRUE(empty["wip"]["last_entry_date"].is_null());
+    EXPECT_NULL_MEMBER(empty["wip"], "last_entry_date");
     EXPECT_EQ(empty["wip"]["matter_title"], "Sale of 9 Mill Lane");
     EXPECT_EQ(empty["wip"]["over_threshold"], false);
     EXPECT_EQ(empty["created_at"], "2026-03-05T10:00:00Z");

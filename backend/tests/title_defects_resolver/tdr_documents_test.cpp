@@ -25,6 +25,7 @@
 #include "support/xlsx_cells.hpp"
 #include "support/zip_files.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(TdrDocuments, TheLogKeepsEntriesOfRemovedAndBinnedMatters) {
     ASSERT_EQ(all.size(), 500u);
     EXPECT_EQ(all[0]["id"], "a501");
     EXPECT_EQ(all[499]["id"], "a2");
-    EXPECT_EQ(all[0]["matter_id"], nullptr);
+    EXPECT_NULL_MEMBER(all[0], "matter_id");
     EXPECT_EQ(all[1]["matter_id"], matter_id_);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_audit_log WHERE matter_id IS NULL"), 167);
 
@@ -448,7 +449,7 @@ TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
     const auto entries = count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'");
     json none = ok("tdr_batch_generate", {{"input", {{"matter_id", matter_id_}, {"template_ids", json::array()}}}});
     EXPECT_EQ(none["items"], json::array());
-    EXPECT_TRUE(none["zip_path"].is_null());
+    EXPECT_NULL_MEMBER(none, "zip_path");
     EXPECT_FALSE(none["job_id"].get<std::string>().empty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'"), entries);
     const auto before = count("SELECT COUNT(*) FROM tdr_generated_documents");
@@ -1161,7 +1162,7 @@ TEST_F(TdrDocuments, AGeneratedDocumentReadsAndWritesByItsRecordsRules) {
     for (const auto& [k, v] : written.items()) keys.push_back(k);
     EXPECT_EQ(keys, order);
     EXPECT_EQ(json::parse(written.dump()), g);
-    EXPECT_TRUE(written["reviewed_by_profile_id"].is_null());
+    EXPECT_NULL_MEMBER(written, "reviewed_by_profile_id");
     // Left out, the six optional members are written as null; a time with
     // an offset is held in UTC, its fraction kept.
     bare["created_at"] = "2026-03-05T11:30:00.5+01:00";
@@ -1171,7 +1172,7 @@ TEST_F(TdrDocuments, AGeneratedDocumentReadsAndWritesByItsRecordsRules) {
     ASSERT_EQ(back.size(), 17u);
     for (const char* k : {"draft_html", "output_docx_path", "output_pdf_path", "field_snapshot_hash",
                           "actor_profile_id", "reviewed_by_profile_id"})
-        EXPECT_TRUE(back[k].is_null()) << k;
+        EXPECT_NULL_MEMBER(back, k) << k;
     EXPECT_EQ(back["created_at"], "2026-03-05T10:30:00.500Z");
 }
 

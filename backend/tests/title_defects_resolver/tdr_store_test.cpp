@@ -11,6 +11,7 @@
 #include "db/app_meta.hpp"
 #include "modules/title_defects_resolver/db/seeds.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -50,7 +51,7 @@ TEST_F(Tdr, TheSettingsReadAsStoredAndASaveStampsItsOwnTime) {
     EXPECT_EQ(d["default_mode"], "quick");
     EXPECT_EQ(d["auto_detect_enabled"], true);
     EXPECT_EQ(d["restrict_archive_by_profile"], true);
-    EXPECT_EQ(d["default_exports_path"], nullptr);
+    EXPECT_NULL_MEMBER(d, "default_exports_path");
     EXPECT_EQ(d["disclaimer_text"], seeded["disclaimer_text"]);
     EXPECT_EQ(d["permissions_json"], "{}");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_settings"), 0);
@@ -302,7 +303,7 @@ TEST_F(Tdr, ADefectOfTheCatalogueGetsItsRequisitionsKeyAndOneCreatedEvent) {
     EXPECT_EQ(resaved["title"], "Flooding");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defect_events"), 1);
     json custom = save_defect(defect(matter_id_, "my_own_key"));
-    EXPECT_TRUE(custom["rot_item_key"].is_null());
+    EXPECT_NULL_MEMBER(custom, "rot_item_key");
 
     ok("tdr_delete_defect", {{"id", saved["id"]}});
     EXPECT_EQ(fail("tdr_get_defect", {{"id", saved["id"]}}), "Not found: Defect not found");
@@ -708,7 +709,7 @@ TEST_F(Tdr, DefectsListByOrderThenAgeAndTheirEventsNewestFirst) {
     EXPECT_EQ(events[0]["actor_profile_id"], "profile-master");
     EXPECT_EQ(events[0]["details_json"], "{\"said\":\"x\"}");
     EXPECT_EQ(events[1]["event_type"], "created");
-    EXPECT_TRUE(events[1]["actor_profile_id"].is_null());
+    EXPECT_NULL_MEMBER(events[1], "actor_profile_id");
     EXPECT_EQ(events[1]["details_json"], "{}");
 }
 

@@ -11,6 +11,7 @@
 #include "services/session.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
 #include "support/docx_files.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -193,7 +194,7 @@ TEST_F(TdrTemplates, OnlyFilesInsideTheTemplateFolderAreEverDeleted) {
     json t = ok("tdr_get_template", {{"id", template_id("risk_advice_client")}});
     t["file_path"] = outside.string();
     json stored = ok("tdr_upsert_template", {{"template", t}});
-    EXPECT_TRUE(stored["file_path"].is_null());  // a caller's path is never taken
+    EXPECT_NULL_MEMBER(stored, "file_path");  // a caller's path is never taken
     // Even a path written behind the library's back is not followed out of the folder.
     exec("UPDATE tdr_templates SET file_path = ?1 WHERE id = ?2", (folder() / ".." / ".." / "precious.docx").string(),
          t["id"].get<std::string>());
@@ -395,7 +396,7 @@ TEST_F(TdrTemplates, ATemplateReadsByItsRecordsRules) {
     EXPECT_EQ(back.size(), 20u);
     EXPECT_EQ(back.count("is_customised") + back.count("letterhead_override_json"), 0u);
     EXPECT_EQ(back["source_type"], "uploaded_docx");
-    EXPECT_TRUE(back["file_path"].is_null() && back["parent_template_id"].is_null());
+    for (const char* k : {"file_path", "parent_template_id"}) EXPECT_NULL_MEMBER(back, k) << k;
     EXPECT_EQ(ok("tdr_upsert_template", {{"template", twenty}})["id"], stored["id"]);
 
     exec("UPDATE tdr_templates SET placeholder_map_json = 'not json' WHERE id = ?1", stored["id"].get<std::string>());

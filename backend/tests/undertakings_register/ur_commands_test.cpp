@@ -18,6 +18,7 @@
 #include "modules/undertakings_register/records/undertaking.hpp"
 #include "services/session.hpp"
 #include "undertakings_register/ur_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(UrCommands, AFreshDatabaseHasTheSettingsAndTwelveTemplatesOnce) {
     EXPECT_EQ(s["disclaimer_text"],
               "This register is prepared for professional use only and does not constitute legal advice. Undertakings "
               "should be reviewed against the contract, correspondence, and closing documentation.");
-    EXPECT_EQ(s["export_folder_path"], nullptr);
+    EXPECT_NULL_MEMBER(s, "export_folder_path");
     json t = ok("ur_list_templates");
     ASSERT_EQ(t.size(), 12u);
     EXPECT_EQ(t.front()["id"], "seed_vacant_possession");
@@ -193,7 +194,7 @@ TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
     json audit = ok("ur_list_audit_log", {{"matterId", matter_id_}});
     ASSERT_EQ(audit.size(), 3u);
     EXPECT_EQ(audit[0]["action"], "delete");
-    EXPECT_EQ(audit[0]["details_json"], nullptr);
+    EXPECT_NULL_MEMBER(audit[0], "details_json");
     EXPECT_EQ(audit[1]["details_json"], "{\"status\":\"breached\"}");
     EXPECT_EQ(audit[1]["actor_profile_id"], "profile-master");
     EXPECT_EQ(audit[2]["details_json"], "{\"title\":\"Keys\"}");
@@ -344,7 +345,7 @@ TEST_F(UrCommands, AChaseIsKeptAsSentListedNewestFirstAndLeavesTheUndertakingAlo
         EXPECT_EQ(e["matter_id"], matter_id_);
         EXPECT_EQ(e["undertaking_id"], w.undertaking_id);
         EXPECT_EQ(e["chase_type"], w.chase_type);
-        EXPECT_EQ(e["notes"], nullptr);
+        EXPECT_NULL_MEMBER(e, "notes");
         EXPECT_EQ(e["sent_to"], w.sent_to);
         EXPECT_EQ(e["sent_at"], w.sent_at);
         EXPECT_EQ(e["created_at"].get<std::string>().back(), 'Z');
@@ -664,7 +665,7 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     json s = ok("ur_get_settings");
     EXPECT_EQ(s["default_mode"], "quick");
     EXPECT_EQ(s["restrict_register_by_profile"], true);
-    EXPECT_EQ(s["export_folder_path"], nullptr);
+    EXPECT_NULL_MEMBER(s, "export_folder_path");
     EXPECT_TRUE(recent(s["updated_at"])) << s["updated_at"];
 
     // The document answers with its row's own times: one kept with an offset
@@ -1068,7 +1069,7 @@ TEST_F(UrCommands, AnAppliedTemplateIsDueItsDaysAheadAndRemindedThreeDaysBefore)
         EXPECT_EQ(u["template_key"], (*t)["template_key"]);
         EXPECT_EQ(u["priority"], "normal");
         EXPECT_EQ(u["chase_required"], false);
-        EXPECT_EQ(u["counterparty"], nullptr);
+        EXPECT_NULL_MEMBER(u, "counterparty");
         EXPECT_GT(matter_version(), version) << "the matter is marked changed";
         EXPECT_EQ(ok("ur_get_undertaking", {{"undertakingId", u["id"]}}), u) << "answered as stored";
     }
@@ -1225,12 +1226,12 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         json a = ok("ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", c.source},
                                        {"archiveToDocumentRoom", c.archive}, {"notes", "From the vendor"}});
         EXPECT_EQ(a["file_name"], c.file_name);
-        EXPECT_EQ(a["undertaking_id"], nullptr);
+        EXPECT_NULL_MEMBER(a, "undertaking_id");
         EXPECT_EQ(a["notes"], "From the vendor");
         EXPECT_GT(matter_version(), version) << "the matter is marked changed";
         if (!c.archive) {
             EXPECT_EQ(a["file_path"], c.source);
-            EXPECT_EQ(a["matter_file_id"], nullptr);
+            EXPECT_NULL_MEMBER(a, "matter_file_id");
             continue;
         }
         const std::string doc = a["matter_file_id"].get<std::string>();
@@ -1269,7 +1270,7 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
     const json linked = ok("ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", source},
                                               {"undertakingId", keys["id"]}, {"archiveToDocumentRoom", false}});
     EXPECT_EQ(linked["undertaking_id"], keys["id"]);
-    EXPECT_EQ(linked["notes"], nullptr);
+    EXPECT_NULL_MEMBER(linked, "notes");
     ok("ur_delete_undertaking", {{"undertakingId", keys["id"]}});
     EXPECT_EQ(ok("ur_list_attachments", {{"matterId", matter_id_}})[0], linked);
     EXPECT_EQ(fail("ur_attach_file", {{"matterId", "no-such-matter"}, {"sourcePath", source},
@@ -1454,7 +1455,7 @@ TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {
     for (const auto& u : d["undertakings"]) keys.push_back(u["template_key"]);
     EXPECT_EQ(keys, (std::vector<std::string>{"vacant_possession", "discharge_charges", "rates_clearance",
                                               "lpt_clearance", "nppr_clearance"}));
-    EXPECT_EQ(d["undertakings"][0]["due_date"], nullptr);
+    EXPECT_NULL_MEMBER(d["undertakings"][0], "due_date");
     EXPECT_EQ(d["undertakings"][2]["due_date"], "2026-03-08");
     EXPECT_EQ(d["undertakings"][4]["sort_order"], 4);
     // A second fill finds the register filled and answers it unchanged.
@@ -1502,11 +1503,11 @@ TEST_F(UrCommands, TheSampleLeavesAFilledRegisterAloneAndKeepsWhatItDoesNotName)
     for (const auto& u : d["undertakings"]) {
         SCOPED_TRACE(u["template_key"].dump());
         EXPECT_EQ(u["source_tool"], "sample");
-        EXPECT_EQ(u["source_ref"], nullptr);
+        EXPECT_NULL_MEMBER(u, "source_ref");
         EXPECT_EQ(u["status"], "active");
-        EXPECT_EQ(u["reminder_date"], nullptr);
+        EXPECT_NULL_MEMBER(u, "reminder_date");
     }
-    EXPECT_EQ(d["undertakings"][1]["due_date"], nullptr);
+    EXPECT_NULL_MEMBER(d["undertakings"][1], "due_date");
     EXPECT_EQ(d["undertakings"][4]["due_date"], "2026-03-08");
 }
 
@@ -1550,7 +1551,7 @@ TEST_F(UrCommands, VendorUndertakingsOfTheContractBecomeOneUndertakingPerLine) {
     EXPECT_EQ(made[1]["title"], "Clear arrears");
     EXPECT_EQ(made[1]["sort_order"], 1);
     EXPECT_EQ(made[0]["category"], "completion");
-    EXPECT_EQ(made[0]["due_date"], nullptr);
+    EXPECT_NULL_MEMBER(made[0], "due_date");
     json d = detail();
     EXPECT_EQ(d["property"]["address"], "9 Quay St");
     EXPECT_EQ(d["property"]["county"], "");
@@ -1602,9 +1603,9 @@ TEST_F(UrCommands, AContractReadFromItsRootFillsTheContextAndImportsEachTime) {
     const json& k = ctx.back();
     EXPECT_EQ(k["source_tool"], "contract-for-sale");
     EXPECT_EQ(k["client_name"], "Bea Buyer");
-    EXPECT_EQ(k["reference"], nullptr);
+    EXPECT_NULL_MEMBER(k, "reference");
     EXPECT_EQ(k["property_address"], "1 Root St");
-    EXPECT_EQ(k["county"], nullptr);
+    EXPECT_NULL_MEMBER(k, "county");
     EXPECT_EQ(k["folios"], json::array({"DN1"}));
     EXPECT_EQ(k["buyers"], json::array({"Bea Buyer"}));
     EXPECT_EQ(k["sellers"], json::array({"Sam Seller"}));
@@ -1731,7 +1732,7 @@ TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertak
          "'2026-01-01T00:00:00+00:00')",
          matter_id_, snap.dump());
     EXPECT_NE(fail("ur_restore_version", {{"versionId", "v-old"}}).find("another matter"), std::string::npos);
-    EXPECT_EQ(detail()["meta"]["notes"], nullptr);
+    EXPECT_NULL_MEMBER(detail()["meta"], "notes");
 }
 
 // A matter's versions list newest first, an empty label as sent, never
@@ -2326,9 +2327,9 @@ TEST_F(UrCommands, EachResultAndLogAnswerWritesEveryKeyInItsOrder) {
         EXPECT_EQ(keys, c.keys) << c.record << ": " << c.value.dump();
     }
     // The absent values the cases above were built to have, each written as null.
-    EXPECT_TRUE(readiness["warnings"][0]["undertaking_id"].is_null()) << readiness["warnings"][0].dump();
-    EXPECT_TRUE(chase["undertaking_id"].is_null() && chase["sent_at"].is_null());
-    EXPECT_TRUE(attachment["matter_file_id"].is_null());
+    EXPECT_NULL_MEMBER(readiness["warnings"][0], "undertaking_id") << readiness["warnings"][0].dump();
+    for (const char* k : {"undertaking_id", "sent_at"}) EXPECT_NULL_MEMBER(chase, k) << k;
+    EXPECT_NULL_MEMBER(attachment, "matter_file_id");
 }
 
 }  // namespace

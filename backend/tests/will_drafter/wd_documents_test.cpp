@@ -29,6 +29,7 @@
 #include "support/scoped_env.hpp"
 #include "support/zip_files.hpp"
 #include "will_drafter/wd_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -303,7 +304,7 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
     EXPECT_EQ(found[0]["mapped_field_key"], "testator_name");
     EXPECT_EQ(found[0]["confidence"], 90);
     EXPECT_EQ(found[1]["normalised_key"], "x_y");
-    EXPECT_TRUE(found[1]["mapped_field_key"].is_null());
+    EXPECT_NULL_MEMBER(found[1], "mapped_field_key");
     EXPECT_EQ(found[1]["confidence"], 40);
     EXPECT_EQ(found[2]["mapped_field_key"], "matter_reference");
     EXPECT_EQ(found[3]["mapped_field_key"], "date");
@@ -431,7 +432,7 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     EXPECT_EQ(g["output_pdf_path"], (folder() / (name + ".pdf")).string());
     EXPECT_EQ(g["category"], "simple_will");
     EXPECT_EQ(g["template_version"], 3);
-    EXPECT_EQ(g["draft_html"], nullptr);
+    EXPECT_NULL_MEMBER(g, "draft_html");
     // Made once and never changed: generated, a draft for review, no reviewer.
     EXPECT_EQ(std::tuple(g["status"], g["review_status"], g["reviewed_by_profile_id"], g["updated_at"]),
               std::tuple(json("generated"), json("draft"), json(nullptr), g["created_at"]));
@@ -671,7 +672,7 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
                                                      {"template_ids", {template_id("codicil"), template_id("asset_summary")}},
                                                      {"actor_profile_id", nullptr}}}});
     EXPECT_EQ(batch["items"].size(), 2u);
-    EXPECT_EQ(batch["zip_path"], nullptr);
+    EXPECT_NULL_MEMBER(batch, "zip_path");
     const std::string job = "FROM wd_batch_jobs WHERE id = '" + batch["job_id"].get<std::string>() + "'";
     EXPECT_EQ(text("SELECT status " + job), "completed");
     // The job keeps what it was asked for and what it made; each document
@@ -835,7 +836,7 @@ TEST_F(WdDocuments, AnEmptyBatchCompletesAndTheAuditLogIsTheNewest200) {
     json batch = ok("wd_batch_generate",
                     {{"input", {{"matter_id", "m1"}, {"template_ids", json::array()}, {"actor_profile_id", nullptr}}}});
     EXPECT_EQ(batch["items"], json::array());
-    EXPECT_EQ(batch["zip_path"], nullptr);
+    EXPECT_NULL_MEMBER(batch, "zip_path");
     EXPECT_EQ(text("SELECT status || '|' || results_json || '|' || template_ids_json || '|' || "
                    "(completed_at IS NOT NULL) FROM wd_batch_jobs WHERE id = '" +
                    batch["job_id"].get<std::string>() + "'"),
@@ -1050,7 +1051,7 @@ TEST_F(WdDocuments, TheArchiveNarrowsByItsConditionsAndKeepsDocumentsOfMissingOr
     ASSERT_EQ(orphan.size(), 1u);
     EXPECT_EQ(orphan[0]["matter_title"], "");
     for (const char* key : {"matter_reference", "client_name", "profile_id"})
-        EXPECT_TRUE(orphan[0][key].is_null()) << key;
+        EXPECT_NULL_MEMBER(orphan[0], key) << key;
     EXPECT_EQ(ok("wd_list_generated", {{"matterId", "gone"}}).size(), 1u);
 }
 

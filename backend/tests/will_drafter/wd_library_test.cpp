@@ -14,6 +14,7 @@
 #include "support/docx_files.hpp"
 #include "support/draft_settings.hpp"
 #include "will_drafter/wd_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(WdLibrary, UploadsAndReplacementsKeepTheirFilesInTheFolder) {
     EXPECT_EQ(t["is_system"], false);
     EXPECT_EQ(t["is_active"], true);
     EXPECT_EQ(t["version_number"], 1);
-    EXPECT_TRUE(t["parent_template_id"].is_null());
+    EXPECT_NULL_MEMBER(t, "parent_template_id");
     EXPECT_EQ(t["usage_count"], 0);
     EXPECT_EQ(t["created_at"], t["updated_at"]);
     EXPECT_EQ(t["customisation_status"], "firm_docx");

@@ -15,6 +15,7 @@
 #include "services/drafting/draft_rows.hpp"
 #include "will_drafter/wd_fixture.hpp"
 #include "support/record_values.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -733,7 +734,7 @@ TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
         "status":"complete","created_at":"2026-12-18T10:00:00.000+01:00","updated_at":"2026-12-18T09:00:00Z","extra":1})");
     json back = ok("wd_save_execution", {{"record", record}});
     EXPECT_EQ(back.size(), 16u);
-    EXPECT_TRUE(back["signed_at"].is_null());
+    EXPECT_NULL_MEMBER(back, "signed_at");
     EXPECT_EQ(back["created_at"], "2026-12-18T09:00:00Z");
     // An instant is written in UTC with the digits its fraction needs, in
     // threes; a fraction of zeros is written without one.
@@ -753,7 +754,7 @@ TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
     const json as_object = ok("wd_save_execution", {{"record", values}});
     EXPECT_EQ(as_object["signed_place"], "Dublin");
     EXPECT_EQ(as_object["status"], "signed");
-    EXPECT_TRUE(as_object["document_executed_at"].is_null());
+    EXPECT_NULL_MEMBER(as_object, "document_executed_at");
     json fifteen = values;
     fifteen.erase(fifteen.size() - 1);
     json seventeen = values;

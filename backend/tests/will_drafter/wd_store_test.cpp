@@ -5,6 +5,7 @@
 
 #include "modules/will_drafter/db/seeds.hpp"
 #include "will_drafter/wd_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -131,7 +132,7 @@ TEST_F(WdStore, ASaveReadsBackAndWritesTheSummary) {
     EXPECT_EQ(saved["additional_clauses"], d["additional_clauses"]);
     EXPECT_EQ(saved["schema_version"], 1);
     EXPECT_EQ(saved["meta"]["catalog_version"], "2026.2");
-    EXPECT_TRUE(saved["meta"]["last_generated_at"].is_null());
+    EXPECT_NULL_MEMBER(saved["meta"], "last_generated_at");
     EXPECT_EQ(saved["meta"]["mode"], "mirror");
     EXPECT_EQ(saved["wizard_state"]["current_step"], "executors");
     EXPECT_EQ(keys_of(saved["warnings"]), (std::vector<std::string>{"spousal_legal_right_share:warning",

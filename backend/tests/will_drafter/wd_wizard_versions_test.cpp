@@ -4,6 +4,7 @@
 
 #include "services/drafting/wizard.hpp"
 #include "will_drafter/wd_fixture.hpp"
+#include "support/null_member.hpp"
 
 namespace tbtest {
 namespace {
@@ -215,7 +216,7 @@ TEST_F(WdVersions, VersionsAreNumberedAboveTheHighest) {
     std::vector<int> numbers;
     for (const auto& v : list) numbers.push_back(v["version_number"]);
     EXPECT_EQ(numbers, (std::vector<int>{6, 5, 2, 1}));
-    EXPECT_TRUE(list[1]["wizard_step"].is_null());  // not a step name
+    EXPECT_NULL_MEMBER(list[1], "wizard_step");  // not a step name
     EXPECT_EQ(list[1]["created_at"], "2026-01-01T09:00:00Z");
     json summaries = detail()["draft_versions"];
     ASSERT_EQ(summaries.size(), 4u);
@@ -251,12 +252,12 @@ TEST_F(WdVersions, TheDocumentCarriesTheTwentyNewestWhileTheListHasEveryVersion)
          matter_id_);
     json list = ok("wd_list_draft_versions", {{"matterId", matter_id_}});
     ASSERT_EQ(list.size(), 22u);
-    EXPECT_TRUE(list[0]["wizard_step"].is_null());
+    EXPECT_NULL_MEMBER(list[0], "wizard_step");
     json summaries = detail()["draft_versions"];
     ASSERT_EQ(summaries.size(), 20u);
     EXPECT_EQ(summaries.front()["version_number"], 22);
     EXPECT_EQ(summaries.back()["version_number"], 3);
-    EXPECT_TRUE(summaries.front()["wizard_step"].is_null());
+    EXPECT_NULL_MEMBER(summaries.front(), "wizard_step");
     EXPECT_EQ(save_version(detail(), "Next")["version_number"], 23);
 }
 
@@ -287,7 +288,7 @@ TEST_F(WdVersions, RestoringBringsTheSnapshotBackIntoTheVersionsMatter) {
     save(saved);
     // A document made after the version was saved stays the last one made:
     // the snapshot's meta, which knew of none, does not undo it.
-    ASSERT_TRUE(snapshot["meta"]["last_generated_at"].is_null());
+    ASSERT_NULL_MEMBER(snapshot["meta"], "last_generated_at");
     exec("UPDATE wd_matter_meta SET last_generated_at = '2026-03-01T10:00:00Z' WHERE matter_id = ?1", matter_id_);
     json restored = ok("wd_restore_draft_version", {{"versionId", v["id"]}});
     EXPECT_EQ(restored["meta"]["last_generated_at"], "2026-03-01T10:00:00Z");
