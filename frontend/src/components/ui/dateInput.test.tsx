@@ -85,4 +85,36 @@ describe('the date field', () => {
     expect(document.activeElement).toBe(field())
     expect(document.querySelector('[role="dialog"]')).toBeNull()
   })
+
+  // A stored text that is not exactly a day is shown as it is, never as the
+  // day it starts with, and whatever replaces it is handed on.
+  const buttonNamed = (name: string) => [...document.querySelectorAll('button')].find((b) => b.textContent === name)!
+  const ways: Record<string, () => Promise<void>> = {
+    'picking the day it starts with': async () => {
+      await act(async () => buttonNamed('Choose date').click())
+      await act(async () => (document.querySelector('[data-day="2026-01-05"]') as HTMLButtonElement).click())
+    },
+    'clearing it': async () => { await act(async () => buttonNamed('clear it').click()) },
+    'typing the day': async () => type('01/07/2026'),
+    'emptying the text': async () => type(''),
+  }
+  it.each([
+    ['2026-01-05T09:00', 'picking the day it starts with', '2026-01-05', '05/01/2026'],
+    ['next Tuesday', 'clearing it', '', ''],
+    ['2026-07-01 ', 'typing the day', '2026-07-01', '01/07/2026'],
+    ['2026-02-30', 'emptying the text', '', ''],
+  ])('shows a kept %j as it is and mends it by %s', async (kept, way, mended, shown) => {
+    const handed: string[] = []
+    await act(async () => screen.root.render(<Owner initial={kept} handed={handed} />))
+    expect(field().value).toBe(kept)
+    expect(field().getAttribute('aria-invalid')).toBe('true')
+    const hint = document.getElementById(field().getAttribute('aria-describedby')!)
+    expect(hint?.textContent).toBe(`Kept as “${kept}”, which is not a day. Type or choose the day, or clear it.`)
+    await ways[way]()
+    expect(handed).toEqual([mended])
+    expect(stored()).toBe(mended)
+    await leave()
+    expect(field().value).toBe(shown)
+    expect(field().getAttribute('aria-invalid')).toBeNull()
+  })
 })

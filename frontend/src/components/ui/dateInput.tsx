@@ -4,7 +4,10 @@
 // typed "03/04/2026" as 4 March. The owner still gets "%Y-%m-%d" (or '' when
 // emptied) through `onChange(e)` with `e.target.value`, as from that control,
 // and only when the text reads as a day; an impossible or unfinished date is
-// shown as such and leaves the stored date as it was.
+// shown as such and leaves the stored date as it was. A stored text that is
+// not exactly a day ("2026-01-05T09:00", "next Tuesday") is shown as it is,
+// with a way to clear it: shown as the day it starts with, it could never be
+// mended, since picking that day would change nothing the field can see.
 import { CalendarDays, ChevronLeft, ChevronRight } from 'lucide-react'
 import { forwardRef, useEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react'
 import { cn } from '../../lib/cn'
@@ -20,7 +23,7 @@ export interface DateInputTarget { value: string; id: string; name: string }
 export interface DateInputChange { target: DateInputTarget; currentTarget: DateInputTarget }
 
 export interface DateInputProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'type' | 'value' | 'defaultValue' | 'onChange' | 'min' | 'max'> {
-  /** The stored date, "%Y-%m-%d" (a longer text is read by its first ten characters). */
+  /** The stored date, "%Y-%m-%d"; any other text is shown as kept, to be replaced or cleared. */
   value?: string | null
   onChange?: (e: DateInputChange) => void
   /** The first and last days that may be chosen, "%Y-%m-%d". */
@@ -40,18 +43,24 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   { value, onChange, onBlur, min, max, id, name, className, disabled, readOnly, placeholder = 'dd/mm/yyyy', 'aria-describedby': describedBy, 'aria-invalid': ariaInvalid, ...rest },
   ref,
 ) {
-  const stored = dateFieldValue(value)
-  const field = useTypedField(stored, dateFieldText, readDateField)
+  const raw = value ?? ''
+  const stored = dateFieldValue(raw)
+  // What the owner holds when it is not a day as this field writes one.
+  const kept = raw && stored !== raw ? raw : null
+  const field = useTypedField(kept ?? stored, (v) => (v === kept ? v : dateFieldText(v)), readDateField)
   const { text, reading } = field
   const [open, setOpen] = useState(false)
   const wrapper = useRef<HTMLDivElement>(null)
   const button = useRef<HTMLButtonElement>(null)
   const own = useRef<HTMLInputElement | null>(null)
 
-  const problem = reading.ok ? outOfRange(reading.value, min, max) : field.unreadable(DATE_FIELD_HINT)
+  const showingKept = kept !== null && text === kept
+  const problem = showingKept ? `Kept as “${kept}”, which is not a day.` : reading.ok ? outOfRange(reading.value, min, max) : field.unreadable(DATE_FIELD_HINT)
 
+  // Measured against what the owner holds, not the day read from it, so that
+  // a day chosen or an emptied text always reaches an owner holding a kept text.
   const handOn = (next: string) => {
-    if (next === stored) return
+    if (next === raw) return
     const target = { value: next, id: id ?? '', name: name ?? '' }
     onChange?.({ target, currentTarget: target })
   }
@@ -61,6 +70,12 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
     field.typed(dateFieldText(day))
     handOn(day)
     // Back in the text, so an owner that saves when the field is left still sees the field left.
+    own.current?.focus()
+  }
+
+  const clear = () => {
+    field.typed('')
+    handOn('')
     own.current?.focus()
   }
 
@@ -101,7 +116,14 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
         <CalendarDays aria-hidden="true" className="size-4" />
         <span className="sr-only">Choose date</span>
       </button>
-      <FieldProblem id={field.hintId} problem={problem} />
+      {showingKept && !disabled && !readOnly
+        ? (
+          <p id={field.hintId} role="alert" className="mt-1 text-sm text-destructive">
+            {problem} Type or choose the day, or{' '}
+            <button type="button" className="underline" onClick={clear}>clear it</button>.
+          </p>
+        )
+        : <FieldProblem id={field.hintId} problem={problem} />}
       {open && (
         <MonthGrid selected={reading.ok && reading.value ? reading.value : stored} min={min} max={max} onPick={pick}
           onClose={() => { setOpen(false); button.current?.focus() }} />

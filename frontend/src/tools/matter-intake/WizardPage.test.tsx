@@ -104,9 +104,10 @@ describe('the intake review risk assessment', () => {
   })
 })
 
-// A draft may hold a date that is no day (an older one kept "next Tuesday"):
-// the dates step says so with a way to clear it, since the date field shows
-// only a day, and finalising refuses it in the back end's words.
+// A draft may hold a key date that is no day (an older one kept "next
+// Tuesday", an imported one a time after the day): the dates step shows each
+// such date as it is in its own field, with a way to clear it, whichever key
+// date it is, and finalising refuses it in the back end's words.
 describe('an intake date that is no day', () => {
   const wizard = (draft: IntakeDetail) => {
     intakeApi.getDraft.mockResolvedValue(draft)
@@ -123,26 +124,40 @@ describe('an intake date that is no day', () => {
       </MemoryRouter></QueryClientProvider>,
     ))
   }
-  const dated = (step: string, completion: string) => ({
-    ...onReview, meta: { ...onReview.meta, current_step: step, finalize_acknowledged: true }, dates: { instruction_date: '2026-01-05', completion },
+  const dated = (step: string, dates: Record<string, string>) => ({
+    ...onReview, meta: { ...onReview.meta, current_step: step, finalize_acknowledged: true }, dates: { instruction_date: '2026-01-05', ...dates },
   } as unknown as IntakeDetail)
+  const labelled = (label: string) => {
+    const label_ = [...host.querySelectorAll('label')].find((l) => l.textContent === label)
+    return label_ ? host.querySelector<HTMLInputElement>(`#${label_.htmlFor}`) : null
+  }
 
-  it.each([['next Tuesday'], ['2026-07-01 '], ['2026-02-30']])('the dates step shows %j and clears it', async (completion) => {
-    await wizard(dated('dates', completion))
-    const note = () => host.querySelector('#intake-completion-date-no-day')
-    await untilDrawn(() => expect(note()).not.toBeNull())
-    expect(note()!.textContent).toBe(`Target completion is kept as “${completion}”, which is no date; the matter cannot be opened with it. Clear it, then choose the day.`)
-    expect(host.querySelector('#intake-instruction-date-no-day')).toBeNull()
-    await act(async () => note()!.querySelector('button')!.click())
-    await untilDrawn(() => expect(note()).toBeNull())
+  it.each([
+    ['completion', 'next Tuesday', 'Target completion'],
+    ['completion', '2026-07-01 ', 'Target completion'],
+    ['completion', '2026-02-30', 'Target completion'],
+    ['contract_signed', '2026-01-05T09:00', 'Contract signed'],
+    ['stamp_duty_due', 'soon', 'Stamp duty due'],
+  ])('the dates step shows %s kept as %j and clears it', async (key, kept, label) => {
+    await wizard(dated('dates', { [key]: kept }))
+    await untilDrawn(() => expect(labelled(label)).not.toBeNull())
+    const field = labelled(label)!
+    expect(field.value).toBe(kept)
+    const note = document.getElementById(field.getAttribute('aria-describedby')!)!
+    expect(note.textContent).toBe(`Kept as “${kept}”, which is not a day. Type or choose the day, or clear it.`)
+    expect(labelled('Instruction date')!.getAttribute('aria-invalid')).toBeNull()
+    await act(async () => note.querySelector('button')!.click())
+    await untilDrawn(() => expect(field.getAttribute('aria-invalid')).toBeNull())
+    // The cleared field stays, to take the day.
+    expect(labelled(label)).toBe(field)
     await untilDrawn(() => expect(intakeApi.saveDraft).toHaveBeenCalled())
-    expect(intakeApi.saveDraft.mock.lastCall![0].dates).toEqual({ instruction_date: '2026-01-05', completion: null })
+    expect(intakeApi.saveDraft.mock.lastCall![0].dates).toEqual({ instruction_date: '2026-01-05', [key]: null })
   })
 
   it('finalising shows the refusal in words', async () => {
     intakeApi.finalize.mockRejectedValue('Validation error: Completion date must be a date (YYYY-MM-DD)')
     toasts.error.mockReset()
-    await wizard(dated('review', 'next Tuesday'))
+    await wizard(dated('review', { completion: 'next Tuesday' }))
     await untilDrawn(() => expect(buttonNamed('Finalize matter')).toBeTruthy())
     await act(async () => buttonNamed('Finalize matter').click())
     await untilDrawn(() => expect(toasts.error).toHaveBeenCalledWith('Completion date must be a date (YYYY-MM-DD)'))

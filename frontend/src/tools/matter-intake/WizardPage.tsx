@@ -14,7 +14,7 @@ import { MoneyField } from '../../components/ui/moneyField'
 import { PageSkeleton } from '../../components/common'
 import { ReadFailedLine } from '../../components/StatusReadFailed'
 import { cn } from '../../lib/cn'
-import { dateFieldValue } from '../../lib/dates'
+import { conveyancingDateFields } from '../../lib/matters'
 import { errorText } from '../../lib/errorText'
 import { useAutosave } from '../../lib/useAutosave'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
@@ -236,21 +236,6 @@ function TextField({ id, label, value, onChange, placeholder, type = 'text' }: {
   return <Field id={id} label={label}>{type === 'date' ? <DateInput id={id} value={value ?? ''} onChange={(e) => onChange(e.target.value)} /> : <Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />}</Field>
 }
 
-/**
- * A draft date that is no day written "%Y-%m-%d" (an older draft may hold
- * "next Tuesday"): finalising refuses it, and the field, which shows only a
- * day, cannot show it or be cleared of it, so it is shown here with a way out.
- */
-function NoDayNote({ id, label, value, onClear }: { id: string; label: string; value: string | null | undefined; onClear: () => void }) {
-  if (!value || dateFieldValue(value) === value) return null
-  return (
-    <p id={id} role="alert" className="mt-1 text-sm text-destructive">
-      {label} is kept as “{value}”, which is no date; the matter cannot be opened with it.{' '}
-      <button type="button" className="underline" onClick={onClear}>Clear it</button>, then choose the day.
-    </p>
-  )
-}
-
 function Check({ id, label, checked, onChange }: { id: string; label: string; checked: boolean; onChange: (v: boolean) => void }) {
   return (
     <label htmlFor={id} className="flex items-center gap-2 text-sm">
@@ -391,21 +376,7 @@ function StepBody(p: StepProps) {
         </div>
       )
     }
-    case 'dates': {
-      const setD = (patch: Partial<IntakeDetail['dates']>) => edit((x) => ({ ...x, dates: { ...x.dates, ...patch } }))
-      return (
-        <div className="grid gap-4 sm:grid-cols-2">
-          <div>
-            <TextField id="intake-instruction-date" type="date" label="Instruction date" value={d.dates.instruction_date} onChange={(v) => setD({ instruction_date: optionalText(v) })} />
-            <NoDayNote id="intake-instruction-date-no-day" label="Instruction date" value={d.dates.instruction_date} onClear={() => setD({ instruction_date: null })} />
-          </div>
-          <div>
-            <TextField id="intake-completion-date" type="date" label="Target completion" value={d.dates.completion} onChange={(v) => setD({ completion: optionalText(v) })} />
-            <NoDayNote id="intake-completion-date-no-day" label="Target completion" value={d.dates.completion} onClear={() => setD({ completion: null })} />
-          </div>
-        </div>
-      )
-    }
+    case 'dates': return <DatesStep {...p} />
     case 'notes':
       return (
         <Field id="intake-notes" label="Additional notes">
@@ -415,6 +386,30 @@ function StepBody(p: StepProps) {
     case 'review': return <ReviewStep {...p} />
     default: return null
   }
+}
+
+type DateKey = keyof IntakeDetail['dates']
+
+/**
+ * The two dates the wizard asks for, then any other key date the draft holds
+ * (an imported or older draft may hold one): finalising checks every key date,
+ * so each it could refuse is here to be mended, through the same field. One
+ * held when the step opened stays while the step is shown, even once cleared.
+ */
+function DatesStep({ detail: d, edit }: StepProps) {
+  const [heldOnOpening] = useState(() => new Set(conveyancingDateFields.filter((f) => d.dates[f.key]).map((f) => f.key)))
+  const fields: { key: DateKey; label: string; id: string }[] = [
+    { key: 'instruction_date', label: 'Instruction date', id: 'intake-instruction-date' },
+    { key: 'completion', label: 'Target completion', id: 'intake-completion-date' },
+    ...conveyancingDateFields.filter((f) => heldOnOpening.has(f.key) || d.dates[f.key])
+      .map((f) => ({ key: f.key, label: f.label, id: `intake-${f.key.replaceAll('_', '-')}-date` })),
+  ]
+  const setD = (key: DateKey, v: string) => edit((x) => ({ ...x, dates: { ...x.dates, [key]: optionalText(v) } }))
+  return (
+    <div className="grid gap-4 sm:grid-cols-2">
+      {fields.map((f) => <TextField key={f.key} id={f.id} type="date" label={f.label} value={d.dates[f.key]} onChange={(v) => setD(f.key, v)} />)}
+    </div>
+  )
 }
 
 function ClientsStep({ detail: d, edit, profileId, replace, saveWaitingEdit }: StepProps) {
