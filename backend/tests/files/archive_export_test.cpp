@@ -49,6 +49,10 @@ TEST_F(ArchiveExport, TheSameExportIdBecomesTheNextVersion) {
     EXPECT_EQ(count("SELECT is_current FROM matter_files WHERE id = '" + v1["id"].get<std::string>() + "'"), 0);
     EXPECT_EQ(summaries(), "Export archived: report.pdf|Export re-archived (v2): report.pdf");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_file'"), 2);
+    // A later version is a row of its own: it leaves as a new document too.
+    EXPECT_EQ(text("SELECT operation FROM sync_outbox WHERE entity_type = 'matter_file' AND entity_id = ?1",
+                   v2["id"].get<std::string>()),
+              "create");
     // The change is the document's five members, named in byte order.
     EXPECT_EQ(text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'matter_file' AND entity_id = ?1",
                    v2["id"].get<std::string>()),

@@ -49,6 +49,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         ok("ur_create_undertaking", {{"undertaking", new_undertaking_record(id, "Keys", "active", "2026-03-01")}})
             .at("id")
             .get<std::string>();
+    json changed_undertaking = ok("ur_get_undertaking", {{"undertakingId", undertaking}});
+    changed_undertaking["status"] = "fulfilled";
     ok("completion_get_dashboard", {{"matterId", id}});
     const std::string statement = "Date,Details,Amount\n2024-03-01,Search fee,-45.10\n";
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
@@ -64,7 +66,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT group_concat(status || IFNULL(manual_status, '') || updated_at) FROM "
                              "matter_completion_stages) || '/' || "
                              "(SELECT group_concat(met || updated_at) FROM completion_funds_checks) || '/' || "
-                             "(SELECT group_concat(completed || updated_at) FROM cot_checklist_items)";
+                             "(SELECT group_concat(completed || updated_at) FROM cot_checklist_items) || '/' || "
+                             "(SELECT group_concat(status || sync_version || IFNULL(deleted_at, '')) FROM ur_undertakings) || "
+                             "'/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || (SELECT COUNT(*) FROM matter_files)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -156,9 +160,19 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
          {{"input", {{"matter_id", id}, {"check_key", "search_fees"}, {"met", true}}}}},
         {"completion_set_cot_item",
          {{"input", {{"matter_id", id}, {"item_key", "planning_ber"}, {"completed", true}}}}},
-        // The undertakings register's evaluations, of one undertaking and of a matter's register.
+        // The undertakings register's single undertakings, their evaluations
+        // and the evaluation of a matter's register.
+        {"ur_create_undertaking", {{"undertaking", new_undertaking_record(id, "Deeds", "active", "2026-03-02")}}},
+        {"ur_update_undertaking", {{"undertaking", changed_undertaking}}},
+        {"ur_delete_undertaking", {{"undertakingId", undertaking}}},
+        {"ur_get_undertaking", {{"undertakingId", undertaking}}},
+        {"ur_list_for_matter", {{"matterId", id}}},
         {"ur_evaluate_undertaking", {{"undertakingId", undertaking}}},
         {"ur_evaluate", {{"matterId", id}}},
+        // Filing an export into the matter's documents.
+        {"archive_matter_export_file",
+         {{"input", {{"matter_id", id}, {"source_path", "/nowhere/report.pdf"}, {"file_name", "report.pdf"},
+                     {"category", "report"}, {"source_tool", "stamp-duty"}}}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
