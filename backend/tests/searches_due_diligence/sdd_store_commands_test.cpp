@@ -147,6 +147,20 @@ TEST_F(SddStore, ASaveIsOneTransaction) {
               "invalid args `detail` for command `sdd_save_detail`: missing field `findings`");
 }
 
+// A finding sent without its search (null where a text must be) is refused
+// by the reader before the command runs, in the reader's own words (they
+// name the argument, not the key), and nothing is stored.
+TEST_F(SddStore, AFindingWithANullSearchIsRefusedBeforeTheSave) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["findings"] = json::array({{{"id", "f1"}, {"search_key", nullptr}, {"title", "Burden on folio"},
+                                  {"description", ""}, {"risk", "red"}, {"status", "open"}, {"notes", nullptr},
+                                  {"common_issue_id", nullptr}, {"created_at", "2026-11-02T09:00:00.000Z"}}});
+    EXPECT_EQ(fail("sdd_save_detail", {{"detail", d}}),
+              "invalid args `detail` for command `sdd_save_detail`: invalid type: null, expected a string");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
+}
+
 // A cost or turnaround below nothing is refused by the save, naming the
 // search and the field, and nothing is stored; nothing is refused at zero.
 TEST_F(SddStore, ANegativeCostOrTurnaroundIsRefusedNamingTheSearch) {

@@ -82,6 +82,20 @@ describe('the contract overview heading', () => {
   })
 })
 
+describe('the contract overview heading reference', () => {
+  // What the Reference number box holds, as the heading shows it while typed:
+  // a blank box is no reference.
+  it.each([['BYR-1', 'BYR-1'], ['', '—'], ['   ', '—'], [null, '—']])('shows the reference %j as %j', async (referenceNumber, shown) => {
+    api.listExports.mockResolvedValue([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const typed = { ...contract, summary: { ...contract.summary, referenceNumber } } as unknown as CfsMatterResponse
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(OverviewTab, { matterId: 'm1', contract: typed, edit: () => {}, onSampleLoaded: () => {}, saveWaitingEdit: async () => {} })))))
+    const heading = [...document.querySelectorAll('[data-testid="contract-overview"] p')].find((p) => p.textContent?.startsWith('Reference:'))
+    expect(heading?.textContent).toBe(`Reference: ${shown} · Status: Draft`)
+  })
+})
+
 describe('the contract overview Validation card', () => {
   // Checks that could not be made are never shown as none, nor as nothing.
   it('gives the reason of a failed check, and "Try again" shows the checks', async () => {
@@ -95,5 +109,25 @@ describe('the contract overview Validation card', () => {
     await vi.waitFor(() => expect(validation()).toContain(`The contract's checks could not be read: ${reason}`))
     await act(async () => buttonNamed('Try again').click())
     await vi.waitFor(() => expect(validation()).toBe('Ready for export'))
+  })
+
+  // The errors first, in red, then the warnings, in amber, each group in the
+  // order the checks gave it.
+  it('lists the errors before the warnings', async () => {
+    api.listExports.mockResolvedValue([])
+    api.validateMatterData.mockResolvedValueOnce([
+      { field: 'property.folios', message: 'Folio number is recommended for registered title.', severity: 'warning' },
+      { field: 'buyers', message: 'At least one buyer name is required.', severity: 'error' },
+      { field: 'searches', message: '2 search/requisition items remain outstanding.', severity: 'warning' },
+      { field: 'sellers', message: 'At least one seller name is required.', severity: 'error' },
+    ] as never)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {}, saveWaitingEdit: async () => {} })))))
+    const lines = () => [...document.querySelectorAll('[data-testid="contract-validation"] p')].map((p) => [p.textContent, p.className.includes('text-destructive') ? 'red' : 'amber'])
+    await vi.waitFor(() => expect(lines()).toEqual([
+      ['At least one buyer name is required.', 'red'], ['At least one seller name is required.', 'red'],
+      ['Folio number is recommended for registered title.', 'amber'], ['2 search/requisition items remain outstanding.', 'amber'],
+    ]))
   })
 })

@@ -60,7 +60,8 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, 
       <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
         <div>
           <h2 className="text-xl font-semibold">{summary.title}</h2>
-          <p className="text-sm text-muted-foreground">Reference: {summary.referenceNumber || '—'} · Status: {workflowStatusLabel(summary.status)}</p>
+          {/* A reference typed as spaces is none: it is sent as no reference. */}
+          <p className="text-sm text-muted-foreground">Reference: {summary.referenceNumber?.trim() ? summary.referenceNumber : '—'} · Status: {workflowStatusLabel(summary.status)}</p>
         </div>
         <div className="flex flex-wrap gap-2">
           <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample'}</Button>

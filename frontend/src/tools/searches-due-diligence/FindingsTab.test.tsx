@@ -1,13 +1,14 @@
-// The findings tab's common-issues library as each answer of its read shows it.
+// The findings tab: its common-issues library as each answer of its read
+// shows it, and the findings it changes and removes.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { enterValue, sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ listCommonIssues: vi.fn(), formatRequisitionClipboard: vi.fn() }))
 vi.mock('./api', () => api)
-import type { SddCommonIssue, SddDetail } from './api'
+import type { Finding, SddCommonIssue, SddDetail } from './api'
 import { FindingsTab } from './FindingsTab'
 
 const { screen } = screenEachTest()
@@ -40,6 +41,38 @@ describe('the common issues library', () => {
         expect(document.body.textContent).toContain(c.shown)
       })
       expect(document.body.textContent).not.toContain(c.absent)
+    })
+  }
+})
+
+describe('two findings stored under one id', () => {
+  // A stored document may hold two findings under one id: the one the user
+  // changes or removes is the only one that changes.
+  const sameKey = sameKeyWarningsEachTest()
+  const finding = (title: string): Finding => ({
+    id: 'f1', search_key: 'lis_pendens', title, description: '', risk: 'red', status: 'open', notes: null, common_issue_id: null,
+    created_at: '2026-11-02T09:00:00Z',
+  })
+  const twice = { ...detail, findings: [finding('Burden on folio'), finding('Lis pendens')] } as SddDetail
+  const cards = () => [...document.querySelectorAll('[data-testid="sdd-finding"]')]
+  const cases: { name: string; act: () => Promise<void>; left: [string, string][] }[] = [
+    { name: 'a change of status', act: () => enterValue(cards()[1].querySelector('select[id$="-status"]') as HTMLSelectElement, 'waived'),
+      left: [['Burden on folio', 'open'], ['Lis pendens', 'waived']] },
+    { name: 'a removal', act: async () => { await act(async () => (cards()[1].querySelector('button[aria-label="Remove Lis pendens"]') as HTMLButtonElement).click()) },
+      left: [['Burden on folio', 'open']] },
+  ]
+  for (const c of cases) {
+    it(`keeps the other one through ${c.name}`, async () => {
+      api.listCommonIssues.mockImplementation(async () => [])
+      let doc = twice
+      const edit = (update: (d: SddDetail) => SddDetail) => { doc = update(doc) }
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      const tab = createElement(FindingsTab, { matterId: 'm1', detail: twice, edit, flush: async () => {} })
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, tab))))
+      await vi.waitFor(() => expect(cards()).toHaveLength(2))
+      await c.act()
+      expect(doc.findings.map((f) => [f.title, f.status])).toEqual(c.left)
+      expect(sameKey()).toEqual([])
     })
   }
 })

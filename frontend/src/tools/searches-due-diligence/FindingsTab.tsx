@@ -38,11 +38,15 @@ async function copyText(text: string): Promise<void> {
 
 export function FindingsTab({ matterId, detail, edit, flush }: { matterId: string; detail: SddDetail; edit: Edit; flush: () => Promise<void> }) {
   const visible = detail.searches.filter((s) => s.visible)
-  const open = detail.findings.filter((f) => f.status === 'open')
-  const closed = detail.findings.filter((f) => f.status !== 'open')
+  // A finding is found by its place in the list, not its id: a stored
+  // document may hold two findings under one id, and a change or a removal
+  // must reach the one the user chose alone.
+  const placed = detail.findings.map((finding, at) => ({ finding, at }))
+  const open = placed.filter(({ finding }) => finding.status === 'open')
+  const closed = placed.filter(({ finding }) => finding.status !== 'open')
   const add = (f: FindingInput) => edit((d) => ({ ...d, findings: [...d.findings, { notes: null, common_issue_id: null, ...f }] }))
-  const change = (id: string, patch: Partial<Finding>) => edit((d) => ({ ...d, findings: d.findings.map((f) => (f.id === id ? { ...f, ...patch } : f)) }))
-  const remove = (id: string) => edit((d) => ({ ...d, findings: d.findings.filter((f) => f.id !== id) }))
+  const change = (at: number, patch: Partial<Finding>) => edit((d) => ({ ...d, findings: d.findings.map((f, i) => (i === at ? { ...f, ...patch } : f)) }))
+  const remove = (at: number) => edit((d) => ({ ...d, findings: d.findings.filter((_, i) => i !== at) }))
   const searchTitle = (key: string) => visible.find((s) => s.key === key)?.title ?? 'Unknown search'
   return (
     <div className="space-y-4">
@@ -54,12 +58,12 @@ export function FindingsTab({ matterId, detail, edit, flush }: { matterId: strin
       <HandForm visible={visible} openCount={open.length} onAdd={add} />
       <div className="space-y-2" data-testid="sdd-open-findings">
         {open.length === 0 ? <p className="text-sm text-muted-foreground">No open findings.</p>
-          : open.map((f) => <FindingCard key={f.id} matterId={matterId} finding={f} searchTitle={searchTitle(f.search_key)} onChange={(p) => change(f.id, p)} onRemove={() => remove(f.id)} flush={flush} />)}
+          : open.map(({ finding, at }) => <FindingCard key={`${at}-${finding.id}`} at={at} matterId={matterId} finding={finding} searchTitle={searchTitle(finding.search_key)} onChange={(p) => change(at, p)} onRemove={() => remove(at)} flush={flush} />)}
       </div>
       {closed.length > 0 && (
         <div className="space-y-2">
           <h3 className="font-medium">Resolved / waived ({closed.length})</h3>
-          {closed.map((f) => <FindingCard key={f.id} matterId={matterId} finding={f} searchTitle={searchTitle(f.search_key)} onChange={(p) => change(f.id, p)} onRemove={() => remove(f.id)} flush={flush} />)}
+          {closed.map(({ finding, at }) => <FindingCard key={`${at}-${finding.id}`} at={at} matterId={matterId} finding={finding} searchTitle={searchTitle(finding.search_key)} onChange={(p) => change(at, p)} onRemove={() => remove(at)} flush={flush} />)}
         </div>
       )}
     </div>
@@ -170,8 +174,8 @@ function HandForm({ visible, openCount, onAdd }: { visible: SddDetail['searches'
   )
 }
 
-function FindingCard({ matterId, finding, searchTitle, onChange, onRemove, flush }: {
-  matterId: string; finding: Finding; searchTitle: string; onChange: (p: Partial<Finding>) => void; onRemove: () => void; flush: () => Promise<void>
+function FindingCard({ at, matterId, finding, searchTitle, onChange, onRemove, flush }: {
+  at: number; matterId: string; finding: Finding; searchTitle: string; onChange: (p: Partial<Finding>) => void; onRemove: () => void; flush: () => Promise<void>
 }) {
   const navigate = useNavigate()
   const [copy, setCopy] = useState<'idle' | 'copying' | 'copied'>('idle')
@@ -194,7 +198,7 @@ function FindingCard({ matterId, finding, searchTitle, onChange, onRemove, flush
       toast.error(errorText(err, 'Failed to format requisition'))
     }
   }
-  const id = `sdd-finding-${finding.id}`
+  const id = `sdd-finding-${at}`
   return (
     <Card data-testid="sdd-finding" className={cn(!isOpen && 'opacity-70')}>
       <CardHeader className="pb-2">
