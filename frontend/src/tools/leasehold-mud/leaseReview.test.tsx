@@ -104,8 +104,8 @@ describe('a stored lease date written day first', () => {
     { stored: '01/06/2001', shown: '01/06/2001', cleared: null },
     { stored: '1-6-2001', shown: '01/06/2001', cleared: null },
     { stored: '2001-06-01', shown: '01/06/2001', cleared: null },
-    // No date at all: nothing to show, and nothing to clear, so it is kept.
-    { stored: 'June 2001', shown: '', cleared: 'June 2001' },
+    // No date at all: shown as kept, so the user sees it and can clear it.
+    { stored: 'June 2001', shown: 'June 2001', cleared: null },
   ]
   for (const c of cases) {
     it(`"${c.stored}" shows "${c.shown}", is kept through other edits, and clearing the box stores ${JSON.stringify(c.cleared)}`, async () => {
