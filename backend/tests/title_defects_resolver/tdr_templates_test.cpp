@@ -325,6 +325,61 @@ TEST_F(TdrTemplates, AMattersListIsItsTwentyNewestDocuments) {
     EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}), json::array());
 }
 
+// A damaged row is left out rather than stopping the answer: a document
+// whose id does not read, from its matter's list and the search; one whose
+// matter's title, reference or client does not read, from the search. A
+// document whose own columns do not read still fails both.
+TEST_F(TdrTemplates, ADamagedRowIsLeftOutAndADamagedDocumentFailsTheAnswer) {
+    tb::session::sign_in_master(*state_, "profile-master");
+    const std::string tid = template_id("investigation_report");
+    auto add = [&](const std::string& id, const std::string& matter, const char* at) {
+        exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, created_at, "
+             "updated_at) VALUES (?1, ?2, ?3, 'Report', 'text', ?4, ?4)",
+             id, matter, tid, std::string(at));
+    };
+    add("clean", matter_id_, "2026-01-01T09:00:00Z");
+    struct Case {
+        const char* damage;  // ?1 the case's matter
+        std::vector<std::string> listed, found;
+    };
+    const std::vector<Case> cases = {
+        {"UPDATE tdr_generated_documents SET id = X'6869' WHERE matter_id = ?1 AND id LIKE 'hit-%'", {"kept"}, {"kept"}},
+        {"UPDATE tdr_generated_documents SET id = CAST(X'C328' AS TEXT) WHERE matter_id = ?1 AND id LIKE 'hit-%'", {"kept"}, {"kept"}},
+        {"UPDATE matters SET title = CAST(X'C328' AS TEXT) WHERE id = ?1", {"hit", "kept"}, {}},
+        {"UPDATE matters SET reference = X'00' WHERE id = ?1", {"hit", "kept"}, {}},
+        {"UPDATE matters SET client_name = X'00' WHERE id = ?1", {"hit", "kept"}, {}},
+    };
+    std::set<std::string> readable = {"clean"};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string n = std::to_string(i);
+        const std::string matter = new_matter("Sale " + n, "KB-10" + n);
+        add("kept-" + n, matter, "2026-01-02T09:00:00Z");
+        add("hit-" + n, matter, "2026-01-03T09:00:00Z");
+        exec(cases[i].damage, matter);
+        auto ids = [&](const json& rows, bool hits) {
+            std::vector<std::string> out;
+            for (const auto& r : rows) {
+                const std::string id = (hits ? r["document"]["id"] : r["id"]).get<std::string>();
+                out.push_back(id.substr(0, id.find('-')));
+            }
+            return out;
+        };
+        EXPECT_EQ(ids(ok("tdr_list_generated", {{"matterId", matter}}), false), cases[i].listed) << cases[i].damage;
+        EXPECT_EQ(ids(ok("tdr_search_archive", {{"filter", {{"matter_id", matter}}}}), true), cases[i].found)
+            << cases[i].damage;
+        for (const auto& f : cases[i].found) readable.insert(f + "-" + n);
+    }
+    std::set<std::string> found;
+    for (const auto& hit : ok("tdr_search_archive", {{"filter", json::object()}}))
+        found.insert(hit["document"]["id"].get<std::string>());
+    EXPECT_EQ(found, readable);
+
+    exec("UPDATE tdr_generated_documents SET title = X'00' WHERE id = 'clean'");
+    const std::string unread = "Database error: Invalid column type Blob at index: 5, name: title";
+    EXPECT_EQ(fail("tdr_list_generated", {{"matterId", matter_id_}}), unread);
+    EXPECT_EQ(fail("tdr_search_archive", {{"filter", json::object()}}), unread);
+}
+
 // The archive answers its two hundred newest documents; a stored time that
 // does not read is the moment of reading, here the newest of all.
 TEST_F(TdrTemplates, TheArchiveAnswersItsTwoHundredNewest) {

@@ -75,8 +75,8 @@ auto DocumentWork<P>::documents() -> const Documents& {
         .signature = tool_templates::SignatureFlag::none,
         .list_limit = 20,
         // A damaged document row is passed over, so one row never stops the
-        // matter's record from opening.
-        .skip_unreadable_ids = true,
+        // matter's record from opening, nor the archive from answering.
+        .skip_damaged_rows = true,
         .restrict_archive = tool_templates::restricted_by_settings(P.settings),
         // The archive searches the documents' own titles and texts; the
         // filter's day bounds are carried but narrow nothing (the pages

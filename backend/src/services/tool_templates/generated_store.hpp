@@ -54,11 +54,13 @@ struct GeneratedConfig {
     std::function<Category(const std::string& stored)> category;
     SignatureFlag signature = SignatureFlag::stored;
     int list_limit = 50;  // a matter's newest, at the most
-    // true: a row whose id does not read as text (a damaged row) is passed
-    // over by the matter's list, so the rest of the matter's documents, and
-    // the matter's record that carries them, still read; false: it fails the
-    // list as any unreadable column does.
-    bool skip_unreadable_ids = false;
+    // true: a damaged row is passed over, so the rest still read: by the
+    // matter's list a row whose id does not read as text (the matter's record
+    // carries the list), by the archive search also a row whose matter's
+    // title, reference, client or owner does not read; a document whose
+    // other columns do not read still fails both. false: any unreadable
+    // column fails the list and the search.
+    bool skip_damaged_rows = false;
     // Whether the tool's settings restrict the archive search to the viewer's
     // own matters (the master sees all).
     std::function<Result<bool>(db::Connection&)> restrict_archive;

@@ -165,7 +165,7 @@ Result<std::vector<typename GeneratedStore<Tool, Hit, Audit>::Generated>> Genera
                             " g WHERE g.matter_id = ?1 AND g.deleted_at IS NULL ORDER BY g.created_at DESC, g.rowid "
                             "DESC LIMIT " +
                             std::to_string(cfg_.list_limit);
-    if (!cfg_.skip_unreadable_ids)
+    if (!cfg_.skip_damaged_rows)
         return db::read_rows<Generated>(c, sql, [&](const db::Row& r) { return read_row(r); }, matter_id);
     std::vector<Generated> out;
     TB_TRY_VOID(c.query(
@@ -223,12 +223,18 @@ Result<std::vector<Hit>> GeneratedStore<Tool, Hit, Audit>::search(db::Connection
         TB_TRY(bool has, s.step());
         if (!has) break;
         const db::Row& r = s.row();
+        auto title = db::col_opt_text(r, first_matter_column);
+        auto reference = db::col_opt_text(r, first_matter_column + 1);
+        auto client = db::col_opt_text(r, first_matter_column + 2);
+        auto profile = db::col_opt_text(r, first_matter_column + 3);
+        if (cfg_.skip_damaged_rows &&
+            (!db::col_text_view(r, 0).ok() || !title.ok() || !reference.ok() || !client.ok() || !profile.ok()))
+            continue;
         TB_TRY(Generated g, read_row(r));
-        TB_TRY(auto title, db::col_opt_text(r, first_matter_column));
-        TB_TRY(auto reference, db::col_opt_text(r, first_matter_column + 1));
-        TB_TRY(auto client, db::col_opt_text(r, first_matter_column + 2));
-        TB_TRY(auto profile, db::col_opt_text(r, first_matter_column + 3));
-        out.push_back(Hit{std::move(g), title.value_or(""), std::move(reference), std::move(client), std::move(profile)});
+        for (const auto* read : {&title, &reference, &client, &profile})
+            if (!read->ok()) return read->error();
+        out.push_back(Hit{std::move(g), title.value().value_or(""), std::move(reference).value(), std::move(client).value(),
+                          std::move(profile).value()});
     }
     return out;
 }

@@ -163,3 +163,33 @@ describe('an intake date that is no day', () => {
     await untilDrawn(() => expect(toasts.error).toHaveBeenCalledWith('Completion date must be a date (YYYY-MM-DD)'))
   })
 })
+
+// Finalising says the new matter's reference when it has one, then opens it.
+describe('a finalised intake', () => {
+  it.each<[string, string | null, string]>([
+    ['with a reference', '2027/0004', 'Matter created: 2027/0004'],
+    ['without a reference', null, 'Matter created'],
+  ])('%s', async (_case, reference, said) => {
+    intakeApi.getDraft.mockResolvedValue({ ...onReview, meta: { ...onReview.meta, finalize_acknowledged: true } })
+    intakeApi.listTemplates.mockResolvedValue([])
+    intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
+    intakeApi.checkDuplicates.mockResolvedValue([])
+    intakeApi.evaluate.mockReset()
+    intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
+    intakeApi.finalize.mockResolvedValue({ matter_id: 'm9', reference, propagation_manifest: [] })
+    toasts.success.mockReset()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+        <Routes>
+          <Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} />
+          <Route path="/matters/:id" element={<p data-testid="opened">opened</p>} />
+        </Routes>
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(host.querySelector('[data-testid="intake-risk-card"]')).not.toBeNull())
+    await act(async () => buttonNamed('Finalize matter').click())
+    await untilDrawn(() => expect(host.querySelector('[data-testid="opened"]')).not.toBeNull())
+    expect(toasts.success.mock.calls).toEqual([[said]])
+  })
+})
