@@ -113,9 +113,10 @@ TEST_F(Hub, SampleDataTakesTheMattersClientCaseProfileAndDates) {
         << ok("intake_evaluate", {{"detail", b}})["missing_required_fields"];
 }
 
-// A case-profile text of blanks alone is no fact: the sample takes it as
-// absent (no mortgage for a lender of "  ", no property for a blank address
-// on a matter that needs none), and a text with words in it as it stands.
+// A case-profile text or client name of blanks alone is no fact: the sample
+// takes it as absent (no mortgage for a lender of "  ", no property for a
+// blank address on a matter that needs none, the sample's own client name),
+// and a text with words in it as it stands.
 TEST_F(Hub, SampleDataTakesACaseProfileTextOfBlanksAsNone) {
     const std::string id = ok("create_matter", {{"input", {{"title", "Dispute"}, {"profile_id", "profile-master"},
                                                           {"matter_type", "litigation_general"}}}})["id"];
@@ -128,6 +129,9 @@ TEST_F(Hub, SampleDataTakesACaseProfileTextOfBlanksAsNone) {
                                                       {"vendor_solicitor_email", " "},
                                                       {"client_address", " "},
                                                       {"folios", json::array()}}}}}});
+    // The matter commands keep no blank client name; a row from an older
+    // build or another machine may still hold one.
+    exec("UPDATE matters SET client_name = '  ' WHERE id = '" + id + "'");
     const json d = ok("intake_load_sample_data", {{"matterId", id}});
     const struct {
         const char* pointer;
@@ -138,6 +142,7 @@ TEST_F(Hub, SampleDataTakesACaseProfileTextOfBlanksAsNone) {
         {"/property", nullptr},
         {"/matter_scope/description", "Sample Client — matter intake sample"},
         {"/clients/0/address", nullptr},
+        {"/clients/0/display_name", "Sample Client"},
         {"/opposing_parties/0/name", " Tomás Kelly"},
         {"/opposing_parties/0/solicitor_firm", nullptr},
         {"/opposing_parties/0/contact_email", nullptr},

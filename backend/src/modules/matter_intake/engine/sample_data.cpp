@@ -25,8 +25,8 @@ std::string sample_template(MatterType t) {
     }
 }
 
-// A case-profile text as the sample takes it: one of blanks alone is no
-// fact (a lender of "  " is no mortgage).
+// A matter's text as the sample takes it: one of blanks alone is no fact (a
+// lender of "  " is no mortgage, a client name of "  " no client's name).
 std::optional<std::string> given(const std::optional<std::string>& v) {
     if (!v || text::is_blank_text(*v)) return std::nullopt;
     return v;
@@ -37,7 +37,7 @@ std::optional<std::string> given(const std::optional<std::string>& v) {
 IntakeDetail sample_intake_for_matter(const matter::Matter& m) {
     const auto& cp = m.case_profile;
     const std::string template_id = sample_template(m.matter_type);
-    const std::string client_name = m.client_name.value_or("Sample Client");
+    const std::string client_name = given(m.client_name).value_or("Sample Client");
     IntakeDetail d = new_intake_document("sample", m.profile_id.value_or("profile-velmor"), template_id);
     d.draft_id.reset();
     d.matter_id = m.id;
