@@ -1029,6 +1029,48 @@ TEST_F(UrCommands, TheTemplateAndContextCommandsAnswerAMatterThatIsNotThere) {
     EXPECT_EQ(ok("ur_list_templates").size(), live);
 }
 
+// The matter itself is offered as a source once its case profile holds an
+// address (even an empty one) or a folio; until then the one offer is the
+// bare matter, its client and reference alone. Each answer whole, in order.
+TEST_F(UrCommands, TheMatterIsASourceOnceItsCaseProfileHoldsAnAddressOrAFolio) {
+    const std::string facts = R"("property_type":null,"tenure":null,"county":null,)";
+    const std::string tail = R"("purchaser_solicitor":null,"completion_date":"2026-04-30","vendor_undertakings":null,)"
+                             R"("rot_undertaking_items":[]}])";
+    const struct {
+        const char* what;
+        json case_profile;
+        std::string expect;
+    } cases[] = {
+        {"names but no address or folio", {{"folios", json::array()}, {"purchaser_name", "Pat Buyer"}},
+         R"([{"source_tool":"core","client_name":"Úna Ní Bhriain","reference":"KB-0001","property_address":null,)" +
+             facts +
+             R"("folios":[],"buyers":[],"sellers":[],"vendor_solicitor":null,"purchaser_solicitor":null,)"
+             R"("completion_date":null,"vendor_undertakings":null,"rot_undertaking_items":[]}])"},
+        {"an empty address", {{"folios", json::array()}, {"property_address", ""}},
+         R"([{"source_tool":"case-hub","client_name":"Úna Ní Bhriain","reference":"KB-0001","property_address":"",)" +
+             facts + R"("folios":[],"buyers":[],"sellers":[],"vendor_solicitor":null,)" + tail},
+        {"folios and the parties",
+         {{"folios", json::array({"DN1", "DN2"})},
+          {"purchaser_name", "Pat Buyer"},
+          {"vendor_name", "Val Vendor"},
+          {"vendor_solicitor", "V & Co"}},
+         R"([{"source_tool":"case-hub","client_name":"Úna Ní Bhriain","reference":"KB-0001","property_address":null,)" +
+             facts +
+             R"("folios":["DN1","DN2"],"buyers":["Pat Buyer"],"sellers":["Val Vendor"],"vendor_solicitor":"V & Co",)" +
+             tail},
+    };
+    ok("update_matter", {{"input",
+                          {{"id", matter_id_},
+                           {"client_name", "Úna Ní Bhriain"},
+                           {"key_dates", {{"completion", "2026-04-30"}}}}}});
+    for (const auto& c : cases) {
+        ok("update_matter", {{"input", {{"id", matter_id_}, {"case_profile", c.case_profile}}}});
+        const tb::Answer got = call("ur_get_matter_context", {{"matterId", matter_id_}});
+        EXPECT_TRUE(got.ok) << c.what;
+        EXPECT_EQ(got.json, c.expect) << c.what;
+    }
+}
+
 // A user's template as the library screen sends it, both times `time`.
 json keys_template(const char* time) {
     return {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
