@@ -454,6 +454,11 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(again["output_docx_path"], (folder() / "aft_Partner_review_note_20260305 (2).docx").string());
     EXPECT_EQ(read_bytes(docx), first);
     EXPECT_EQ(again["draft_html"], "Second draft");
+    // Another draft over the same field values: the same fingerprint, in
+    // lowercase hexadecimal.
+    EXPECT_EQ(again["field_snapshot_hash"], g["field_snapshot_hash"]);
+    EXPECT_TRUE(std::regex_match(g["field_snapshot_hash"].get<std::string>(), std::regex("[0-9a-f]+")))
+        << g["field_snapshot_hash"];
     EXPECT_EQ(ok("aft_list_generated", {{"matterId", matter_id_}}).size(), 2u);
 
     // A batch: no filing, one time entry; a missing template stops it.

@@ -120,13 +120,13 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
         d.erase(key);
         return d.dump();
     };
+    const char* const fields[] = {"id", "matter_id", "template_id", "template_version", "category", "title",
+                                  "status", "draft_html", "merged_text", "output_docx_path", "output_pdf_path",
+                                  "field_snapshot_hash", "actor_profile_id", "review_status",
+                                  "reviewed_by_profile_id", "created_at", "updated_at"};
     auto array_of = [&](std::size_t n) {
         json a = json::array();
-        for (const char* k : {"id", "matter_id", "template_id", "template_version", "category", "title", "status",
-                              "draft_html", "merged_text", "output_docx_path", "output_pdf_path",
-                              "field_snapshot_hash", "actor_profile_id", "review_status", "reviewed_by_profile_id",
-                              "created_at", "updated_at"})
-            a.push_back(whole[k]);
+        for (const char* k : fields) a.push_back(whole[k]);
         while (a.size() > n) a.erase(a.size() - 1);
         while (a.size() < n) a.push_back(nullptr);
         return a.dump();
@@ -158,6 +158,17 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
     EXPECT_EQ(written.size(), 17u);
     EXPECT_FALSE(written.contains("signature_placeholder"));
     EXPECT_NULL_MEMBER(written, "draft_html");
+
+    // A state the farm never writes itself is kept as it came, and the
+    // record goes back out with its keys in field order.
+    json other = whole;
+    other["status"] = "filed with the client";
+    other["review_status"] = "approved by partner";
+    auto kept = tb::json::from_value<GeneratedDocument>(other);
+    ASSERT_TRUE(kept.ok()) << kept.error().detail();
+    nlohmann::ordered_json in_order;
+    for (const char* k : fields) in_order[k] = other[k];
+    EXPECT_EQ(tb::json::to_text(*kept), in_order.dump());
 
     // The six optional keys may be left out: each reads as none and is
     // written back as null. A time with an offset is held in UTC.
