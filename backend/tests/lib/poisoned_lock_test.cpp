@@ -68,7 +68,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT group_concat(met || updated_at) FROM completion_funds_checks) || '/' || "
                              "(SELECT group_concat(completed || updated_at) FROM cot_checklist_items) || '/' || "
                              "(SELECT group_concat(status || sync_version || IFNULL(deleted_at, '')) FROM ur_undertakings) || "
-                             "'/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || (SELECT COUNT(*) FROM matter_files)";
+                             "'/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || (SELECT COUNT(*) FROM matter_files) || '/' || "
+                             "(SELECT COUNT(*) FROM dd_deadlines)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -169,6 +170,16 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"ur_list_for_matter", {{"matterId", id}}},
         {"ur_evaluate_undertaking", {{"undertakingId", undertaking}}},
         {"ur_evaluate", {{"matterId", id}}},
+        // The diary's suggestions for the matter, and their acceptance.
+        {"dd_suggest_for_matter", {{"matterId", id}}},
+        {"dd_accept_suggestions",
+         {{"matterId", id},
+          {"suggestions", json::array({{{"template_key", "requisitions_due"}, {"title", "Requisitions due"},
+                                        {"description", ""}, {"category", "conveyancing"}, {"priority", "high"},
+                                        {"default_offset_days", 21}, {"source_tool", "case-hub"},
+                                        {"reason", "Triggered by contract_signed"},
+                                        {"suggested_due_date", "2026-03-22"}}})},
+          {"actorProfileId", nullptr}}},
         // Filing an export into the matter's documents.
         {"archive_matter_export_file",
          {{"input", {{"matter_id", id}, {"source_path", "/nowhere/report.pdf"}, {"file_name", "report.pdf"},

@@ -334,6 +334,7 @@ TEST_F(ToolTemplateReading, PlaceholderMapsAndDetectedListsOfALetterTemplate) {
                        {"confidence", 90}}})},
         {"detected_placeholders_json", R"([{"raw_token":"[A]","normalised_key":"a","confidence":90.0}])", json::array()},
         {"detected_placeholders_json", R"([["[A]","a",null]])", json::array()},
+        {"detected_placeholders_json", "not json", json::array()},
     };
     for (const auto& c : stored) {
         SCOPED_TRACE(c.text);
