@@ -9,7 +9,8 @@
 // suggested document's title, category and reason, whose "Use" opens Generate
 // with it; the family home is added under Property & assets (its notes
 // over two lines) and the
-// Calculators sum it; a life interest trust keeps its remainder beneficiaries,
+// Calculators sum it; a lifetime gift starts unclaimed, is stored with its
+// day as "%Y-%m-%d" and counts €3,000 once claimed; a life interest trust keeps its remainder beneficiaries,
 // typed with commas, as a list and its clause names them; the Consent order tab writes the consent order as PDF
 // and Word into the matter's folder and downloads each; the Preview tab
 // chooses from the template library (no filter, no stars) and merges the
@@ -212,6 +213,23 @@ await h.main(async () => {
     await asked
     await workspace.getByTestId('wd-summary-total-assets').filter({ hasText: '€350,000.00' }).waitFor()
     await noAxeFailures('the calculators')
+    return true
+  })
+
+  await h.check('a lifetime gift starts without the small gift exemption, its day stored as year-month-day, and claiming it counts €3,000', async () => {
+    await workspace.getByRole('button', { name: 'Add gift', exact: true }).click()
+    await workspace.locator('#wd-lifetime-0-recipient').fill('Órla Byrne')
+    await workspace.locator('#wd-lifetime-0-amount').fill('5,000')
+    await workspace.locator('#wd-lifetime-0-date').fill('01/03/2024')
+    await waitFor(async () => {
+      const g = (await stored()).lifetime_gifts
+      return g.length === 1 && g[0].recipient_name === 'Órla Byrne' && g[0].amount === 5000 && g[0].gift_date === '2024-03-01' && g[0].uses_small_gift_exemption === false
+    }, 'the gift to be stored unclaimed with its day', 15_000)
+    await workspace.getByTestId('wd-summary-lifetime-gifts').filter({ hasText: '€5,000.00' }).waitFor()
+    await workspace.getByTestId('wd-summary-small-gift-exemption').filter({ hasText: '€0.00' }).waitFor()
+    await workspace.getByRole('switch', { name: 'Uses €3,000 small gift exemption' }).click()
+    await waitFor(async () => (await stored()).lifetime_gifts[0]?.uses_small_gift_exemption === true, 'the claim to be stored', 15_000)
+    await workspace.getByTestId('wd-summary-small-gift-exemption').filter({ hasText: '€3,000.00' }).waitFor()
     return true
   })
 

@@ -278,6 +278,9 @@ TEST(EstateRecords, TheDraftsIntestacyLineAnOptionalEstimateAndAMixedAssetListRe
          R"([{"id":"a1","description":"Family home","asset_type":"property","estimated_value":null,"ownership":null,"notes":null},)"
          R"({"id":"a2","description":"Car","asset_type":"vehicle","estimated_value":9000.0,"ownership":null,"notes":null}])"},
         {assets, R"([["a1","Family home",null,350000,null,null]])", "invalid type: null, expected a string"},
+        // Stored text says a value too many where it stands.
+        {assets, R"([["a1","Family home","property",350000,null,null,null]])", "trailing characters"},
+        {assets, R"([{"id":"a1","description":"Family home","estimated_value":350000}])", "missing field `asset_type`"},
         {assets, R"([{"id":"a1","description":"Family home","asset_type":"property"},"Car"])",
          "invalid type: string \"Car\", expected struct AssetEntry"},
         {gift, R"({"id":"g","recipient_name":"Niamh","gift_date":null,"amount":null,"uses_small_gift_exemption":false})",
