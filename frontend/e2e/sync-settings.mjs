@@ -572,6 +572,9 @@ await h.main(async () => {
     const v = await axeViolations(page, '[data-testid="folder-mirror-card"]')
     if (v.length) throw new Error(v.join('; '))
     await h.shot('sync-left-aside-1280')
+    // The matter's own card names the same refusal before any pull is tried.
+    await h.goto(`/matters/${id}?tab=overview`)
+    await page.getByTestId('mirror-panel').getByTestId('mirror-refused').filter({ hasText: 'of trb_time_entries is refused' }).waitFor()
     return true
   })
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <future>
 #include <limits>
+#include <string_view>
+
+#include <sqlite3.h>
 
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
@@ -595,6 +598,60 @@ TEST_F(Payments, ARequestIsWrittenWholeOrNotAtAll) {
               "Validation error: No client bank account configured");
     EXPECT_EQ(letters(), 0u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 0);
+}
+
+// Fails, on the writer, the look-up of the default client account that the
+// booking of the expected receipt makes on its own, as a database that stops
+// answering would (SQLite's "interrupted"). The letter's check reads the
+// default straight after listing the accounts, and that look-up is let through.
+class BookingLookUpFails {
+public:
+    explicit BookingLookUpFails(tb::AppState& state) {
+        auto db = state.lock_db();
+        raw_ = db.value().conn().raw();
+        sqlite3_trace_v2(raw_, SQLITE_TRACE_STMT, &BookingLookUpFails::started, this);
+        sqlite3_progress_handler(raw_, 1, &BookingLookUpFails::step, this);
+    }
+    ~BookingLookUpFails() {
+        sqlite3_trace_v2(raw_, 0, nullptr, nullptr);
+        sqlite3_progress_handler(raw_, 0, nullptr, nullptr);
+    }
+    BookingLookUpFails(const BookingLookUpFails&) = delete;
+    BookingLookUpFails& operator=(const BookingLookUpFails&) = delete;
+    bool failed() const { return failed_; }
+
+private:
+    static int started(unsigned, void* self, void* stmt, void* text) {
+        // A trigger's program starts with its name as a comment.
+        if (std::string_view(static_cast<const char*>(text)).rfind("--", 0) == 0) return 0;
+        auto& me = *static_cast<BookingLookUpFails*>(self);
+        const std::string_view sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        const bool look_up = sql.rfind("SELECT id FROM ca_bank_accounts WHERE is_default_client_account", 0) == 0;
+        me.armed_ = look_up && !me.after_listing_;
+        me.failed_ = me.failed_ || me.armed_;
+        me.after_listing_ = !look_up && sql.find(" FROM ca_bank_accounts WHERE deleted_at IS NULL") != sql.npos;
+        return 0;
+    }
+    static int step(void* self) { return static_cast<BookingLookUpFails*>(self)->armed_ ? 1 : 0; }
+    sqlite3* raw_ = nullptr;
+    bool armed_ = false, after_listing_ = false, failed_ = false;
+};
+
+// A failing read of the accounts when the expected receipt is booked is the
+// request's error, never "no client bank account", and nothing is kept.
+TEST_F(Payments, AFailingReadOfTheAccountWhenBookingIsTheErrorNotNoAccount) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    {
+        const BookingLookUpFails fails(*state_);
+        EXPECT_EQ(fail("payment_request_create", create(id, "custom", {{"amount_cents", 5000}})),
+                  "Database error: interrupted");
+        EXPECT_TRUE(fails.failed());
+    }
+    EXPECT_EQ(files_starting(dir_.path(), "payment_request_"), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + id + "'"), 0);
+    EXPECT_EQ(ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}}))["request"]["amount_cents"],
+              5000);
 }
 
 // The letter, the firm's own included, is made and written with the writer

@@ -976,6 +976,38 @@ TEST_F(WholeMatterSync, ACopyTakenInPiecesWithAKeyDateThatIsNoDayIsRefusedWhole)
     EXPECT_EQ(matter_on(b, id), here);
 }
 
+// A newer copy with a time entry whose duration is words, whole or too
+// large to take whole: the run leaves it aside with the save's refusal, the
+// drift read names that refusal beforehand, a pull of it answers it, and
+// nothing of the copy is taken.
+TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsNamedAndRefusedWhole) {
+    sync_to_folder(*state_, folder_.string());
+    const std::string id = billed_matter_on(*state_, "Litigation of worded hours");
+    ok("trigger_sync");
+    tb::AppState& b = second();
+    ok_on(b, "trigger_sync");
+    ASSERT_EQ(entries_on(b, id), 1);
+    const json here = matter_on(b, id);
+    const std::string taken = "The folder's copy could not be taken: ";
+    for (int entries : {1, 3000}) {
+        SCOPED_TRACE(entries);
+        json pushed = matter_file(folder_, id);
+        pushed["payload"]["sync_version"] = pushed["payload"]["sync_version"].get<std::int64_t>() + 1;
+        pushed["payload"]["title"] = "Litigation of worded hours (elsewhere)";
+        put_copy_with_entries(pushed, id, entries, {{"duration_minutes", "sixty"}});
+        const json run = ok_on(b, "trigger_sync")["last_import_summary"];
+        ASSERT_EQ(run["skipped"].size(), 1u) << run.dump();
+        const std::string reason = run["skipped"][0]["reason"];
+        ASSERT_EQ(reason.rfind(taken, 0), 0u) << reason;
+        const std::string refusal = reason.substr(taken.size());
+        EXPECT_NE(refusal.find("its row entry-0 of trb_time_entries is refused"), std::string::npos) << refusal;
+        EXPECT_EQ(ok_on(b, "get_matter_mirror_drift", {{"matterId", id}})["mirror_refused"], refusal);
+        EXPECT_EQ(fail_on(b, "pull_matter_from_mirror", {{"matterId", id}}), refusal);
+        EXPECT_EQ(entries_on(b, id), 1);
+        EXPECT_EQ(matter_on(b, id), here);
+    }
+}
+
 // A copy taken in pieces holds its matter as a large import does: a save of
 // the matter sent between two pieces, which the run's last transaction would
 // write over, is refused in words, and the matter is free again once the

@@ -66,8 +66,8 @@ TEST_F(TrbTime, ATimerOverMidnightIsDatedTheDayItStops) {
     ASSERT_TRUE(a.ok) << a.error_text();
     const json e = json::parse(a.json);
     EXPECT_EQ(e["entry_date"], "2026-03-06");
-    EXPECT_EQ(e["started_at"], "2026-03-05T23:50:00Z");
-    EXPECT_EQ(e["ended_at"], "2026-03-06T00:20:00Z");
+    EXPECT_EQ(e["started_at"], "2026-03-05T23:50:00+00:00");
+    EXPECT_EQ(e["ended_at"], "2026-03-06T00:20:00+00:00");
     EXPECT_EQ(e["duration_minutes"], 30);
     EXPECT_EQ(e["amount_cents"], 12500);
     EXPECT_EQ(e["description"], "Final");   // the stop's own text

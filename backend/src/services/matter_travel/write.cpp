@@ -417,7 +417,35 @@ Result<void> replace_and_check(db::Connection& c, Together& run, std::span<Arriv
     return check_links(c, run, arrivals, nullptr);
 }
 
+// Step 1 for one work written whole: its document (as read, or read from
+// its text), then every row as the tool's save checks it.
+Result<void> check_whole(db::Connection& c, Layout& l, const WorkToRestore& in, Arrival& a,
+                         matter::MatterWorkDocument& document) {
+    if (!a.known) return unknown_tool(a);
+    if (in.document) {
+        document = *in.document;
+    } else {
+        auto parsed = json::from_text<matter::MatterWorkDocument>(in.document_text);
+        if (!parsed.ok()) return unusable(in.tool_id, parsed.error().detail());
+        document = std::move(parsed).value();
+    }
+    if (document.tool_id != in.tool_id) return a.refused("it holds the work of " + document.tool_id);
+    for (const auto& [name, rows] : document.tables) TB_TRY_VOID(check_rows(c, l, a, name, rows));
+    return {};
+}
+
 }  // namespace
+
+Result<void> check_matter_works(db::Connection& reader, std::span<const WorkToRestore> works, WorkLayout& layout) {
+    Layout& l = layout.cache();
+    for (const WorkToRestore& in : works) {
+        if (in.keeps_nothing) continue;
+        Arrival a = arrival_of(in.tool_id, in.matter_id, in.replaces);
+        matter::MatterWorkDocument document;
+        TB_TRY_VOID(check_whole(reader, l, in, a, document));
+    }
+    return {};
+}
 
 Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const WorkToRestore> works_in,
                                           WorkLayout& layout) {
@@ -433,16 +461,7 @@ Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const Wor
         // A tool that keeps nothing for a matter brings no rows: it only has
         // the matter's rows here removed.
         if (in.keeps_nothing) continue;
-        if (!a.known) return unknown_tool(a);
-        if (in.document) {
-            documents[i] = *in.document;
-        } else {
-            auto parsed = json::from_text<matter::MatterWorkDocument>(in.document_text);
-            if (!parsed.ok()) return unusable(in.tool_id, parsed.error().detail());
-            documents[i] = std::move(parsed).value();
-        }
-        if (documents[i].tool_id != in.tool_id) return a.refused("it holds the work of " + documents[i].tool_id);
-        for (const auto& [name, rows] : documents[i].tables) TB_TRY_VOID(check_rows(c, l, a, name, rows));
+        TB_TRY_VOID(check_whole(c, l, in, a, documents[i]));
     }
     std::vector<WorkIds*> ids;
     for (std::size_t i = 0; i < arrivals.size(); ++i)

@@ -80,6 +80,10 @@ struct WorkToRestore {
 Result<RestoredWork> restore_matter_works(db::Connection& c, std::span<const WorkToRestore> works,
                                           WorkLayout& layout);
 
+// Step 1 of restore_matter_works alone, nothing written: each work's rows
+// as the tool's save checks them, refused in the words the restore would use.
+Result<void> check_matter_works(db::Connection& reader, std::span<const WorkToRestore> works, WorkLayout& layout);
+
 // One of them. A run restoring many matters passes its `layout`.
 Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
                                          std::string_view document_text, const PlacedDocuments& documents = {},

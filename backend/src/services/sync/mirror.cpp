@@ -630,6 +630,79 @@ Take judge_snapshot(const MirrorSnapshot& s, const std::optional<MatterSyncStamp
 
 Exchanged exchanged_of(const matter::Matter& m) { return Exchanged{m.id, ExchangedCopy{m.sync_version, m.updated_at}}; }
 
+// The work of the copy's tools as it is restored here, a tool this
+// installation does not have passed over. `replaces`: the copy is newer than
+// the local row, so its tools' work stands for all of theirs.
+std::vector<travel::WorkToRestore> works_of(const MirrorSnapshot& s, bool replaces,
+                                            const travel::PlacedDocuments* documents) {
+    std::vector<travel::WorkToRestore> out;
+    for (const auto& [tool_id, work] : s.tools)
+        if (published::publishes_matter_work(tool_id))
+            out.push_back(travel::WorkToRestore{tool_id, s.matter->id, work.text, documents, replaces, false,
+                                                work.document ? &*work.document : nullptr});
+    return out;
+}
+
+// A copy too large to hold, its tools' work taken a piece at a time: each
+// work by its place, and the documents without their rows.
+struct WorksInPieces {
+    std::vector<std::unique_ptr<travel::WorkInPieces>> works;
+    std::map<std::string, std::size_t> at;  // tool id -> its work
+    std::vector<const matter::MatterWorkDocument*> headers;
+};
+
+Result<void> open_works_in_pieces(const MirrorSnapshot& s, travel::WorkLayout& layout, WorksInPieces& out) {
+    for (const auto& [tool_id, work] : s.tools) {
+        // A tool this installation does not have is passed over, as for any copy.
+        if (!published::publishes_matter_work(tool_id)) continue;
+        if (!work.document)
+            return AppError::validation("The " + tool_id + " work in this copy cannot be used: it does not read as a tool's work");
+        out.at[tool_id] = out.works.size();
+        out.works.push_back(std::make_unique<travel::WorkInPieces>(tool_id, s.matter->id, true, layout));
+        out.headers.push_back(&*work.document);
+    }
+    return {};
+}
+
+// The copy's rows read again from its file, each piece handed to the work it belongs to.
+travel::PieceStream rows_in_pieces(const MirrorSnapshot& s, const WorksInPieces& w) {
+    return [&s, &w](const travel::PieceSink& sink) -> Result<void> {
+        auto read = stream_sync_file(s.path, [&](const std::vector<std::string>& wild, const std::string& table,
+                                                 std::vector<Json>& rows) -> Result<void> {
+            auto it = wild.empty() ? w.at.end() : w.at.find(wild.front());
+            if (it == w.at.end()) return {};
+            return sink(it->second, table, rows);
+        });
+        if (!read.ok()) return std::move(read).error();
+        return {};
+    };
+}
+
+// Every piece checked on `reader` as the tool's save checks its rows, then
+// the rest of each document; nothing is written.
+Result<void> check_works_in_pieces(db::Connection& reader, const MirrorSnapshot& s, WorksInPieces& w) {
+    TB_TRY_VOID(rows_in_pieces(s, w)([&](std::size_t i, const std::string& table, std::vector<Json>& rows) {
+        return w.works[i]->check(reader, table, rows);
+    }));
+    for (std::size_t i = 0; i < w.works.size(); ++i) TB_TRY_VOID(w.works[i]->checked(reader, *w.headers[i], {}));
+    return {};
+}
+
+// What a copy must pass before any of it is written, checked on a reader
+// with nothing written, in the words its take would refuse it with: the
+// matter as it arrives, then each tool's work, row by row as the tool's save
+// checks it (a copy too large to hold read from its file a piece at a time,
+// as its take reads it).
+Result<void> check_arriving_copy(db::Connection& reader, const MirrorSnapshot& s) {
+    if (!s.matter) return AppError::validation("The folder's copy of matter " + s.matter_id + " holds no matter");
+    TB_TRY_VOID(repo::check_arriving_matter(*s.matter));
+    travel::WorkLayout layout;
+    if (!s.streamed) return travel::check_matter_works(reader, works_of(s, true, nullptr), layout);
+    WorksInPieces w;
+    TB_TRY_VOID(open_works_in_pieces(s, layout, w));
+    return check_works_in_pieces(reader, s, w);
+}
+
 // The matter, then each tool's work that came with it; a tool this
 // installation does not have is passed over. `replaces`: the copy is newer
 // than the local row, so its tools' work stands for all of theirs.
@@ -642,12 +715,8 @@ Result<void> import_one(db::Connection& c, const MirrorSnapshot& s, bool replace
     std::optional<travel::WorkLayout> own_layout;
     if (!layout) layout = &own_layout.emplace();
     const travel::PlacedDocuments none;
-    for (const auto& [tool_id, work] : s.tools)
-        if (published::publishes_matter_work(tool_id)) {
-            const travel::WorkToRestore one{tool_id, m.id, work.text, &none, replaces, false,
-                                               work.document ? &*work.document : nullptr};
-            TB_TRY_VOID(travel::restore_matter_works(c, std::span(&one, 1), *layout));
-        }
+    for (const auto& one : works_of(s, replaces, &none))
+        TB_TRY_VOID(travel::restore_matter_works(c, std::span(&one, 1), *layout));
     if (!replaces || s.emptied_tools.empty()) return {};
     std::vector<travel::WorkToRestore> emptied;
     for (const auto& tool_id : s.emptied_tools) emptied.push_back(travel::WorkToRestore::nothing(tool_id, m.id));
@@ -671,10 +740,7 @@ Result<void> import_many(db::Connection& c, std::span<const MirrorSnapshot* cons
         }
         rows.push_back(repo::MatterToImport{&m, owner->second});
         bases.push_back(exchanged_of(m));
-        for (const auto& [tool_id, work] : s->tools)
-            if (published::publishes_matter_work(tool_id))
-                works.push_back(travel::WorkToRestore{tool_id, m.id, work.text, nullptr, true, false,
-                                                         work.document ? &*work.document : nullptr});
+        for (auto& one : works_of(*s, true, nullptr)) works.push_back(one);
         for (const auto& tool_id : s->emptied_tools) works.push_back(travel::WorkToRestore::nothing(tool_id, m.id));
     }
     TB_TRY_VOID(repo::import_matter_snapshots(c, rows));
@@ -915,8 +981,8 @@ Result<MatterMirrorDrift> compute_mirror_drift(db::Connection& c, const fs::path
     const auto& m = *s.matter;
     d.mirror_updated_at = m.updated_at;
     d.mirror_sync_version = m.sync_version;
-    // The same check the pull and the run make before they write any of it.
-    if (auto checked = repo::check_arriving_matter(m); !checked.ok()) d.mirror_refused = checked.error().message();
+    // The same checks the pull and the run make before they write any of it.
+    if (auto checked = check_arriving_copy(c, s); !checked.ok()) d.mirror_refused = checked.error().message();
     if (!local) {
         d.mirror_would_win = true;
         d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";
@@ -1080,18 +1146,9 @@ Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bo
     // Refused before any piece is written, in the words the last write would use.
     TB_TRY_VOID(repo::check_arriving_matter(m));
     travel::WorkLayout layout;
-    std::vector<std::unique_ptr<travel::WorkInPieces>> works;
-    std::map<std::string, std::size_t> at;  // tool id -> its work
-    std::vector<const matter::MatterWorkDocument*> headers;
-    for (const auto& [tool_id, work] : s.tools) {
-        // A tool this installation does not have is passed over, as for any copy.
-        if (!published::publishes_matter_work(tool_id)) continue;
-        if (!work.document)
-            return AppError::validation("The " + tool_id + " work in this copy cannot be used: it does not read as a tool's work");
-        at[tool_id] = works.size();
-        works.push_back(std::make_unique<travel::WorkInPieces>(tool_id, m.id, true, layout));
-        headers.push_back(&*work.document);
-    }
+    WorksInPieces pieces;
+    TB_TRY_VOID(open_works_in_pieces(s, layout, pieces));
+    auto& works = pieces.works;
     // Taken only while it stands as a change in the folder alone, unless chosen.
     auto still_taken = [&](db::Connection& c) -> Result<void> {
         if (chosen) return {};
@@ -1103,24 +1160,12 @@ Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bo
                                         "sync run looks at it again");
         return {};
     };
-    auto stream = [&](const travel::PieceSink& sink) -> Result<void> {
-        auto read = stream_sync_file(s.path, [&](const std::vector<std::string>& wild, const std::string& table,
-                                                 std::vector<Json>& rows) -> Result<void> {
-            auto it = wild.empty() ? at.end() : at.find(wild.front());
-            if (it == at.end()) return {};
-            return sink(it->second, table, rows);
-        });
-        if (!read.ok()) return std::move(read).error();
-        return {};
-    };
+    const travel::PieceStream stream = rows_in_pieces(s, pieces);
     {
         TB_TRY(auto reader, read_db(state));
         db::Connection& c = reader.conn();
         TB_TRY_VOID(still_taken(c));
-        TB_TRY_VOID(stream([&](std::size_t i, const std::string& table, std::vector<Json>& rows) {
-            return works[i]->check(c, table, rows);
-        }));
-        for (std::size_t i = 0; i < works.size(); ++i) TB_TRY_VOID(works[i]->checked(c, *headers[i], {}));
+        TB_TRY_VOID(check_works_in_pieces(c, s, pieces));
         // A tool the copy lists as the sender's but brings nothing of keeps
         // nothing there: its rows here go too, in pieces like the rest.
         for (const auto& tool_id : s.emptied_tools) {

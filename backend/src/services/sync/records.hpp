@@ -64,9 +64,9 @@ struct MatterMirrorDrift {
     bool mirror_would_win = false;
     std::string recommendation;
     // Why the folder's copy could not be taken here (a key date that is no
-    // day, a title a save would refuse): the refusal a pull of it would
-    // answer, so the screen need not offer a choice that fails. Left out
-    // when the copy can be taken.
+    // day, a title or a tool's row a save would refuse): the refusal a pull
+    // of it would answer, so the screen need not offer a choice that fails.
+    // Left out when the copy can be taken.
     std::optional<std::string> mirror_refused;
 };
 TB_JSON_RECORD(MatterMirrorDrift)

@@ -42,11 +42,12 @@ Result<std::optional<client_services::ClientBankDetails>> client_bank(db::Connec
 }
 
 // Kept as the ledger's own suggestions are: it counts in nothing until the
-// user accepts it and records the money as received.
+// user accepts it and records the money as received. Only a firm with no
+// account is refused as having none; a failing read is the request's error.
 Result<std::string> open_expected_receipt(db::Connection& c, const client_services::ExpectedReceipt& r) {
-    auto account = default_client_bank_account(c);
-    if (!account.ok()) return AppError::validation("No client bank account configured");
-    Transaction t = new_ca_transaction(r.matter_id, account.value());
+    TB_TRY(std::optional<std::string> account, default_client_bank_account_if_any(c));
+    if (!account) return AppError::validation("No client bank account configured");
+    Transaction t = new_ca_transaction(r.matter_id, *account);
     t.transaction_type = TransactionType::receipt;
     t.category = TransactionCategory::client_money;
     t.direction = TransactionDirection::credit;

@@ -280,6 +280,13 @@ Result<std::string> default_client_bank_account(db::Connection& c) {
     return db::not_found("Bank account");
 }
 
+Result<std::optional<std::string>> default_client_bank_account_if_any(db::Connection& c) {
+    auto account = default_client_bank_account(c);
+    if (account.ok()) return std::optional<std::string>(std::move(account).value());
+    if (account.error().kind() == AppError::Kind::NotFound) return std::optional<std::string>{};
+    return std::move(account).error();
+}
+
 // ---- the ledger ------------------------------------------------------------------------
 
 Result<Transaction> fetch_ca_transaction(db::Connection& c, const std::string& id) {
@@ -480,11 +487,7 @@ Result<CaMeta> meta_of(db::Connection& c, const MetaRow& row) {
     meta.notes = row.notes;
     meta.last_synced_at = row.last_synced_at;
     meta.catalog_version = kCatalogVersion;
-    auto account = default_client_bank_account(c);
-    if (account.ok())
-        meta.default_bank_account_id = account.value();
-    else if (account.error().kind() != AppError::Kind::NotFound)
-        return account.error();
+    TB_TRY(meta.default_bank_account_id, default_client_bank_account_if_any(c));
     return meta;
 }
 

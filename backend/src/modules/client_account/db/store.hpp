@@ -39,6 +39,9 @@ Result<void> delete_ca_bank_account_record(db::Connection& c, const std::string&
 // The live default client account, else any live account; none at all:
 // "Not found: Bank account not found".
 Result<std::string> default_client_bank_account(db::Connection& c);
+// The same, with none when there is no live account at all; any other
+// failure of the read is its own error, never taken for a firm without one.
+Result<std::optional<std::string>> default_client_bank_account_if_any(db::Connection& c);
 
 // ---- the ledger ------------------------------------------------------------------------
 // The 27 columns of a ledger row in the record's field order: what every read

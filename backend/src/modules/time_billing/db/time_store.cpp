@@ -7,6 +7,7 @@
 #include "base/iso_date.hpp"
 #include "base/text_checks.hpp"
 #include "db/record_ids.hpp"
+#include "db/stored_time.hpp"
 #include "modules/time_billing/db/invoice_hold.hpp"
 #include "modules/time_billing/db/rows.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
@@ -280,8 +281,10 @@ Result<TimeEntry> stop_timer(db::Connection& c, const StopTimerInput& in) {
     e.matter_id = timer->matter_id;
     e.staff_id = timer->staff_id;
     e.entry_date = db::format_rfc3339(now).substr(0, 10);  // the day it stops, in UTC
-    e.started_at = json::format_date_time(timer->started_at);
-    e.ended_at = json::format_date_time(json::UtcDateTime::from_sys(now));
+    // Kept in the one form every time this program writes takes, so that the
+    // entry's times sort and compare as text with the rows stamped "now".
+    e.started_at = db::stored_form(timer->started_at);
+    e.ended_at = db::stored_form(json::UtcDateTime::from_sys(now));
     e.duration_minutes = minutes;
     e.description = given(in.description) ? *in.description : timer->description_draft;
     e.category = given(in.category) ? *in.category : timer->category_draft;

@@ -165,7 +165,8 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
   const status = mirror.data
   const recheck = () => void mirror.refetch()
   // A folder's copy this installation would refuse (a key date that is no
-  // day): the pull would only answer the refusal, so the card says it first.
+  // day, a tool's row a save would refuse): the pull would only answer the
+  // refusal, so the card says it first.
   const refused = status?.mirror_refused ? errorText(status.mirror_refused, status.mirror_refused) : null
   const refusedNote = refused ? (
     <p id={`mirror-refused-${matterId}`} className="text-sm text-amber-800" data-testid="mirror-refused">
