@@ -64,5 +64,6 @@ await h.main(async () => {
     return { pass: shown === '05/01/2026' && (await field.getAttribute('aria-invalid')) === null, detail: `the field reads "${shown}"` }
   })
 
+  await h.recordRefusedCalls()
   h.recordPageErrors()
 })

@@ -89,5 +89,6 @@ await h.main(async () => {
     if (shown !== '1,850') throw new Error(`the fee shows "${shown}"`)
     return true
   })
+  await h.recordRefusedCalls()
   h.recordPageErrors()
 })

@@ -317,5 +317,8 @@ await h.main(async () => {
     const said = await page.locator('[data-sonner-toast]').filter({ hasText: /draft/i }).allInnerTexts()
     return { pass: sent === 1 && said.length === 1, detail: `the delete sent ${sent} times; toasts ${JSON.stringify(said)}` }
   })
+  // The wizard reading the draft deleted from the hub is refused, as the
+  // step above means it to be.
+  await h.recordRefusedCalls([['intake_get_draft', /Draft not found/]])
   h.recordPageErrors()
 })

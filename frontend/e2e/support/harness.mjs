@@ -97,9 +97,9 @@ export function routeUrl(address, route) {
  */
 export function invoke(page, command, args = {}) {
   return page.evaluate(
-    async ({ command, args }) => {
+    async ({ command, args, mark }) => {
       const token = sessionStorage.getItem('qbr-bridge-token')
-      const r = await fetch(`/invoke/${command}`, { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: JSON.stringify(args ?? {}) })
+      const r = await fetch(`/invoke/${command}`, { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token, [mark]: '1' }, body: JSON.stringify(args ?? {}) })
       const text = await r.text()
       let value = null
       try {
@@ -109,8 +109,66 @@ export function invoke(page, command, args = {}) {
       }
       return r.ok ? { ok: true, status: r.status, value } : { ok: false, status: r.status, error: typeof value === 'string' ? value : text }
     },
-    { command, args },
+    { command, args, mark: SCRIPT_CALL_HEADER },
   )
+}
+
+// Marks the calls a script makes through `invoke`, so a refusal of one is
+// told from a refusal of a call the screens made themselves.
+const SCRIPT_CALL_HEADER = 'X-E2E-Script-Call'
+
+/**
+ * Calls a command from the script's own side, outside the page, with the
+ * page's token (or `token` while the page has stored none yet): a refusal
+ * leaves no "Failed to load resource" line in the page's console. Answers
+ * as `invoke` does.
+ */
+export async function invokeOutside(page, command, args = {}, token = null) {
+  token = (await page.evaluate(() => sessionStorage.getItem('qbr-bridge-token'))) ?? token
+  const r = await fetch(new URL(`/invoke/${command}`, page.url()), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token ?? '' },
+    body: JSON.stringify(args ?? {}),
+  })
+  const text = await r.text()
+  let value = null
+  try {
+    value = text ? JSON.parse(text) : null
+  } catch {
+    value = text
+  }
+  return r.ok ? { ok: true, status: r.status, value } : { ok: false, status: r.status, error: typeof value === 'string' ? value : text }
+}
+
+/**
+ * Follows a page's answers from the command bridge: every refusal (status
+ * 400 or above) of a call is logged with its command and the answer's text,
+ * and those the screens sent themselves, answered by the back end, are kept
+ * in the list answered (a call of the script's own `invoke` and an answer a
+ * check planted with page.route are logged only).
+ */
+function watchRefusals(page, log) {
+  const refused = []
+  // The answers still being read, so a reckoning can wait for them.
+  refused.reading = new Set()
+  page.on('response', (r) => {
+    const m = /\/invoke\/([^?#/]+)/.exec(r.url())
+    if (!m || r.status() < 400) return
+    const reading = readRefusal(r, decodeURIComponent(m[1]), refused, log)
+    refused.reading.add(reading)
+    reading.finally(() => refused.reading.delete(reading))
+  })
+  return refused
+}
+
+async function readRefusal(r, name, refused, log) {
+  const fromScript = Boolean(r.request().headers()[SCRIPT_CALL_HEADER.toLowerCase()])
+  // An answer made up by page.route comes from no server.
+  const planted = (await r.serverAddr().catch(() => null)) === null
+  const answer = await r.text().catch(() => '')
+  const whose = fromScript ? ' (a call of the script)' : planted ? ' (answered by the check)' : ''
+  log(`bridge refused ${name} with ${r.status()}${whose}: ${answer}`)
+  if (!fromScript && !planted) refused.push({ name, status: r.status(), answer })
 }
 
 /**
@@ -490,6 +548,7 @@ export class Harness {
     this.context = null
     this.page = null
     this.pageErrors = []
+    this.refusedCalls = []
     this.stopped = false
   }
 
@@ -550,6 +609,20 @@ export class Harness {
   /** The standard last check: nothing threw uncaught inside the page. */
   recordPageErrors() {
     return this.record('no uncaught errors in the page', this.pageErrors.length === 0, this.pageErrors.join(' | '))
+  }
+
+  /**
+   * Records whether the back end refused any command the screens sent (a
+   * toast or an empty panel the user would meet), bar those `meant`: pairs of
+   * a command and a pattern of its answer that a step brings about on purpose.
+   */
+  async recordRefusedCalls(meant = []) {
+    // Every call the screens made by now has ended and its answer is read.
+    await this.atRest('the calls made to end')
+    await Promise.all([...this.refusedCalls.reading])
+    const unmeant = this.refusedCalls.filter((c) => !meant.some(([name, answer]) => name === c.name && answer.test(c.answer)))
+    return this.record('no command the screens sent was refused', unmeant.length === 0,
+      unmeant.map((c) => `${c.name} (${c.status}): ${c.answer}`).join(' | '))
   }
 
   /** A temporary folder removed at the end. */
@@ -707,8 +780,12 @@ export class Harness {
     watchTraffic(page)
     page.on('pageerror', (err) => this.pageErrors.push(describePageError(page, err)))
     page.on('console', (msg) => {
-      if (msg.type() === 'error') this.log(`page console error: ${msg.text()}`)
+      if (msg.type() !== 'error') return
+      // A refused bridge call is logged with its command and answer below.
+      if (/\/invoke\//.test(msg.location()?.url ?? '')) return
+      this.log(`page console error: ${msg.text()}${msg.location()?.url ? ` (${msg.location().url.replace(/\?.*/, '')})` : ''}`)
     })
+    this.refusedCalls = watchRefusals(page, (line) => this.log(line))
     // E2E_TRACE=update_matter,get_matter_hub prints those calls' bodies, to follow a failing step.
     const traced = (process.env.E2E_TRACE ?? '').split(',').filter(Boolean)
     if (traced.length) {
@@ -803,7 +880,9 @@ export class Harness {
   async commandsMissing(names) {
     const missing = []
     for (const n of names) {
-      const r = await this.invoke(n, {})
+      // Asked from outside the page, so the probe's refusal of the empty
+      // arguments is no console line among the screens' own.
+      const r = await invokeOutside(this.page, n, {}, URL_LINE.exec(this.address ?? '')?.[2])
       if (!r.ok && (r.status === 404 || /unknown command|no such command|not found: command/i.test(r.error))) missing.push(n)
     }
     return missing
