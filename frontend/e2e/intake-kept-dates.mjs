@@ -25,19 +25,19 @@ await h.main(async () => {
   let draftId = null
   const draftNow = async () => (await h.invoke('intake_get_draft', { draftId })).value
   await h.step('a draft holding a contract date with a time is open on its dates step', async () => {
-    await h.goto('/tools/matter-intake')
-    await page.getByTestId('intake-template').filter({ hasText: 'Residential Purchase' }).click()
-    await page.getByRole('button', { name: 'Start intake wizard' }).click()
-    await page.waitForURL(/#\/tools\/matter-intake\/wizard\//)
-    draftId = decodeURIComponent(page.url().split('/wizard/')[1])
-    await page.getByTestId('intake-save-status').waitFor()
-    const d = await draftNow()
+    // The draft is made and given its dates before the wizard opens it, so no
+    // autosave of the wizard's own can land after this save and undo it.
+    const session = (await h.invoke('get_current_session')).value
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'residential_purchase', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const d = made.value
+    draftId = d.draft_id
     d.dates = { instruction_date: '2026-01-02', contract_signed: KEPT }
     d.meta.completed_steps = ['clients', 'matter_scope', 'property', 'funding', 'conflicts', 'aml', 'fees']
     d.meta.current_step = 'dates'
     const saved = await h.invoke('intake_save_draft', { detail: d })
     if (!saved.ok) throw new Error(saved.error)
-    await page.reload({ waitUntil: 'domcontentloaded' })
+    await h.goto(`/tools/matter-intake/wizard/${encodeURIComponent(draftId)}`)
     await page.getByTestId('intake-step-counter').filter({ hasText: 'Step 8 of 10' }).waitFor()
     return true
   })
