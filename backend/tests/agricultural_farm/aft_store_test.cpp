@@ -1464,6 +1464,8 @@ TEST_F(Aft, TheSampleFarm) {
             EXPECT_EQ(i["notes"], "Felling licence reference not yet supplied by vendor.");
         }
     EXPECT_EQ(ok("aft_load_sample_data", {{"matterId", farm}})["defects"].size(), 2u);
+    // A second load changes nothing, not even the detail's times.
+    EXPECT_EQ(ok("aft_load_sample_data", {{"matterId", farm}}), d);
     EXPECT_EQ(ok("aft_validate_entitlements", {{"matterId", farm}})["valid"], true);
 }
 
