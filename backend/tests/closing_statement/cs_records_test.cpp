@@ -345,6 +345,45 @@ TEST(CsRecords, WritersKeepEveryKeyInOrderAndTheMirrorSorted) {
     EXPECT_EQ(json::parse(tj::to_text(default_cs_settings()))["disclaimer_text"].get<std::string>().size(), 121u);
 }
 
+// The records the commands answer besides the document, written whole: every
+// key in its place, an absent value as null and an empty list as [], never
+// left out.
+TEST(CsRecords, TheAnswerRecordsWriteEveryKeyInItsPlace) {
+    const tj::UtcDateTime noon{1767268800, 0};  // 2026-01-01T12:00:00Z
+    CsSettings settings = default_cs_settings();
+    settings.updated_at = noon;
+    const CsVersion version{"v1", "m1", "", R"({"schema_version":1,"mode":"quick"})", noon};
+    const CsWarning whole{CsWarningSeverity::amber, "missing_completion_date", "Completion date is not set.",
+                          "Set a completion date.", std::nullopt};
+    CsPreview preview;
+    preview.html = "<p>x</p>";
+    preview.warnings = {CsWarning{CsWarningSeverity::red, "c", "m", "p", "l1"}};
+    CsCalculationResult calculated{new_cs_detail("m1"), {}};
+    const std::string calculated_text = tj::to_text(calculated);
+    const std::pair<std::string, std::string> cases[] = {
+        {tj::to_text(settings),
+         R"({"default_legal_fee":null,"default_vat_rate":23.0,"disbursements_template":[],"export_folder_path":null,)"
+         R"("cover_note_template":"","disclaimer_text":"Indicative calculation only )"
+         "\xE2\x80\x94"
+         R"( subject to completion agreement, lender redemption statement, and solicitor verification.",)"
+         R"("updated_at":"2026-01-01T12:00:00Z"})"},
+        {tj::to_text(version),
+         R"({"id":"v1","matter_id":"m1","label":"","snapshot_json":"{\"schema_version\":1,\"mode\":\"quick\"}",)"
+         R"("created_at":"2026-01-01T12:00:00Z"})"},
+        {tj::to_text(whole),
+         R"({"severity":"amber","code":"missing_completion_date","message":"Completion date is not set.",)"
+         R"("plain_language":"Set a completion date.","line_id":null})"},
+        {tj::to_text(ChecklistEvaluation{}), R"({"items":[],"blockers":[],"can_export":true})"},
+        {tj::to_text(WhatIfResult{}), R"({"scenarios":[],"baseline_balance":0.0})"},
+        {tj::to_text(preview),
+         R"({"html":"<p>x</p>","evaluation":{"items":[],"blockers":[],"can_export":true},)"
+         R"("warnings":[{"severity":"red","code":"c","message":"m","plain_language":"p","line_id":"l1"}]})"},
+        {calculated_text.substr(0, 11) + "…" + calculated_text.substr(calculated_text.size() - 16),
+         R"({"detail":{…},"warnings":[]})"},
+    };
+    for (const auto& [written, want] : cases) EXPECT_EQ(written, want);
+}
+
 // How a document writes its reals at the edges, its times past the second,
 // and its texts: in the stored text and in the matter's shared copy alike.
 TEST(CsRecords, RealsTimesAndTextsAreWrittenByTheWritersRules) {
