@@ -106,6 +106,41 @@ TEST_F(Tdr, ASettingsArgumentLackingAKeyIsRefusedByItsFirstMissingKey) {
     EXPECT_EQ(ok("tdr_get_settings")["default_exports_path"], "");
 }
 
+// The settings may come as the array of their eight values in the record's
+// order; a shorter or longer one is refused naming the tool's own record, and
+// the stored row is left as it was.
+TEST_F(Tdr, TheSettingsArgumentMayBeTheArrayOfItsEightValues) {
+    const json eight = json::array(
+        {"full", false, false, true, nullptr, "Read the folio first.", "{}", "2001-01-01T00:00:00.500+01:00"});
+    const std::string row = "SELECT default_mode || '|' || disclaimer_text FROM tdr_settings";
+    struct Case {
+        std::size_t values;
+        const char* refusal;  // null: accepted
+    } cases[] = {
+        {7, "invalid length 7, expected struct TdrSettings with 8 elements"},
+        {9, "invalid length 9, expected fewer elements in array"},
+        {8, nullptr},
+    };
+    for (const auto& c : cases) {
+        json sent = eight;
+        while (sent.size() > c.values) sent.erase(sent.end() - 1);
+        while (sent.size() < c.values) sent.push_back(true);
+        const std::string before = text(row);
+        if (c.refusal) {
+            EXPECT_NE(fail("tdr_save_settings", {{"settings", sent}}).find(c.refusal), std::string::npos) << c.values;
+            EXPECT_EQ(text(row), before) << c.values;
+            continue;
+        }
+        const json saved = ok("tdr_save_settings", {{"settings", sent}});
+        EXPECT_EQ(saved["default_mode"], "full");
+        EXPECT_EQ(saved["auto_attach_to_new_matters"], false);
+        EXPECT_EQ(saved["auto_detect_enabled"], false);
+        EXPECT_NULL_MEMBER(saved, "default_exports_path");
+        EXPECT_NE(saved["updated_at"], "2000-12-31T23:00:00.500Z");
+        EXPECT_EQ(text(row), "full|Read the folio first.");
+    }
+}
+
 TEST_F(Tdr, AFirstReadCreatesTheMetaRowAndTheChecklistOfTheDefaultMode) {
     json d = detail();
     EXPECT_EQ(d["schema_version"], 1);
