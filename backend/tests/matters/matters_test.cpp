@@ -178,8 +178,6 @@ TEST_F(Matters, CreateRefusesTheToolsItCouldNotGive) {
         {{{"tool_ids", {"stamp-duty", "contract_for_sale"}}}, "Validation error: Unknown tool 'contract_for_sale'"},
         {{{"tool_ids", {"stamp-duty"}}, {"primary_tool_id", "contract_for_sale"}},
          "Validation error: Unknown tool 'contract_for_sale'"},
-        {{{"tool_ids", {"stamp-duty"}}, {"primary_tool_id", "contract-for-sale"}},
-         "Validation error: Primary tool 'contract-for-sale' is not among the tools chosen"},
     };
     for (const auto& c : cases) {
         json input = {{"title", "T"}, {"profile_id", "profile-master"}};

@@ -151,9 +151,9 @@ void append_once(std::vector<std::string>& list, const std::string& id) {
 // The tools a new matter gets: what the caller chose (or the defaults), the
 // tools that attach themselves to every new matter, then only those that
 // the settings switch on. What the caller names is checked first: an id that
-// names no tool, or a primary tool left out of the tools chosen, is refused
-// rather than passed over, which would make a matter without the tool asked
-// for (and with another primary tool) and answer it as made.
+// names no tool is refused rather than passed over, which would make a matter
+// without the tool asked for and answer it as made. A known primary tool left
+// out of the tools chosen is passed over: the first tool chosen leads.
 Result<std::vector<std::string>> tools_for_new_matter(db::Connection& c, const matter::CreateMatterInput& in,
                                                       MatterType type) {
     auto settings = read_settings(c);
@@ -162,9 +162,6 @@ Result<std::vector<std::string>> tools_for_new_matter(db::Connection& c, const m
     if (in.tool_ids) named = *in.tool_ids;
     else if (in.primary_tool_id) named = {*in.primary_tool_id};
     TB_TRY_VOID(check_tool_ids(in.primary_tool_id ? &*in.primary_tool_id : nullptr, named, switches));
-    if (in.tool_ids && in.primary_tool_id &&
-        std::find(in.tool_ids->begin(), in.tool_ids->end(), *in.primary_tool_id) == in.tool_ids->end())
-        return AppError::validation("Primary tool '" + *in.primary_tool_id + "' is not among the tools chosen");
 
     std::vector<std::string> tools =
         in.tool_ids || in.primary_tool_id ? named : matter::default_tools_for_matter_type(type);
