@@ -492,6 +492,9 @@ TEST_F(Completion, AToolRegisteredLaterJoinsTheRulesAndTheReport) {
         std::string funds_in;
         bool search_fees;
     };
+    // Switched on in the settings, as a firm would to use it.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"test-ledger\"', json('true')) "
+         "WHERE id = 'default'");
     for (const Case& c : {Case{1, "green", true}, Case{0, "pending", false}, Case{-5, "pending", false}}) {
         const std::string id = matter({{"tool_ids", {"test-ledger"}}, {"primary_tool_id", "test-ledger"}});
         cleared_for = id;

@@ -302,14 +302,14 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
     EXPECT_EQ(searches.items.back().description, "Synced search item () from Searches & Due Diligence.");
     EXPECT_EQ(searches.items[0].tool_links, (std::vector<ToolLink>{{"searches-due-diligence", "Searches & Due Diligence", std::nullopt}}));
 
-    auto invoices = tb::billing::invoice_dated_facts_of(std::nullopt, {{"i1", "INV-7", "2024-05-01T09:00:00Z"},
-                                                                       {"i2", "INV-8", "May"}});
+    auto invoices = tb::billing::invoice_dated_facts_of(
+        std::nullopt, {{"i1", "INV-7", "2024-05-01T09:00:00Z", "2024-05-01"}, {"i2", "INV-8", "May", std::nullopt}});
     ASSERT_EQ(invoices.facts.size(), 1u);
     EXPECT_EQ(invoices.facts[0].date, "2024-05-31");
     EXPECT_EQ(invoices.facts[0].description,
               "Synced from Time & Billing invoice INV-7 (issued 2024-05-01T09:00:00Z, 30 day terms).");
     // Terms that carry the day beyond the calendar give no payment date.
-    EXPECT_TRUE(tb::billing::invoice_dated_facts_of(INT32_MAX, {{"i1", "INV-7", "2024-05-01"}}).facts.empty());
+    EXPECT_TRUE(tb::billing::invoice_dated_facts_of(INT32_MAX, {{"i1", "INV-7", "2024-05-01", "2024-05-01"}}).facts.empty());
     EXPECT_FALSE(harvest_facts("stamp-duty", "Stamp Duty", tb::stamp_duty::duty_dated_facts_of("not json")).read);
     auto empty = harvest_facts("stamp-duty", "Stamp Duty", tb::stamp_duty::duty_dated_facts_of("{}"));
     EXPECT_TRUE(empty.read);

@@ -180,6 +180,9 @@ TEST_F(DiarySync, EachSourceGivesItsItems) {
 
 // Only an issued invoice not yet paid falls due, on its issue day plus the
 // firm's payment terms; the description quotes the issue time as stored.
+// The issue day is the one the billing reports count the invoice in, the
+// stored time's UTC day: a time just after midnight ahead of UTC was issued
+// the day before its text begins with, and a text that is no time has none.
 TEST_F(DiarySync, AnIssuedUnpaidInvoiceFallsDueByTheFirmsPaymentTerms) {
     exec("INSERT INTO trb_settings (id, payment_terms_days, updated_at) VALUES ('default', 14, 'x') "
          "ON CONFLICT(id) DO UPDATE SET payment_terms_days = 14");
@@ -201,6 +204,9 @@ TEST_F(DiarySync, AnIssuedUnpaidInvoiceFallsDueByTheFirmsPaymentTerms) {
         {"unissued", "issued", nullptr, nullptr, nullptr, nullptr},
         {"gone", "issued", "2024-05-01T09:00:00Z", nullptr, "2024-06-01T00:00:00Z", nullptr},
         {"undated", "issued", "May 2024", nullptr, nullptr, nullptr},
+        {"ahead", "issued", "2027-01-01T00:30:00+01:00", nullptr, nullptr, "2027-01-14"},
+        {"behind", "issued", "2026-12-31T23:30:00-01:00", nullptr, nullptr, "2027-01-15"},
+        {"trailing", "issued", "2024-05-01 and then some", nullptr, nullptr, nullptr},
     };
     auto opt = [](const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; };
     for (const auto& r : rows)

@@ -470,6 +470,15 @@ TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {
         entries[0].data = bundle.dump(2);
         return entries;
     };
+    // The matter naming, as its primary or an attached tool, one that is no
+    // tool of this system.
+    auto tooled = [&](const char* key, const json& value) {
+        json bundle = json::parse(e["matter.json"]);
+        bundle["matter"][key] = value;
+        auto entries = then({"documents/new.pdf", "a new document"});
+        entries[0].data = bundle.dump(2);
+        return entries;
+    };
     struct Case {
         std::string name;
         json args;
@@ -506,6 +515,15 @@ TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {
         {"no such day",
          {{"zipPath", write_package(dir_.path() / "j.zip", dated("stamp_duty_due", "2026-02-30"))}, {"content", nullptr}},
          "Validation error: Stamp duty due date must be a date (YYYY-MM-DD)"},
+        {"primary tool of no name",
+         {{"zipPath", write_package(dir_.path() / "k.zip", tooled("primary_tool_id", "family_law_separation"))},
+          {"content", nullptr}},
+         "Validation error: Unknown tool 'family_law_separation'"},
+        {"attached tool of no name",
+         {{"zipPath", write_package(dir_.path() / "l.zip",
+                                    tooled("attached_tool_ids", json::array({"contract-for-sale", "no-such-tool"})))},
+          {"content", nullptr}},
+         "Validation error: Unknown tool 'no-such-tool'"},
     };
     const std::string before = footprint();
     for (const auto& c : cases) {

@@ -141,8 +141,7 @@ TEST_F(Matters, CreateRefusals) {
          "Validation error: No enabled tools available \xE2\x80\x94 enable tools in Settings or choose a different "
          "matter type"},
         {{{"title", "T"}, {"profile_id", "profile-master"}, {"tool_ids", {"no-such-tool"}}},
-         "Validation error: No enabled tools available \xE2\x80\x94 enable tools in Settings or choose a different "
-         "matter type"},
+         "Validation error: Unknown tool 'no-such-tool'"},
         {{{"title", "T"}, {"profile_id", "profile-master"}, {"client_id", "nobody"}},
          "Not found: Client not found: nobody"},
         {{{"profile_id", "profile-master"}}, "invalid args `input` for command `create_matter`: missing field `title`"},
@@ -160,6 +159,45 @@ TEST_F(Matters, CreateRefusals) {
     for (const auto& c : cases) EXPECT_EQ(fail("create_matter", {{"input", c.input}}), c.error) << c.input.dump();
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
+}
+
+// A tool the caller names that the matter could never get is refused in
+// words, with nothing written: an id that names no tool (a slip such as
+// "family_law_separation"), or a primary tool left out of the tools chosen.
+// An id the settings switch on is taken like a tool; a tool switched off is
+// left out, as the settings say.
+TEST_F(Matters, CreateRefusesTheToolsItCouldNotGive) {
+    struct Case {
+        json input;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"tool_ids", {"family_law_separation"}}, {"primary_tool_id", "family_law_separation"},
+          {"matter_type", "family_law"}},
+         "Validation error: Unknown tool 'family_law_separation'"},
+        {{{"primary_tool_id", "stamp_duty"}}, "Validation error: Unknown tool 'stamp_duty'"},
+        {{{"tool_ids", {"stamp-duty", "contract_for_sale"}}}, "Validation error: Unknown tool 'contract_for_sale'"},
+        {{{"tool_ids", {"stamp-duty"}}, {"primary_tool_id", "contract_for_sale"}},
+         "Validation error: Unknown tool 'contract_for_sale'"},
+    };
+    for (const auto& c : cases) {
+        json input = {{"title", "T"}, {"profile_id", "profile-master"}};
+        input.update(c.input);
+        EXPECT_EQ(fail("create_matter", {{"input", input}}), c.error) << c.input.dump();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
+
+    // Switched on, the tool is given; one switched off beside it is left out,
+    // and so is an id that names no tool but the settings switch on.
+    set_tool_switch("family-law-separation", "true");
+    set_tool_switch("firm-own-ledger", "true");
+    auto m = create({{"title", "F"}, {"profile_id", "profile-master"}, {"matter_type", "family_law"},
+                     {"tool_ids", {"family-law-separation", "will-drafter", "firm-own-ledger"}},
+                     {"primary_tool_id", "family-law-separation"}});
+    EXPECT_EQ(m["primary_tool_id"], "family-law-separation");
+    EXPECT_EQ(m["attached_tool_ids"],
+              json({"family-law-separation", "firm-own-ledger", "deadline-diary", "letters-notices"}));
 }
 
 // Each of the five matter commands reads its one record as an object keyed

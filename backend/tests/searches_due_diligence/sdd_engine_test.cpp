@@ -3,6 +3,7 @@
 // the sample profiles and the requisition text.
 #include <gtest/gtest.h>
 
+#include "base/iso_date.hpp"
 #include "modules/contract_for_sale/db/publication.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/clipboard.hpp"
@@ -274,6 +275,29 @@ TEST(SddEvaluation, OrderedSearchIsOverdueTheDayAfterItsTurnaround) {
     EXPECT_TRUE(sdd_reminders(d, reminder_days(30), day(2025, 2, 10)).empty());
     d.searches[0].ordered_date = "10/01/2025";
     EXPECT_TRUE(sdd_reminders(d, reminder_days(30), day(2030, 1, 1)).empty());
+}
+
+// An order date is a day to the evaluation exactly when it is one to the
+// reader the diary and the other tools date stored texts by: a sign, a year
+// of five or six digits or anything around the date is no day, and such a
+// search is never overdue.
+TEST(SddEvaluation, AnOrderDateIsADayExactlyWhereTheSharedReaderReadsOne) {
+    struct Case {
+        const char* ordered;
+        bool a_day;
+    };
+    const std::vector<Case> cases{{"2025-01-10", true},    {"2025-1-9", true},     {"+2025-01-10", false},
+                                  {"-2025-01-10", false},  {"02025-01-10", false}, {"202501-01-10", false},
+                                  {"2025-01-10 ", false},  {"2025-02-30", false},  {"10/01/2025", false}};
+    for (const auto& c : cases) {
+        SddDetail d;
+        d.searches = {item("a", SearchStatus::ordered)};
+        d.searches[0].ordered_date = c.ordered;
+        d.searches[0].expected_turnaround_days = 14;
+        const auto items = sdd_reminders(d, reminder_days(30), day(2030, 1, 1));
+        EXPECT_EQ(tb::dates::parse_iso_date(c.ordered).has_value(), c.a_day) << c.ordered;
+        EXPECT_EQ(items.size(), c.a_day ? 1u : 0u) << c.ordered;
+    }
 }
 
 // Each visible search gives at most one action and at most one risk, by its

@@ -45,6 +45,7 @@ bool is_plain_record_id(std::string_view id) {
 
 Result<void> check_arriving_matter(const matter::Matter& m) {
     TB_TRY_VOID(check_matter_texts(m.title, m.reference, m.client_name, &m.case_profile));
+    TB_TRY_VOID(check_tool_ids(&m.primary_tool_id, m.attached_tool_ids));
     // The diary, the completion dashboard and the letters read these as days.
     return check_key_dates(m.key_dates);
 }

@@ -19,8 +19,9 @@ namespace tb::repo {
 bool is_plain_record_id(std::string_view id);
 
 // The checks a save of the matter would make, for one that arrives: its
-// title, reference and names (check_matter_texts) and its key dates
-// (check_key_dates), refused in those words. A reader calls it before it
+// title, reference and names (check_matter_texts), its primary and attached
+// tools (check_tool_ids) and its key dates (check_key_dates), refused in
+// those words. A reader calls it before it
 // writes anything of the matter; the row writers below call it again.
 Result<void> check_arriving_matter(const matter::Matter& m);
 

@@ -13,6 +13,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "records/settings/settings.hpp"
+#include "records/tools/tools.hpp"
 #include "repositories/sqlite/clients.hpp"
 #include "repositories/sqlite/matter_list.hpp"
 #include "repositories/sqlite/matter_reference.hpp"
@@ -149,21 +150,28 @@ void append_once(std::vector<std::string>& list, const std::string& id) {
 
 // The tools a new matter gets: what the caller chose (or the defaults), the
 // tools that attach themselves to every new matter, then only those that
-// the settings switch on.
-std::vector<std::string> tools_for_new_matter(db::Connection& c, const matter::CreateMatterInput& in, MatterType type) {
-    std::vector<std::string> tools;
-    if (in.tool_ids) tools = *in.tool_ids;
-    else if (in.primary_tool_id) tools = {*in.primary_tool_id};
-    else tools = matter::default_tools_for_matter_type(type);
+// the settings switch on. What the caller names is checked first: an id that
+// names no tool is refused rather than passed over, which would make a matter
+// without the tool asked for and answer it as made. A known primary tool left
+// out of the tools chosen is passed over: the first tool chosen leads.
+Result<std::vector<std::string>> tools_for_new_matter(db::Connection& c, const matter::CreateMatterInput& in,
+                                                      MatterType type) {
+    auto settings = read_settings(c);
+    const settings::ToolsSettings* switches = settings.ok() ? &settings.value().tools : nullptr;
+    std::vector<std::string> named;
+    if (in.tool_ids) named = *in.tool_ids;
+    else if (in.primary_tool_id) named = {*in.primary_tool_id};
+    TB_TRY_VOID(check_tool_ids(in.primary_tool_id ? &*in.primary_tool_id : nullptr, named, switches));
 
+    std::vector<std::string> tools =
+        in.tool_ids || in.primary_tool_id ? named : matter::default_tools_for_matter_type(type);
     for (const auto& rule : auto_attach_rules())
         if (rule.applies && rule.applies(c, type)) append_once(tools, rule.tool_id);
 
-    auto settings = read_settings(c);
-    if (settings.ok()) {
+    if (switches) {
         std::vector<std::string> kept;
         for (auto& t : tools)
-            if (settings::is_tool_enabled(settings.value().tools, t)) kept.push_back(std::move(t));
+            if (settings::is_tool_enabled(*switches, t)) kept.push_back(std::move(t));
         tools = std::move(kept);
     }
     return tools;
@@ -467,6 +475,18 @@ Result<void> check_key_dates(const matter::KeyDates& d) {
     return {};
 }
 
+Result<void> check_tool_ids(const std::string* primary_tool_id, const std::vector<std::string>& tool_ids,
+                            const settings::ToolsSettings* switches) {
+    auto names_a_tool = [&](const std::string& id) {
+        return tools::find_tool(id) || (switches && settings::is_tool_enabled(*switches, id));
+    };
+    if (primary_tool_id && !names_a_tool(*primary_tool_id))
+        return AppError::validation("Unknown tool '" + *primary_tool_id + "'");
+    for (const auto& t : tool_ids)
+        if (!names_a_tool(t)) return AppError::validation("Unknown tool '" + t + "'");
+    return {};
+}
+
 Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatterInput& in) {
     if (text::is_blank_text(in.title)) return AppError::validation("Title is required");
     TB_TRY_VOID(check_matter_texts(in.title, in.reference, in.client_name, nullptr));
@@ -477,7 +497,7 @@ Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatte
     MatterType type = in.matter_type.value_or(MatterType::residential_purchase);
     MatterStage stage = in.stage.value_or(MatterStage::instruction);
 
-    std::vector<std::string> tools = tools_for_new_matter(c, in, type);
+    TB_TRY(std::vector<std::string> tools, tools_for_new_matter(c, in, type));
     if (tools.empty())
         return AppError::validation(
             "No enabled tools available \xE2\x80\x94 enable tools in Settings or choose a different matter type");

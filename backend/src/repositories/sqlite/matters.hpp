@@ -19,6 +19,9 @@
 namespace tb {
 class AppState;
 }
+namespace tb::settings {
+struct ToolsSettings;
+}
 
 namespace tb::repo {
 
@@ -64,6 +67,15 @@ Result<void> check_matter_texts(const std::optional<std::string>& title, const s
 // Tuesday" would be shown as a date yet count as none. An empty text is no
 // date and passes. Stored texts are still read leniently.
 Result<void> check_key_dates(const matter::KeyDates& dates);
+
+// Validation "Unknown tool '<id>'" when the primary tool (when given) or one
+// of the tools names none of this system's tools: a typed slip (an
+// underscore for a hyphen) would otherwise make a matter without the tool
+// asked for, or carry one over from another installation under a name no
+// tool here answers to. With `switches`, an id they switch on counts as a
+// tool, as attaching a tool takes it.
+Result<void> check_tool_ids(const std::string* primary_tool_id, const std::vector<std::string>& tool_ids,
+                            const settings::ToolsSettings* switches = nullptr);
 
 // ---- writing ------------------------------------------------------------------
 

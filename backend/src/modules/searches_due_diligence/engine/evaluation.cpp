@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "services/docgen/document_day.hpp"
 #include "base/euro_text.hpp"
+#include "base/iso_date.hpp"
+#include "services/docgen/document_day.hpp"
 
 namespace tb::sdd {
 
@@ -32,13 +33,6 @@ double status_weight(SearchStatus s) {
 
 bool open_red(const Finding& f) { return f.status == FindingStatus::open && f.risk == RiskLevel::red; }
 
-bool all_digits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 }  // namespace
 
 std::vector<const SearchItem*> collect_marked_searches(const std::vector<SearchItem>& searches) {
@@ -55,29 +49,6 @@ std::vector<const SearchItem*> collect_incomplete_searches(const std::vector<Sea
 std::vector<const SearchItem*> collect_searches_missing_provider(const std::vector<SearchItem>& searches) {
     return select(searches,
                   [](const SearchItem& s) { return s.status == SearchStatus::ordered && !recorded_text(s.provider); });
-}
-
-std::optional<std::chrono::sys_days> parse_sdd_date(std::string_view text) {
-    std::string_view year = text;
-    bool negative = false;
-    if (!year.empty() && (year.front() == '-' || year.front() == '+')) {
-        negative = year.front() == '-';
-        year.remove_prefix(1);
-    }
-    const auto first = year.find('-');
-    if (first == std::string_view::npos) return std::nullopt;
-    const auto second = year.find('-', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
-    const std::string_view y = year.substr(0, first), m = year.substr(first + 1, second - first - 1),
-                           d = year.substr(second + 1);
-    if (!all_digits(y) || y.size() > 6 || !all_digits(m) || m.size() > 2 || !all_digits(d) || d.size() > 2)
-        return std::nullopt;
-    const int yy = (negative ? -1 : 1) * std::stoi(std::string(y));
-    const std::chrono::year_month_day ymd{std::chrono::year{yy},
-                                          std::chrono::month{static_cast<unsigned>(std::stoi(std::string(m)))},
-                                          std::chrono::day{static_cast<unsigned>(std::stoi(std::string(d)))}};
-    if (!ymd.ok()) return std::nullopt;
-    return std::chrono::sys_days{ymd};
 }
 
 std::chrono::sys_days sdd_today() { return docgen::document_day(); }
@@ -110,7 +81,9 @@ std::vector<SddActionItem> sdd_reminders(const SddDetail& d, const SddSettings& 
         item.search_key = s->key;
         item.title = s->title;
         if (s->status == SearchStatus::ordered && s->ordered_date) {
-            const auto ordered = parse_sdd_date(*s->ordered_date);
+            // The reader every other tool and the diary date a stored text by,
+            // so an order date is a day here exactly where it is one there.
+            const auto ordered = dates::parse_iso_date(*s->ordered_date);
             if (!ordered) continue;
             const std::int32_t days = s->expected_turnaround_days.value_or(settings.default_reminder_days);
             // Counted in 64 bits: no turnaround, however large, can overflow the sum.

@@ -22,8 +22,6 @@ std::vector<const SearchItem*> collect_incomplete_searches(const std::vector<Sea
 // The visible ordered searches without a provider recorded (`recorded_text`).
 std::vector<const SearchItem*> collect_searches_missing_provider(const std::vector<SearchItem>& searches);
 
-// A date written "%Y-%m-%d" (month and day of one or two digits), or nothing.
-std::optional<std::chrono::sys_days> parse_sdd_date(std::string_view text);
 // Today's date in UTC: the day the documents are dated with
 // (`docgen::document_day`).
 std::chrono::sys_days sdd_today();

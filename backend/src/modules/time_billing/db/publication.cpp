@@ -2,6 +2,7 @@
 
 #include "base/iso_date.hpp"
 #include "db/row_readers.hpp"
+#include "modules/time_billing/db/invoice_store.hpp"
 
 namespace tb::billing {
 
@@ -10,8 +11,7 @@ published::DatedFacts invoice_dated_facts_of(std::optional<std::int32_t> terms_d
     published::DatedFacts out;
     const std::int32_t terms = terms_days.value_or(30);
     for (const auto& inv : invoices) {
-        auto cut = dates::leading_iso_date(inv.issued_at);
-        auto day = cut ? dates::parse_iso_date(*cut) : std::nullopt;
+        auto day = inv.issue_day ? dates::parse_iso_date(*inv.issue_day) : std::nullopt;
         if (!day) continue;
         auto due = dates::add_days(*day, terms);
         if (!due) continue;
@@ -34,16 +34,22 @@ Result<published::DatedFacts> read_invoice_dated_facts(db::Connection& c, const 
     // Issued and unpaid as the screens show it: a stored status that names
     // no variant reads as a draft, which falls due nowhere. A payment time
     // saved as empty text is no payment, as much as one never given.
+    // The payment is dated from the day the reports count the invoice in,
+    // taken by their own expression: "2027-01-01T00:30:00+01:00" was issued
+    // on 2026-12-31, and falls due counting from that day.
     std::vector<OpenInvoice> rows;
     TB_TRY_VOID(c.query(
-        "SELECT id, invoice_number, issued_at FROM trb_invoices WHERE matter_id = ?1 AND deleted_at IS NULL "
-        "AND issued_at IS NOT NULL AND COALESCE(paid_at, '') = '' AND status = 'issued'",
+        "SELECT id, invoice_number, issued_at, " + invoice_issue_day_sql("issued_at") +
+            " FROM trb_invoices WHERE matter_id = ?1 AND deleted_at IS NULL "
+            "AND issued_at IS NOT NULL AND COALESCE(paid_at, '') = '' AND status = 'issued'",
         [&](const db::Row& row) {
             // A row that does not read is skipped; the others still count.
             auto id = db::col_text(row, 0);
             auto number = db::col_text(row, 1);
             auto issued = db::col_text(row, 2);
-            if (id.ok() && number.ok() && issued.ok()) rows.push_back({id.value(), number.value(), issued.value()});
+            auto day = db::col_opt_text(row, 3);
+            if (id.ok() && number.ok() && issued.ok() && day.ok())
+                rows.push_back({id.value(), number.value(), issued.value(), day.value()});
         },
         matter_id));
     return invoice_dated_facts_of(terms, rows);

@@ -17,8 +17,12 @@ namespace tb::billing {
 struct OpenInvoice {
     std::string id;
     std::string invoice_number;
-    std::string issued_at;
+    std::string issued_at;  // as stored, quoted in the deadline's words
+    // The day it was issued as the billing reports count it
+    // (invoice_issue_day_sql): none when the stored time gives no day.
+    std::optional<std::string> issue_day;
 };
+// Each invoice falls due its payment terms after its issue day.
 // `terms_days` none: the settings could not be read (30 days).
 published::DatedFacts invoice_dated_facts_of(std::optional<std::int32_t> terms_days,
                                              const std::vector<OpenInvoice>& invoices);
