@@ -117,6 +117,10 @@ struct ListById {
 
 TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSavesWithTheLinksOnTheFirst) {
     const ListById lists[] = {
+        {"sdd_get_detail", "sdd_save_detail", "sdd_matter_data", "/findings",
+         R"({"id":"","search_key":"land_registry_folio","title":"Burden on folio","description":"A right of way",)"
+         R"("risk":"red","status":"open","notes":null,"common_issue_id":null,"created_at":"2026-11-02T09:00:00Z"})",
+         "/title"},
         {"cfs_get_matter", "cfs_save_matter", "matter_tool_data", "/data/searches", "", "/notes"},
         {"it_get_detail", "it_save_detail", "it_matter_data", "/beneficiaries",
          R"({"id":"","full_name":"Niamh Byrne","relationship":"daughter","group":"group_a","residue_pct":50.0,)"
@@ -146,6 +150,7 @@ TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSav
     auto check = [&](const ListById& l) {
         const json::json_pointer at(l.list), field(l.field);
         const bool contract = std::string(l.save) == "cfs_save_matter";
+        const bool findings = std::string(l.save) == "sdd_save_detail";
         const bool bundle = std::string(l.list).ends_with("/items");
         const bool linked = !std::string(l.link).empty();
         auto save = [&](const json& d) {
@@ -162,9 +167,13 @@ TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSav
         const json listed = read()[at];
         const std::string kept = listed.at(0)["id"], second = listed.at(1)["id"];
         ASSERT_NE(kept, second);
-        // What names the first entry: the contract's search item row; a
-        // comment on the bundle item; an asset left to the beneficiary; the
-        // bundle open on the page.
+        // What names the first entry: an attachment filed against the finding;
+        // the contract's search item row; a comment on the bundle item; an
+        // asset left to the beneficiary; the bundle open on the page.
+        if (findings)
+            ok("sdd_attach_file", {{"matterId", matter_id_}, {"sourcePath", "Folio DN2.pdf"},
+                                   {"findingId", kept},
+                                   {"content", {{"file_name", "Folio DN2.pdf"}, {"content_base64", "JVBERi0xLjQ="}}}});
         if (bundle)
             ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", read()["bundles"][0]["id"]},
                                       {"itemId", kept}, {"body", "Page 2 is missing"}, {"profileId", nullptr}});
@@ -201,6 +210,11 @@ TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSav
                       std::optional<std::string>("Changed on the first"));
             EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE id = '" + repeat + "'"), 0);
         }
+        if (findings) {
+            const json files = ok("sdd_list_attachments", {{"matterId", matter_id_}});
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(files.at(0)["finding_id"], kept);
+        }
         if (bundle) {
             const json comments = ok("bundle_list_comments", {{"matterId", matter_id_},
                                                               {"bundleId", read()["bundles"][0]["id"]}});
@@ -215,56 +229,6 @@ TEST_F(RepeatedStoredIds, AListEditedByIdHoldingOneIdTwiceReadsDistinctIdsAndSav
         SCOPED_TRACE(std::string(l.get) + " " + l.list);
         check(l);
     }
-}
-
-// Searches findings are kept as stored, a repeated id included: the
-// workspace, the tools that read what the searches tool offers and the
-// attachments all see the two findings under the one id, the page's save
-// (which finds a finding by its place) goes through with both, and the
-// requisition text is the first one's.
-TEST_F(RepeatedStoredIds, SearchFindingsHoldingOneIdTwiceReadAsStoredEverywhereAndSaveWithBoth) {
-    const json first = json::parse(
-        R"({"id":"f1","search_key":"land_registry_folio","title":"Burden on folio","description":"A right of way",)"
-        R"("risk":"red","status":"open","notes":null,"common_issue_id":null,"created_at":"2026-11-02T09:00:00Z"})");
-    json second = first;
-    second["id"] = "f2";
-    second["title"] = "Lis pendens";
-    json d = ok("sdd_get_detail", {{"matterId", matter_id_}});
-    d["findings"] = json::array({first, second});
-    const auto stored = call("sdd_save_detail", {{"detail", d}});
-    ASSERT_TRUE(stored.ok) << stored.error_text();
-    ok("sdd_attach_file", {{"matterId", matter_id_}, {"sourcePath", "Folio DN2.pdf"}, {"findingId", "f1"},
-                           {"content", {{"file_name", "Folio DN2.pdf"}, {"content_base64", "JVBERi0xLjQ="}}}});
-    exec("UPDATE sdd_matter_data SET data_json = replace(data_json, '\"id\":\"f2\"', '\"id\":\"f1\"') "
-         "WHERE matter_id = ?1",
-         matter_id_);
-    auto ids = [](const json& list, const char* key) {
-        std::vector<std::string> out;
-        for (const auto& e : list) out.push_back(e[key]);
-        return out;
-    };
-    const std::vector<std::string> both = {"f1", "f1"};
-
-    const json opened = ok("sdd_get_detail", {{"matterId", matter_id_}});
-    EXPECT_EQ(ids(opened["findings"], "id"), both);
-    const json context = ok("tdr_get_matter_context", {{"matterId", matter_id_}});
-    ASSERT_EQ(context.size(), 1u);
-    EXPECT_EQ(ids(context[0]["findings"], "finding_id"), both);
-
-    json edited = opened;
-    edited["findings"][1]["status"] = "waived";
-    const auto again = call("sdd_save_detail", {{"detail", edited}});
-    ASSERT_TRUE(again.ok) << again.error_text();
-    const json back = ok("sdd_get_detail", {{"matterId", matter_id_}})["findings"];
-    EXPECT_EQ(ids(back, "id"), both);
-    EXPECT_EQ(back, edited["findings"]);
-    EXPECT_EQ(back[0]["status"], "open");
-
-    const json files = ok("sdd_list_attachments", {{"matterId", matter_id_}});
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files.at(0)["finding_id"], "f1");
-    const std::string text = ok("sdd_format_requisition_clipboard", {{"matterId", matter_id_}, {"findingId", "f1"}});
-    EXPECT_TRUE(text.starts_with("Requisition: Burden on folio")) << text;
 }
 
 // A bundle's items are found by id whichever section holds them, so a

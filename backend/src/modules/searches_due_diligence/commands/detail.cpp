@@ -61,19 +61,8 @@ Result<void> check_search_figures(const SddDetail& d) {
     return {};
 }
 
-// A finding sent without an id is a new one and gets its own; an id that
-// could not be one is refused. Two findings under one id are both kept as
-// sent: a document stored so opens with both, and its next save must not be
-// refused nor lose either (the page edits them by their place in the list).
-Result<void> finding_ids_for_save(std::vector<Finding>& findings) {
-    for (auto& f : findings) {
-        TB_TRY(f.id, db::id_for_save(std::string_view(f.id)));
-    }
-    return {};
-}
-
 Result<SddDetail> sdd_save_detail(AppState& state, SddDetail detail) {
-    TB_TRY_VOID(finding_ids_for_save(detail.findings));
+    TB_TRY_VOID(db::ids_for_save(detail.findings));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
         normalise_sdd_detail(detail);

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "base/iso_date.hpp"
-#include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/records/detail.hpp"
 #include "modules/searches_due_diligence/records/search_item.hpp"
@@ -95,7 +94,7 @@ Result<std::optional<published::SearchFacts>> publish_searches(db::Connection& c
     if (own) {
         // The row as the tool's own load reads it (in its object form, so a
         // document kept as the array of its values offers what it holds).
-        auto loaded = read_stored_sdd_document(*own);
+        auto loaded = json::from_text<StoredSddDocument>(*own);
         if (loaded.ok()) {
             TB_TRY(published::SearchFacts f, search_facts_of(json::to_text(loaded.value())));
             f.loads_in_tool = true;

@@ -1,6 +1,7 @@
 #include "modules/searches_due_diligence/db/store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -29,7 +30,7 @@ Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matt
     if (row) {
         // The stored form alone: a text missing one of its keys is refused by
         // name and the row is left as it is, never filled in from defaults.
-        TB_TRY(StoredSddDocument stored, read_stored_sdd_document(row->data_json));
+        TB_TRY(StoredSddDocument stored, json::from_text<StoredSddDocument>(row->data_json));
         d.schema_version = stored.schema_version;
         d.matter_id = matter_id;
         d.meta = std::move(stored.meta);
@@ -37,6 +38,10 @@ Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matt
         d.parties = std::move(stored.parties);
         d.searches = std::move(stored.searches);
         d.findings = std::move(stored.findings);
+        // The page finds a finding by its id, and attachments name it: a
+        // stored repeat reads under an id of its own, the first keeping
+        // the links.
+        db::renew_repeated_ids(d.findings);
         d.created_at = db::stored_utc(row->created_at);
         d.updated_at = db::stored_utc(row->updated_at);
     } else {
@@ -48,10 +53,6 @@ Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matt
 }
 
 }  // namespace
-
-Result<StoredSddDocument> read_stored_sdd_document(std::string_view data_json) {
-    return json::from_text<StoredSddDocument>(data_json);
-}
 
 Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));

@@ -6,19 +6,12 @@
 // Callers hold the lock and own the transaction: run a save inside one so the
 // two copies never part.
 #include <string>
-#include <string_view>
 
 #include "db/sqlite.hpp"
 #include "base/error.hpp"
 #include "modules/searches_due_diligence/records/detail.hpp"
 
 namespace tb::sdd {
-
-// The row's text as every reader of it takes it, this tool's load and what
-// it offers the other tools alike: the findings as stored, two under one id
-// included (the requisition text and the attachments take the first), so
-// no tool sees another list than the workspace does.
-Result<StoredSddDocument> read_stored_sdd_document(std::string_view data_json);
 
 // The stored document, or a new one (not stored) for a matter that has none;
 // "Not found: Matter not found: <id>" for a missing or deleted matter. A row
