@@ -887,7 +887,8 @@ TEST(CfsBuiltWord, EveryParagraphInOrderWithItsLookAndNoLineForWhatIsMissing) {
     full.transaction.deposit.amount = 35000;
     full.transaction.balance_due = 315000;
     full.transaction.proposed_completion_date = "2026-03-10";
-    full.special_conditions.selected = {{std::nullopt, 0, true, "Access", "At {{PROPERTY_ADDRESS}} for {{PURCHASE_PRICE}}."}};
+    full.special_conditions.selected = {
+        {std::nullopt, 0, true, "Access", "At {{PROPERTY_ADDRESS}} for {{PURCHASE_PRICE}}."}};
     full.special_conditions.free_text = "The shed as it stands.";
     full.solicitors.vendor.firm_name = "Kilbride & Co";
     full.solicitors.purchaser.firm_name = "Harbour";
@@ -934,7 +935,8 @@ TEST(CfsBuiltWord, EveryParagraphInOrderWithItsLookAndNoLineForWhatIsMissing) {
             const auto runs = p.children("w:r");
             EXPECT_EQ(std::distance(runs.begin(), runs.end()), 1) << p.child("w:r").child("w:t").text().get();
             const auto rpr = p.child("w:r").child("w:rPr");
-            std::string look = std::string(p.child("w:pPr").child("w:jc").attribute("w:val").value()) == "center" ? "c" : "";
+            const std::string align = p.child("w:pPr").child("w:jc").attribute("w:val").value();
+            std::string look = align == "center" ? "c" : "";
             if (rpr.child("w:b")) look += "b";
             if (rpr.child("w:i")) look += "i";
             look += rpr.child("w:sz").attribute("w:val").value();
