@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <cairo.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -857,6 +858,97 @@ TEST(CfsTemplateValues, EveryKeyWithItsStandardTextsAndTheNumberedConditions) {
             EXPECT_TRUE(it != map.end() && it->second == v)
                 << c.what << ": " << k << " is \"" << (it == map.end() ? "<none>" : it->second) << "\"";
         }
+    }
+}
+
+// Each paragraph of the built Word contract with its look: "c" centred, "b"
+// bold, "i" italic and the size in half-points when one is set. A contract
+// lacking a completion date, folios and conditions prints no line for the
+// first two and "None." for the third; one run a paragraph throughout.
+TEST(CfsBuiltWord, EveryParagraphInOrderWithItsLookAndNoLineForWhatIsMissing) {
+    using namespace tb::cfs;
+    tb::settings::FirmSettings firm;
+    firm.firm_name = "Kilbride & Co";
+    firm.address_line1 = "3 Quay Street";
+    MatterPayload bare;
+    bare.transaction.currency = "EUR";
+    bare.property.folios = {{"f1", "  "}};
+    bare.special_conditions.free_text = " ";
+    MatterPayload full = bare;
+    full.sellers = {{"s1", "Aoife Brennan", "", "", "", std::nullopt, "beneficial owner"}};
+    full.buyers = {{"b1", "Cian Walsh", "", "", "", std::nullopt, std::nullopt}, {"b2", "Orla Walsh"}};
+    full.property.address = "12 Main St.";
+    full.property.property_type = "House";
+    full.property.tenure = "freehold";
+    full.property.title_type = "registered";
+    full.property.folios = {{"f1", "DN1F"}, {"f2", " "}, {"f3", "DN2F"}};
+    full.property.fixtures_fittings = "Cooker";
+    full.transaction.purchase_price = 350000;
+    full.transaction.deposit.amount = 35000;
+    full.transaction.balance_due = 315000;
+    full.transaction.proposed_completion_date = "2026-03-10";
+    full.special_conditions.selected = {
+        {std::nullopt, 0, true, "Access", "At {{PROPERTY_ADDRESS}} for {{PURCHASE_PRICE}}."}};
+    full.special_conditions.free_text = "The shed as it stands.";
+    full.solicitors.vendor.firm_name = "Kilbride & Co";
+    full.solicitors.purchaser.firm_name = "Harbour";
+    const std::vector<std::string> head = {"cb32|CONTRACT FOR SALE",
+                                           "i|DRAFT \xE2\x80\x93 VERIFY AGAINST CURRENT LAW SOCIETY EDITION",
+                                           "|Template version: 2022.1-IRE", "b24|1. PARTIES"};
+    const std::string general =
+        "|The General Conditions of Sale (Law Society of Ireland edition) shall apply to this contract save "
+        "insofar as they are varied by the Special Conditions hereinafter set out.";
+    struct Case {
+        const char* what;
+        const MatterPayload& data;
+        bool branded;
+        std::vector<std::string> paragraphs;  // after the four of `head`
+    };
+    const Case cases[] = {
+        {"a bare contract without the letterhead", bare, false,
+         {"|VENDOR(S): ", "|PURCHASER(S): ", "b24|2. PROPERTY", "|The property known as: ",
+          "|Property type:  | Tenure:  | Title: ", "b24|3. PURCHASE PRICE AND DEPOSIT", "|Purchase Price: To be agreed",
+          "|Deposit: To be agreed", "|Balance due on completion: To be agreed", "b24|4. FIXTURES AND FITTINGS",
+          "|Standard fixtures and fittings included unless otherwise stated.", "b24|5. GENERAL CONDITIONS", general,
+          "b24|6. SPECIAL CONDITIONS", "|None.", "b24|7. SOLICITORS", "|Vendor's Solicitors: ",
+          "|Purchaser's Solicitors: "}},
+        {"a full contract under the letterhead", full, true,
+         {"|VENDOR(S): Aoife Brennan (beneficial owner)", "|PURCHASER(S): Cian Walsh and Orla Walsh", "b24|2. PROPERTY",
+          "|The property known as: 12 Main St.", "|Property type: House | Tenure: freehold | Title: registered",
+          "|Folio number(s): DN1F, DN2F", "b24|3. PURCHASE PRICE AND DEPOSIT", "|Purchase Price: EUR 350,000",
+          "|Deposit: EUR 35,000", "|Balance due on completion: EUR 315,000", "|Completion date: 2026-03-10",
+          "b24|4. FIXTURES AND FITTINGS", "|Cooker", "b24|5. GENERAL CONDITIONS", general, "b24|6. SPECIAL CONDITIONS",
+          "b|1. Access", "|At 12 Main St. for EUR 350,000.", "b|Additional special conditions:",
+          "|The shed as it stands.", "b24|7. SOLICITORS", "|Vendor's Solicitors: Kilbride & Co",
+          "|Purchaser's Solicitors: Harbour"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CfsLetterhead lh = build_cfs_letterhead(firm, {}, {}, "TB-1", c.branded);
+        auto docx = contract_docx(c.data, lh);
+        ASSERT_TRUE(docx.ok()) << docx.error().message();
+        const std::string xml = document_xml(docx.value());
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+        std::vector<std::string> got;
+        for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+            const auto runs = p.children("w:r");
+            EXPECT_EQ(std::distance(runs.begin(), runs.end()), 1) << p.child("w:r").child("w:t").text().get();
+            const auto rpr = p.child("w:r").child("w:rPr");
+            const std::string align = p.child("w:pPr").child("w:jc").attribute("w:val").value();
+            std::string look = align == "center" ? "c" : "";
+            if (rpr.child("w:b")) look += "b";
+            if (rpr.child("w:i")) look += "i";
+            look += rpr.child("w:sz").attribute("w:val").value();
+            got.push_back(look + "|" + p.child("w:r").child("w:t").text().get());
+        }
+        // The letterhead's own paragraphs, when it is on, come first.
+        const std::size_t letterhead = render_docx_letterhead(lh).size();
+        EXPECT_EQ(letterhead == 0, !c.branded);
+        ASSERT_GE(got.size(), letterhead);
+        std::vector<std::string> expected = head;
+        expected.insert(expected.end(), c.paragraphs.begin(), c.paragraphs.end());
+        EXPECT_EQ(std::vector<std::string>(got.begin() + static_cast<std::ptrdiff_t>(letterhead), got.end()), expected);
     }
 }
 

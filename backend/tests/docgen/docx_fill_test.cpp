@@ -92,11 +92,18 @@ TEST(DocgenFill, LongestTokenWinsAndValuesAreNotFilledAgain) {
 TEST(DocgenFill, HeadersPropertiesAndAttributesAreFilledOtherPartsCopied) {
     std::string rels = "<Relationships><Relationship Target=\"{{client_name}}\"/></Relationships>";
     std::string bad_utf8 = "<w:hdr " + std::string(kW) + "><w:p><w:r><w:t>{{client_name}} \xff</w:t></w:r></w:p></w:hdr>";
+    const std::string glossary = "<w:glossaryDocument " + std::string(kW) +
+                                 "><w:p><w:r><w:t>{{client_name}}</w:t></w:r></w:p></w:glossaryDocument>";
     auto tpl = make_docx("<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:docPr xmlns:wp=\"urn:x\" descr=\"{{client_name}}\"/></w:drawing></w:r></w:p>",
                          {{"word/header1.xml", bad_utf8},
                           {"docProps/core.xml", "<cp:coreProperties xmlns:cp=\"urn:cp\"><dc:title xmlns:dc=\"urn:dc\">Letter to {{client_name}}</dc:title></cp:coreProperties>"},
                           {"word/_rels/document.xml.rels", rels},
-                          {"word/media/image1.bin", "\xff{{client_name}}"}});
+                          {"word/media/image1.bin", "\xff{{client_name}}"},
+                          // A part in a folder under word/ is filled; XML outside
+                          // word/ other than the two document properties is not.
+                          {"word/glossary/document.xml", glossary},
+                          {"customXml/item1.xml", "<x>{{client_name}}</x>"},
+                          {"docProps/custom.xml", "<Properties>{{client_name}}</Properties>"}});
     auto r = fill_docx_template(tpl, {{"{{client_name}}", "A \"B\"\nC"}});
     ASSERT_TRUE(r.ok()) << r.error().message();
     const auto& out = r.value();
@@ -113,6 +120,10 @@ TEST(DocgenFill, HeadersPropertiesAndAttributesAreFilledOtherPartsCopied) {
     EXPECT_TRUE(well_formed(doc));
     EXPECT_EQ(entry(out, "word/_rels/document.xml.rels"), rels);
     EXPECT_EQ(entry(out, "word/media/image1.bin"), "\xff{{client_name}}");
+    EXPECT_NE(entry(out, "word/glossary/document.xml").find("A &quot;B&quot;</w:t><w:br/>"), std::string::npos)
+        << entry(out, "word/glossary/document.xml");
+    EXPECT_EQ(entry(out, "customXml/item1.xml"), "<x>{{client_name}}</x>");
+    EXPECT_EQ(entry(out, "docProps/custom.xml"), "<Properties>{{client_name}}</Properties>");
 }
 
 TEST(DocgenFill, OutputEntriesAreDeflatedWithOneTime) {

@@ -467,8 +467,15 @@ TEST_F(ItRecords, TheSettingsArgumentReadsByTheRecordsOwnRulesAndTakesNoDefaults
     EXPECT_EQ(defaults["payment_reference_template"].get<std::string>(), "{{matter_reference}} \xE2\x80\x94 CAT");
     EXPECT_EQ(defaults["payment_reference_template"].get<std::string>().size(), 28u);
     EXPECT_EQ(defaults["executor_disclaimer_text"].get<std::string>().size(), 81u);
+    EXPECT_EQ(defaults["disclaimer_text"],
+              "This tool assists with CAT and probate preparation only. Verify all calculations with Revenue and "
+              "seek professional advice.");
+    EXPECT_EQ(defaults["executor_disclaimer_text"],
+              "This summary is for information only and does not constitute tax or legal advice.");
     ok("it_save_settings", {{"settings", defaults}});
     EXPECT_EQ(ok("it_get_settings")["payment_reference_template"], defaults["payment_reference_template"]);
+    EXPECT_EQ(text("SELECT hex(payment_reference_template) FROM it_settings WHERE id = 'default'"),
+              "7B7B6D61747465725F7265666572656E63657D7D20E2809420434154");
 
     const json base = {{"default_mode", "quick"},           {"disclaimer_text", "D"},
                        {"executor_disclaimer_text", "E"},    {"export_folder_path", nullptr},
