@@ -32,6 +32,7 @@
 #endif
 #include "base/allocator.hpp"
 #include "base/hold_points.hpp"
+#include "lib/argument_text.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
 #include "lib/startup.hpp"
@@ -79,7 +80,11 @@ Options parse_options(int argc, char** argv) {
 int run_call(const Options& o, const std::filesystem::path& data_dir) {
     nlohmann::json args;
     std::unordered_map<std::string, std::string> repeated;
-    if (!tb::parse_call_args(o.command_args, args, repeated) || !args.is_object()) {
+    if (!tb::parse_call_args(o.command_args, args, repeated)) {
+        std::cerr << "invalid arguments: " << tb::argument_text_fault(o.command_args) << "\n";
+        return 1;
+    }
+    if (!args.is_object()) {
         std::cerr << "invalid arguments: expected a JSON object\n";
         return 1;
     }

@@ -23,6 +23,7 @@
 #include "base/file_names.hpp"
 #include "base/private_files.hpp"
 #include "base/text_fold.hpp"
+#include "lib/argument_text.hpp"
 #include "lib/guarded_server.hpp"
 #include "lib/platform.hpp"
 #include "services/after_answer.hpp"
@@ -537,9 +538,12 @@ void BridgeServer::install_routes() {
             call.object = nullptr;  // a raw byte payload
         } else {
             nlohmann::json parsed;
-            if (!parse_call_args(req.body.empty() ? std::string_view("{}") : std::string_view(req.body), parsed,
-                                 repeated) ||
-                !parsed.is_object()) {
+            const std::string_view body = req.body.empty() ? std::string_view("{}") : std::string_view(req.body);
+            if (!parse_call_args(body, parsed, repeated)) {
+                answer_json_string(res, 400, "invalid request body: " + argument_text_fault(body));
+                return;
+            }
+            if (!parsed.is_object()) {
                 answer_json_string(res, 400, "invalid request body: expected a JSON object of arguments");
                 return;
             }

@@ -67,10 +67,6 @@ AppError unreadable_entry(const std::string& name, const std::string& reason) {
     return AppError::other("Could not read " + name + ": " + reason);
 }
 
-AppError unusable_work(std::string_view tool_id, const std::string& why) {
-    return AppError::validation("The " + std::string(tool_id) + " work in this package cannot be used: " + why);
-}
-
 // "tool-data/<tool id>.json", every leading prefix and trailing ending
 // removed; empty when nothing is left.
 std::string tool_id_of(std::string_view name) {
@@ -294,14 +290,14 @@ Result<ToolWork> check_tool(db::Connection& reader, const Package& pkg, const To
         // a work document that breaks off part-way is refused.
         if (header.error().kind() == AppError::Kind::Serialization && tw.work->rows() == 0) return bare();
         if (header.error().kind() == AppError::Kind::Serialization)
-            return unusable_work(e.tool_id, header.error().detail());
+            return travel::unusable(e.tool_id, header.error().detail());
         return std::move(header).error();
     }
     nlohmann::json& doc = header.value();
     if (!doc.is_object() || !doc.contains("matter_work_format")) return bare();
     if (auto tables = doc.find("tables"); tables != doc.end() && tables->is_object()) {
         for (auto& [table, rows] : tables->items()) {
-            if (!rows.is_array()) return unusable_work(e.tool_id, "its rows of " + table + " are not a list");
+            if (!rows.is_array()) return travel::unusable(e.tool_id, "its rows of " + table + " are not a list");
             if (rows.empty()) continue;
             std::vector<nlohmann::json> kept(rows.begin(), rows.end());
             TB_TRY_VOID(tw.work->check(reader, table, kept));
@@ -310,7 +306,7 @@ Result<ToolWork> check_tool(db::Connection& reader, const Package& pkg, const To
         }
     }
     auto read = json::from_value<matter::MatterWorkDocument>(doc);
-    if (!read.ok()) return unusable_work(e.tool_id, read.error().message());
+    if (!read.ok()) return travel::unusable(e.tool_id, read.error().message());
     tw.header = std::move(read).value();
     TB_TRY_VOID(tw.work->checked(reader, tw.header, placed));
     return tw;

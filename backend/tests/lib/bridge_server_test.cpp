@@ -92,9 +92,18 @@ TEST_F(Bridge, RefusesCallsWithoutTheRightTokenHostOrOrigin) {
 }
 
 // The command's name is matched first: a name that is no command is told so
-// whatever the body, and only a command's own call is refused for its body.
+// whatever the body, and only a command's own call is refused for its body:
+// a body that does not parse with the reader's words for what is wrong in
+// it, one that parses to something other than an object as such.
 TEST_F(Bridge, AnUnknownNameIsToldBeforeItsBody) {
-    for (const char* body : {"[]", "\"x\"", "not json", "{\"a\":1"}) {
+    const std::pair<const char*, const char*> bodies[] = {
+        {"[]", "expected a JSON object of arguments"},
+        {"\"x\"", "expected a JSON object of arguments"},
+        {"not json", "expected ident at line 1 column 2"},
+        {"{\"a\":1", "EOF while parsing an object at line 1 column 6"},
+        {"{\"id\":\"m\",\"amount\":1e400}", "number out of range at line 1 column 24"},
+    };
+    for (const auto& [body, why] : bodies) {
         auto r = post("/invoke/nope", body, good());
         ASSERT_TRUE(r) << body;
         EXPECT_EQ(r->status, 404) << body;
@@ -102,7 +111,7 @@ TEST_F(Bridge, AnUnknownNameIsToldBeforeItsBody) {
         auto known = post("/invoke/get_matter", body, good());
         ASSERT_TRUE(known) << body;
         EXPECT_EQ(known->status, 400) << body;
-        EXPECT_EQ(known->body, R"("invalid request body: expected a JSON object of arguments")") << body;
+        EXPECT_EQ(nlohmann::json::parse(known->body), std::string("invalid request body: ") + why) << body;
     }
 }
 

@@ -46,6 +46,25 @@ TEST(CommandLine, UnknownCommandAndErrorsExitOne) {
     EXPECT_EQ(missing.out, "invalid args `id` for command `get_matter`: command get_matter missing required key id\n");
 }
 
+// Arguments that do not parse are refused with what is wrong in their text,
+// in the reader's words; arguments that parse to something other than an
+// object are refused as such. Nothing is set up for either.
+TEST(CommandLine, ArgumentsThatAreNoObjectAreRefusedWithTheirFault) {
+    tbtest::TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"giftsList":[{"id":"g","recipient_name":"N","amount":1e400,"uses_small_gift_exemption":true}]})",
+         "invalid arguments: number out of range at line 1 column 59\n"},
+        {R"({"giftsList":[)", "invalid arguments: EOF while parsing a list at line 1 column 14\n"},
+        {"[]", "invalid arguments: expected a JSON object\n"},
+    };
+    for (const auto& [args, told] : cases) {
+        auto r = run_program("call fls_calculate_gifts '" + args + "' --data-dir '" + dir.path().string() + "'");
+        EXPECT_EQ(r.exit_code, 1) << args;
+        EXPECT_EQ(r.out, told) << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "tollbrae.db"));
+}
+
 // Where the data lives when no folder is given: XDG_DATA_HOME (a full path),
 // else under the home folder. With neither known the start is refused in
 // words, and no database is made anywhere, neither in a shared folder nor

@@ -838,13 +838,16 @@ TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsPassedOverWithItsReason) 
         auto db = b.lock_db();
         auto refused = tb::travel::restore_matter_work(db.value().conn(), c.tool_id, id, file["tools"][c.tool_id].dump());
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error().message(), "Validation error: The " + c.tool_id +
-                                                 " work in this package cannot be used: its row " + row + " of " +
-                                                 c.table + " is refused: " + reason);
-        // The run's status names the matter by its title, with that refusal.
+        const std::string why = "its row " + row + " of " + c.table + " is refused: " + reason;
+        EXPECT_EQ(refused.error().message(),
+                  "Validation error: The " + c.tool_id + " work in this package cannot be used: " + why);
+        // The run's status names the matter by its title, with that refusal
+        // said of the folder's copy it came in.
         EXPECT_EQ(run["last_import_summary"]["skipped"],
-                  json::array({{{"matter_id", id}, {"title", "Purchase of 3 Strand Road"},
-                                {"reason", "The folder's copy could not be taken: " + refused.error().message()}}}));
+                  json::array({{{"matter_id", id},
+                                {"title", "Purchase of 3 Strand Road"},
+                                {"reason", "The folder's copy could not be taken: Validation error: The " + c.tool_id +
+                                               " work in this copy cannot be used: " + why}}}));
     }
     // The copy as sent is taken.
     put_file("qbr-data/matter/" + id + ".json", good.dump());
@@ -1000,7 +1003,11 @@ TEST_F(WholeMatterSync, ACopyWithARowASaveWouldRefuseIsNamedAndRefusedWhole) {
         const std::string reason = run["skipped"][0]["reason"];
         ASSERT_EQ(reason.rfind(taken, 0), 0u) << reason;
         const std::string refusal = reason.substr(taken.size());
-        EXPECT_NE(refusal.find("its row entry-0 of trb_time_entries is refused"), std::string::npos) << refusal;
+        // The refusal names what the work came in: the folder's copy, not a package.
+        const std::string opening =
+            "Validation error: The time-billing work in this copy cannot be used: its row entry-0 of trb_time_entries "
+            "is refused: ";
+        EXPECT_EQ(refusal.rfind(opening, 0), 0u) << refusal;
         EXPECT_EQ(ok_on(b, "get_matter_mirror_drift", {{"matterId", id}})["mirror_refused"], refusal);
         EXPECT_EQ(fail_on(b, "pull_matter_from_mirror", {{"matterId", id}}), refusal);
         EXPECT_EQ(entries_on(b, id), 1);

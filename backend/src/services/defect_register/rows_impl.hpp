@@ -20,21 +20,12 @@
 #include "db/row_readers.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
+#include "json/read_as.hpp"
 #include "json/stored_enum.hpp"
 #include "services/defect_register/stored_enum.hpp"
 #include "services/defect_register/tables.hpp"
 
 namespace tb::defect_register {
-
-namespace detail {
-
-template <class T>
-T parse_or_empty(const std::string& text) {
-    auto r = json::from_text<T>(text);
-    return r.ok() ? std::move(r).value() : T{};
-}
-
-}  // namespace detail
 
 // An id stored for another matter is never overwritten by a caller who names
 // it for this one: `what` names the row in the refusal.
@@ -144,7 +135,7 @@ Result<Item> read_item_row(const db::Row& r) {
     i.risk_level = json::stored_enum(risk, Risk::medium);
     TB_TRY(i.notes, db::col_opt_text(r, 7));
     TB_TRY(std::string linked, db::col_text(r, 8));
-    i.linked_defect_ids = detail::parse_or_empty<std::vector<std::string>>(linked);
+    i.linked_defect_ids = json::from_text_or_empty<std::vector<std::string>>(linked);
     TB_TRY(i.sort_order, db::col_nearest_int32(r, 9));
     TB_TRY(std::string created, db::col_text(r, 10));
     TB_TRY(std::string updated, db::col_text(r, 11));
@@ -256,7 +247,7 @@ Result<Defect> read_defect_row(const db::Row& r) {
     TB_TRY(d.sdd_finding_id, db::col_opt_text(r, 9));
     TB_TRY(d.rot_item_key, db::col_opt_text(r, 10));
     TB_TRY(std::string links, db::col_text(r, 11));
-    d.links = detail::parse_or_empty<std::map<std::string, std::string>>(links);
+    d.links = json::from_text_or_empty<std::map<std::string, std::string>>(links);
     TB_TRY(d.notes, db::col_opt_text(r, 12));
     TB_TRY(d.sort_order, db::col_nearest_int32(r, 13));
     TB_TRY(std::string created, db::col_text(r, 14));
@@ -488,7 +479,7 @@ Result<std::vector<Entry>> list_library(db::Connection& c, const Tables& t) {
             e.resolution_type = parse_resolution_type(type);
             TB_TRY(e.body_template, db::col_text(r, 6));
             TB_TRY(std::string keys, db::col_text(r, 7));
-            e.defect_keys = detail::parse_or_empty<std::vector<std::string>>(keys);
+            e.defect_keys = json::from_text_or_empty<std::vector<std::string>>(keys);
             TB_TRY(e.sort_order, db::col_nearest_int32(r, 8));
             TB_TRY(std::int64_t system, db::col_int64(r, 9));
             e.is_system = system != 0;

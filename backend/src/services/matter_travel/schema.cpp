@@ -258,8 +258,34 @@ std::string member_of_row(std::string_view column) {
     return "json_extract(?1, " + sql_text("$." + nlohmann::json(std::string(column)).dump()) + ")";
 }
 
-AppError unusable(std::string_view tool_id, const std::string& why) {
-    return AppError::validation("The " + std::string(tool_id) + " work in this package cannot be used: " + why);
+namespace {
+
+constexpr std::string_view kRefusalStart = "The ";
+constexpr std::string_view kInPackage = " work in this package cannot be used: ";
+constexpr std::string_view kInCopy = " work in this copy cannot be used: ";
+
+AppError refusal(std::string_view tool_id, std::string_view carried_in, std::string_view why) {
+    std::string text(kRefusalStart);
+    text.append(tool_id).append(carried_in).append(why);
+    return AppError::validation(std::move(text));
+}
+
+}  // namespace
+
+AppError unusable(std::string_view tool_id, const std::string& why) { return refusal(tool_id, kInPackage, why); }
+
+AppError unusable_in_copy(std::string_view tool_id, const std::string& why) { return refusal(tool_id, kInCopy, why); }
+
+AppError said_of_the_copy(AppError e) {
+    if (e.kind() != AppError::Kind::Validation) return e;
+    const std::string_view text = e.detail();
+    if (text.substr(0, kRefusalStart.size()) != kRefusalStart) return e;
+    const auto at = text.find(kInPackage);
+    if (at == std::string_view::npos || at <= kRefusalStart.size()) return e;
+    // A tool id is one word: the words begin the text, never stand inside a reason.
+    const std::string_view tool_id = text.substr(kRefusalStart.size(), at - kRefusalStart.size());
+    if (tool_id.find(' ') != std::string_view::npos) return e;
+    return refusal(tool_id, kInCopy, text.substr(at + kInPackage.size()));
 }
 
 Result<std::vector<std::string>> column_rule_breaches(db::Connection& c) {

@@ -133,7 +133,15 @@ std::string matter_row_is(const OwnedTable& t, std::string_view row, const std::
 // The member of `row` named `column`, as an SQL value.
 std::string member_of_row(std::string_view column);
 
-// Why the tool's work cannot be taken, in the words every refusal of it uses.
+// Why the tool's work cannot be taken, in the words every refusal of it uses
+// (for a work that came in a package).
 AppError unusable(std::string_view tool_id, const std::string& why);
+// The same for a work that came in the sync folder's copy of a matter.
+AppError unusable_in_copy(std::string_view tool_id, const std::string& why);
+// A refusal of `unusable` said of the sync folder's copy instead: the work
+// is checked and written by the one path whatever it came in, so the sync
+// names its copy as such when the refusal reaches it. Any other error is
+// handed back as it is.
+AppError said_of_the_copy(AppError refusal);
 
 }  // namespace tb::travel

@@ -630,6 +630,14 @@ Take judge_snapshot(const MirrorSnapshot& s, const std::optional<MatterSyncStamp
 
 Exchanged exchanged_of(const matter::Matter& m) { return Exchanged{m.id, ExchangedCopy{m.sync_version, m.updated_at}}; }
 
+// A refusal of a tool's work from the copier, which names a package, said
+// of the folder's copy the work came in.
+template <class T>
+Result<T> in_the_copy(Result<T> r) {
+    if (r.ok()) return r;
+    return travel::said_of_the_copy(std::move(r).error());
+}
+
 // The work of the copy's tools as it is restored here, a tool this
 // installation does not have passed over. `replaces`: the copy is newer than
 // the local row, so its tools' work stands for all of theirs.
@@ -656,7 +664,7 @@ Result<void> open_works_in_pieces(const MirrorSnapshot& s, travel::WorkLayout& l
         // A tool this installation does not have is passed over, as for any copy.
         if (!published::publishes_matter_work(tool_id)) continue;
         if (!work.document)
-            return AppError::validation("The " + tool_id + " work in this copy cannot be used: it does not read as a tool's work");
+            return travel::unusable_in_copy(tool_id, "it does not read as a tool's work");
         out.at[tool_id] = out.works.size();
         out.works.push_back(std::make_unique<travel::WorkInPieces>(tool_id, s.matter->id, true, layout));
         out.headers.push_back(&*work.document);
@@ -697,10 +705,10 @@ Result<void> check_arriving_copy(db::Connection& reader, const MirrorSnapshot& s
     if (!s.matter) return AppError::validation("The folder's copy of matter " + s.matter_id + " holds no matter");
     TB_TRY_VOID(repo::check_arriving_matter(*s.matter));
     travel::WorkLayout layout;
-    if (!s.streamed) return travel::check_matter_works(reader, works_of(s, true, nullptr), layout);
+    if (!s.streamed) return in_the_copy(travel::check_matter_works(reader, works_of(s, true, nullptr), layout));
     WorksInPieces w;
     TB_TRY_VOID(open_works_in_pieces(s, layout, w));
-    return check_works_in_pieces(reader, s, w);
+    return in_the_copy(check_works_in_pieces(reader, s, w));
 }
 
 // The matter, then each tool's work that came with it; a tool this
@@ -716,11 +724,11 @@ Result<void> import_one(db::Connection& c, const MirrorSnapshot& s, bool replace
     if (!layout) layout = &own_layout.emplace();
     const travel::PlacedDocuments none;
     for (const auto& one : works_of(s, replaces, &none))
-        TB_TRY_VOID(travel::restore_matter_works(c, std::span(&one, 1), *layout));
+        TB_TRY_VOID(in_the_copy(travel::restore_matter_works(c, std::span(&one, 1), *layout)));
     if (!replaces || s.emptied_tools.empty()) return {};
     std::vector<travel::WorkToRestore> emptied;
     for (const auto& tool_id : s.emptied_tools) emptied.push_back(travel::WorkToRestore::nothing(tool_id, m.id));
-    TB_TRY_VOID(travel::restore_matter_works(c, emptied, *layout));
+    TB_TRY_VOID(in_the_copy(travel::restore_matter_works(c, emptied, *layout)));
     return {};
 }
 
@@ -744,7 +752,7 @@ Result<void> import_many(db::Connection& c, std::span<const MirrorSnapshot* cons
         for (const auto& tool_id : s->emptied_tools) works.push_back(travel::WorkToRestore::nothing(tool_id, m.id));
     }
     TB_TRY_VOID(repo::import_matter_snapshots(c, rows));
-    if (!works.empty()) TB_TRY_VOID(travel::restore_matter_works(c, works, layout));
+    if (!works.empty()) TB_TRY_VOID(in_the_copy(travel::restore_matter_works(c, works, layout)));
     TB_TRY_VOID(record_exchanged(c, bases, db::now_rfc3339()));
     return {};
 }
@@ -1165,7 +1173,7 @@ Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bo
         TB_TRY(auto reader, read_db(state));
         db::Connection& c = reader.conn();
         TB_TRY_VOID(still_taken(c));
-        TB_TRY_VOID(check_works_in_pieces(c, s, pieces));
+        TB_TRY_VOID(in_the_copy(check_works_in_pieces(c, s, pieces)));
         // A tool the copy lists as the sender's but brings nothing of keeps
         // nothing there: its rows here go too, in pieces like the rest.
         for (const auto& tool_id : s.emptied_tools) {
@@ -1177,7 +1185,8 @@ Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bo
     std::vector<travel::WorkInPieces*> in_work;
     for (auto& w : works) in_work.push_back(w.get());
     auto written = [&]() -> Result<void> {
-        TB_TRY_VOID(travel::write_works_in_pieces(state, journal, in_work, kStreamedPiece, stream, still_taken));
+        TB_TRY_VOID(
+            in_the_copy(travel::write_works_in_pieces(state, journal, in_work, kStreamedPiece, stream, still_taken)));
         TB_TRY(auto db, state.lock_db());
         return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
             TB_TRY_VOID(still_taken(c));
@@ -1186,7 +1195,7 @@ Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bo
             TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
             const Exchanged taken[] = {exchanged_of(m)};
             TB_TRY_VOID(record_exchanged(c, taken, db::now_rfc3339()));
-            for (auto* w : in_work) TB_TRY_VOID(w->finish(c, &journal));
+            for (auto* w : in_work) TB_TRY_VOID(in_the_copy(w->finish(c, &journal)));
             if (chosen)
                 TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = "
                                       "'pending' AND ((entity_type = 'matter' AND entity_id = ?2) OR (entity_type = "

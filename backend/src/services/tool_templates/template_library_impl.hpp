@@ -10,6 +10,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/taken_values.hpp"
+#include "json/read_as.hpp"
 #include "json/siphash.hpp"
 #include "json/stored_enum.hpp"
 #include "records/matter/detected_column.hpp"
@@ -64,12 +65,6 @@ inline std::string normalised_time(const std::string& stored) {
     return json::format_date_time(db::stored_utc(stored));
 }
 
-template <class T>
-T parse_or_empty(const std::string& text) {
-    auto r = json::from_text<T>(text);
-    return r.ok() ? std::move(r).value() : T{};
-}
-
 }  // namespace detail
 
 template <class Tool>
@@ -100,11 +95,11 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     TB_TRY(t.file_path, db::col_opt_text(r, i++));
     TB_TRY(t.file_hash, db::col_opt_text(r, i++));
     TB_TRY(std::string map, db::col_text(r, i++));
-    t.placeholder_map = detail::parse_or_empty<PlaceholderMap>(map);
+    t.placeholder_map = json::from_text_or_empty<PlaceholderMap>(map);
     TB_TRY(std::string detected, db::col_text(r, i++));
     t.detected_placeholders = matter::detected_placeholders_from_column(detected);
     TB_TRY(std::string types, db::col_text(r, i++));
-    t.matter_types = detail::parse_or_empty<std::vector<std::string>>(types);
+    t.matter_types = json::from_text_or_empty<std::vector<std::string>>(types);
     if constexpr (Tool::customisable) {
         TB_TRY(t.letterhead_override_json, db::col_text(r, i++));
     }

@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "json/read_as.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/invoice_store.hpp"
 #include "modules/time_billing/db/rows.hpp"
@@ -27,13 +28,6 @@ std::string template_select() {
            " FROM trb_templates ";
 }
 
-// A damaged JSON column reads as empty rather than failing the list.
-template <class T>
-T json_or_empty(std::string_view text) {
-    auto v = json::from_text<T>(text);
-    return v.ok() ? std::move(v.value()) : T{};
-}
-
 Result<TrbTemplate> map_template(const db::Row& r) {
     TrbTemplate t;
     TB_TRY(t.id, db::col_text(r, 0));
@@ -45,11 +39,11 @@ Result<TrbTemplate> map_template(const db::Row& r) {
     TB_TRY(t.file_path, db::col_opt_text(r, 6));
     TB_TRY(t.file_hash, db::col_opt_text(r, 7));
     TB_TRY(std::string_view map, db::col_text_view(r, 8));
-    t.placeholder_map = json_or_empty<docgen::PlaceholderMap>(map);
+    t.placeholder_map = json::from_text_or_empty<docgen::PlaceholderMap>(map);
     TB_TRY(std::string_view detected, db::col_text_view(r, 9));
     t.detected_placeholders = matter::detected_placeholders_from_column(detected);
     TB_TRY(std::string_view types, db::col_text_view(r, 10));
-    t.matter_types = json_or_empty<std::vector<std::string>>(types);
+    t.matter_types = json::from_text_or_empty<std::vector<std::string>>(types);
     TB_TRY(t.letterhead_override_json, db::col_text(r, 11));
     TB_TRY(t.is_system, db::col_flag(r, 12));
     TB_TRY(t.is_active, db::col_flag(r, 13));
