@@ -620,6 +620,36 @@ TEST_F(Aft, AScenarioCountsWhatItsInputLeavesOpen) {
     }
 }
 
+// The recommended actions follow the register's own order (sort order, then
+// when each defect was made), not the order the defects were saved in, and
+// name a stored risk that reads as no level by the level it reads as; a
+// deleted defect is neither counted nor named.
+TEST_F(Aft, AScenarioListsItsActionsInTheRegistersOrder) {
+    const auto titled = [&](const std::string& title, int sort_order, const std::string& created) {
+        json d = defect(matter_id_, "defect_" + title, "open", "high");
+        d["title"] = title;
+        d["sort_order"] = sort_order;
+        const json saved = save_defect(d);
+        exec("UPDATE aft_defects SET created_at = ?1 WHERE id = ?2", created, saved["id"].get<std::string>());
+        return saved["id"].get<std::string>();
+    };
+    titled("Last", 2, "2026-01-01T10:00:00Z");
+    titled("Second", 1, "2026-03-01T10:00:00Z");
+    titled("First", 1, "2026-02-01T10:00:00Z");
+    const std::string odd = titled("Zeroth", 0, "2026-04-01T10:00:00Z");
+    exec("UPDATE aft_defects SET risk_level = 'severe' WHERE id = ?1", odd);
+    ok("aft_delete_defect", {{"id", titled("Deleted", 0, "2026-01-01T09:00:00Z")}});
+    const json s = ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", matter_id_}, {"label", "Order"},
+                                                         {"input_json", "{}"}, {"result_json", "{}"},
+                                                         {"created_at", "2026-01-01T10:00:00Z"},
+                                                         {"updated_at", "2026-01-01T10:00:00Z"}}}});
+    const json result = ok("aft_run_scenario", {{"scenarioId", s["id"]}});
+    EXPECT_EQ(result["defect_count"], 4);
+    EXPECT_EQ(result["recommended_actions"],
+              json({"Address Zeroth [medium]: requires resolution", "Address First [high]: requires resolution",
+                    "Address Second [high]: requires resolution", "Address Last [high]: requires resolution"}));
+}
+
 // The matter's scenarios come most recently saved or run first; a run
 // moves its scenario to the head and changes no defect, event or meta row; a
 // deleted scenario neither lists nor runs, and an id that names none is
