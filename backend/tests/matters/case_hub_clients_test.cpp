@@ -242,6 +242,35 @@ TEST_F(CaseHub, HubAnswer) {
     EXPECT_NULL_MEMBER(empty, "profile_display_name");
 }
 
+// A row of any of the hub's lists that does not read fails the whole hub
+// with the database's words: never a hub with that row left out or guessed.
+TEST_F(CaseHub, AnUnreadableRowInAnyListFailsTheHubWhole) {
+    auto m = create({{"title", "Hub"}, {"profile_id", "profile-master"}, {"tool_ids", {"stamp-duty"}}});
+    const std::string id = m["id"];
+    auto other = create_simple("Other");
+    ok("create_matter_link", {{"input", {{"matter_id", id}, {"linked_matter_id", other["id"]}, {"link_type", "related"}}}});
+    ASSERT_TRUE(call("get_matter_hub", {{"matterId", id}}).ok);
+    struct Case {
+        const char *spoil, *mend, *said;
+    };
+    for (const Case& c : {
+             Case{"UPDATE matter_attached_tools SET status_json = X'00' WHERE matter_id = ?1",
+                  "UPDATE matter_attached_tools SET status_json = '{}' WHERE matter_id = ?1",
+                  "Database error: Invalid column type Blob at index: 3, name: status_json"},
+             Case{"UPDATE matter_activity SET summary = X'00' WHERE matter_id = ?1",
+                  "UPDATE matter_activity SET summary = 's' WHERE matter_id = ?1",
+                  "Database error: Invalid column type Blob at index: 4, name: summary"},
+             Case{"UPDATE matter_links SET notes = X'00' WHERE source_matter_id = ?1",
+                  "UPDATE matter_links SET notes = '' WHERE source_matter_id = ?1",
+                  "Database error: Invalid column type Blob at index: 4, name: notes"},
+         }) {
+        exec(std::string(c.spoil), id);
+        EXPECT_EQ(fail("get_matter_hub", {{"matterId", id}}), c.said);
+        exec(std::string(c.mend), id);
+    }
+    EXPECT_TRUE(call("get_matter_hub", {{"matterId", id}}).ok);
+}
+
 TEST_F(Clients, CreateSearchUpdate) {
     auto c = ok("create_client", {{"input", {{"display_name", "  Zoë Byrne  "}, {"email", "   "}, {"phone", " 087"}}}});
     EXPECT_EQ(c["display_name"], "Zoë Byrne");

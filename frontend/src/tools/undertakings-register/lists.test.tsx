@@ -39,8 +39,10 @@ describe('the chase history', () => {
   // Each entry opens with its type: the screen's label for one of its own,
   // the stored word for another, and a dash for none.
   it.each([
+    ['reminder', 'Reminder'],
     ['chase', 'Chase letter'],
     ['phone', 'Phone call'],
+    ['email', 'Email'],
     ['courier', 'courier'],
     ['', '—'],
     ['   ', '—'],
