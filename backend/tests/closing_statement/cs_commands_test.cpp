@@ -266,6 +266,8 @@ TEST_F(Commands, BothSampleStatementsThroughTheCommand) {
 
     const std::string sale = new_matter("Sale of 8 Hill Road", "other", profile({{"transaction_role", "Vendor"}}),
                                         json::object(), "Nora Seller");
+    // A firm whose settings row has gone gets it back with the sample.
+    exec("DELETE FROM cs_settings");
     json s = ok("cs_load_sample_data", {{"matterId", sale}});
     EXPECT_EQ(s["statement"]["balance_due"], 148872.42);
     EXPECT_EQ(s["purchase"]["deposit_paid"], 39500.0);
@@ -509,20 +511,32 @@ TEST_F(Commands, AnImportLeavesWhatTheStatementAlreadyHolds) {
     d["stamp_duty"]["amount"] = 5000;
     d["stamp_duty"]["source"] = "manual";
     d["stamp_duty"]["manual_override"] = true;
+    d["stamp_duty"]["notes"] = "Per the Revenue letter";
+    d["stamp_duty"]["execution_date"] = "2026-05-01";
     d["parties"]["vendor"] = "";
     d["parties"]["purchaser"] = nullptr;
     ok("cs_save_detail", {{"detail", d}});
     const json offer = json::parse(R"({"source_tool":"contract-for-sale","client_name":"Aoife Brennan",
         "reference":null,"property_address":null,"purchase_price":350000,"deposit_paid":35000,
         "purchaser":"Aoife Brennan","vendor":"Vera Vendor","vendor_solicitor":null,"lender":null,
-        "completion_date":null,"stamp_duty_amount":3500,"stamp_duty_execution_date":null})");
+        "completion_date":null,"stamp_duty_amount":3500,"stamp_duty_execution_date":"2026-07-01"})");
     const json after = ok("cs_apply_context", {{"matterId", id}, {"import", offer}});
     EXPECT_EQ(after["purchase"]["price"], 400000.0);
     EXPECT_EQ(after["purchase"]["deposit_paid"], 40000.0);
-    EXPECT_EQ(after["stamp_duty"]["amount"], 5000.0);
-    EXPECT_EQ(after["stamp_duty"]["source"], "manual");
+    EXPECT_EQ(after["stamp_duty"], json::parse(R"({"amount":5000.0,"source":"manual","manual_override":true,
+        "notes":"Per the Revenue letter","execution_date":"2026-05-01"})"));
     EXPECT_EQ(after["parties"]["vendor"], "");
     EXPECT_EQ(after["parties"]["purchaser"], "Aoife Brennan");
+
+    // A figure emptied by hand takes the tool's figure and its source, but
+    // the import does not decide that it is no longer typed, nor touch the note.
+    d = after;
+    d["stamp_duty"]["amount"] = nullptr;
+    d["stamp_duty"]["execution_date"] = nullptr;
+    ok("cs_save_detail", {{"detail", d}});
+    EXPECT_EQ(ok("cs_apply_context", {{"matterId", id}, {"import", offer}})["stamp_duty"],
+              json::parse(R"({"amount":3500.0,"source":"stamp_duty","manual_override":true,
+        "notes":"Per the Revenue letter","execution_date":"2026-07-01"})"));
 }
 
 // The figure the stamp duty workspace shows is the one offered: opening a

@@ -46,7 +46,11 @@ TEST_F(WdChecks, Warnings) {
     const std::vector<Case> cases = {
         {"a clean draft", [](json&) {}, {}},
         {"a name of white space only", [](json& d) { d["testator"]["full_name"] = " \t\n\xC2\xA0"; }, {"capacity_name"}},
+        {"a name of wider Unicode spaces only",
+         [](json& d) { d["testator"]["full_name"] = "\xE2\x80\x83\xE3\x80\x80\xE2\x80\xA8\xC2\x85\xE1\x9A\x80"; },
+         {"capacity_name"}},
         {"no date of birth", [](json& d) { d["testator"]["date_of_birth"] = nullptr; }, {"capacity_age"}},
+        {"a date of birth left out", [](json& d) { d["testator"].erase("date_of_birth"); }, {"capacity_age"}},
         {"married", [](json& d) { d["marital_status"] = "married"; }, {"spousal_legal_right_share"}},
         {"civil partnership", [](json& d) { d["marital_status"] = "civil_partnership"; }, {"spousal_legal_right_share"}},
         {"separated", [](json& d) { d["marital_status"] = "separated"; }, {}},
@@ -64,6 +68,12 @@ TEST_F(WdChecks, Warnings) {
          {"incomplete_residuary"}},
         {"no executor", [](json& d) { d["executors"] = json::array(); }, {"no_executors"}},
         {"mirror without a second testator", [](json& d) { d["meta"]["mode"] = "mirror"; }, {"mirror_incomplete"}},
+        {"mirror with the second testator left out",
+         [](json& d) {
+             d["meta"]["mode"] = "mirror";
+             d.erase("mirror_testator");
+         },
+         {"mirror_incomplete"}},
         {"full planning without a second testator", [](json& d) { d["meta"]["mode"] = "full_planning"; }, {}},
         {"mirror with a blank second testator",
          [](json& d) {

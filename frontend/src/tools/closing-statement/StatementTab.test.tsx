@@ -1,0 +1,30 @@
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+vi.mock('./api', () => ({}))
+import type { StampDutyRef } from './api'
+import { StatementTab } from './CsStatementTabs'
+import type { CsTabProps } from './CsParts'
+import { newDocument } from './rules'
+
+const { screen } = screenEachTest()
+
+describe('the closing statement Statement tab', () => {
+  // The figure reads as linked only while it is the stamp duty tool's own: a
+  // typed figure, or one whose typing the import left standing, is the solicitor's.
+  it.each([
+    ['taken from the stamp duty tool', { amount: 4850, source: 'stamp_duty', manual_override: false }, true],
+    ['taken from the tool over a figure typed then emptied', { amount: 4850, source: 'stamp_duty', manual_override: true }, false],
+    ['typed by hand', { amount: 4850, source: 'manual', manual_override: true }, false],
+    ['never set', { amount: null, source: null, manual_override: false }, false],
+  ] as const)('a figure %s', async (_case, block, linked) => {
+    const detail = newDocument('m1')
+    detail.stamp_duty = { ...detail.stamp_duty, ...block } as StampDutyRef
+    const props = { matterId: 'm1', detail, edit: () => {}, matter: null }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(StatementTab, props as unknown as CsTabProps))))
+    expect(document.getElementById('cs-st-stamp')).not.toBeNull()
+    expect(document.body.textContent?.includes('Linked from Stamp Duty tool')).toBe(linked)
+  })
+})
