@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "base/shown_value.hpp"
+#include "base/stated_text.hpp"
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -127,9 +128,8 @@ Result<AftMatterDetail> build_aft_sample_data(db::Connection& c, const std::stri
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     const bool farm = (m.reference && m.reference->find("DEMO-10") != std::string::npos) ||
                       title.find("farm") != std::string::npos;
-    const std::string address = m.case_profile.property_address && !m.case_profile.property_address->empty()
-                                    ? *m.case_profile.property_address
-                                    : "Ardvane Farm, 120 acres, Tullamore, Co. Offaly";
+    const std::string address =
+        text::unless_blank(m.case_profile.property_address).value_or("Ardvane Farm, 120 acres, Tullamore, Co. Offaly");
     auto set_item = [&](std::string_view key, InvestigationItemStatus status,
                         std::optional<std::string> notes) -> Result<void> {
         auto it = std::find_if(d.investigation_items.begin(), d.investigation_items.end(),

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/shown_value.hpp"
+#include "base/stated_text.hpp"
 #include "db/app_meta.hpp"
 #include "modules/court_bundle/db/seeds.hpp"
 #include "modules/court_bundle/db/store.hpp"
@@ -33,10 +34,6 @@ BundleItem sample_item(std::string title, const std::string& section, std::uint3
     return i;
 }
 
-bool non_blank(const std::optional<std::string>& s) {
-    return s && s->find_first_not_of(" \t\r\n") != std::string::npos;
-}
-
 }  // namespace
 
 std::chrono::sys_days utc_today() { return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()); }
@@ -62,9 +59,9 @@ Result<std::optional<BundleWorkspaceDetail>> make_sample(db::Connection& c, cons
                               : m.matter_type == matter::MatterType::litigation_general ? "plenary_personal_injury"
                                                                                         : "motion_interlocutory";
     const BundleMode mode = template_id == "motion_interlocutory" ? BundleMode::quick : BundleMode::full;
-    const std::string applicant = non_blank(m.client_name) ? *m.client_name : "Jane Applicant";
+    const std::string applicant = text::unless_blank(m.client_name).value_or("Jane Applicant");
     const std::string respondent =
-        non_blank(m.case_profile.opposing_party) ? *m.case_profile.opposing_party : "Health Service Executive";
+        text::unless_blank(m.case_profile.opposing_party).value_or("Health Service Executive");
 
     if (!d.bundles.empty()) {
         auto& first = d.bundles.front();

@@ -1,5 +1,6 @@
 #include "modules/family_law_separation/db/sample.hpp"
 
+#include "base/stated_text.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "modules/family_law_separation/db/store.hpp"
@@ -23,19 +24,17 @@ Result<FlsMatterDetail> load_family_law_sample_data(db::Connection& c, const std
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(FlsMatterDetail d, load_family_law_detail(c, matter_id));
     const bool separation = is_separation(m);
-    const std::string client = m.client_name.value_or("");
-    const auto& opposing = m.case_profile.opposing_party;
 
     d.meta.mode = DraftMode::full_planning;
     d.meta.notes = separation ? "Sample separation / consent order data loaded."
                               : "Sample will / estate planning data loaded.";
-    d.testator.full_name = !client.empty() ? client : (separation ? "Ellen Tierney" : "Owen Kavanagh");
+    d.testator.full_name = text::unless_blank(m.client_name).value_or(separation ? "Ellen Tierney" : "Owen Kavanagh");
     d.testator.address = separation ? "8 Birch Lane, Clontarf, Dublin 3, D03 X9Y9"
                                     : "3 Larch Terrace, Malahide, Co. Dublin, K36 X0Y0";
     d.testator.date_of_birth = "1982-06-12";
     d.testator.occupation = separation ? "Teacher" : "Company director";
     d.testator.pps_number_hint = std::nullopt;
-    d.testator.spouse_name = opposing && !opposing->empty() ? *opposing : std::string("Niall Tierney");
+    d.testator.spouse_name = text::unless_blank(m.case_profile.opposing_party).value_or("Niall Tierney");
     d.testator.is_married = true;
     d.marital_status = separation ? MaritalStatus::separated : MaritalStatus::married;
     d.executors = {

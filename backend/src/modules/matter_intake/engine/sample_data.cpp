@@ -1,6 +1,6 @@
 #include "modules/matter_intake/engine/sample_data.hpp"
 
-#include "base/text_trim.hpp"
+#include "base/stated_text.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "modules/matter_intake/db/store.hpp"
@@ -14,6 +14,10 @@ namespace tb::intake {
 
 namespace {
 
+// A matter's text of blanks alone is no fact: a lender of "  " is no
+// mortgage, a client name of "  " no client's name.
+using text::unless_blank;
+
 std::string sample_template(MatterType t) {
     switch (t) {
         case MatterType::residential_purchase: return "residential_purchase";
@@ -25,19 +29,12 @@ std::string sample_template(MatterType t) {
     }
 }
 
-// A matter's text as the sample takes it: one of blanks alone is no fact (a
-// lender of "  " is no mortgage, a client name of "  " no client's name).
-std::optional<std::string> given(const std::optional<std::string>& v) {
-    if (!v || text::is_blank_text(*v)) return std::nullopt;
-    return v;
-}
-
 }  // namespace
 
 IntakeDetail sample_intake_for_matter(const matter::Matter& m) {
     const auto& cp = m.case_profile;
     const std::string template_id = sample_template(m.matter_type);
-    const std::string client_name = given(m.client_name).value_or("Sample Client");
+    const std::string client_name = unless_blank(m.client_name).value_or("Sample Client");
     IntakeDetail d = new_intake_document("sample", m.profile_id.value_or("profile-velmor"), template_id);
     d.draft_id.reset();
     d.matter_id = m.id;
@@ -47,20 +44,20 @@ IntakeDetail sample_intake_for_matter(const matter::Matter& m) {
     d.meta.completed_steps = {"clients", "matter_scope", "property", "funding", "conflicts",
                               "aml",     "fees",         "dates",    "notes"};
     d.clients.push_back(ClientBlock{db::new_uuid_v4(), ClientType::individual, client_name, "client@example.com",
-                                    "+353 1 555 0100", given(cp.client_address), std::nullopt, std::nullopt, std::nullopt,
-                                    false});
-    d.matter_scope.description = given(cp.case_subject).value_or(client_name + " — matter intake sample");
+                                    "+353 1 555 0100", unless_blank(cp.client_address), std::nullopt, std::nullopt,
+                                    std::nullopt, false});
+    d.matter_scope.description = unless_blank(cp.case_subject).value_or(client_name + " — matter intake sample");
     d.matter_scope.urgency = "standard";
     d.matter_scope.matter_type = m.matter_type;
-    const auto property_address = given(cp.property_address);
+    const auto property_address = unless_blank(cp.property_address);
     if (is_conveyancing_template(template_id) || property_address) {
         d.property = PropertyBlock{property_address.value_or(""), std::nullopt, std::nullopt, cp.folios,
                                    "freehold", "residential", cp.purchase_price, false, false};
     }
-    if (const auto vendor = given(cp.vendor_name))
-        d.opposing_parties.push_back(PartyBlock{*vendor, "vendor", given(cp.vendor_solicitor),
-                                                given(cp.vendor_solicitor_email), std::nullopt});
-    d.funding.lender = given(cp.lender);
+    if (const auto vendor = unless_blank(cp.vendor_name))
+        d.opposing_parties.push_back(PartyBlock{*vendor, "vendor", unless_blank(cp.vendor_solicitor),
+                                                unless_blank(cp.vendor_solicitor_email), std::nullopt});
+    d.funding.lender = unless_blank(cp.lender);
     d.funding.has_mortgage = d.funding.lender.has_value();
     d.funding.source_of_funds = "Savings and mortgage advance";
     d.funding.cash_component_eur = cp.purchase_price;

@@ -6,6 +6,7 @@
 #include "modules/requisitions_on_title/engine/catalogue.hpp"
 #include "modules/requisitions_on_title/engine/lender_panel.hpp"
 #include "modules/requisitions_on_title/tool_id.hpp"
+#include "base/stated_text.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -23,10 +24,7 @@ constexpr const char* kCounties[] = {"Carlow",    "Cavan", "Clare",     "Cork", 
 constexpr const char* kRaisedKeys[] = {"folio_copy",      "root_of_title",       "ber_certificate",
                                        "vacant_possession", "planning_permission", "charges_encumbrances"};
 
-// The value when it is there and not blank, else the fallback.
-std::string set_or(const std::optional<std::string>& v, const char* fallback) {
-    return v && !text::is_blank_text(*v) ? *v : std::string(fallback);
-}
+using text::unless_blank;
 
 // Whether the lowered address names the county where it stands, and not
 // only as the end of a longer county's name: "Mullingar, Co. Westmeath"
@@ -67,18 +65,17 @@ std::string normalised_folio(std::string_view folio) {
 void fill_sample_requisitions(RotMatterDetail& d, const matter::Matter& m) {
     const auto& cp = m.case_profile;
     auto& p = d.property;
-    p.address = set_or(cp.property_address, "14 Seaview Terrace, Sandymount, Co. Dublin");
+    p.address = unless_blank(cp.property_address).value_or("14 Seaview Terrace, Sandymount, Co. Dublin");
     p.county = county_from_address(p.address);
     p.folios = {RotFolio{normalised_folio(cp.folios.empty() ? std::string("DN12345F") : cp.folios.front()), p.county}};
     p.tenure = "freehold";
     p.property_type = "house";
 
     auto& parties = d.parties;
-    parties.vendor_names = {set_or(cp.vendor_name, "Patrick Byrne")};
-    parties.purchaser_names = {cp.purchaser_name && !text::is_blank_text(*cp.purchaser_name)
-                                   ? *cp.purchaser_name
-                                   : set_or(m.client_name, "Aoife Murphy")};
-    parties.vendor_solicitor.firm_name = set_or(cp.vendor_solicitor, "O'Brien & Co. Solicitors");
+    parties.vendor_names = {unless_blank(cp.vendor_name).value_or("Patrick Byrne")};
+    parties.purchaser_names = {
+        unless_blank(cp.purchaser_name).value_or(unless_blank(m.client_name).value_or("Aoife Murphy"))};
+    parties.vendor_solicitor.firm_name = unless_blank(cp.vendor_solicitor).value_or("O'Brien & Co. Solicitors");
     parties.vendor_solicitor.contact_name = "Siobh\xC3\xA1n Kelly";
 
     d.meta.mode = RotMode::quick;
@@ -87,9 +84,9 @@ void fill_sample_requisitions(RotMatterDetail& d, const matter::Matter& m) {
     d.meta.deadlines.completion_date = m.key_dates.completion;
 
     d.checklist_items = build_rot_checklist(d.meta.mode, d.property, d.parties, d.checklist_items);
-    if (cp.lender && !text::is_blank_text(*cp.lender)) {
-        if (auto bank = resolve_lender_bank(*cp.lender)) apply_lender_bank(d, *bank);
-        else d.meta.mortgage_lender = cp.lender;
+    if (const auto lender = unless_blank(cp.lender)) {
+        if (auto bank = resolve_lender_bank(*lender)) apply_lender_bank(d, *bank);
+        else d.meta.mortgage_lender = lender;
     }
     for (auto& item : d.checklist_items)
         if (std::find(std::begin(kRaisedKeys), std::end(kRaisedKeys), item.key) != std::end(kRaisedKeys))

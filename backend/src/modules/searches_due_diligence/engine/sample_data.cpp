@@ -1,6 +1,7 @@
 #include "modules/searches_due_diligence/engine/sample_data.hpp"
 
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
+#include "base/stated_text.hpp"
 #include "base/text_fold.hpp"
 
 namespace tb::sdd {
@@ -41,11 +42,10 @@ const std::vector<SampleSearchResult>& agricultural_results() {
     return r;
 }
 
-// A matter's text when it holds something other than blanks.
-std::optional<std::string> given(const std::optional<std::string>& v) {
-    if (!v || !holds_more_than_white_space(*v)) return std::nullopt;
-    return v;
-}
+// A matter's text the sample takes only when it holds something other than
+// blanks: the same test as the document's own address, so an address the
+// sample writes always names the property for every later load.
+using text::unless_blank;
 
 void set_text(std::optional<std::string>& field, const std::optional<std::string_view>& value) {
     if (value) field = std::string(*value);
@@ -71,7 +71,7 @@ SampleProfile choose_sample_profile(const matter::Matter& m) {
         if (s.find("agricultural") != std::string::npos || s.find("farm") != std::string::npos)
             return SampleProfile::agricultural;
     }
-    const auto address = given(cp.property_address);
+    const auto address = unless_blank(cp.property_address);
     if (!address) return SampleProfile::residential;
     return mentions_farm_land(*address) ? SampleProfile::agricultural : SampleProfile::residential;
 }
@@ -97,13 +97,14 @@ SddDetail apply_sdd_sample(SddDetail d, const matter::Matter& m, const std::stri
     const bool farm = choose_sample_profile(m) == SampleProfile::agricultural;
     d.meta.mode = farm ? SddMode::full : SddMode::quick;
     d.meta.status = farm ? SddMatterStatus::awaiting_results : SddMatterStatus::in_progress;
-    d.meta.deadlines.instruction_date = given(m.key_dates.instruction_date);
-    d.meta.deadlines.completion_date = given(m.key_dates.completion).value_or(farm ? "2026-11-30" : "2026-07-01");
+    d.meta.deadlines.instruction_date = unless_blank(m.key_dates.instruction_date);
+    d.meta.deadlines.completion_date =
+        unless_blank(m.key_dates.completion).value_or(farm ? "2026-11-30" : "2026-07-01");
     d.meta.deadlines.target_search_completion = farm ? "2026-08-01" : "2026-05-15";
     d.meta.notes = farm ? "Sample agricultural sale searches \xE2\x80\x94 DEMO-10."
                         : "Sample residential purchase searches \xE2\x80\x94 DEMO matter.";
 
-    d.property.address = given(cp.property_address)
+    d.property.address = unless_blank(cp.property_address)
                              .value_or(farm ? "Hartnett Farm, 120 acres, Tullamore, Co. Offaly"
                                             : "12 Oak Avenue, Ranelagh, Dublin 6");
     d.property.county = county_for_sample_address(d.property.address);
@@ -114,12 +115,12 @@ SddDetail apply_sdd_sample(SddDetail d, const matter::Matter& m, const std::stri
     if (farm) d.property.is_agricultural = true;
 
     if (farm) {
-        d.parties.vendor_names = {given(m.client_name).value_or("Thomas Hartnett")};
+        d.parties.vendor_names = {unless_blank(m.client_name).value_or("Thomas Hartnett")};
         d.parties.purchaser_names = {"Liffey Homes Ltd"};
     } else {
-        d.parties.vendor_names = {given(cp.vendor_name).value_or("Colm & Sarah Vaughan")};
+        d.parties.vendor_names = {unless_blank(cp.vendor_name).value_or("Colm & Sarah Vaughan")};
         d.parties.purchaser_names = {
-            given(cp.purchaser_name).value_or(given(m.client_name).value_or("Orla & Ian Brady"))};
+            unless_blank(cp.purchaser_name).value_or(unless_blank(m.client_name).value_or("Orla & Ian Brady"))};
     }
 
     for (const auto& r : farm ? agricultural_results() : residential_results()) apply_sample_search_result(d.searches, r);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_trim.hpp"
 #include "json/json.hpp"
 
 namespace tb::sdd {
@@ -30,9 +31,7 @@ TB_JSON_RECORD(SddPropertyInfo)
 // The one white-space rule for the document's texts: the sample takes a
 // matter's fact only when this holds of it, so an address it writes always
 // names the property for every later load.
-inline bool holds_more_than_white_space(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos;
-}
+inline bool holds_more_than_white_space(std::string_view text) { return !text::is_blank_text(text); }
 
 // Whether the document names its property yet: an address of white space
 // alone names none, so both the sample and an imported address may fill it.

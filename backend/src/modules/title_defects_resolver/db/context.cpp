@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/stated_text.hpp"
 #include "db/row_readers.hpp"
 #include "modules/title_defects_resolver/db/pushes.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
@@ -50,7 +51,8 @@ Result<TdrMatterDetail> build_tdr_sample_data(db::Connection& c, const std::stri
         item.status = i < 5 ? InvestigationItemStatus::clear : InvestigationItemStatus::issue_found;
         TB_TRY_VOID(TdrRegister::upsert_item(c, item));
     }
-    const std::string address = m.case_profile.property_address.value_or("12 Oak Avenue, Ranelagh, Dublin 6");
+    const std::string address =
+        text::unless_blank(m.case_profile.property_address).value_or("12 Oak Avenue, Ranelagh, Dublin 6");
     auto add = [&](std::string_view key, std::optional<std::string> notes) -> Result<void> {
         auto defect = build_defect_from_catalogue(matter_id, key, DefectSource::manual, std::nullopt);
         if (!defect) return {};
