@@ -1,4 +1,5 @@
 // The certificate-of-title checklist PDF and the lender panel pack, read back.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -9,6 +10,8 @@
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 #include "support/zip_files.hpp"
 
 namespace tbtest {
@@ -23,11 +26,14 @@ TEST_F(CompletionOutputs, TheChecklistPdfIsNamedForTheReferenceAndReadsBack) {
     struct Case {
         json reference;
         std::string file_name;
+        std::string matter_line;
     };
-    // Without a reference the title names it, never the matter's id.
-    for (const Case& c : {Case{"QB/2024/0007", "certificate_of_title_QB_2024_0007.pdf"},
-                          Case{"A:B\\C", "certificate_of_title_A_B_C.pdf"},
-                          Case{nullptr, "certificate_of_title_12_Main_St_purchase.pdf"}}) {
+    // Without a reference the title names it, never the matter's id, and is
+    // the matter on the page.
+    for (const Case& c : {Case{"QB/2024/0007", "certificate_of_title_QB_2024_0007.pdf", "Matter: QB/2024/0007 · Client"},
+                          Case{"A:B\\C", "certificate_of_title_A_B_C.pdf", "Matter: A:B\\C · Client"},
+                          Case{nullptr, "certificate_of_title_12_Main_St_purchase.pdf",
+                               "Matter: 12 Main St purchase · Client: Aoife Brennan"}}) {
         const std::string id = matter({{"reference", c.reference}});
         // A new matter is given a reference of its own; one without any came another way (an import).
         if (c.reference.is_null()) exec("UPDATE matters SET reference = NULL WHERE id = '" + id + "'");
@@ -36,6 +42,8 @@ TEST_F(CompletionOutputs, TheChecklistPdfIsNamedForTheReferenceAndReadsBack) {
         EXPECT_EQ(fs::path(path).parent_path().filename(), id);
         EXPECT_EQ(fs::path(path).parent_path().parent_path().filename(), "completion");
         EXPECT_EQ(ok("cot_export", {{"matterId", id}}), path);  // rewritten in place
+        const std::string page = pdf_text(read(path));
+        EXPECT_NE(page.find(c.matter_line), std::string::npos) << page;
     }
 
     const std::string id = matter({{"reference", "QB/1"}});
@@ -85,6 +93,56 @@ TEST_F(CompletionOutputs, TheChecklistPrintsEmptyAndBlankTextsAsStored) {
         const std::string t = pdf_text(read(path));
         EXPECT_NE(t.find(c.matter_line), std::string::npos) << t;
         EXPECT_EQ(t.find("Property:") != std::string::npos, c.property_line) << t;
+    }
+}
+
+// The checklist is printed in the family it is laid out for or not at all:
+// with no fonts to hand the export and the pack that carries it are refused
+// in the font loader's words and no file is written, where the output folder
+// may already stand. The same fonts in "./fonts" print it.
+TEST_F(CompletionOutputs, WithoutItsFontsTheChecklistIsRefusedAndNothingIsWritten) {
+    const fs::path supplied = fs::read_symlink("/proc/self/exe").parent_path() / "fonts";
+    if (!fs::exists(supplied / "LiberationSans-Regular.ttf")) GTEST_SKIP() << "no fonts beside the tests";
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    };
+    for (const bool fonts : {false, true}) {
+        SCOPED_TRACE(fonts ? "with its fonts" : "without fonts");
+        TempDir work, elsewhere;
+        // The program's own folder stands in empty, so only the working
+        // directory's can serve.
+        ScopedEnv forced("TOLLBRAE_FONT_DIR", elsewhere.path().string());
+        if (fonts) {
+            fs::create_directories(work.path() / "fonts");
+            for (const char* f : {"Regular", "Bold", "Italic", "BoldItalic"})
+                fs::copy_file(supplied / (std::string("LiberationSans-") + f + ".ttf"),
+                              work.path() / "fonts" / (std::string("LiberationSans-") + f + ".ttf"));
+        }
+        const Back back;
+        fs::current_path(work.path());
+        const std::string id = matter({{"reference", fonts ? "QB/31" : "QB/30"}});
+        const json cot = {{"matterId", id}};
+        const json pack = {{"matterId", id}, {"panelId", "aib"}};
+        if (!fonts) {
+            EXPECT_EQ(fail("cot_export", cot), "Failed to open font file ./LiberationSans-Regular.ttf");
+            EXPECT_EQ(fail("lender_pack_build", pack), "Failed to open font file ./LiberationSans-Regular.ttf");
+            auto db = state_->lock_db();
+            ASSERT_TRUE(db.ok());
+            const auto folder = tb::completion::completion_output_folder(db.value().conn(), state_->data_dir(), id);
+            ASSERT_TRUE(folder.ok()) << folder.error().message();
+            EXPECT_TRUE(!fs::exists(folder.value()) || fs::is_empty(folder.value())) << folder.value();
+            continue;
+        }
+        const std::string pdf = read(ok("cot_export", cot));
+        const auto faces = pdf_fonts(pdf);
+        // The tick mark comes from the glyph fallback; no letter is set in Times.
+        EXPECT_TRUE(std::ranges::any_of(faces, [](const std::string& f) { return f.ends_with("+LiberationSans"); }) &&
+                    std::ranges::none_of(faces, [](const std::string& f) {
+                        return f.find("Serif") != std::string::npos || f.find("Times") != std::string::npos;
+                    }))
+            << testing::PrintToString(faces);
+        EXPECT_TRUE(fs::is_regular_file(ok("lender_pack_build", pack)));
     }
 }
 

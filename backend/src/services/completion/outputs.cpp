@@ -103,9 +103,13 @@ fs::path output_file(const CompletionOutput& out, const std::string& head, std::
 Result<std::pair<std::string, std::string>> write_checklist(const CompletionOutput& out) {
     TB_TRY_VOID(make_folder(out.folder));
     const fs::path target = output_file(out, "certificate_of_title_", ".pdf");
+    // Printed in the family it is laid out for or not at all: with its fonts
+    // missing the loader's own words are the answer and no file is written.
+    TB_TRY_VOID(docgen::load_required_pdf_font_family(docgen::PdfTypeface::sans));
 
     docgen::PdfReport report;
     report.title = "Certificate of Title Checklist";
+    report.fonts_required = true;
     report.line_spacing = 1.2;
     report.flow.push_back(docgen::PdfParagraph{.text = "Certificate of Title — Checklist", .size_pt = 14, .bold = true});
     report.flow.push_back(cell(""));
