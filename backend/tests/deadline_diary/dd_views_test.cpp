@@ -385,6 +385,15 @@ TEST_F(DiaryViews, TheCalendarKeepsAPostponementIntoItsWindow) {
     EXPECT_TRUE(calendar("2025-04-01", "2025-04-30", false).empty());
     EXPECT_EQ(calendar(nullptr, nullptr, true), (std::vector<std::string>{"due 2025-03-10", "postponed 2025-04-02"}));
     EXPECT_TRUE(calendar("2025-05-01", "2025-01-01", true).empty());
+
+    // A postponement typed without leading zeros is placed by the day it
+    // names, as its lateness and days to go read it, though as text it sorts
+    // after every day of the month.
+    json late = create(m, "Searches back", {{"due_date", "2025-03-20"}});
+    ok("dd_postpone_deadline", {{"deadlineId", late["id"]}, {"postponedTo", "2025-3-25"}, {"postponeReason", nullptr},
+                                {"actorProfileId", nullptr}});
+    EXPECT_EQ(calendar("2025-03-01", "2025-03-31", true),
+              (std::vector<std::string>{"due 2025-03-10", "due 2025-03-20", "postponed 2025-3-25"}));
 }
 
 TEST_F(DiaryViews, DashboardAndCriticalPath) {
