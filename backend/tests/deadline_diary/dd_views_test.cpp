@@ -50,13 +50,24 @@ TEST_F(DiaryViews, TheViewerIsTheSignedInProfile) {
     EXPECT_EQ(reminder_titles(), std::set<std::string>{"Niamh's deadline"});
     sign_in_master();
     EXPECT_EQ(reminder_titles(), (std::set<std::string>{"Master's deadline", "Niamh's deadline"}));
+    create(theirs, "Closing", {{"due_date", in_days(20)}, {"priority", "critical"}});
+    ok("dd_get_detail", {{"matterId", mine}});
+    exec("UPDATE dd_matter_meta SET last_synced_at = NULL WHERE matter_id = ?1", mine);
+    const json firm = ok("dd_get_dashboard_stats", viewer());
+    EXPECT_GT(firm["reminders_due"], 0);
+    EXPECT_EQ(firm["high_risk"], 1);
+    EXPECT_EQ(firm["sync_pending"], 1);
     state_->set_session(tb::Session{});
     EXPECT_TRUE(reminder_titles().empty());
     EXPECT_TRUE(list(json::object()).empty());
     EXPECT_TRUE(ok("dd_list_calendar", with_viewer({{"filter", {{"include_reminders", true}}}})).empty());
     json dash = ok("dd_get_dashboard_stats", viewer());
+    EXPECT_EQ(dash["diary"], ok("dd_get_diary_stats", viewer()));
     EXPECT_EQ(dash["diary"]["total"], 0);
-    EXPECT_EQ(dash["matters_with_deadlines"], 2);  // the firm-wide counts ignore the viewer
+    EXPECT_EQ(dash["reminders_due"], 0);
+    // The firm-wide counts ignore the viewer.
+    EXPECT_EQ(dash["matters_with_deadlines"], 2);
+    for (const char* key : {"high_risk", "sync_pending"}) EXPECT_EQ(dash[key], firm[key]) << key;
 }
 
 // Who sees which deadlines, case by case: the matter's owning profile
@@ -292,8 +303,10 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     // A field sent as empty text still holds: no deadline has an empty category.
     EXPECT_EQ(titles(list({{"category", ""}})), std::vector<std::string>{});
     EXPECT_EQ(titles(list({{"category", "general"}, {"search", " "}})), (std::vector<std::string>{"Overdue", "Undated"}));
-    json search = ok("dd_search_deadlines", with_viewer({{"query", "50%"}}));
-    EXPECT_EQ(search.size(), 3u);  // "%" is a wildcard: the matter title's "50" matches every row
+    // Each finds every row through the matter's title, the completed one
+    // included: "%" is a wildcard, and case does not count.
+    for (const char* query : {"50%", "quay", "%"})
+        EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", query}})).size(), 3u) << query;
     EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "  DEPOSIT  "}})).size(), 1u);
     json stats = ok("dd_get_diary_stats", viewer());
     EXPECT_EQ(stats, json::parse(R"({"total":3,"pending":2,"completed":1,"postponed":0,"overdue":1,"due_today":1,)"
@@ -385,6 +398,15 @@ TEST_F(DiaryViews, TheCalendarKeepsAPostponementIntoItsWindow) {
     EXPECT_TRUE(calendar("2025-04-01", "2025-04-30", false).empty());
     EXPECT_EQ(calendar(nullptr, nullptr, true), (std::vector<std::string>{"due 2025-03-10", "postponed 2025-04-02"}));
     EXPECT_TRUE(calendar("2025-05-01", "2025-01-01", true).empty());
+
+    // A postponement typed without leading zeros is placed by the day it
+    // names, as its lateness and days to go read it, though as text it sorts
+    // after every day of the month.
+    json late = create(m, "Searches back", {{"due_date", "2025-03-20"}});
+    ok("dd_postpone_deadline", {{"deadlineId", late["id"]}, {"postponedTo", "2025-3-25"}, {"postponeReason", nullptr},
+                                {"actorProfileId", nullptr}});
+    EXPECT_EQ(calendar("2025-03-01", "2025-03-31", true),
+              (std::vector<std::string>{"due 2025-03-10", "due 2025-03-20", "postponed 2025-3-25"}));
 }
 
 TEST_F(DiaryViews, DashboardAndCriticalPath) {

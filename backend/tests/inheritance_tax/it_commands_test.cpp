@@ -101,6 +101,61 @@ TEST_F(ItCommands, TheSampleEstateHasItsTwoVariants) {
         EXPECT_NEAR(d["calculation"]["total_cat"].get<double>(), total, 1e-6);
         EXPECT_EQ(d["lifetime_gifts"][0]["beneficiary_id"], d["beneficiaries"].back()["id"]);
         EXPECT_EQ(count("SELECT COUNT(*) FROM it_versions WHERE matter_id = '" + id + "'"), 0);
+
+        // The fixed sample values, field by field; ids are new each load.
+        const std::string deceased = c.client.value_or("Patrick Byrne");
+        EXPECT_EQ(d["deceased"], json({{"full_name", deceased},
+                                       {"date_of_death", "2026-01-15"},
+                                       {"date_of_birth", "1948-06-02"},
+                                       {"pps_number", "1234567A"},
+                                       {"domicile", "Ireland"}}));
+        EXPECT_EQ(d["meta"]["mode"], "full");
+        EXPECT_EQ(d["meta"]["wizard_completed"], true);
+        EXPECT_EQ(d["meta"]["estate_type"], "testate");
+        auto without_ids = [](json list) {
+            for (auto& e : list) e.erase("id");
+            return list;
+        };
+        const bool probate = c.cat.size() == 1;
+        json people = json::array();
+        for (const auto& [name, _] : c.cat) {
+            const bool spouse = name == "Mary Byrne";
+            json answers = d["beneficiaries"][0]["relief_answers"];
+            for (auto& [key, value] : answers.items()) value = nullptr;
+            // The spouse's exemption needs the answer as well as the code.
+            if (spouse) answers["spouse_inheritance"] = true;
+            people.push_back({{"full_name", name},
+                              {"relationship", probate ? "Daughter" : spouse ? "Spouse" : "Son"},
+                              {"group", "group_a"},
+                              {"residue_pct", probate ? 100.0 : 50.0},
+                              {"specific_legacy", nullptr},
+                              {"is_minor", false},
+                              {"pps_number", nullptr},
+                              {"reliefs", spouse ? json::array({"surviving_spouse"}) : json::array()},
+                              {"relief_answers", answers}});
+        }
+        EXPECT_EQ(without_ids(d["beneficiaries"]), people);
+        EXPECT_EQ(without_ids(d["assets"]),
+                  json::array({{{"asset_type", "property"}, {"description", c.address}, {"value", c.house},
+                                {"beneficiary_id", nullptr}, {"folio_number", nullptr}, {"jurisdiction", "Ireland"},
+                                {"valuer", "Sample valuation"}, {"valuation_date", "2026-02-01"},
+                                {"disponer_farming", nullptr}},
+                               {{"asset_type", "cash"}, {"description", "Bank balances and investments"},
+                                {"value", c.cash}, {"beneficiary_id", nullptr}, {"folio_number", nullptr},
+                                {"jurisdiction", "Ireland"}, {"valuer", nullptr}, {"valuation_date", nullptr},
+                                {"disponer_farming", nullptr}}}));
+        json gift = d["lifetime_gifts"];
+        ASSERT_EQ(gift.size(), 1u);
+        gift[0].erase("beneficiary_id");
+        EXPECT_EQ(without_ids(gift), json::array({{{"donor_name", deceased},
+                                                   {"beneficiary_name", c.cat.back().first},
+                                                   {"gift_date", "2025-12-24"},
+                                                   {"value", 3000.0},
+                                                   {"small_gift_exemption_applied", true},
+                                                   {"notes", "Annual small gift exemption"},
+                                                   {"group", nullptr}}}));
+        if (probate) EXPECT_NULL_MEMBER(d, "surviving_spouse");
+        else EXPECT_EQ(d["surviving_spouse"], "Mary Byrne");
     }
     const std::string other = make_matter("Other", json(), "residential_purchase");
     json d = ok("it_load_sample_data", {{"matterId", other}});

@@ -106,11 +106,10 @@ Result<std::vector<DiaryEntry>> query_entries(db::Connection& c, const DiaryFilt
     return out;
 }
 
-// Whether a date text lies in the window: by text against the bounds (as the
-// listing compares), and, where both read as dates, by date.
-bool in_window(const std::string& date, const CalendarFilter& f) {
-    if (f.start_date && date < *f.start_date) return false;
-    if (f.end_date && date > *f.end_date) return false;
+// Whether the day a date text names lies in the window. A text that names no
+// day cannot be placed, so no window keeps it out; nor does a bound that
+// names none.
+bool day_in_window(const std::string& date, const CalendarFilter& f) {
     auto day = parse_iso_date(date);
     if (!day) return true;
     if (f.start_date)
@@ -118,6 +117,14 @@ bool in_window(const std::string& date, const CalendarFilter& f) {
     if (f.end_date)
         if (auto end = parse_iso_date(*f.end_date); end && *day > *end) return false;
     return true;
+}
+
+// A due date in the window: by text against the bounds, as the listing
+// selects by its due date, and by the day it names.
+bool due_in_window(const std::string& date, const CalendarFilter& f) {
+    if (f.start_date && date < *f.start_date) return false;
+    if (f.end_date && date > *f.end_date) return false;
+    return day_in_window(date, f);
 }
 
 // "<column> >= ? AND <column> <= ?" for the bounds given; empty without any.
@@ -176,11 +183,11 @@ Result<std::vector<CalendarEvent>> list_diary_calendar(db::Connection& c, const 
             events.push_back(CalendarEvent{e.deadline, e.matter_id, e.matter_title, e.matter_reference, e.profile_id,
                                            e.property_address, date, kind});
         };
-        if (e.deadline.due_date && in_window(*e.deadline.due_date, f)) event(*e.deadline.due_date, "due");
-        // A postponement to a text that is no date cannot be placed by any
-        // window: it goes with its deadline, which is here by its due date.
-        if (f.include_reminders && e.deadline.postponed_to &&
-            (!parse_iso_date(*e.deadline.postponed_to) || in_window(*e.deadline.postponed_to, f)))
+        if (e.deadline.due_date && due_in_window(*e.deadline.due_date, f)) event(*e.deadline.due_date, "due");
+        // A postponement is placed by the day it names ("2025-3-25" is the
+        // 25th of March, as its lateness and days to go read it); one to a
+        // text that is no date goes with its deadline, here by its due date.
+        if (f.include_reminders && e.deadline.postponed_to && day_in_window(*e.deadline.postponed_to, f))
             event(*e.deadline.postponed_to, "postponed");
     }
     std::stable_sort(events.begin(), events.end(),
