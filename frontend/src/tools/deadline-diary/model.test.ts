@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest'
 import { normaliseDetail, type DdMatterDetail, type DiaryReminder } from './api'
-import { dueReminderBatch, deadlineRiskLevel, monthGrid, parseOffsets, reminderToast, suggestionReasonText } from './model'
+import {
+  dueReminderBatch, deadlineRiskLevel, matterStatuses, monthGrid, parseOffsets, priorities, reminderToast, riskLevels, sources, statuses,
+  suggestionReasonText,
+} from './model'
 
 const now = new Date('2025-06-02T12:00:00')
 const dl = (due: string | null, priority: 'low' | 'normal' | 'high' | 'critical' = 'normal', status: 'pending' | 'completed' | 'postponed' = 'pending') =>
@@ -18,6 +21,18 @@ describe('effective risk', () => {
     [dl(null, 'critical'), 'critical'],
     [dl(null), 'low'],
   ])('%o shows %s', (d, want) => expect(deadlineRiskLevel(d, now)).toBe(want))
+})
+
+// The pickers offer each code set in its own order, every stored text under
+// the label a solicitor reads; "Auto-synced" is a label, never a stored text.
+describe('the code sets a picker offers', () => {
+  it.each([
+    ['priority', priorities, [['low', 'Low'], ['normal', 'Normal'], ['high', 'High'], ['critical', 'Critical']]],
+    ['status', statuses, [['pending', 'Pending'], ['completed', 'Completed'], ['postponed', 'Postponed']]],
+    ['source', sources, [['manual', 'Manual'], ['auto', 'Auto-synced'], ['suggested', 'Suggested']]],
+    ['risk', riskLevels, [['low', 'Low'], ['medium', 'Medium'], ['high', 'High'], ['critical', 'Critical']]],
+    ['diary status', matterStatuses, [['draft', 'Draft'], ['active', 'Active'], ['monitoring', 'Monitoring'], ['complete', 'Complete'], ['archived', 'Archived']]],
+  ])('%s', (_, table, want) => expect(table).toEqual(want))
 })
 
 describe('offsets field', () => {
