@@ -204,6 +204,9 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
         {"items with one key twice", roundtrip<std::vector<RotChecklistItem>>,
          R"([["k","s","t","pending",null,null,[],"low",true,false], ["k","s","u","na",null,"",[],"low",false,true]])",
          R"(,{"key":"k","section":"s","text":"u","status":"na","reply_text":null,"notes":"",)"},
+        {"item without reply or notes", roundtrip<RotChecklistItem>,
+         R"({"key":"k","section":"s","text":"t","status":"pending","document_refs":[],"risk_level":"low","visible":true,"raised":false})",
+         R"({"key":"k","section":"s","text":"t","status":"pending","reply_text":null,"notes":null,"document_refs":[],"risk_level":"low","visible":true,"raised":false})"},
         {"item hidden with a reply", roundtrip<RotChecklistItem>,
          R"(["k","s","t","answered","No","n",["Deed"],"low",false,false])",
          R"({"key":"k","section":"s","text":"t","status":"answered","reply_text":"No","notes":"n","document_refs":["Deed"],"risk_level":"low","visible":false,"raised":false})"},
@@ -292,6 +295,16 @@ TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
          R"({"acting_side":"vendor","vendor_names":["V"],"purchaser_names":[],"vendor_type":"Company",)"
          R"("vendor_solicitor":{"firm_name":"F","contact_name":null,"address":null,"email":null,"phone":null},)"
          R"("purchaser_solicitor":{"firm_name":"P","contact_name":null,"address":null,"email":null,"phone":"01"}})"},
+        {"items in both forms, in their order", roundtrip<std::vector<RotChecklistItem>>,
+         value_roundtrip<std::vector<RotChecklistItem>>,
+         R"([["k","s","t",{"na":null},null,null,[],"high",true,false],)"
+         R"({"key":"j","section":"s","text":"u","status":"answered","reply_text":"Yes","document_refs":["Deed"],"risk_level":"critical","visible":false,"raised":true}])",
+         R"([{"key":"k","section":"s","text":"t","status":"na","reply_text":null,"notes":null,"document_refs":[],"risk_level":"high","visible":true,"raised":false},)"
+         R"({"key":"j","section":"s","text":"u","status":"answered","reply_text":"Yes","notes":null,"document_refs":["Deed"],"risk_level":"critical","visible":false,"raised":true}])"},
+        {"a second item that does not read fails the list", roundtrip<std::vector<RotChecklistItem>>,
+         value_roundtrip<std::vector<RotChecklistItem>>,
+         R"([["k","s","t","pending",null,null,[],"low",true,false],["j","s","t","pending",null,null,[],"low",true]])",
+         "invalid length 9, expected struct RotChecklistItem with 10 elements"},
         {"a time that is no time", detail, detail_value,
          doc("1", meta).replace(doc("1", meta).find("2026-03-05T10:00:00+01:00"), 25, "yesterday"), "error: "},
     };

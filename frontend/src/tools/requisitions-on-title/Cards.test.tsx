@@ -2,7 +2,7 @@ import { act, createElement } from 'react'
 import { describe, expect, it } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 import type { RotEvaluation, RotRiskEntry } from './api'
-import { BlockersCard, ProgressCard, RiskList } from './Cards'
+import { BlockersCard, ProgressCard, RiskBadge, RiskList } from './Cards'
 
 const { screen } = screenEachTest()
 
@@ -22,6 +22,18 @@ describe('the risk list', () => {
     expect(lines()).toEqual([first.text, other.text, second.text])
     act(() => screen.root.render(createElement(RiskList, { risks: [other, second] })))
     expect(lines()).toEqual([other.text, second.text])
+  })
+})
+
+describe('the risk badge', () => {
+  // The level's own name, high and critical marked as serious.
+  it.each([
+    ['low', false], ['medium', false], ['high', true], ['critical', true],
+  ] as const)('%s', (level, serious) => {
+    act(() => screen.root.render(createElement('div', { 'data-testid': 'badge-host' }, createElement(RiskBadge, { level }))))
+    const badge = document.querySelector('[data-testid="badge-host"] > span')!
+    expect(badge.textContent).toBe(level)
+    expect(badge.classList.contains('bg-destructive')).toBe(serious)
   })
 })
 

@@ -44,5 +44,9 @@ describe('ChecklistTab groups and rows', () => {
     expect(badges('custom_1f0c')).toEqual(['Custom', 'medium risk'])
     expect(badges('rejoinder_9a2b')).toEqual(['Custom', 'medium risk'])
     expect(row('planning_permission')).toBeNull()
+    // The status choices in words, N/A among them.
+    expect([...row('title_folio').querySelectorAll('select option')].map((o) => [o.getAttribute('value'), o.textContent])).toEqual([
+      ['pending', 'Pending'], ['raised', 'Raised'], ['answered', 'Answered'], ['na', 'N/A'],
+    ])
   })
 })
