@@ -124,8 +124,10 @@ TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports WHERE matter_id = '" + id + "' AND export_type = 'terms_pdf'"),
               2);
 
-    EXPECT_EQ(fail("intake_export_document", {{"matterId", id}, {"exportType", "engagement_letter"}}),
-              "Validation error: Unknown export type: engagement_letter");
+    // Types are compared exactly: a template's bare name, or a capital letter, is no type.
+    for (const std::string type : {"engagement_letter", "Engagement_letter_pdf"})
+        EXPECT_EQ(fail("intake_export_document", {{"matterId", id}, {"exportType", type}}),
+                  "Validation error: Unknown export type: " + type);
     EXPECT_EQ(fail("intake_export_document", {{"exportType", "terms_pdf"}}),
               "Validation error: matter_id or draft_id required");
     EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports WHERE export_type = 'engagement_letter'"), 0);

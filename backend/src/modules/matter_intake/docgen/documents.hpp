@@ -35,8 +35,9 @@ struct IntakeExportContext {
 enum class IntakeDocumentKind { engagement_letter, terms_of_business, client_info_sheet, file_opening_checklist };
 std::string_view document_kind_name(IntakeDocumentKind k);
 
-// Fills the nine {{...}} placeholders in order; later ones are also replaced
-// inside earlier values.
+// Fills the nine {{...}} placeholders in one pass over the template: a value
+// that itself holds a placeholder's braces (a client named "{{firm_name}}")
+// prints as typed, never filled again.
 std::string engagement_letter_placeholders(std::string_view tmpl, const IntakeDetail& d, const IntakeExportContext& ctx,
                                            const std::optional<std::string>& reference);
 
