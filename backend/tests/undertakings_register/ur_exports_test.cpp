@@ -461,8 +461,20 @@ TEST_F(UrExports, ThePreviewEscapesAndShowsTheEvaluation) {
     ok("ur_update_undertaking", {{"undertaking", u}});
     json p = ok("ur_get_preview_html", {{"matterId", matter_id_}});
     const std::string html = p["html"];
-    EXPECT_EQ(html.rfind("<html><head><style>", 0), 0u);
-    EXPECT_NE(html.find("<h1>Kilbride &amp; Co</h1>"), std::string::npos);
+    // The page opens with its style block line for line, then the firm, the
+    // heading and the matter with its reference in brackets.
+    EXPECT_EQ(html.rfind("<html><head><style>\n"
+                         "        body{font-family:Segoe UI,Arial,sans-serif;margin:24px;color:#222}\n"
+                         "        h1{font-size:20px} h2{font-size:16px;margin-top:20px}\n"
+                         "        table{border-collapse:collapse;width:100%;margin-top:12px}\n"
+                         "        th,td{border:1px solid #ccc;padding:8px;text-align:left;font-size:13px}\n"
+                         "        th{background:#f5f5f5}.overdue{color:#b00020}.footer{font-size:11px;color:#666;"
+                         "margin-top:24px}\n"
+                         "    </style></head><body><h1>Kilbride &amp; Co</h1><h2>Undertakings Register</h2>"
+                         "<p><strong>Smith / Jones: Sale (KB-0001)</strong><br/>7 Larchmere Court, Dublin 6</p><table>",
+                         0),
+              0u)
+        << html;
     EXPECT_NE(html.find("&lt;b&gt;Keys&lt;/b&gt;</td><td>pendingfulfilment</td>"), std::string::npos);
     EXPECT_NE(html.find("| Catalog 2026.1 | Kilbride &amp; Co, Main St</p></body></html>"), std::string::npos);
     EXPECT_EQ(p["evaluation"]["progress"]["total"], 5);
