@@ -152,6 +152,10 @@ TEST_F(FlsRecords, TheGiftsResidueTrustsAndWishesReadByTheirOwnRulesInsideTheDoc
         t["trust_duration_years"] = years;
         return t;
     };
+    const ordered no_duration = parse(
+        R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],)"
+        R"("discretionary_trust_trustees":["T1"],"life_interest_enabled":false,"life_tenant_name":null,)"
+        R"("remainder_beneficiaries":[],"trust_duration_years":null,"notes":null})");
     struct Case {
         const char* name;
         const char* key;
@@ -188,6 +192,9 @@ TEST_F(FlsRecords, TheGiftsResidueTrustsAndWishesReadByTheirOwnRulesInsideTheDoc
          "invalid type: integer `50`, expected a string", std::nullopt},
         {"no shares and no names", "residuary", parse(R"({"primary_beneficiaries":[],"per_stirpes":false})"),
          "missing field `shares`", std::nullopt},
+        {"a residue without its per stirpes flag", "residuary",
+         parse(R"({"primary_beneficiaries":["A"],"shares":["100%"],"substitute_clause":null,"notes":null})"),
+         "missing field `per_stirpes`", std::nullopt},
         {"a residue of four values", "residuary", parse(R"([["A"],["100%"],null,false])"),
          "invalid length 4, expected struct ResiduaryClause with 5 elements", std::nullopt},
         {"two empty lists", "residuary", parse(R"({"primary_beneficiaries":[],"shares":[],"per_stirpes":true})"), "",
@@ -208,6 +215,9 @@ TEST_F(FlsRecords, TheGiftsResidueTrustsAndWishesReadByTheirOwnRulesInsideTheDoc
          std::nullopt},
         {"a duration of 25 years", "trusts", with_duration(25), "", std::nullopt},
         {"a duration of -1", "trusts", with_duration(-1), "", std::nullopt},
+        {"no duration, null in the array form", "trusts", parse(R"([false,[],["T1"],false,null,[],null,null])"), "",
+         no_duration},
+        {"no duration, the key left out", "trusts", parse(trusts), "", no_duration},
         {"a duration of 25.0", "trusts", with_duration(25.0), "invalid type: floating point `25.0`, expected i32",
          std::nullopt},
         {"a duration past 32 bits", "trusts", with_duration(2147483648LL),

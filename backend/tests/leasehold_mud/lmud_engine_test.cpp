@@ -90,6 +90,29 @@ TEST(LmudLeaseTerm, CountsCalendarYearsAndReadsTheThreeDateForms) {
     }
 }
 
+// Only the unexpired term is the calculation's to write: everything else the
+// review holds comes back as it was sent, worked out or not.
+TEST(LmudLeaseTerm, TheRestOfTheReviewComesBackAsSent) {
+    LeaseReview sent = lease(" 01/06/2001 ", "125");
+    sent.lessor_name = "Ballsbridge Estates Ltd";
+    sent.ground_rent_amount = "€0.00";
+    sent.ground_rent_frequency = "Annual";
+    sent.rent_revision_clause = "";
+    sent.assignment_restrictions = "Consent not to be unreasonably withheld";
+    sent.consent_required = true;
+    sent.consent_obtained = true;
+    sent.deed_of_covenant_required = true;
+    sent.certificate_of_title_required = true;
+    sent.review_notes = " checked\n";
+    LeaseReview worked = calculate_lease_term(sent, day(2026, 6, 1));
+    EXPECT_EQ(worked.unexpired_term.value_or(""), "100 years");
+    worked.unexpired_term = sent.unexpired_term;
+    EXPECT_EQ(tb::json::to_text(worked), tb::json::to_text(sent));
+    LeaseReview untouched = sent;
+    untouched.term_years = "0";
+    EXPECT_EQ(tb::json::to_text(calculate_lease_term(untouched, day(2026, 6, 1))), tb::json::to_text(untouched));
+}
+
 ApportionmentState amounts(std::optional<std::string> completion, std::optional<std::string> year_end,
                            std::optional<double> sc, std::optional<double> ins = std::nullopt) {
     ApportionmentState s;
