@@ -1199,9 +1199,10 @@ TEST_F(LmudStore, SuggestionsWhoseReadFailsAreAnError) {
     EXPECT_NE(fail("lmud_suggest_documents", {{"matterId", matter_id_}}).find("mode"), std::string::npos);
 }
 
-// Which rules propose from the matter's type and its stored sections: a file
-// not made yet skips the section rules, one that does not read proposes as
-// the default sections do.
+// Which rules propose from the matter's type, its mode and its stored
+// sections: a file not made yet skips the section rules, one that does not
+// read proposes as the default sections do, and only the mode's exact name
+// "full_mud" asks for the MUD Act enquiries.
 TEST_F(LmudStore, SuggestionsFollowTheMatterTypeAndTheStoredSections) {
     const std::vector<int> sale{95, 93, 90, 88, 86, 84, 82, 80};
     auto then = [&](std::vector<int> more) {
@@ -1213,6 +1214,7 @@ TEST_F(LmudStore, SuggestionsFollowTheMatterTypeAndTheStoredSections) {
         const char* type;
         const char* data_json;  // nullptr: no file yet
         std::vector<int> priorities;
+        const char* mode = nullptr;  // nullptr: the mode a new file has
     };
     const char* flags_set =
         "json_set(data_json, '$.compliance.mud_act_registered', json('true'), "
@@ -1224,6 +1226,9 @@ TEST_F(LmudStore, SuggestionsFollowTheMatterTypeAndTheStoredSections) {
         {"litigation_general", nullptr, {50}},
         {"residential_purchase", "'not json'", then({76, 50})},
         {"residential_purchase", flags_set, then({78, 74, 50})},
+        {"litigation_general", "data_json", {78, 76, 50}, "full_mud"},
+        {"litigation_general", "data_json", {76, 50}, "Full_Mud"},
+        {"commercial_property", "data_json", {76, 50}, "FULL_MUD"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -1232,11 +1237,72 @@ TEST_F(LmudStore, SuggestionsFollowTheMatterTypeAndTheStoredSections) {
         if (c.data_json) {
             detail(id);
             exec(std::string("UPDATE lmud_matter_meta SET data_json = ") + c.data_json + " WHERE matter_id = ?1", id);
+            if (c.mode) exec("UPDATE lmud_matter_meta SET mode = ?1 WHERE matter_id = ?2", c.mode, id);
         }
         std::vector<int> priorities;
         for (const auto& x : ok("lmud_suggest_documents", {{"matterId", id}})) priorities.push_back(x["priority"]);
-        EXPECT_EQ(priorities, c.priorities) << c.type << " " << (c.data_json ? c.data_json : "no file");
+        EXPECT_EQ(priorities, c.priorities)
+            << c.type << " " << (c.data_json ? c.data_json : "no file") << " " << (c.mode ? c.mode : "");
     }
+}
+
+// Each rule proposes its own template for its own reason, the template's id,
+// title and category copied from the library as it lists them; the matter's
+// document carries the same list. A purchase whose file asks for every rule
+// but the insurance letter's, and then for that one too.
+TEST_F(LmudStore, EachRuleProposesItsTemplateForItsOwnReason) {
+    detail();
+    exec("UPDATE lmud_matter_meta SET data_json = json_set(data_json, '$.compliance.mud_act_registered', json('true'), "
+         "'$.compliance.insurance_certificate_received', json('true'), '$.lease_review.deed_of_covenant_required', "
+         "json('true')) WHERE matter_id = ?1",
+         matter_id_);
+    struct Rule {
+        std::string key;
+        std::string reason;
+        int priority;
+    };
+    std::vector<Rule> rules{
+        {"requisitions_leasehold", "Leasehold transaction \xE2\x80\x94 requisitions on title", 95},
+        {"contract_special_conditions", "Contract special conditions for leasehold / MUD", 93},
+        {"deed_of_assignment", "Assignment of leasehold interest", 90},
+        {"deed_of_covenant", "Deed of covenant to management company", 88},
+        {"share_transfer", "OMC share / membership transfer", 86},
+        {"service_charge_certificate", "Service charge certificate request", 84},
+        {"sinking_fund_certificate", "Sinking fund certificate request", 82},
+        {"closing_mud_apportionment", "Closing apportionment schedule", 80},
+        {"mud_act_compliance", "MUD Act 2011 compliance enquiries", 78},
+        {"house_rules", "House rules acknowledgement", 74},
+        {"general_leasehold", "General leasehold correspondence", 50},
+    };
+    const json library = ok("lmud_list_templates", {{"profileId", nullptr}});
+    auto expect_rules = [&] {
+        const auto answer = call("lmud_suggest_documents", {{"matterId", matter_id_}});
+        const auto got = nlohmann::ordered_json::parse(answer.json);
+        ASSERT_EQ(got.size(), rules.size()) << answer.json;
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const auto& s = got[i];
+            std::vector<std::string> keys;
+            for (const auto& [k, v] : s.items()) keys.push_back(k);
+            EXPECT_EQ(keys, (std::vector<std::string>{"template_id", "template_key", "title", "category", "reason",
+                                                      "priority"}));
+            EXPECT_EQ(s["template_key"], rules[i].key);
+            EXPECT_EQ(s["reason"], rules[i].reason) << rules[i].key;
+            EXPECT_EQ(s["priority"], rules[i].priority) << rules[i].key;
+            json t;
+            for (const auto& x : library)
+                if (x["template_key"] == rules[i].key) t = x;
+            EXPECT_EQ(s["template_id"].get<std::string>(), t["id"].get<std::string>()) << rules[i].key;
+            EXPECT_EQ(s["title"].get<std::string>(), t["title"].get<std::string>()) << rules[i].key;
+            EXPECT_EQ(s["category"].get<std::string>(), t["category"].get<std::string>()) << rules[i].key;
+        }
+        EXPECT_EQ(detail()["suggestions"], json::parse(answer.json));
+    };
+    expect_rules();
+    exec("UPDATE lmud_matter_meta SET data_json = json_set(data_json, '$.compliance.insurance_certificate_received', "
+         "json('false')) WHERE matter_id = ?1",
+         matter_id_);
+    rules.insert(rules.begin() + 9, Rule{"insurance_compliance", "Building insurance compliance", 76});
+    expect_rules();
 }
 
 // A suggestion is the library's template as it stands now: a renamed one
