@@ -469,6 +469,7 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
          R"("fails_if_predeceases":true,"notes":null})"},
         {'g', R"(["g1","Watch","A",null,true])", "invalid length 5, expected struct SpecificGift with 6 elements"},
         {'g', R"(["g1","Watch","A",null,true,null,null])", "trailing characters"},
+        {'g', R"(["g1","Watch","A",null,true,null,])", "trailing comma"},
         {'g', "{}", "missing field `id`"},
         {'g', R"({"id":"g2","description":"","beneficiary_name":"","fails_if_predeceases":false})",
          R"({"id":"g2","description":"","beneficiary_name":"","beneficiary_address":null,)"
