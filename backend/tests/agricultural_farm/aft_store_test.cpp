@@ -766,14 +766,21 @@ TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
 // read by their own rules: one that is no object, or whose texts are not
 // texts, is "Finding" with no key, and so said unmapped rather than dropped.
 // A "searches" element that is no object has no "issues_found" status.
+// Searches never saved, or saved as text that is not JSON, hold no findings
+// and are no fault. A finding whose own key no rule knows still raises what
+// its words name, and is said unmapped as well.
 TEST_F(Aft, DetectionReadsEveryFindingsElementByItsKeysRules) {
+    EXPECT_EQ(ok("aft_run_detection", {{"matterId", matter_id_}}).dump(),
+              R"({"new_defects":[],"updated_items":[],"warnings":[]})");
     exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, '{}', 't', 't')",
          matter_id_);
     struct Case {
         const char* record;
         json warnings;
+        std::vector<std::string> defects = {};
     };
     const Case cases[] = {
+        {"not json {", json::array()},
         {R"({"findings":[5]})", {"Unmapped SDD finding:  (Finding)"}},
         {R"({"findings":["flood_risk",null,[]]})",
          {"Unmapped SDD finding:  (Finding)", "Unmapped SDD finding:  (Finding)", "Unmapped SDD finding:  (Finding)"}},
@@ -782,13 +789,18 @@ TEST_F(Aft, DetectionReadsEveryFindingsElementByItsKeysRules) {
         {R"({"searches":["issues_found",{"key":"odd","status":"issues_found"}]})",
          {"Unmapped SDD finding: odd (Search issue)"}},
         {R"({"findings":{"search_key":"odd"}})", json::array()},
+        {R"({"findings":[{"search_key":"odd","title":"See Planning_Search","description":"x"}]})",
+         {"Unmapped SDD finding: odd (See Planning_Search)"},
+         {"defect_planning_breach"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
         exec("UPDATE sdd_matter_data SET data_json = ?1 WHERE matter_id = ?2", std::string(c.record), matter_id_);
         json r = ok("aft_run_detection", {{"matterId", matter_id_}});
         EXPECT_EQ(r["warnings"], c.warnings);
-        EXPECT_TRUE(r["new_defects"].empty());
+        std::vector<std::string> defects;
+        for (const auto& d : r["new_defects"]) defects.push_back(d["defect_key"]);
+        EXPECT_EQ(defects, c.defects);
     }
 }
 
