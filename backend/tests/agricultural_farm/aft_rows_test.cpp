@@ -167,7 +167,8 @@ TEST_F(AftRows, TheDetailListsTheTwentyNewestDocumentsAndFavouritesNeedAProfile)
     }
 }
 
-// The audit log answers its 500 newest entries, of one matter or of all.
+// The audit log answers its 500 newest entries, of one matter or, with the
+// matter null or left out alike, of all matters and of none.
 TEST_F(AftRows, TheAuditLogListsItsFiveHundredNewestEntries) {
     state_->set_session(tb::Session{"profile-master", true});
     const std::string other = new_matter("Grazing at Ballyroe", "KB-0002");
@@ -178,11 +179,21 @@ TEST_F(AftRows, TheAuditLogListsItsFiveHundredNewestEntries) {
     exec("INSERT INTO aft_audit_log (id, matter_id, action, created_at) "
          "VALUES ('b', ?1, 'export', '2025-01-01T00:00:00Z')",
          other);
-    for (const json& matter : {json(matter_id_), json(nullptr)}) {
-        const json log = ok("aft_list_audit_log", {{"matterId", matter}});
-        ASSERT_EQ(log.size(), 500u) << matter;
-        EXPECT_EQ(log.front()["id"], "a501") << matter;
-        EXPECT_EQ(log.back()["id"], "a2") << matter;
+    exec("INSERT INTO aft_audit_log (id, matter_id, action, created_at) "
+         "VALUES ('c', NULL, 'template_update', '2027-01-01T00:00:00Z')");
+    struct Case {
+        json args;
+        std::string newest, oldest;
+    } cases[] = {
+        {{{"matterId", matter_id_}}, "a501", "a2"},
+        {{{"matterId", nullptr}}, "c", "a3"},
+        {json::object(), "c", "a3"},
+    };
+    for (const auto& c : cases) {
+        const json log = ok("aft_list_audit_log", c.args);
+        ASSERT_EQ(log.size(), 500u) << c.args.dump();
+        EXPECT_EQ(log.front()["id"], c.newest) << c.args.dump();
+        EXPECT_EQ(log.back()["id"], c.oldest) << c.args.dump();
     }
     EXPECT_EQ(ok("aft_list_audit_log", {{"matterId", other}}).size(), 1u);
 }

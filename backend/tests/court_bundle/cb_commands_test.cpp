@@ -889,13 +889,22 @@ TEST_F(CbCommands, VersionsListNewestFirstPassOverTheDeletedAndRestoreAtTheirOwn
     json snap = json::parse(first["snapshot_json"].get<std::string>());
     snap["created_at"] = "2001-01-01T00:00:00Z";
     snap["updated_at"] = "2001-01-01T00:00:00Z";
-    // A snapshot short of a section of its template comes back with it.
+    // A snapshot short of a section of its template comes back with it, and
+    // the items of a section it holds stay under that section's key.
     snap["bundles"][0]["sections"].erase(0);
+    snap["bundles"][0]["sections"][0]["items"] = {
+        {{"id", "claim"}, {"title", "Statement of claim"}, {"source_type", "upload"}, {"file_path", nullptr},
+         {"matter_file_id", nullptr}, {"exhibit_label", nullptr}, {"section_label", nullptr}, {"page_start", nullptr},
+         {"page_count", 2}, {"redactions", json::array()}, {"include_in_index", true}, {"searchable", true},
+         {"notes", nullptr}}};
     exec("UPDATE cb_versions SET snapshot_json = ?1 WHERE id = ?2", snap.dump(), first["id"].get<std::string>());
     const json restored = ok("bundle_restore_version", {{"versionId", first["id"]}});
     EXPECT_NE(restored["updated_at"], "2001-01-01T00:00:00Z");
     EXPECT_NE(restored["created_at"], "2001-01-01T00:00:00Z");
     EXPECT_EQ(keys_of(restored["bundles"][0]["sections"]), (std::vector<std::string>{"index", "pleadings"}));
+    EXPECT_EQ(restored["bundles"][0]["sections"][0]["items"], json::array());
+    ASSERT_EQ(restored["bundles"][0]["sections"][1]["items"].size(), 1u);
+    EXPECT_EQ(restored["bundles"][0]["sections"][1]["items"][0]["id"], "claim");
 
     exec("UPDATE cb_versions SET deleted_at = created_at WHERE id = ?1", second["id"].get<std::string>());
     listed = ok("bundle_list_versions", {{"matterId", matter_id_}});

@@ -155,6 +155,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"tdr_list_defect_events", {{"defectId", stored_defect}}},
         // The farm register's detection from the matter's searches.
         {"aft_run_detection", {{"matterId", id}}},
+        // The farm register's audit log, of every matter and of one.
+        {"aft_list_audit_log", json::object()},
+        {"aft_list_audit_log", {{"matterId", id}}},
         // The completion dashboard and its three setters: the reading one
         // rewrites the engine's rows, so it too needs the writer.
         {"completion_get_dashboard", {{"matterId", id}}},
