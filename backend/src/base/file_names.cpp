@@ -160,9 +160,14 @@ std::optional<std::string> stored_file_mime(std::string_view name) {
 std::optional<std::string> picked_file_mime(std::string_view name) {
     // The extension as the picker's own words give it: its bytes must be
     // text, and it is lowered by Unicode's rules ("SCAN.ÄBC" reads as
-    // "application/äbc").
-    if (!lower_extension(name)) return std::nullopt;
-    const std::string_view given = name.substr(name.rfind('.') + 1);
+    // "application/äbc"). A name ending in a dot has an empty extension, so
+    // "Deed." reads as "application/"; only a name with no dot past its first
+    // character has none.
+    const auto cut = name.find_last_of('/');
+    const std::string_view last = cut == std::string_view::npos ? name : name.substr(cut + 1);
+    const auto dot = last.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    const std::string_view given = last.substr(dot + 1);
     if (!utf8::is_valid(given)) return std::nullopt;
     const std::string ext = text::lower_unicode(given);
     if (ext == "jpg" || ext == "jpeg") return "image/jpeg";

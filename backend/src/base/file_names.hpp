@@ -46,8 +46,8 @@ std::optional<std::string> lower_extension(std::string_view name);
 // docx, doc, png, jpg/jpeg); nothing for any other name.
 std::optional<std::string> stored_file_mime(std::string_view name);
 // Media type of a picked file: the common types, else "application/" and the
-// extension lowered; nothing without an extension or when the extension's
-// bytes are not UTF-8.
+// extension lowered ("application/" for a name ending in a dot); nothing
+// without an extension or when the extension's bytes are not UTF-8.
 std::optional<std::string> picked_file_mime(std::string_view name);
 // Media type of a data URL: PNG, JPEG, GIF, WebP and PDF, else
 // "application/octet-stream".

@@ -60,6 +60,12 @@ TEST_F(Pickers, PickedTypeReadsTheExtensionAsText) {
         {"/srv/Brief.\xCE\xA3\xCE\xA7", "Brief.\xCE\xA3\xCE\xA7", "application/\xCF\x83\xCF\x87"},
         {"/srv/old.\xFF", "old.\xEF\xBF\xBD", nullptr},
         {"/srv/\xFFscan.PDF", "\xEF\xBF\xBDscan.PDF", "application/pdf"},
+        // The extension is all after the last dot, even nothing; a lone first
+        // dot makes none.
+        {"/srv/Deed.", "Deed.", "application/"},
+        {"/srv/..x", "..x", "application/x"},
+        {"/srv/.bashrc", ".bashrc", nullptr},
+        {"/srv/a..b.PNG", "a..b.PNG", "image/png"},
         // The name is the path's last named part; a path naming none is "file".
         {"/srv/Scans/", "Scans", nullptr},
         {"/srv/Deed.PDF/.", "Deed.PDF", "application/pdf"},

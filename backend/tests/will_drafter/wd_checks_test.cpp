@@ -167,6 +167,18 @@ TEST_F(WdChecks, IntestacyUnderTheSuccessionAct) {
     EXPECT_EQ(rows("civil_partnership", "Mary Byrne"), json({civil_partner_row, partners_issue_row}));
     EXPECT_EQ(rows("married", nullptr)[0][0], "Spouse / civil partner");
     EXPECT_EQ(rows("married", "")[0][0], "");
+    // Only the status and the spouse's name count: an absent name is no name,
+    // and the testator's own married flag moves no row.
+    json unflagged = base();
+    unflagged["marital_status"] = "married";
+    unflagged["testator"].erase("spouse_name");
+    unflagged["testator"]["is_married"] = false;
+    EXPECT_EQ(ok("wd_compare_intestacy", {{"detail", unflagged}})[0]["beneficiary_label"], "Spouse / civil partner");
+    json flagged = base();
+    flagged["marital_status"] = "divorced";
+    flagged["testator"]["is_married"] = true;
+    flagged["testator"]["spouse_name"] = "Mary Byrne";
+    EXPECT_EQ(ok("wd_compare_intestacy", {{"detail", flagged}})[0]["relationship"], "parents");
     json separated = rows("separated", "Mary Byrne");
     ASSERT_EQ(separated.size(), 2u);
     EXPECT_EQ(separated[0][2], "2/3");
