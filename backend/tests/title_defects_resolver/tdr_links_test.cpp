@@ -872,17 +872,26 @@ TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
         {"a folio as a number", with({{"folios", {"DN1234", 5}}}), "invalid type: integer `5`, expected a string"},
         {"a second finding that does not read", with({{"findings", {planning, 5}}}),
          "invalid type: integer `5`, expected struct ImportedFinding"},
+        {"a checklist entry that does not read", with({{"checklist_items", {5}}}),
+         "invalid type: integer `5`, expected struct ImportedChecklistItem"},
     });
     // The refused import stored nothing of its first finding, which reads.
     EXPECT_EQ(ok("tdr_list_defects", {{"matterId", matter_id_}}), json::array());
     ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", with({{"findings", {planning}}})}});
     EXPECT_EQ(ok("tdr_list_defects", {{"matterId", matter_id_}}).size(), 1u);
-    auto read = tb::json::from_value<tb::defect_register::MatterContextImport>(with({{"client_name", ""}}));
-    ASSERT_TRUE(read.ok());
-    EXPECT_EQ(tb::json::to_text(*read),
-              R"({"source_tool":"case-hub","client_name":"","reference":null,"property_address":null,)"
-              R"("property_type":null,"tenure":null,"county":null,"folios":[],"buyers":[],"sellers":[],)"
-              R"("completion_date":null,"findings":[],"checklist_items":[]})");
+    // Written back whole: every key, an absent text as null, an empty one kept.
+    const std::pair<json, std::string> written[] = {
+        {bare, "null"},
+        {with({{"client_name", ""}}), R"("")"},
+    };
+    for (const auto& [given, client] : written) {
+        auto read = tb::json::from_value<tb::defect_register::MatterContextImport>(given);
+        ASSERT_TRUE(read.ok()) << client;
+        EXPECT_EQ(tb::json::to_text(*read),
+                  R"({"source_tool":"case-hub","client_name":)" + client + R"(,"reference":null,"property_address":null,)"
+                  R"("property_type":null,"tenure":null,"county":null,"folios":[],"buyers":[],"sellers":[],)"
+                  R"("completion_date":null,"findings":[],"checklist_items":[]})");
+    }
 }
 
 TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
