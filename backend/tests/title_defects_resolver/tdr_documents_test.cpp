@@ -586,6 +586,22 @@ TEST_F(TdrDocuments, EveryLineOfTheTextPrintsWithItsEmptyFieldsLeftEmpty) {
     EXPECT_NE(report.find("Matter: \nProperty: \nDate: 05 March 2026"), std::string::npos) << report;
 }
 
+// A new matter's investigation has not started: the documents that carry its
+// status print it by the name the register stores, in the merged text, the
+// Word file and the PDF alike.
+TEST_F(TdrDocuments, ANewMattersDocumentsPrintItsInvestigationStatusAsStored) {
+    const std::string line = "Investigation status: not_started";
+    for (const char* key : {"investigation_report", "partner_review_note"}) {
+        SCOPED_TRACE(key);
+        json g = generate(key);
+        EXPECT_NE(g["merged_text"].get<std::string>().find("\n" + line + "\n"), std::string::npos) << g["merged_text"];
+        const auto body = docx_body_lines(read_bytes(g["output_docx_path"].get<std::string>()));
+        EXPECT_NE(std::find(body.begin(), body.end(), line), body.end()) << testing::PrintToString(body);
+        const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+        EXPECT_NE(pdf.find(line), std::string::npos) << pdf;
+    }
+}
+
 // A draft sent as the empty text is the text to print, not a missing one:
 // the template's own body is left out of the preview, the merge and both
 // files, which keep the firm's heading, the title and the disclaimer.

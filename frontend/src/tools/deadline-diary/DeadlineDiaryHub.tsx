@@ -24,7 +24,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { ddApi, type CourtVacationDay, type DiaryFilter } from './api'
 import { reasonToast } from './DdContext'
 import {
-  addDays, diaryCategoryLabels, DISCLAIMER, eventOfEntry, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
+  addDays, diaryCategoryLabels, DISCLAIMER, eventDay, eventOfEntry, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
 } from './model'
 import { DiaryCalendar, CriticalPathList, DiaryEntryList, SettingsUnread, shortDay, SwitchRow } from './Pieces'
 import { errorText } from '../../lib/errorText'
@@ -119,7 +119,11 @@ export default function DeadlineDiaryHub() {
     ...(calendar.data ?? []).map((e) => eventOfEntry(e)),
     ...vacations.filter((d) => d.date >= grid[0] && d.date <= grid[grid.length - 1]).map(vacationEvent),
   ]
-  const upcoming = events.filter((e) => e.kind !== 'court_vacation' && e.date >= selectedDate && e.date <= addDays(selectedDate, 13)).sort((a, b) => a.date.localeCompare(b.date)).slice(0, 12)
+  // By the day each event falls on, as the grid places it: a date written
+  // without leading zeros would otherwise sort and compare out of its place.
+  const upcoming = events.map((e) => ({ e, day: eventDay(e) }))
+    .filter(({ e, day }) => e.kind !== 'court_vacation' && day >= selectedDate && day <= addDays(selectedDate, 13))
+    .sort((a, b) => a.day.localeCompare(b.day)).slice(0, 12)
 
   async function exportForGoogle() {
     if (!viewer) return
@@ -182,12 +186,12 @@ export default function DeadlineDiaryHub() {
             <CardContent>
               {!upcoming.length ? <p className="text-sm text-muted-foreground">Nothing upcoming.</p> : (
                 <ul className="divide-y text-sm" data-testid="dd-next-two-weeks">
-                  {upcoming.map((e, k) => {
-                    const [y, m, day] = e.date.split('-').map(Number)
-                    const wd = WEEKDAY_SHORT[new Date(Date.UTC(y, m - 1, day)).getUTCDay()]
+                  {upcoming.map(({ e, day }, k) => {
+                    const [y, m, date] = day.split('-').map(Number)
+                    const wd = WEEKDAY_SHORT[new Date(Date.UTC(y, m - 1, date)).getUTCDay()]
                     return (
                       <li key={k}><button type="button" className="w-full py-1 text-left" onClick={() => { if (e.matterId) navigate(`/matters/${e.matterId}?tool=${TOOL_ID}`) }}>
-                        <span className="text-xs text-muted-foreground">{wd} {shortDay(e.date).replace(/ \d{4}$/, '')}</span> <span className="font-medium">{e.title}</span> <span className="text-xs text-muted-foreground">{e.matterTitle}</span>
+                        <span className="text-xs text-muted-foreground">{wd} {shortDay(day).replace(/ \d{4}$/, '')}</span> <span className="font-medium">{e.title}</span> <span className="text-xs text-muted-foreground">{e.matterTitle}</span>
                       </button></li>
                     )
                   })}

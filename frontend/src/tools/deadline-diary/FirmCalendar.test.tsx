@@ -96,6 +96,23 @@ describe('the firm calendar', () => {
     expect(page()).not.toContain('Long vacation')
   })
 
+  // The back end puts a postponement written "2026-3-5" in March, read as
+  // the 5th: the grid and the next two weeks place it there too.
+  it('places a postponement written without leading zeros on the day it names', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date('2026-03-02T12:00:00'))
+    try {
+      bridge.listCalendar.mockResolvedValue([{ ...due(0), deadline: { ...due(0).deadline, title: 'Reply to requisitions', due_date: '2026-02-20', status: 'postponed' },
+        event_date: '2026-3-5', event_kind: 'postponed' }])
+      await open()
+      await untilDrawn(() => expect(document.querySelector('[data-day="2026-03-05"] [data-kind="postponed"]')?.textContent).toContain('Reply to requisitions'))
+      const rows = [...document.querySelectorAll('[data-testid="dd-next-two-weeks"] li')].map((li) => li.textContent ?? '')
+      expect(rows).toEqual([expect.stringContaining('Thu 5 Mar Reply to requisitions')])
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
   it.each<[string, { profileId: string; isMaster: boolean }, Array<{ id: string; display_name: string }>, boolean]>([
     ['a master with solicitors', { profileId: 'master', isMaster: true }, [{ id: 's1', display_name: 'Aoife Byrne' }], true],
     ['a master with none', { profileId: 'master', isMaster: true }, [], false],

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { normaliseDetail, type DdMatterDetail, type DiaryReminder } from './api'
 import {
-  dueReminderBatch, deadlineRiskLevel, matterStatuses, monthGrid, parseOffsets, priorities, reminderToast, riskLevels, sources, statuses,
+  dueReminderBatch, deadlineRiskLevel, eventDay, matterStatuses, monthGrid, parseOffsets, priorities, reminderToast, riskLevels, sources, statuses,
   suggestionReasonText,
 } from './model'
 
@@ -78,6 +78,15 @@ describe('reminder alerts', () => {
     const one = { ...r('a', '2025-06-01'), matter_reference: ref } as DiaryReminder
     expect(reminderToast([one])).toEqual({ title: 'Deadline reminder: Ta', description })
   })
+})
+
+// The day an event is drawn on, as the back end reads the date it sends.
+describe('an event\'s day', () => {
+  it.each([
+    ['2026-03-05', '2026-03-05'],
+    ['2026-3-5', '2026-03-05'],
+    ['2026-03-05T09:30:00Z', '2026-03-05'],
+  ])('%s falls on %s', (date, day) => expect(eventDay({ date })).toBe(day))
 })
 
 describe('month grid', () => {

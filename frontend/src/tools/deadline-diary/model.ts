@@ -2,7 +2,7 @@
 // the overdue/today/this-week tests, the new-deadline defaults, the offsets
 // field, the reminder alert batch and the calendar's events.
 import type { CalendarEntry, CourtVacationDay, DdMatterDetail, Deadline, DiaryReminder, RiskLevel } from './api'
-import { todayIso, wholeDaysUntilDay } from '../../lib/dates'
+import { storedDay, todayIso, wholeDaysUntilDay } from '../../lib/dates'
 import { newId } from '../../lib/ids'
 import { wholeNumber } from '../../lib/wholeNumber'
 
@@ -203,12 +203,22 @@ export function vacationEvent(day: CourtVacationDay): DiaryCalendarEvent {
   }
 }
 
+/**
+ * The day ("yyyy-MM-dd") an event falls on, read as the back end reads it
+ * when it puts the event in a month: a postponement written "2025-3-25" is
+ * the 25th of March. A text that is no plain date (a time stamp) keeps its
+ * first ten characters.
+ */
+export function eventDay(e: Pick<DiaryCalendarEvent, 'date'>): string {
+  return storedDay(e.date) ?? e.date.slice(0, 10)
+}
+
 const riskRank: Record<string, number> = { critical: 0, high: 1, medium: 2, low: 3 }
 /** Events by day ("yyyy-MM-dd"), each day's riskiest first. */
 export function eventsByDay(events: DiaryCalendarEvent[]): Map<string, DiaryCalendarEvent[]> {
   const out = new Map<string, DiaryCalendarEvent[]>()
   for (const e of events) {
-    const k = e.date.slice(0, 10)
+    const k = eventDay(e)
     out.set(k, [...(out.get(k) ?? []), e])
   }
   for (const list of out.values()) list.sort((a, b) => (riskRank[a.risk] ?? 4) - (riskRank[b.risk] ?? 4))

@@ -27,7 +27,8 @@ describe('auditDetailsText', () => {
 })
 
 // An entry is named by its item's title while the item is live, else by the
-// title its "create" entry holds; a "create" entry names it in its details.
+// title its "create" entry holds; a "create" entry names it in its details,
+// and so is named once.
 describe('entryItemTitle', () => {
   type Entry = AuditEntry & { item_id: string | null }
   const entry = (id: string, action: string, item_id: string | null, details_json: string | null = null): Entry =>
@@ -40,18 +41,20 @@ describe('entryItemTitle', () => {
     entry('a1', 'create', 'gone', '{"title":" Keys to the side gate "}'),
     entry('b2', 'update', 'live', '{"status":"breached"}'),
     entry('b1', 'create', 'live', '{"title":"Discharge of mortgage"}'),
+    entry('f1', 'create', 'live-blank', '{"title":""}'),
     entry('c1', 'update', 'unknown', '{"status":"draft"}'),
     entry('d1', 'update', null, '{"status":"draft"}'),
     entry('e1', 'delete', 'broken'),
     entry('e0', 'create', 'broken', 'not json'),
   ]
-  const live: Record<string, string> = { live: 'Discharge of mortgage (renamed)' }
+  const live: Record<string, string> = { live: 'Discharge of mortgage (renamed)', 'live-blank': 'Vacant possession' }
   it.each([
     ['a deleted item\'s delete, by the title it was created with', 'a3', 'Keys to the side gate'],
     ['a deleted item\'s update, likewise', 'a2', 'Keys to the side gate'],
     ['a deleted item\'s create, which shows its title itself', 'a1', undefined],
     ['a live item\'s update, by its title now', 'b2', 'Discharge of mortgage (renamed)'],
-    ['a live item\'s create, by its title now', 'b1', 'Discharge of mortgage (renamed)'],
+    ['a live item\'s create, which shows its title itself', 'b1', undefined],
+    ['a live item\'s create that holds no title, by its title now', 'f1', 'Vacant possession'],
     ['an item created with a blank title', 'a5', undefined],
     ['an item whose creation is not in the trail', 'c1', undefined],
     ['an entry of no item', 'd1', undefined],

@@ -105,8 +105,10 @@ export function auditDetailsText(details: string | null | undefined, valueLabel?
  * undertaking), for the line a History tab adds beneath it: the item's title
  * while it is live (`liveTitle`), else the title its trail's "create" entry
  * holds, which is all that names it once it is deleted (its later entries
- * carry no title); a "create" entry already shows that title itself. None
- * for an entry naming no item (`itemOf`).
+ * carry no title). A "create" entry shows the title it holds in its details
+ * line, so it is named there once, live or deleted; only one whose details
+ * hold no title takes the live title. None for an entry naming no item
+ * (`itemOf`).
  */
 export function entryItemTitle<E extends AuditEntry>(
   entries: readonly E[] | undefined,
@@ -116,12 +118,18 @@ export function entryItemTitle<E extends AuditEntry>(
 ): string | undefined {
   const id = itemOf(entry)
   if (!id) return undefined
+  if (entry.action === 'create') return createdTitle(entry) === undefined ? liveTitle(id) : undefined
   const live = liveTitle(id)
-  if (live !== undefined || entry.action === 'create') return live
+  if (live !== undefined) return live
   const made = entries?.find((a) => itemOf(a) === id && a.action === 'create')
-  if (!made?.details_json) return undefined
+  return made && createdTitle(made)
+}
+
+/** The title an entry's details hold, as its details line shows it; none when blank or unreadable. */
+function createdTitle(entry: AuditEntry): string | undefined {
+  if (!entry.details_json) return undefined
   try {
-    const title: unknown = JSON.parse(made.details_json)?.title
+    const title: unknown = JSON.parse(entry.details_json)?.title
     return typeof title === 'string' && title.trim() ? title.trim() : undefined
   } catch {
     return undefined
