@@ -1303,6 +1303,16 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
         EXPECT_EQ(list.back()["source"], "agricultural-farm");
         EXPECT_EQ(list.back()["id"].get<std::string>().size(), 36u);
     }
+    // A stored contract that does not read is refused as the contract tool's
+    // own read refuses it, and is left as it was.
+    for (const std::string unreadable : {"not json", R"({"data":)"}) {
+        SCOPED_TRACE(unreadable);
+        exec("UPDATE matter_tool_data SET data_json = ?1 WHERE tool_id = 'contract-for-sale'", unreadable);
+        const std::string refusal = fail("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
+        EXPECT_TRUE(refusal.starts_with("A saved record could not be read: ")) << refusal;
+        EXPECT_EQ(refusal, fail("cfs_get_matter", {{"matterId", matter_id_}}));
+        EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale'"), unreadable);
+    }
 }
 
 // A defect with several resolutions sends the newest, and only that one is

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "modules/stamp_duty/engine/calculate.hpp"
+#include "modules/stamp_duty/engine/warnings.hpp"
 #include "stamp_duty/sd_fixture.hpp"
 #include "support/null_member.hpp"
 
@@ -659,6 +660,35 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
                                                         {"isFirstTimeBuyer", false}})
                             .get<double>(),
                         c.total, 1e-6);
+        }
+    }
+}
+
+// The large-duty warning names the duty after reliefs to the nearest whole
+// euro, an exact half to the even euro; a duty of exactly €100,000 is not
+// large.
+TEST(StampDutyWarnings, TheLargeDutyIsNamedToTheNearestWholeEuro) {
+    using namespace std::chrono;
+    tb::stamp_duty::CalculationInput input;
+    input.property_class = tb::stamp_duty::PropertyClass::non_residential;
+    const struct {
+        double duty;
+        const char* written;  // none: no warning
+    } cases[] = {
+        {100000.0, nullptr}, {100000.4, "100000"}, {100000.5, "100000"}, {100001.5, "100002"},
+        {123456.7, "123457"}, {2500000.49, "2500000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duty);
+        const auto warnings = tb::stamp_duty::calculation_warnings(input, 0.0, c.duty, 2026y / June / 1d);
+        std::optional<std::string> message;
+        for (const auto& w : warnings)
+            if (w.code == "high_duty_amount") message = w.message;
+        if (!c.written) {
+            EXPECT_FALSE(message) << *message;
+        } else {
+            EXPECT_EQ(message,
+                      std::string("Stamp duty exceeds \xE2\x82\xAC") + c.written + " \xE2\x80\x94 verify before filing.");
         }
     }
 }

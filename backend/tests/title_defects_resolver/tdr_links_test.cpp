@@ -278,8 +278,9 @@ TEST_F(TdrLinks, ASpecialConditionIsAddedToTheContractAsOneOfItsOwn) {
 // The contract as stored decides where a pushed condition goes: a document
 // without a "data" member takes it at its top, in the pushed-conditions list
 // it carries and among the chosen conditions; a stored record that does not
-// read as JSON, or holds no contract object, takes nothing, and the
-// resolution is not marked as pushed.
+// read as JSON (refused as the contract tool's own read refuses it), or
+// holds no contract object, takes nothing, and the resolution is not marked
+// as pushed.
 TEST_F(TdrLinks, AConditionIsAddedOnlyToAContractThatReads) {
     const json d = save_defect(defect(matter_id_, "defect_restrictive_covenant"));
     const json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "special_condition", "Release", "The Vendor shall...")}});
@@ -289,7 +290,7 @@ TEST_F(TdrLinks, AConditionIsAddedOnlyToAContractThatReads) {
     const std::string contract = "SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale'";
     const std::string marked = "SELECT status || '|' || coalesce(pushed_to_tool, '-') FROM tdr_resolutions";
     const std::pair<const char*, const char*> refused[] = {
-        {"not json", "The Contract for Sale data is not valid JSON"},
+        {"not json", "A saved record could not be read: expected ident at line 1 column 2"},
         {"[1,2]", "Validation error: Contract for Sale data has no contract to add a condition to"},
         {R"({"data":null})", "Validation error: Contract for Sale data has no contract to add a condition to"},
     };

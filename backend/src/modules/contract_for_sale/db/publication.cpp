@@ -31,11 +31,18 @@ const Json& contract_of(const Json& stored) {
     return stored;
 }
 
-// The text parsed, or the program's own reader's account of the fault.
+// Why a stored text that does not parse is refused: the program's own
+// reader's account of the fault.
+AppError not_json(std::string_view stored_text) {
+    auto read = json::from_text<nlohmann::json>(stored_text);
+    if (!read.ok()) return std::move(read).error();
+    return AppError::serialization("The Contract for Sale data does not read as JSON");
+}
+
+// The text parsed, or why it does not read.
 Result<Json> parsed(std::string_view stored_text) {
     if (auto v = published::stored::parse(stored_text)) return std::move(*v);
-    TB_TRY_VOID(json::from_text<nlohmann::json>(stored_text));
-    return AppError::serialization("The Contract for Sale data does not read as JSON");
+    return not_json(stored_text);
 }
 
 // A contract the database holds as anything but text (a blob a hand edit
@@ -131,7 +138,7 @@ Result<void> add_contract_condition(db::Connection& c, const std::string& matter
     TB_TRY(auto record, repo::load_tool_data(c, matter_id, kToolId));
     if (!record) return AppError::validation("Contract for Sale data not found for matter");
     ojson stored = ojson::parse(record->data_json, nullptr, false);
-    if (stored.is_discarded()) return AppError::other("The Contract for Sale data is not valid JSON");
+    if (stored.is_discarded()) return not_json(record->data_json);
     ojson* doc = &stored;
     if (stored.is_object() && stored.contains("data")) doc = &stored["data"];
     if (!doc->is_object()) return AppError::validation("Contract for Sale data has no contract to add a condition to");

@@ -27,6 +27,9 @@ Result<published::DatedFacts> contract_dated_facts_of(std::string_view stored_te
 Result<published::DatedFacts> read_contract_dated_facts(db::Connection& c, const std::string& matter_id);
 Result<std::vector<std::string>> contracts_changed_since(db::Connection& c, std::string_view since);
 
+// A condition put among the contract's selected ones, the whole document
+// written back: "Contract for Sale data not found for matter" when the matter
+// has none, the reader's account of the fault when its text does not read.
 Result<void> add_contract_condition(db::Connection& c, const std::string& matter_id,
                                     const published::ContractCondition& condition, SyncEventSink& sink);
 
