@@ -9,7 +9,8 @@
 // sees the suggested search fees, requests them and builds
 // the client pack; the letter and the pack come down as downloads of the
 // files written, named by the matter's reference. The client then
-// opens the link the program serves: the status page, an upload, and the
+// opens the link the program serves: the status page, an upload (a file
+// chosen again is not sent again, another one is), and the
 // signing page, which sends nothing for a missing name or an untouched
 // drawing surface, signs once a signature is drawn, offers no second signing
 // (and the back end refuses one sent all the same) and shows the back end's
@@ -24,7 +25,9 @@
 // checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-services.mjs
-import { existsSync, readFileSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
@@ -516,6 +519,39 @@ await h.main(async () => {
     // The two the client sent from the other browser, and this one.
     if (summary?.uploads_count !== 3) throw new Error(JSON.stringify(summary))
     return true
+  })
+
+  // Files chosen from disk, as a client does: the browser itself reports no
+  // change when the file already chosen is chosen again.
+  await h.check('on the upload page a file chosen again is not sent again, and another file is', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'portal-choice-'))
+    const sent = []
+    const seen = (r) => { if (r.url().endsWith('/portal-api/portal_upload')) sent.push(r.postDataJSON()?.input?.filename) }
+    page.on('request', seen)
+    try {
+      const front = join(dir, 'passport-front.png')
+      const back = join(dir, 'passport-back.png')
+      writeFileSync(front, png)
+      writeFileSync(back, png)
+      await page.goto(`${portal}#/upload`)
+      await page.getByRole('heading', { name: 'Upload document' }).waitFor()
+      const field = page.getByLabel('File')
+      await h.dismissToasts()
+      await field.setInputFiles(front)
+      await h.toast('Upload received — thank you').waitFor()
+      await h.dismissToasts()
+      await waitFor(() => field.isEnabled(), 'the file field free after the first upload')
+      await field.setInputFiles(front)
+      await waitFor(() => field.isEnabled(), 'the file field free after the same file')
+      await field.setInputFiles(back)
+      await h.toast('Upload received — thank you').waitFor()
+      await waitFor(() => field.isEnabled(), 'the file field free after the second file')
+      if (sent.join() !== 'passport-front.png,passport-back.png') throw new Error(`files sent: ${sent.join(', ')}`)
+      return true
+    } finally {
+      page.off('request', seen)
+      rmSync(dir, { recursive: true, force: true })
+    }
   })
 
   await h.check('signing needs a name, the intent and a drawn signature before anything is sent', async () => {
