@@ -508,6 +508,23 @@ TEST_F(LmudStore, ASaveIsAnsweredWithTheRowsOwnVersionAndTimes) {
                                           matter_id_, std::string("leasehold-mud")));
     EXPECT_EQ(record["recent_count"], 1);
     EXPECT_EQ(record["schema_version"], -1);
+
+    // A save changes only the mode, notes, sections and its own time: the
+    // last generation, the wizard's draft and the row's version stay as the
+    // row holds them, whatever the document sent.
+    const std::string generated = "2026-05-01T10:00:00+00:00";
+    exec("UPDATE lmud_matter_meta SET last_generated_at = ?1, wizard_draft_json = '{\"step\":2}', sync_version = 7 "
+         "WHERE matter_id = ?2",
+         generated, matter_id_);
+    json again = saved;
+    again["meta"]["last_generated_at"] = nullptr;
+    const json resaved = save(again);
+    EXPECT_EQ(resaved["meta"]["last_generated_at"], generated);
+    EXPECT_EQ(resaved["created_at"], first["created_at"]);
+    EXPECT_EQ(text("SELECT last_generated_at || ' ' || wizard_draft_json || ' ' || sync_version "
+                   "FROM lmud_matter_meta WHERE matter_id = ?1",
+                   matter_id_),
+              generated + " {\"step\":2} 7");
 }
 
 // A row time that no longer reads as one is answered as the time of the
