@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <regex>
 
@@ -490,6 +491,61 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     }
     EXPECT_TRUE(unit && folio && tenure);
     EXPECT_EQ(lmud_placeholder_catalog().size(), 37u);
+}
+
+// Every name of the lookup's table gives its field, as written and as a
+// heading would write it (capitals, spaces for "_"); nothing is trimmed.
+TEST(LmudCatalogue, EveryNameInTheFieldTableGivesItsField) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> table{
+        {"assignee_name", {"assignee", "assignee_name"}},
+        {"assignor_name", {"assignor", "assignor_name"}},
+        {"authorised_signatory", {"signatory", "authorised_signatory"}},
+        {"buyer_names", {"buyer", "purchaser", "buyer_names"}},
+        {"client_name", {"client", "client_name"}},  // the matter's client, not the buyers
+        {"completion_date", {"completion", "completion_date"}},
+        {"date", {"date", "today"}},
+        {"development_name", {"scheme", "development", "development_name"}},
+        {"firm_name", {"firm", "firm_name"}},
+        {"folio_number", {"folio", "folio_number", "folio_numbers"}},
+        {"ground_rent", {"rent", "ground_rent"}},
+        {"insurance_policy_number", {"policy_number", "insurance_policy", "insurance_policy_number"}},
+        {"insurance_premium", {"insurance", "insurance_premium", "building_insurance"}},
+        {"insurer_name", {"insurer", "insurer_name"}},
+        {"lease_date", {"lease_date", "date_of_lease"}},
+        {"lessor_name", {"lessor", "lessor_name"}},
+        {"letter_body", {"body", "narrative", "letter_body", "special_conditions"}},
+        {"management_company", {"agent", "managing_agent", "management_company"}},
+        {"management_company_address", {"omc_address", "management_company_address"}},
+        {"matter_reference", {"our_ref", "reference", "matter_ref", "matter_reference"}},
+        {"net_apportionment", {"apportionment", "net_apportionment"}},
+        {"owners_management_company", {"omc", "owners_company", "owners_management_company"}},
+        {"parking_space", {"parking", "parking_space"}},
+        {"place", {"place", "signed_place"}},
+        {"property_address", {"address", "property", "property_address"}},
+        {"purchase_price", {"price", "purchase_price"}},
+        {"requisitions_body", {"requisitions", "requisitions_body"}},
+        {"seller_names", {"vendor", "seller", "seller_names"}},
+        {"service_charge_annual", {"service_charge", "service_charge_annual", "annual_service_charge"}},
+        {"service_charge_arrears", {"arrears", "service_charge_arrears"}},
+        {"service_charge_year_end", {"service_charge_year", "service_charge_year_end"}},
+        {"share_count", {"shares", "share_count"}},
+        {"signature_block", {"signature", "signature_block"}},
+        {"sinking_fund_balance", {"sinking_fund", "sinking_fund_balance"}},
+        {"sinking_fund_contribution", {"sinking_fund_annual", "sinking_fund_contribution"}},
+        {"storage_unit", {"storage", "storage_unit"}},
+        {"unexpired_term", {"term", "unexpired_term"}},
+        {"unit_number", {"unit", "apartment", "unit_number"}},
+    };
+    for (const auto& [field, names] : table) {
+        for (const auto& name : names) {
+            std::string heading = name;
+            for (char& ch : heading)
+                ch = ch == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_EQ(lmud_known_field_key(name), field) << name;
+            EXPECT_EQ(lmud_known_field_key(heading), field) << heading;
+            EXPECT_EQ(lmud_known_field_key(name + " "), std::nullopt) << name;
+        }
+    }
 }
 
 // Each built-in text names its merge fields, frame and passages together, in
