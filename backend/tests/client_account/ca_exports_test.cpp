@@ -17,6 +17,7 @@
 #include "services/export_steps.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/docgen/document_day.hpp"
+#include "support/fonts_at_hand.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 #include "support/scoped_env.hpp"
@@ -339,9 +340,7 @@ TEST(CaDocumentText, AFirmWithoutANameKeepsItsEmptyHeadingLine) {
 // four faces, "./fonts" then "." past the program's own; with none, each PDF
 // is refused naming the first face missing in ".", and Word still writes.
 TEST(CaDocumentText, ThePdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
-    namespace fs = std::filesystem;
-    const fs::path supplied = fs::read_symlink("/proc/self/exe").parent_path() / "fonts";
-    if (!fs::exists(supplied / "LiberationSans-Regular.ttf")) GTEST_SKIP() << "no fonts beside the tests";
+    if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
     struct Case {
         std::string name;
         std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
@@ -360,23 +359,9 @@ TEST(CaDocumentText, ThePdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
     in.matter_title = "Walsh sale";
     in.today = "2026-03-05";
     in.settings.ledger_template = "Balance {{balance}}";
-    struct Back {
-        fs::path to = fs::current_path();
-        ~Back() { fs::current_path(to); }
-    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        TempDir work, elsewhere;
-        // The program's own folder stands in empty, so only the two
-        // working-directory folders can serve.
-        ScopedEnv forced("TOLLBRAE_FONT_DIR", elsewhere.path().string());
-        fs::create_directories(work.path() / "fonts");
-        for (const auto& f : k.fonts)
-            fs::copy_file(supplied / ("LiberationSans-" + f + ".ttf"), work.path() / "fonts" / ("LiberationSans-" + f + ".ttf"));
-        for (const auto& f : k.here)
-            fs::copy_file(supplied / ("LiberationSans-" + f + ".ttf"), work.path() / ("LiberationSans-" + f + ".ttf"));
-        const Back back;
-        fs::current_path(work.path());
+        const FontsAtHand here(k.fonts, k.here);
         for (auto* write : {&write_ledger_statement_pdf, &write_voucher_pdf, &write_trust_summary_pdf,
                             &write_reconciliation_report_pdf, &write_practice_report_pdf}) {
             const auto pdf = (*write)(in);

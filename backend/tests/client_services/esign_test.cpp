@@ -15,6 +15,7 @@
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "support/fonts_at_hand.hpp"
 #include "support/pdf_text.hpp"
 #include "support/pictures.hpp"
 #include "support/scoped_env.hpp"
@@ -524,9 +525,7 @@ TEST_F(Esign, ADrawingThatDoesNotDecodeOrADocumentThatNoLongerReadsSignsNothing)
 // at all: with its faces in "./fonts" each is made in them; with none to be
 // found each is refused in the loader's words, never drawn in a look-alike.
 TEST(ClientServicePdfs, TheLetterAndTheSignaturePageAreRefusedWithoutTheirFonts) {
-    namespace fs = std::filesystem;
-    const fs::path supplied = fs::read_symlink("/proc/self/exe").parent_path() / "fonts";
-    if (!fs::exists(supplied / "LiberationSans-Regular.ttf")) GTEST_SKIP() << "no fonts beside the tests";
+    if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
     tb::client_services::LetterFacts letter;
     letter.firm_name = "Byrne Solicitors";
     letter.matter_name = "Walsh sale";
@@ -538,23 +537,8 @@ TEST(ClientServicePdfs, TheLetterAndTheSignaturePageAreRefusedWithoutTheirFonts)
         {"signature page",
          [] { return tb::client_services::esign_certificate_pdf("Aoife Brennan", "Contract", "typed", ""); }},
     };
-    struct Back {
-        fs::path to = fs::current_path();
-        ~Back() { fs::current_path(to); }
-    };
     for (const bool fonts : {true, false}) {
-        TempDir work, elsewhere;
-        // The program's own folder stands in empty, so only the working
-        // directory's can serve.
-        ScopedEnv forced("TOLLBRAE_FONT_DIR", elsewhere.path().string());
-        if (fonts) {
-            fs::create_directories(work.path() / "fonts");
-            for (const char* f : {"Regular", "Bold", "Italic", "BoldItalic"})
-                fs::copy_file(supplied / (std::string("LiberationSans-") + f + ".ttf"),
-                              work.path() / "fonts" / (std::string("LiberationSans-") + f + ".ttf"));
-        }
-        const Back back;
-        fs::current_path(work.path());
+        const FontsAtHand here(fonts ? FontsAtHand::all_faces() : std::vector<std::string>{});
         for (const auto& [name, write] : writers) {
             SCOPED_TRACE(name + (fonts ? " with its fonts" : " without fonts"));
             const auto pdf = write();

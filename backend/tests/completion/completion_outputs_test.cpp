@@ -8,6 +8,7 @@
 #include "services/completion/outputs.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
+#include "support/fonts_at_hand.hpp"
 #include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
 #include "support/scoped_env.hpp"
@@ -101,26 +102,10 @@ TEST_F(CompletionOutputs, TheChecklistPrintsEmptyAndBlankTextsAsStored) {
 // in the font loader's words and no file is written, where the output folder
 // may already stand. The same fonts in "./fonts" print it.
 TEST_F(CompletionOutputs, WithoutItsFontsTheChecklistIsRefusedAndNothingIsWritten) {
-    const fs::path supplied = fs::read_symlink("/proc/self/exe").parent_path() / "fonts";
-    if (!fs::exists(supplied / "LiberationSans-Regular.ttf")) GTEST_SKIP() << "no fonts beside the tests";
-    struct Back {
-        fs::path to = fs::current_path();
-        ~Back() { fs::current_path(to); }
-    };
+    if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
     for (const bool fonts : {false, true}) {
         SCOPED_TRACE(fonts ? "with its fonts" : "without fonts");
-        TempDir work, elsewhere;
-        // The program's own folder stands in empty, so only the working
-        // directory's can serve.
-        ScopedEnv forced("TOLLBRAE_FONT_DIR", elsewhere.path().string());
-        if (fonts) {
-            fs::create_directories(work.path() / "fonts");
-            for (const char* f : {"Regular", "Bold", "Italic", "BoldItalic"})
-                fs::copy_file(supplied / (std::string("LiberationSans-") + f + ".ttf"),
-                              work.path() / "fonts" / (std::string("LiberationSans-") + f + ".ttf"));
-        }
-        const Back back;
-        fs::current_path(work.path());
+        const FontsAtHand here(fonts ? FontsAtHand::all_faces() : std::vector<std::string>{});
         const std::string id = matter({{"reference", fonts ? "QB/31" : "QB/30"}});
         const json cot = {{"matterId", id}};
         const json pack = {{"matterId", id}, {"panelId", "aib"}};
