@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { Matter } from '../api/matters'
-import { filterMatters, matterExportFileName, mattersReducer, nextKeyDate, scopedMatterQuery, toolSubPage, withKeyDate, identityUpdate, withoutBlankText, changedKeys, overlayEdits, stillUnsaved, refreshedDrafts, matterTypeLabels, matterTypeOptions } from './matters'
+import { filterMatters, matterExportFileName, mattersReducer, nextKeyDate, scopedMatterQuery, toolSubPage, withKeyDate, identityUpdate, withoutBlankText, changedKeys, overlayEdits, stillUnsaved, refreshedDrafts, matterTypeLabels, matterTypeOptions, matterStageLabels, matterDocumentCategories, matterLinkTypes } from './matters'
 import { backendMatterTypeList } from './tools'
 
 const m = (over: Partial<Matter>): Matter => ({
@@ -101,5 +101,32 @@ describe('matter type vocabulary', () => {
     const ids = backendMatterTypeList.map((t) => t.id).sort()
     expect(Object.keys(matterTypeLabels).sort()).toEqual(ids)
     expect(matterTypeOptions.map((o) => o.id).sort()).toEqual(ids)
+  })
+  // Every picker and label on the screens reads these, in this order.
+  it.each([
+    ['the matter-type picker', () => matterTypeOptions.map((o) => [o.id, o.label, o.group]), [
+      ['other', 'General', 'general'], ['litigation_general', 'Litigation', 'non_conveyancing'],
+      ['family_law', 'Family law', 'non_conveyancing'], ['probate_administration', 'Probate administration', 'non_conveyancing'],
+      ['will_estate_planning', 'Will & estate planning', 'non_conveyancing'], ['residential_purchase', 'Residential purchase', 'conveyancing'],
+      ['residential_sale', 'Residential sale', 'conveyancing'], ['purchase_and_sale', 'Purchase & sale', 'conveyancing'],
+      ['remortgage_transfer', 'Remortgage / transfer', 'conveyancing'], ['probate_estate_sale', 'Probate / estate sale', 'conveyancing'],
+      ['commercial_property', 'Commercial property', 'conveyancing'],
+    ]],
+    ['the stages', () => Object.entries(matterStageLabels), [
+      ['instruction', 'Instruction'], ['contract', 'Contract'], ['requisitions', 'Requisitions'],
+      ['completion', 'Completion'], ['post_completion', 'Post-completion'], ['closed', 'Closed'],
+    ]],
+    ['the document categories', () => matterDocumentCategories.map((c) => [c.id, c.label]), [
+      ['contract', 'Contract'], ['title_deeds', 'Title deeds'], ['searches', 'Searches'], ['planning', 'Planning'],
+      ['correspondence', 'Correspondence'], ['requisitions', 'Requisitions / replies'], ['stamp_duty', 'Stamp duty'],
+      ['closing_statement', 'Closing statement'], ['pra', 'PRA'], ['client_id', 'Client ID'], ['court_bundle', 'Court bundle'],
+      ['other', 'Other'],
+    ]],
+    ['the link types', () => matterLinkTypes.map((t) => [t.id, t.label]), [
+      ['sale_funds_purchase', 'Sale funds purchase'], ['same_chain', 'Same chain'], ['related', 'Related matter'],
+      ['same_client', 'Same client'], ['other', 'Other'],
+    ]],
+  ])('%s, in order and in words', (_what, read, expected) => {
+    expect(read()).toEqual(expected)
   })
 })
