@@ -181,6 +181,9 @@ describe('the list actions', () => {
     if (sent) expect(bridge.exportMatter).toHaveBeenCalledWith('m1', '/exports/chosen.zip')
     if (id === 'm1') {
       expect(files.savePath).toHaveBeenCalledWith({ defaultPath: 'matter-ref-1.zip', filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
+    } else {
+      // A case the list does not hold is refused before any dialog opens.
+      expect(files.savePath).not.toHaveBeenCalled()
     }
     if (answer) {
       expect(files.reveal).toHaveBeenCalledWith('/exports/written.zip')
