@@ -102,6 +102,30 @@ TEST(AftRecords, ShortArraysNameEachRecord) {
     for (const auto& k : cases) EXPECT_EQ(k.read("[]"), "invalid length 0, expected " + k.expected);
 }
 
+// A template given as the array of its twenty values reads with a null for
+// an optional text and refuses a twenty-first; a time with an offset is held
+// and written back in UTC.
+TEST(AftRecords, ATemplatesArrayFormAndItsTimesInUtc) {
+    const auto definition = builtin_template_definition("partner_review_note");
+    ASSERT_TRUE(definition);
+    const auto written = nlohmann::ordered_json::parse(tb::json::to_text(builtin_template_record(*definition, 6)));
+    json values = json::array();
+    for (const auto& [key, value] : written.items()) values.push_back(json::parse(value.dump()));
+    ASSERT_EQ(values.size(), 20u);
+    values[6] = nullptr;
+    values[18] = "2026-03-01T10:00:00+01:00";
+    auto t = tb::json::from_value<AftTemplate>(values);
+    ASSERT_TRUE(t.ok()) << t.error().detail();
+    EXPECT_FALSE(t->file_path.has_value());
+    const json back = json::parse(tb::json::to_text(*t));
+    EXPECT_NULL_MEMBER(back, "file_path");
+    EXPECT_EQ(back["created_at"], "2026-03-01T09:00:00Z");
+    EXPECT_EQ(back["template_key"], "partner_review_note");
+
+    values.push_back(nullptr);
+    EXPECT_EQ(read_error<AftTemplate>(values.dump()), "invalid length 21, expected fewer elements in array");
+}
+
 // The farm's generated document has no signature flag: the key is skipped
 // like any unknown one, and the array form is 17 long.
 TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
