@@ -587,7 +587,7 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
                  "lpis_id_format warning: LPIS parcel 4 — ID 'ÁB12' should be alphanumeric (min 4 chars)."}));
 
     EntitlementsInfo bps = holding(0, {}, {{"IE-", "2026", 1}, {"12345", "26", 1}, {"ie-12", " 2026", 1},
-                                           {"123456", "２０２６", 1}});
+                                           {"123456", "２０２６", 1}, {"IE-BPS-1", "20a6", 1}});
     bps.single_farm_payment_ref = "SFP-1";
     EXPECT_EQ(issues(validate_aft_entitlements(bps)),
               (V{"bps_id_format warning: BISS entitlement 2 — reference '12345' looks incomplete; use the entitlement "
@@ -596,7 +596,8 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
                  "bps_id_format warning: BISS entitlement 3 — reference 'ie-12' looks incomplete; use the entitlement "
                  "reference the Department of Agriculture, Food and the Marine issued.",
                  "bps_year_format warning: BISS entitlement 3 — scheme year must be a four-digit year.",
-                 "bps_year_format warning: BISS entitlement 4 — scheme year must be a four-digit year."}));
+                 "bps_year_format warning: BISS entitlement 4 — scheme year must be a four-digit year.",
+                 "bps_year_format warning: BISS entitlement 5 — scheme year must be a four-digit year."}));
 
     // Every fault at once comes out parcel by parcel, then the entitlement,
     // then the whole-record rules.
