@@ -485,6 +485,9 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     EXPECT_EQ(judgment->order_reference, "OWN-1");
     EXPECT_EQ(flood->status, SearchStatus::ordered);  // only a not-required search takes the word
     EXPECT_EQ(flood->provider, "OPW");
+    EXPECT_EQ(flood->order_reference, "R1");
+    EXPECT_EQ(flood->ordered_date, "2026-01-01");
+    EXPECT_EQ(flood->received_date, std::nullopt);  // the import has none to give
     EXPECT_EQ(flood->result_summary, "Low");
     EXPECT_EQ(lis->status, SearchStatus::received);
     EXPECT_EQ(d.searches.size(), 16u);  // radon matched nothing and was dropped
