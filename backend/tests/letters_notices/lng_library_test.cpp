@@ -875,6 +875,93 @@ TEST_F(LngLibrary, ASavedDetailThatDoesNotReadIsRefusedAndNothingIsWritten) {
     EXPECT_FALSE(saved.contains("page"));
 }
 
+// A letter sent back inside a detail is read by its own rules: every key
+// but the five optional ones is required, a flag is a boolean, a version fits
+// 32 bits, a category is one of the nine, the array form holds exactly its 18
+// values; a refusal names the fault and writes nothing. A letter that reads
+// changes no stored letter, whatever it holds.
+TEST_F(LngLibrary, ALetterSentBackInADetailIsReadByItsOwnRules) {
+    const json letter = generate("general_chase");
+    const json d = ok("lng_get_detail", {{"matterId", "m1"}});
+    ASSERT_EQ(d["recent_letters"].size(), 1u);
+    const std::string letters =
+        "SELECT COUNT(*) || '/' || group_concat(title || '/' || template_version || '/' || signature_placeholder || "
+        "'/' || created_at) FROM lng_generated_letters";
+    const std::string detail_row = "SELECT COALESCE((SELECT data_json FROM matter_tool_data WHERE matter_id = 'm1' "
+                                   "AND tool_id = 'letters-notices'), '-')";
+    const std::string stored_letters = text(letters);
+    const json gone(json::value_t::discarded);
+    const auto sent_with = [&](const json& one) {
+        json sent = d;
+        sent["recent_letters"] = json::array({one});
+        return sent;
+    };
+    const auto changed = [&](std::initializer_list<std::pair<const char*, json>> edits) {
+        json one = letter;
+        for (const auto& [key, value] : edits) {
+            if (value.is_discarded()) one.erase(key);
+            else one[key] = value;
+        }
+        return one;
+    };
+    const auto as_array = [&](std::size_t n) {
+        const auto ordered = nlohmann::ordered_json::parse(call("lng_get_generated_letter", {{"letterId", letter["id"]}}).json);
+        json a = json::array();
+        for (const auto& [k, v] : ordered.items()) a.push_back(json::parse(v.dump()));
+        while (a.size() > n) a.erase(a.size() - 1);
+        while (a.size() < n) a.push_back(nullptr);
+        return a;
+    };
+    const std::string lead = "invalid args `detail` for command `lng_save_detail`: ";
+    const struct {
+        const char* name;
+        json letter;
+        const char* why;  // null: it reads
+    } cases[] = {
+        {"flag as 1", changed({{"signature_placeholder", 1}}), "invalid type: integer `1`, expected a boolean"},
+        {"flag as true", changed({{"signature_placeholder", true}}), nullptr},
+        {"version past 32 bits", changed({{"template_version", 2147483648LL}}), "invalid value: integer `2147483648`"},
+        {"version at 32 bits", changed({{"template_version", 2147483647LL}}), nullptr},
+        {"version with a fraction", changed({{"template_version", 1.5}}), "invalid type: floating point `1.5`"},
+        {"no merged text", changed({{"merged_text", gone}}), "missing field `merged_text`"},
+        {"a null title", changed({{"title", nullptr}}), "invalid type: null, expected a string"},
+        {"a category outside the nine", changed({{"category", "probate"}}), "unknown variant `probate`"},
+        {"a time that is none", changed({{"created_at", "yesterday"}}), "input contains invalid characters"},
+        {"no draft or reviewer", changed({{"draft_html", gone}, {"reviewed_by_profile_id", gone}}), nullptr},
+        {"an extra key and another offset",
+         changed({{"matter_title", "Sale"}, {"created_at", "2024-03-01T10:00:00+01:00"}}), nullptr},
+        {"17 values", as_array(17), "invalid length 17, expected struct GeneratedLetter with 18 elements"},
+        {"18 values", as_array(18), nullptr},
+        {"19 values", as_array(19), "invalid length 19, expected fewer elements in array"},
+        {"a number", json(5), "invalid type: integer `5`, expected struct GeneratedLetter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.why) {
+            const std::string detail_before = text(detail_row);
+            const std::string error = fail("lng_save_detail", {{"detail", sent_with(c.letter)}});
+            EXPECT_EQ(error.rfind(lead, 0), 0u) << error;
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+            EXPECT_EQ(text(detail_row), detail_before) << "nothing written";
+        } else {
+            const json saved = ok("lng_save_detail", {{"detail", sent_with(c.letter)}});
+            EXPECT_EQ(saved["recent_letters"], json::array({letter}));
+        }
+        EXPECT_EQ(text(letters), stored_letters);
+    }
+
+    // A letter without a draft, files, hash, actor or reviewer still writes
+    // every key, each of those as null.
+    exec("UPDATE lng_generated_letters SET output_docx_path = NULL, output_pdf_path = NULL, field_snapshot_hash = NULL");
+    const auto bare = nlohmann::ordered_json::parse(call("lng_get_generated_letter", {{"letterId", letter["id"]}}).json);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : bare.items())
+        if (value.is_null()) keys.push_back(key);
+    EXPECT_EQ(bare.size(), 18u);
+    EXPECT_EQ(keys, (std::vector<std::string>{"draft_html", "output_docx_path", "output_pdf_path", "field_snapshot_hash",
+                                              "actor_profile_id", "reviewed_by_profile_id"}));
+}
+
 // A matter never made or in the bin has no letters detail: both commands
 // answer it not found and make no meta row for it. A meta row's times read
 // as times whatever they hold (one that does not read is now, one with an
