@@ -526,6 +526,16 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
         {'t', "{" + trusts + "10.5}", "invalid type: floating point `10.5`, expected i32"},
         {'t', "{" + trusts + "1e1}", "invalid type: floating point `10.0`, expected i32"},
         {'t', "{" + trusts + R"("25"})", "invalid type: string \"25\", expected i32"},
+        // Whole years in the 32-bit range, both ends; a whole number written
+        // with a fraction is still no integer.
+        {'t', "{" + trusts + "-2147483648}", "{" + trusts + R"(-2147483648,"notes":null})"},
+        {'t', "{" + trusts + "-2147483649}", "invalid value: integer `-2147483649`, expected i32"},
+        {'t', "{" + trusts + "25.0}", "invalid type: floating point `25.0`, expected i32"},
+        {'t', "{" + trusts + "true}", "invalid type: boolean `true`, expected i32"},
+        {'t', "{" + trusts + "[25]}", "invalid type: sequence, expected i32"},
+        {'t', "{" + trusts + R"({"years":25}})", "invalid type: map, expected i32"},
+        {'t', "null", "invalid type: null, expected struct TrustConfig"},
+        {'f', R"("cremation")", "invalid type: string \"cremation\", expected struct FuneralWishes"},
         {'t', R"({"discretionary_trust_enabled":true,"discretionary_trust_beneficiaries":[],)"
               R"("discretionary_trust_trustees":[],"life_interest_enabled":true})",
          "missing field `remainder_beneficiaries`"},
