@@ -259,6 +259,14 @@ TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
     EXPECT_EQ(fail("sda_save_execution", {{"record", execution("no-declaration", "pending")}}),
               "Not found: Generated document not found");
 
+    // Stored texts match exactly: a near miss reads as the default.
+    for (const auto& [status, type] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Signed", "Peace_Commissioner"}, {"signed_", "practising solicitor"}, {" complete", "judge"}}) {
+        exec("UPDATE sda_execution_records SET status = ?1, commissioner_type = ?2", status, type);
+        json read = ok("sda_get_execution", {{"declarationId", g}});
+        EXPECT_EQ(read["status"], "pending") << status;
+        EXPECT_EQ(read["commissioner_type"], "commissioner_for_oaths") << type;
+    }
     exec("UPDATE sda_execution_records SET status = '', commissioner_type = 'judge'");
     json stored = ok("sda_get_execution", {{"declarationId", g}});
     EXPECT_EQ(stored["status"], "pending");

@@ -896,8 +896,12 @@ TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
 }
 
 TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
+    struct Defect {
+        std::string status, risk;
+        std::string key = "";  // else key_<place>
+    };
     struct Case {
-        std::vector<std::pair<std::string, std::string>> defects;  // status, risk
+        std::vector<Defect> defects;
         std::string input;
         std::string risk;
         int open;
@@ -911,15 +915,22 @@ TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
         {{{"open", "critical"}}, "not json", "critical", 1},
         {{{"open", "critical"}, {"open", "high"}}, R"({"waive_defect_keys":["key_0",5,{"key_1":true},"key_9"]})",
          "medium", 1},
+        // Every live defect is counted, whatever the input does to the rest.
+        {{{"open", "critical"}, {"resolved", "high"}, {"waived", "low"}}, R"({"simulate_all_resolved":true})", "low", 0},
+        // A waived key takes every defect that carries it.
+        {{{"open", "critical", "shared"}, {"open", "high"}, {"investigating", "critical", "shared"}},
+         R"({"waive_defect_keys":["shared"]})", "medium", 1},
+        // Only a real array and a real true count: a text is neither.
+        {{{"open", "critical"}}, R"({"waive_defect_keys":"key_0","simulate_all_resolved":"true"})", "critical", 1},
     };
     int n = 0;
     for (const auto& c : cases) {
         ++n;
         std::string m = new_matter("Scenario " + std::to_string(n), "KB-S" + std::to_string(n));
         int k = 0;
-        for (const auto& [status, risk] : c.defects) {
-            json d = defect(m, "key_" + std::to_string(k++), status, risk);
-            save_defect(d);
+        for (const auto& d : c.defects) {
+            const std::string place = "key_" + std::to_string(k++);
+            save_defect(defect(m, d.key.empty() ? place : d.key, d.status, d.risk));
         }
         json s = ok("tdr_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", m}, {"label", "What if"},
                                                         {"input_json", c.input}, {"result_json", "{}"},
