@@ -162,6 +162,8 @@ TEST(UrRecords, TheMatterBlocksReadByTheirKeysAndRefuseTheWrongTypes) {
     auto odd = json::from_text<UrDeadlines>(R"({"completion_date":"after the harvest"})");
     ASSERT_TRUE(odd.ok());
     EXPECT_EQ(odd.value().completion_date, "after the harvest");
+    EXPECT_EQ(json::to_text(odd.value()),
+              R"({"contract_date":null,"completion_date":"after the harvest","undertaking_review_date":null})");
 
     // Both forms give back the block written, list order, repeats and empty texts kept.
     UrPropertyInfo p;
@@ -174,6 +176,17 @@ TEST(UrRecords, TheMatterBlocksReadByTheirKeysAndRefuseTheWrongTypes) {
     auto from_value = json::from_value<UrPropertyInfo>(json::to_value(p));
     ASSERT_TRUE(from_value.ok());
     EXPECT_EQ(from_value.value(), p);
+    // The name lists too: two sellers of one name and an empty entry stay as sent.
+    UrParties names;
+    names.vendor_names = {"Mary Byrne", "", "Mary Byrne"};
+    names.purchaser_names = {"Seán Ó Néill"};
+    names.acting_for = "both, for now";
+    auto parties_text = json::from_text<UrParties>(json::to_text(names));
+    ASSERT_TRUE(parties_text.ok());
+    EXPECT_EQ(parties_text.value(), names);
+    auto parties_value = json::from_value<UrParties>(json::to_value(names));
+    ASSERT_TRUE(parties_value.ok());
+    EXPECT_EQ(parties_value.value(), names);
 }
 
 // A library template's due days are a 32-bit whole number or none, its flag
