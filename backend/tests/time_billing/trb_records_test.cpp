@@ -89,6 +89,8 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
          entry_err + "missing field `staff_id`"},
         {"trb_save_time_entry", {{"entry", with(e, "duration_minutes", 90.0)}},
          entry_err + "invalid type: floating point `90.0`, expected i32"},
+        {"trb_save_time_entry", {{"entry", with(e, "duration_minutes", 3000000000LL)}},
+         entry_err + "invalid value: integer `3000000000`, expected i32"},
         {"trb_save_time_entry", {{"entry", with(with(e, "amount_cents", "1"), "billable", 1)}},
          entry_err + "invalid type: string \"1\", expected i64"},
         {"trb_save_time_entry", {{"entry", with(e, "created_at", "2025-03-01")}}, entry_err + "premature end of input"},

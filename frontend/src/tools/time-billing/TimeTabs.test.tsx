@@ -6,17 +6,17 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act, createElement } from 'react'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest, untilDrawn } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest, untilDrawn } from '../../lib/testRoot'
 
-const api = vi.hoisted(() => ({ getActiveTimer: vi.fn(), startTimer: vi.fn(), stopTimer: vi.fn() }))
-const firm = vi.hoisted(() => ({ staff: [] as { id: string; display_name: string; is_active: boolean }[] }))
+const api = vi.hoisted(() => ({ getActiveTimer: vi.fn(), startTimer: vi.fn(), stopTimer: vi.fn(), saveTimeEntry: vi.fn() }))
+const firm = vi.hoisted(() => ({ staff: [] as { id: string; display_name: string; is_active: boolean; default_hourly_rate_cents?: number }[] }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
 vi.mock('./TbContext', async (importOriginal) => ({
   ...(await importOriginal<object>()),
   useTb: () => ({ matterId: 'm1', detail: { wip: { matter_title: 'Purchase of 12 Harbour View' } }, actor: 'p1', staff: firm.staff, refreshAll: vi.fn() }),
 }))
-import { TimerTab } from './TimeTabs'
+import { TimeEntriesTab, TimerTab } from './TimeTabs'
 
 const { screen } = screenEachTest()
 const reason = 'Database error: disk I/O error'
@@ -27,10 +27,10 @@ const unread = () => document.querySelector('[data-testid="trb-timer-unread"]')
 const niamh = { id: 's1', display_name: 'Niamh Byrne', is_active: true }
 firm.staff = [niamh]
 
-async function render(timerHeld?: object) {
+async function render(timerHeld?: object, tab: typeof TimerTab = TimerTab) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
   if (timerHeld) client.setQueryData(['time-billing-active-timer', 'p1'], timerHeld)
-  await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TimerTab))))
+  await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(tab))))
   return client
 }
 
@@ -114,6 +114,32 @@ describe('a running timer\'s staff member', () => {
       })
       expect(select().disabled).toBe(true)
       expect(select().selectedOptions[0]?.textContent).toBe(shown)
+    } finally {
+      firm.staff = [niamh]
+    }
+  })
+})
+
+describe('a new time entry', () => {
+  // Choosing a staff member takes that member's rate and prices the minutes
+  // at it; changing the minutes prices them again, to the nearest cent with
+  // halves upward.
+  it('is priced from the chosen member\'s rate and the minutes', async () => {
+    firm.staff = [{ ...niamh, default_hourly_rate_cents: 20000 }, { id: 's4', display_name: 'Seán Ó Briain', is_active: true, default_hourly_rate_cents: 12345 }]
+    api.saveTimeEntry.mockReset().mockResolvedValue({})
+    try {
+      await render(undefined, TimeEntriesTab)
+      await act(async () => buttonNamed('Add entry').click())
+      await enterValue(document.getElementById('trb-entry-staff') as HTMLSelectElement, 's4')
+      await act(async () => buttonNamed('Save entry').click())
+      await untilDrawn(() => expect(api.saveTimeEntry).toHaveBeenCalledTimes(1))
+      expect(api.saveTimeEntry.mock.calls[0][0]).toMatchObject({ staff_id: 's4', duration_minutes: 6, hourly_rate_cents: 12345, amount_cents: 1235 })
+      await untilDrawn(() => expect(document.getElementById('trb-entry-staff')).toBeNull())
+      await act(async () => buttonNamed('Add entry').click())
+      await enterValue(document.getElementById('trb-entry-minutes') as HTMLInputElement, '45')
+      await act(async () => buttonNamed('Save entry').click())
+      await untilDrawn(() => expect(api.saveTimeEntry).toHaveBeenCalledTimes(2))
+      expect(api.saveTimeEntry.mock.calls[1][0]).toMatchObject({ staff_id: 's1', duration_minutes: 45, hourly_rate_cents: 20000, amount_cents: 15000 })
     } finally {
       firm.staff = [niamh]
     }
