@@ -201,6 +201,7 @@ TEST_F(DraftingChecksBothTools, TheExecutionRecordReadsEachFormAndRefusesWhatItC
         {with("status", "commissioned"), "unknown variant `commissioned`"},
         {with("status", {{"signed", true}}), "invalid type"},
         {with("status", json::object()), "expected map with a single key"},
+        {with("status", {{"signed", nullptr}, {"witnessed", nullptr}}), "expected map with a single key"},
         {with("signed_at", 5), "invalid type"},
         {with("created_at", "2025-03-01"), "premature end of input"},
         {with("updated_at", "2025-03-01T09:00:00"), "premature end of input"},

@@ -113,6 +113,9 @@ TEST(StampDutyRecords, ReadingFaults) {
                    "invalid length 2, expected struct ReliefAdjustment with 3 elements"),
               "invalid length 2, expected struct ReliefAdjustment with 3 elements");
     EXPECT_EQ(read_error<ReliefAdjustment>(R"(["partition","d",1])"), "read");
+    auto nothing_saved = from_text<ReliefAdjustment>(R"({"relief_id":"partition","description":"d","amount_saved":0})");
+    ASSERT_TRUE(nothing_saved.ok()) << nothing_saved.error().message();
+    EXPECT_EQ(to_text(nothing_saved.value()), R"({"relief_id":"partition","description":"d","amount_saved":0.0})");
     EXPECT_EQ(head(read_error<DutyBand>(R"(["Over",0,null,6,1])"), "invalid length 5, expected struct DutyBand with 6 elements"),
               "invalid length 5, expected struct DutyBand with 6 elements");
     EXPECT_EQ(head(read_error<Scenario>(R"(["s","n",true])"), "invalid length 3, expected struct Scenario with 5 elements"),
@@ -233,6 +236,9 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         {answers_read(R"({"lease_years":2147483647})"), "read"},
         {answers_read(R"({"lease_years":2147483648})"), "invalid value: integer `2147483648`, expected i32"},
         {answers_read(R"({"lease_years":"10"})"), "invalid type: string \"10\", expected i32"},
+        {answers_read(R"({"lease_years":10.5})"), "invalid type: floating point `10.5`, expected i32"},
+        {answers_read(R"({"lease_years":1e1})"), "invalid type: floating point `10.0`, expected i32"},
+        {[] { return read_error<ReliefAdjustment>(R"(["partition","d",0,null])"); }, "trailing characters"},
         {answers_read(R"({"sale_price":250000.5,"deed_of_assurance":null})"), "read"},
         {warning_read(R"({"severity":"warning","code":"c","message":"m","plain_language":"p"})"),
          "unknown variant `warning`, expected one of `info`, `amber`, `red`"},
