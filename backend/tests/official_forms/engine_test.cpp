@@ -272,6 +272,12 @@ TEST(OfficialFormsRules, WordFillValuesLetMergeFieldTokensWin) {
 TEST(OfficialFormsRules, ParticularsOrderAndListing) {
     MergeFields m{{"ab", "2"}, {"a_b", "1"}, {"date", "1 March 2026"}, {"client_name", "Ann"}, {"lender", ""}};
     EXPECT_EQ(particulars_lines(m), (std::vector<std::string>{"client name: Ann", "date: 1 March 2026", "a b: 1", "ab: 2"}));
+    // The page sorts the other fields by label where the schedule goes by
+    // key: "a b" (a space) comes before "a1", while the key "a1" comes
+    // before "a_b".
+    const MergeFields label_and_key_disagree{{"a1", "x"}, {"a_b", "y"}};
+    EXPECT_EQ(particulars_lines(label_and_key_disagree), (std::vector<std::string>{"a b: y", "a1: x"}));
+    EXPECT_EQ(schedule_lines(label_and_key_disagree), (std::vector<std::string>{"a1: x", "a b: y"}));
     EXPECT_EQ(form_listing_text("LR Form 2", "Tailte LR Form 2 (2025)", {{"matter_reference", "R1"}, {"lender", ""}}),
               "Official form: LR Form 2 (Tailte LR Form 2 (2025))\nmatter reference: R1");
     // The listing goes by the fields' keys, not by their labels: "a1" comes
