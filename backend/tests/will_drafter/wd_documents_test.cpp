@@ -889,6 +889,14 @@ TEST_F(WdDocuments, ExportsAndTheBundle) {
     EXPECT_EQ(fail("wd_export_document_file",
                    {{"letterId", second["id"]}, {"format", "docx"}, {"outputPath", nullptr}}),
               "Validation error: Export file is missing on disk. Regenerate the letter.");
+    // A file gone from disk is left out of the package and of its manifest.
+    const std::string codicil_pdf = fs::path(second["output_pdf_path"].get<std::string>()).filename().string();
+    const std::vector<std::string> on_disk = {codicil_pdf,
+                                              fs::path(g["output_docx_path"].get<std::string>()).filename().string()};
+    const json without = ok("wd_export_bundle", {{"matterId", "m1"}});
+    const std::string without_zip = read_bytes(without["path"].get<std::string>());
+    EXPECT_EQ(zip_names(without_zip), (std::vector<std::string>{on_disk[0], on_disk[1], "manifest.json"}));
+    EXPECT_EQ(json::parse(zip_entries(without_zip)["manifest.json"])["files"], json(on_disk));
 
     // Two documents whose files share a name in different folders.
     fs::create_directories(exports_ / "elsewhere");
@@ -905,7 +913,6 @@ TEST_F(WdDocuments, ExportsAndTheBundle) {
     ASSERT_TRUE(entries.ok());
     std::vector<std::string> names;
     for (const auto& e : entries.value()) names.push_back(e.name);
-    const std::string codicil_pdf = fs::path(second["output_pdf_path"].get<std::string>()).filename().string();
     EXPECT_EQ(names, (std::vector<std::string>{"same.docx", codicil_pdf, "2_same.docx", "manifest.json"}));
     EXPECT_EQ(entries.value().back().data,
               "{\"catalog_version\":\"2026.2\",\"files\":[\"same.docx\",\"" + codicil_pdf +
