@@ -247,6 +247,7 @@ TEST_F(Aft, AMatterThatIsNotThereIsRefusedByEachCommandAndNothingIsWritten) {
             {"aft_save_entitlements", {{"matterId", missing}, {"entitlements", read["entitlements"]}}},
             {"aft_validate_entitlements", {{"matterId", missing}}},
             {"aft_save_defect", {{"defect", defect(missing, "defect_missing_root")}}},
+            {"aft_run_detection", {{"matterId", missing}}},
         };
         for (const auto& [name, args] : calls)
             EXPECT_EQ(fail(name, args), "Not found: Matter not found: " + missing) << name << " " << missing;

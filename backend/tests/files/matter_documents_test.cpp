@@ -299,16 +299,26 @@ TEST_F(MatterDocuments, BadUploadsAreRefusedCleanly) {
         std::string error;
     };
     auto real = write_src("a.pdf", "a").string();
+    ok("delete_matter", {{"id", "m2"}});
     const Case cases[] = {
         {{{"matter_id", "m1"}, {"source_path", (src / "missing.pdf").string()}},
          "Not found: File not found: " + (src / "missing.pdf").string()},
         {{{"matter_id", "m1"}, {"source_path", src.string() + "/"}}, "Validation error: Invalid source file name"},
         {{{"matter_id", "m1"}, {"source_path", src.string() + "/.."}}, "Validation error: Invalid source file name"},
         {{{"matter_id", "nobody"}, {"source_path", real}}, "Not found: Matter not found: nobody"},
+        // A matter in the bin takes no documents.
+        {{{"matter_id", "m2"}, {"source_path", real}}, "Not found: Matter not found: m2"},
         // A matter id is a folder name: it cannot climb out of the data folder.
         {{{"matter_id", "../../escape"}, {"source_path", real}}, "Not found: Matter not found: ../../escape"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail("upload_matter_file", {{"input", c.input}}), c.error) << c.input;
+    // Nor a tool's export.
+    fs::create_directories(data / "exports");
+    std::ofstream(data / "exports" / "report.pdf", std::ios::binary) << "%PDF";
+    EXPECT_EQ(fail("archive_matter_export_file",
+                   {{"input", {{"matter_id", "m2"}, {"source_path", (data / "exports" / "report.pdf").string()},
+                               {"file_name", "report.pdf"}, {"category", "report"}, {"source_tool", "stamp-duty"}}}}),
+              "Not found: Matter not found: m2");
     exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) "
          "VALUES ('../../escape', 'Odd', 'matter-intake', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
     EXPECT_EQ(fail("upload_matter_file", {{"input", {{"matter_id", "../../escape"}, {"source_path", real}}}}),
@@ -320,6 +330,9 @@ TEST_F(MatterDocuments, BadUploadsAreRefusedCleanly) {
               "Validation error: Not a regular file: " + src.string());
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
     EXPECT_EQ(files_in(files_dir("m1")), 0u);
+    EXPECT_EQ(files_in(files_dir("m2")), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE activity_type IN ('document_uploaded', 'export_archived')"),
+              0);
     EXPECT_FALSE(fs::exists(dir_.path() / "escape"));
 }
 

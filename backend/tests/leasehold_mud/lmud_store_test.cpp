@@ -1358,22 +1358,38 @@ TEST_F(LmudStore, ASuggestionFollowsTheLibraryAsItStandsNow) {
 }
 
 TEST_F(LmudStore, MergeFieldsOfTheMatter) {
-    {
+    const auto firm_at = [&](const std::string& city, const std::string& county) {
         auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());
         auto s = tb::repo::read_settings(db.value().conn());
         ASSERT_TRUE(s.ok());
         auto settings = s.value();
         settings.firm.firm_name = "Byrne & Co";
-        settings.firm.city = "Ennis";
-        settings.firm.county = "";
+        settings.firm.city = city;
+        settings.firm.county = county;
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
+    };
+    // The place is the firm's city and county, each only when the firm has
+    // one, for a matter and for an id that names none alike.
+    const struct {
+        std::string city, county, place;
+    } places[] = {
+        {"Ennis", "Clare", "Ennis, Clare"},
+        {"Ennis", "", "Ennis"},
+        {"", "Co. Clare", "Co. Clare"},
+        {"", "", ""},
+        {"  ", "Clare", "Clare"},
+    };
+    for (const auto& p : places) {
+        firm_at(p.city, p.county);
+        for (const std::string& id : {matter_id_, std::string("no-such-matter")})
+            EXPECT_EQ(ok("lmud_get_matter_fields", {{"matterId", id}})["place"], p.place)
+                << "'" << p.city << "' '" << p.county << "' " << id;
     }
+    firm_at("Ennis", "");
     json fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
     EXPECT_EQ(fields["completion_date"], "TBC");
-    // The place is the city, ", " and the county, as the fields are made;
-    // the matter's type and stage by their joined-up names.
-    EXPECT_EQ(fields["place"], "Ennis, ");
+    // The matter's type and stage by their joined-up names.
     EXPECT_EQ(fields["matter_type"], "ResidentialPurchase");
     EXPECT_EQ(fields["stage"], "Instruction");
     {

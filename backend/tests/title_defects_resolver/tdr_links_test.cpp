@@ -455,6 +455,12 @@ TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {
     EXPECT_EQ(ok("tdr_run_detection", {{"matterId", matter_id_}}).dump(),
               R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
     exec("UPDATE tdr_settings SET auto_detect_enabled = 1");
+    // A matter that is not there, or is in the bin, is refused and nothing is set up for it.
+    const std::string binned = new_matter("Binned", "KB-0009");
+    ok("delete_matter", {{"id", binned}});
+    for (const std::string& missing : {std::string("no-such-matter"), binned})
+        EXPECT_EQ(fail("tdr_run_detection", {{"matterId", missing}}), "Not found: Matter not found: " + missing);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta"), 0);
     detail();
     // A run over a matter with nothing to find still answers all three lists.
     EXPECT_EQ(ok("tdr_run_detection", {{"matterId", matter_id_}}).dump(),

@@ -135,13 +135,16 @@ Result<void> insert_row(db::Connection& c, const NewRow& n) {
     return {};
 }
 
-// The steps every new document row shares: the matter must exist, the
+// The steps every new document row shares: the matter must exist and not
+// be in the bin (a binned matter is absent to every read, so a document
+// filed there could never be seen or removed), the
 // document is copied in under its versioned name (the guard removes the copy
 // unless the work is kept), a later version first demotes the group's current
 // one, then the row is written.
 Result<void> file_new_row(db::Connection& c, const fs::path& data_dir, const fs::path& source,
                           std::string_view plain_name, bool later_version, NewRow& row, CopyGuard& guard) {
-    TB_TRY(auto matters, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1", row.matter_id));
+    TB_TRY(auto matters, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1 AND deleted_at IS NULL",
+                                        row.matter_id));
     if (matters <= 0) return AppError::not_found("Matter not found: " + text::shown_id(row.matter_id));
     TB_TRY(row.copy, copy_into_matter_files(c, data_dir, row.matter_id, source,
                                             files::versioned_file_name(plain_name, row.version)));

@@ -21,6 +21,9 @@ namespace tb::title {
 Result<DetectionResult> run_tdr_detection(db::Connection& c, const std::string& matter_id) {
     TB_TRY(TdrSettings settings, get_tdr_settings(c));
     if (!settings.auto_detect_enabled) return DetectionResult{{}, {}, {"Auto-detect is disabled in settings"}};
+    // A matter that is not there (or is in the bin) has nothing to detect:
+    // it is refused in words rather than answered with empty lists.
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
     TB_TRY(auto items, TdrRegister::list_items(c, matter_id));
     TB_TRY(auto defects, TdrRegister::list_defects(c, matter_id));
     std::vector<Finding> findings;
