@@ -125,6 +125,10 @@ TEST(CsWarnings, TheStatementsOwnDateAndAMortgageWithAFigureDecide) {
          "completion_outside_period", true},
         {"the line's own date after the period, the statement's inside",
          [](CsDetail& d) { d.apportionments[0].completion_date = "2026-07-01"; }, "completion_outside_period", false},
+        {"the statement's date on the period's first day",
+         [](CsDetail& d) { d.meta.completion_date = "2026-01-01"; }, "completion_outside_period", false},
+        {"the statement's date the day before the period starts",
+         [](CsDetail& d) { d.meta.completion_date = "2025-12-31"; }, "completion_outside_period", true},
         {"the statement's date one that does not read",
          [](CsDetail& d) { d.meta.completion_date = "2026-13-01"; }, "completion_outside_period", false},
         {"the statement's date one that does not read", [](CsDetail& d) { d.meta.completion_date = "2026-13-01"; },
@@ -241,6 +245,7 @@ TEST(CsChecklist, StandardItemsAreJudgedAfreshOthersKeepTheirStatus) {
 
     d.checklist[3].status = ChecklistStatus::overridden;  // judged again
     d.checklist.push_back(ChecklistItem{"keys", "Keys arranged", ChecklistStatus::overridden, true, "agent"});
+    d.checklist.push_back(ChecklistItem{"searches", "Searches back", ChecklistStatus::pending, true, std::nullopt});
     for (auto& l : d.apportionments) l.enabled = false;
     d.meta.completion_date = "2026-07-01";
     d.purchase.price = 350000;
@@ -258,6 +263,8 @@ TEST(CsChecklist, StandardItemsAreJudgedAfreshOthersKeepTheirStatus) {
     EXPECT_TRUE(cs_checklist(d).can_export);
     d.checklist.clear();  // an empty list is judged as the standard one
     EXPECT_EQ(cs_checklist(d).items.size(), 6u);
+    d.meta.completion_date = "01/07/2026";  // present counts, whether or not it reads
+    EXPECT_EQ(cs_checklist(d).items[0].status, ChecklistStatus::complete);
 }
 
 // A new statement starts with the six standard items, in order, all pending

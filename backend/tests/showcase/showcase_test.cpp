@@ -886,6 +886,8 @@ TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {
     EXPECT_EQ(r["matters_created"], 11);
     ASSERT_FALSE(r["errors"].empty());
     EXPECT_EQ(r["errors"][0], "house_style_shell: Not found: Branding not found");
+    EXPECT_TRUE(std::filesystem::exists(state_->data_dir() / "branding" / "kesterby_house_style_shell.docx"))
+        << "the shell is written though it cannot be registered";
     json demo1 = r["matters"][0];
     // Requisitions fail, and so does any tool whose sample writes into the requisitions' table.
     ASSERT_FALSE(demo1["sample_errors"].empty()) << demo1.dump();
