@@ -1460,6 +1460,19 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
         {"management_fee_annual", "EUR 500.00"}, {"net_apportionment", "EUR 1530.00"},
     };
     for (const auto& [key, value] : shares) EXPECT_EQ(fields.value(key, json("<left out>")), value) << key;
+
+    // A completion late in the year leaves the vendor owed more than the
+    // purchaser: the net is negative, written with its minus sign and no
+    // grouping (292 of 365 days to the vendor on 20 October).
+    d["apportionment"]["completion_date"] = "2026-10-20";
+    d["apportionment"]["service_charge_annual"] = 36500.0;
+    d["apportionment"]["insurance_annual"] = nullptr;
+    d["apportionment"]["management_fee_annual"] = nullptr;
+    d["apportionment"] = ok("lmud_calculate_apportionment", {{"apportionmentState", d["apportionment"]}});
+    save(d);
+    fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    EXPECT_EQ(fields["service_charge_vendor"], "EUR 29200.00");
+    EXPECT_EQ(fields["net_apportionment"], "EUR -21900.00");
 }
 
 // Without the settings or the branding the matter's values cannot be built:

@@ -74,6 +74,27 @@ TEST_F(TrbTime, ATimerOverMidnightIsDatedTheDayItStops) {
     EXPECT_EQ(e["category"], "drafting");   // an empty one takes the draft
 }
 
+// A timer's times are stored with the "+00:00" offset the rest of the house
+// writes; a row an older release stored ending "Z" still reads and stops, its
+// entry then holding the house form too.
+TEST_F(TrbTime, TimerTimesAreStoredInTheHouseFormAndAnOlderZFormStillStops) {
+    for (const std::string stored : {"", "2026-03-05T10:00:00Z"}) {
+        clock_.set(utc(2026, 3, 5, 10));
+        start(purchase_);
+        EXPECT_EQ(text("SELECT started_at || '|' || created_at || '|' || updated_at FROM trb_active_timers"),
+                  "2026-03-05T10:00:00+00:00|2026-03-05T10:00:00+00:00|2026-03-05T10:00:00+00:00");
+        if (!stored.empty()) exec("UPDATE trb_active_timers SET started_at = '" + stored + "'");
+        clock_.advance(30min);
+        auto a = stop();
+        ASSERT_TRUE(a.ok) << a.error_text();
+        const std::string id = json::parse(a.json)["id"];
+        EXPECT_EQ(json::parse(a.json)["duration_minutes"], 30) << stored;
+        EXPECT_EQ(text("SELECT started_at || '|' || ended_at FROM trb_time_entries WHERE id = '" + id + "'"),
+                  "2026-03-05T10:00:00+00:00|2026-03-05T10:30:00+00:00")
+            << stored;
+    }
+}
+
 TEST_F(TrbTime, ASecondStartReplacesTheFirstAndAStopNeedsATimer) {
     EXPECT_EQ(stop().error_text(), "Validation error: No active timer");
     EXPECT_TRUE(ok("trb_get_active_timer", {{"profileId", "profile-master"}}).is_null());

@@ -106,7 +106,7 @@ DocxParagraph blank() { return DocxParagraph{}; }
 // lines (a disclaimer typed in settings, say) becomes one paragraph per line,
 // each with the look it was given.
 void push_lines(std::vector<DocxParagraph>& ps, DocxParagraph p) {
-    if (p.text.find('\n') == std::string::npos) {
+    if (p.text.find_first_of("\r\n") == std::string::npos) {
         ps.push_back(std::move(p));
         return;
     }
@@ -118,21 +118,6 @@ void push_lines(std::vector<DocxParagraph>& ps, DocxParagraph p) {
 }
 
 }  // namespace
-
-std::vector<std::string> split_body_lines(std::string_view body) {
-    std::vector<std::string> lines;
-    if (body.empty()) return lines;
-    size_t start = 0;
-    while (start < body.size()) {
-        size_t e = body.find('\n', start);
-        std::string_view line = body.substr(start, (e == std::string_view::npos ? body.size() : e) - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (e == std::string_view::npos) break;
-        start = e + 1;
-    }
-    return lines;
-}
 
 Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, const DocxPageSetup& page) {
     std::string doc =

@@ -10,6 +10,7 @@
 
 #include "base/error.hpp"
 #include "services/docgen/raster_image.hpp"
+#include "services/docgen/text_lines.hpp"
 
 namespace tb::docgen {
 
@@ -55,8 +56,6 @@ inline constexpr DocxPageSetup kInchMargins{1440, 1440, 1440, 1440, 708, 708};
 // A paragraph's text holds no line breaks: callers split first (see `split_body_lines`).
 Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, const DocxPageSetup& page = {});
 
-// Splits at "\n", dropping a "\r" before it; a final newline adds no line.
-std::vector<std::string> split_body_lines(std::string_view body);
 
 // How the body's lines print: a whole line "**text**" bold without its
 // marks (the headings of template texts), or each line as typed, for a text

@@ -18,6 +18,7 @@
 
 #include "base/shared_library.hpp"
 #include "base/utf8.hpp"
+#include "services/docgen/text_lines.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tb::docgen {
@@ -559,15 +560,13 @@ private:
     // ("attached.See folio"). A closing break adds no line.
     std::vector<Line> wrap(const PdfParagraph& p, double width) const {
         std::vector<Line> lines;
-        std::string_view text = p.text;
-        for (std::size_t start = 0; start < text.size();) {
-            std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string_view::npos) end = text.size();
-            auto piece = wrap_line(p, text.substr(start, end - start), width);
-            if (piece.empty() && end < text.size()) piece.emplace_back();
+        const auto typed = split_body_lines(p.text);
+        const bool closing_break = !p.text.empty() && (p.text.back() == '\n' || p.text.back() == '\r');
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            auto piece = wrap_line(p, typed[i], width);
+            // A line that prints nothing still takes its place when a break follows it.
+            if (piece.empty() && (i + 1 < typed.size() || closing_break)) piece.emplace_back();
             for (auto& l : piece) lines.push_back(std::move(l));
-            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-            start = end + 1;
         }
         return lines;
     }
