@@ -123,6 +123,7 @@ TEST_F(CaViews, FiltersAndRunningBalance) {
     } cases[] = {
         {"matter", {{"matter_id", matter_id_}}, 3},
         {"unallocated with a matter", {{"matter_id", matter_id_}, {"unallocated_only", true}}, 0},
+        {"an empty matter id", {{"matter_id", ""}}, 0},
         {"status", {{"status", "void"}}, 1},
         {"category", {{"category", "search_fee"}}, 1},
         {"from", {{"date_from", "2026-03-05"}}, 3},
