@@ -75,6 +75,8 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
          1000, "green", {}},
         {"office money", {{100, "credit", "office_money", "pending"}}, "active", 100, "red", {"mixed_funds"}},
         {"void office money", {{100, "credit", "office_money", "void"}}, "active", 0, "green", {}},
+        {"office money paid out", {{100, "credit", "office_money", "pending"}, {100, "debit", "client_money", "pending"}},
+         "active", 0, "red", {"mixed_funds"}},
         {"deleted office money", {{100, "credit", "office_money", "cleared", true}, {40, "credit", "client_money", "cleared"}},
          "active", 40, "green", {}},
         {"archived at +1", {{1, "credit", "client_money", "cleared"}}, "archived", 1, "amber", {"stale_balance"}},
@@ -113,7 +115,9 @@ TEST_F(CaLedger, NegativeBalanceSaysWhatItMayBreachAndWhatToDo) {
     EXPECT_EQ(f["description"],
               "Client ledger shows a negative balance — potential breach of Solicitors Accounts Regulations.");
     EXPECT_EQ(f["suggested_action"], "Review receipts and payments; restore positive balance immediately.");
-    EXPECT_NE(detail()["compliance_flags"][0]["id"], f["id"]);  // made afresh on every read
+    const json again = detail()["compliance_flags"][0];  // made afresh on every read
+    EXPECT_NE(again["id"], f["id"]);
+    EXPECT_NE(again["detected_at"], f["detected_at"]);
     // Every key in field order; the flag is the matter's, unresolved, and
     // stamped once with the time of the read.
     const tb::Answer answer = call("ca_get_detail", {{"matterId", matter_id_}});

@@ -53,6 +53,7 @@ TEST_F(CaViews, FiguresAndTheViewerRule) {
     exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", other);
     create(tx(400, "credit", "receipt", "client_money", "pending", other));
     EXPECT_EQ(stats()["total_funds_cents"], 70000);
+    EXPECT_EQ(stats(true)["total_funds_cents"], 70000);  // claiming the master changes nothing
     // The ledger's running balance counts only the ledgers in view.
     EXPECT_EQ(ledger({})[0]["running_balance_cents"], 70000);
     save_settings({{"restrict_accounts_by_profile", false}});
@@ -64,6 +65,16 @@ TEST_F(CaViews, FiguresAndTheViewerRule) {
     EXPECT_EQ(fail("ca_list_ledger", {{"filter", {{"unallocated_only", false}}}, {"viewerProfileId", nullptr}}),
               "invalid args `viewerIsMaster` for command `ca_list_ledger`: command ca_list_ledger missing required "
               "key viewerIsMaster");
+
+    // Without the settings row nothing is answered, not even to the master.
+    as_master();
+    exec("DELETE FROM ca_settings");
+    const json viewer = {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}};
+    json listing = viewer;
+    listing["filter"] = {{"unallocated_only", false}};
+    for (const auto& [name, args] : {std::pair{"ca_list_ledger", listing}, std::pair{"ca_get_accounts_stats", viewer},
+                                     std::pair{"ca_get_dashboard_stats", viewer}})
+        EXPECT_EQ(fail(name, args), "Database error: Query returned no rows") << name;
 }
 
 // A matter whose only entry is void still has a ledger; money paid out of
@@ -79,6 +90,51 @@ TEST_F(CaViews, AVoidOnlyMatterCountsAndAnUnallocatedPaymentLowersOnlyTheTotal) 
     EXPECT_EQ(s["matter_count"], 1);
     EXPECT_EQ(s["total_funds_cents"], 6000);
     EXPECT_EQ(s["unallocated_cents"], 10000);
+}
+
+// A removed entry is in no list and no figure: a matter whose only entry
+// was removed has no ledger, and a removed receipt was never unallocated money.
+TEST_F(CaViews, RemovedEntriesAreInNoListNorFigure) {
+    as_master();
+    create(tx(3000));
+    const json gone = create(tx(800, "credit", "receipt", "client_money", "cleared", new_matter("Withdrawn")));
+    const json unallocated = create(tx(1200, "credit", "receipt", "client_money", "void", std::string()));
+    for (const json& t : {gone, unallocated}) ok("ca_delete_transaction", {{"id", t["id"]}, {"actorProfileId", nullptr}});
+    const json s = stats(true);
+    EXPECT_EQ(s["total_funds_cents"], 3000);
+    EXPECT_EQ(s["matter_count"], 1);
+    EXPECT_EQ(s["unallocated_cents"], 0);
+    const json lines = ledger({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["transaction"]["amount_cents"], 3000);
+}
+
+// The signed-in profile's id is matched as it is, quotes and all, and text
+// that would read as SQL finds no one's matters.
+TEST_F(CaViews, AProfileIdWithQuotesIsMatchedAsItIs) {
+    const std::string quoted = "o'brien \"nóra\"";
+    exec("INSERT INTO profiles (id, name, display_name, is_master, created_at, updated_at) VALUES (?1, 'nora', "
+         "'Nóra O''Brien', 0, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+         quoted);
+    create(tx(1000, "credit", "receipt", "client_money", "pending", new_matter("O'Brien: Sale", quoted)));
+    create(tx(5000));  // the master's own matter
+    struct Case {
+        std::string profile;
+        std::int64_t total;
+        int matters;
+    } cases[] = {
+        {quoted, 1000, 1},
+        {"o'brien", 0, 0},
+        {"' OR '1'='1", 0, 0},
+        {"x' OR m.profile_id IS NOT NULL --", 0, 0},
+    };
+    for (const auto& k : cases) {
+        tb::session::sign_in_profile(*state_, k.profile);
+        const json s = stats();
+        EXPECT_EQ(s["total_funds_cents"], k.total) << k.profile;
+        EXPECT_EQ(s["matter_count"], k.matters) << k.profile;
+        EXPECT_EQ(ledger({}).size(), static_cast<std::size_t>(k.matters)) << k.profile;
+    }
 }
 
 TEST_F(CaViews, FlagCountsAreComputed) {
@@ -123,6 +179,7 @@ TEST_F(CaViews, FiltersAndRunningBalance) {
     } cases[] = {
         {"matter", {{"matter_id", matter_id_}}, 3},
         {"unallocated with a matter", {{"matter_id", matter_id_}, {"unallocated_only", true}}, 0},
+        {"an empty matter id", {{"matter_id", ""}}, 0},
         {"status", {{"status", "void"}}, 1},
         {"category", {{"category", "search_fee"}}, 1},
         {"from", {{"date_from", "2026-03-05"}}, 3},

@@ -189,6 +189,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"archive_matter_export_file",
          {{"input", {{"matter_id", id}, {"source_path", "/nowhere/report.pdf"}, {"file_name", "report.pdf"},
                      {"category", "report"}, {"source_tool", "stamp-duty"}}}}},
+        // The firm ledger and the practice figures.
+        {"ca_list_ledger", {{"filter", {{"unallocated_only", false}}}, {"viewerIsMaster", true}}},
+        {"ca_get_accounts_stats", {{"viewerIsMaster", true}}},
+        {"ca_get_dashboard_stats", {{"viewerIsMaster", true}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},

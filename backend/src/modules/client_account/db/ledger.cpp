@@ -93,7 +93,9 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
     Query q;
     TB_TRY_VOID(restrict_to(c, q, viewer, true));
     if (f.unallocated_only) q.add("t.matter_id IS NULL");
-    if (auto v = given(f.matter_id)) q.add("t.matter_id = ?#", *v);
+    // A matter id is taken as sent: an empty one names no matter, so it
+    // lists nothing rather than every matter's entries.
+    if (f.matter_id) q.add("t.matter_id = ?#", *f.matter_id);
     if (auto v = given(f.bank_account_id)) q.add("t.bank_account_id = ?#", *v);
     if (auto v = given(f.status)) q.add("t.status = ?#", *v);
     if (auto v = given(f.category)) q.add("t.category = ?#", *v);
