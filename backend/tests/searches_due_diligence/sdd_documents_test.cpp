@@ -508,5 +508,33 @@ TEST(SddDocuments, TheSummaryPdfListsFindingsOnlyWhenThereAreAny) {
     }
 }
 
+// A document with no searches and no findings: the summary is its heading
+// lines and the header-only table (PDF) or the heading lines alone (Word,
+// no empty paragraph), and each worksheet holds its header rows only.
+TEST(SddDocuments, ADocumentWithNoSearchesOrFindingsGivesHeaderOnlyReports) {
+    const SddDetail d = new_sdd_detail("m");
+    SddDocumentInputs in = inputs();
+    in.firm_name = "Kilbride and Co";
+    const auto docx = sdd_summary_docx(d, in, std::nullopt);
+    ASSERT_TRUE(docx.ok()) << docx.error().message();
+    EXPECT_EQ(docx_paragraphs(docx.value()), (std::vector<std::string>{"**Kilbride and Co", "**DUE DILIGENCE SUMMARY",
+                                                                       "Matter: \xE2\x80\x94", "Property: "}));
+    const auto pdf = sdd_summary_pdf(d, in, std::nullopt);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    EXPECT_EQ(tbtest::pdf_lines_marking_bold(pdf.value()),
+              (std::vector<std::string>{"**Kilbride and Co", "1 Quay St", "**DUE DILIGENCE SUMMARY",
+                                        "Matter: \xE2\x80\x94", "Property:", "**Search Status Provider"}));
+
+    const auto xlsx = sdd_search_checklist_xlsx(d);
+    ASSERT_TRUE(xlsx.ok()) << xlsx.error().message();
+    EXPECT_EQ(tbtest::sheet_texts(xlsx.value(), 1),
+              (std::vector<std::vector<std::string>>{{"Searches & Due Diligence Checklist"},
+                                                     {},
+                                                     {"Search", "Section", "Status", "Provider", "Order Ref",
+                                                      "Cost EUR", "Ordered", "Received", "Reviewed", "Summary"}}));
+    EXPECT_EQ(tbtest::sheet_texts(xlsx.value(), 2),
+              (std::vector<std::vector<std::string>>{{"Title", "Description", "Risk", "Status"}}));
+}
+
 }  // namespace
 }  // namespace tb::sdd
