@@ -370,6 +370,50 @@ TEST(SddDocuments, TheWordChecklistsBoldTheHeadingAndTheNumberedLinesOnly) {
     }
 }
 
+// Both checklists in PDF: the letterhead, then the lines, the heading and
+// the numbered lines bold by their first character alone; a guidance or
+// status line (led by spaces) and an address led by a digit (its line led
+// by "Property: ") stay plain.
+TEST(SddDocuments, TheChecklistPdfsBoldTheHeadingAndTheNumberedLinesOnly) {
+    SddDetail d = document();
+    d.property.address = "12 Main St";
+    SddDocumentInputs in = inputs();
+    in.firm_name = "Kilbride and Co";
+    struct Case {
+        const SddChecklist& list;
+        std::vector<std::string> first;  // the first lines, "**" for bold
+    };
+    const Case cases[] = {
+        {SDD_PLANNING_CHECKLIST,
+         {"**Kilbride and Co", "1 Quay St", "**PLANNING DUE DILIGENCE CHECKLIST", "Matter: KB-7", "Property: 12 Main St",
+          "Date: 05 March 2026", "**1. Planning register search ordered",
+          "Guidance: Confirm search covers correct folio / address and planning authority.", "Status: Ordered",
+          "**2. Granted permissions identified"}},
+        {SDD_BER_CHECKLIST,
+         {"**Kilbride and Co", "1 Quay St", "**BER CERTIFICATE VERIFICATION CHECKLIST", "Matter: KB-7",
+          "Property: 12 Main St", "Date: 05 March 2026", "**1. BER certificate obtained",
+          "Guidance: Required for sale of residential property (SI 243/2012).", "Status: Not required"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.heading);
+        const auto pdf = sdd_checklist_pdf(c.list, d, in, std::string("KB-7"));
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        EXPECT_EQ(tbtest::pdf_title(pdf.value()), c.list.heading);
+        const auto lines = tbtest::pdf_lines_marking_bold(pdf.value());
+        ASSERT_GE(lines.size(), c.first.size());
+        for (std::size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(lines[i], c.first[i]) << i;
+        std::size_t numbered = 0;
+        for (std::size_t i = 3; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            const bool bold = l.rfind("**", 0) == 0;
+            const bool led_by_digit = bold && l.size() > 2 && l[2] >= '1' && l[2] <= '9';
+            numbered += led_by_digit ? 1 : 0;
+            EXPECT_EQ(bold, led_by_digit) << i << ": " << l;
+        }
+        EXPECT_EQ(numbered, 8u);
+    }
+}
+
 // The workbook read back cell by cell: the title and the headers bold and
 // nothing else; each visible search's ten columns in order, the cost a
 // number only when there is one and the dates as their stored text; the
@@ -462,6 +506,34 @@ TEST(SddDocuments, TheSummaryPdfListsFindingsOnlyWhenThereAreAny) {
         EXPECT_EQ(texts.back() == "\xE2\x80\xA2 Boundary \xE2\x80\x94 Plan differs", with_findings) << texts.back();
         for (const auto& t : texts) EXPECT_EQ(t.find("Flood"), std::string::npos) << t;
     }
+}
+
+// A document with no searches and no findings: the summary is its heading
+// lines and the header-only table (PDF) or the heading lines alone (Word,
+// no empty paragraph), and each worksheet holds its header rows only.
+TEST(SddDocuments, ADocumentWithNoSearchesOrFindingsGivesHeaderOnlyReports) {
+    const SddDetail d = new_sdd_detail("m");
+    SddDocumentInputs in = inputs();
+    in.firm_name = "Kilbride and Co";
+    const auto docx = sdd_summary_docx(d, in, std::nullopt);
+    ASSERT_TRUE(docx.ok()) << docx.error().message();
+    EXPECT_EQ(docx_paragraphs(docx.value()), (std::vector<std::string>{"**Kilbride and Co", "**DUE DILIGENCE SUMMARY",
+                                                                       "Matter: \xE2\x80\x94", "Property: "}));
+    const auto pdf = sdd_summary_pdf(d, in, std::nullopt);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    EXPECT_EQ(tbtest::pdf_lines_marking_bold(pdf.value()),
+              (std::vector<std::string>{"**Kilbride and Co", "1 Quay St", "**DUE DILIGENCE SUMMARY",
+                                        "Matter: \xE2\x80\x94", "Property:", "**Search Status Provider"}));
+
+    const auto xlsx = sdd_search_checklist_xlsx(d);
+    ASSERT_TRUE(xlsx.ok()) << xlsx.error().message();
+    EXPECT_EQ(tbtest::sheet_texts(xlsx.value(), 1),
+              (std::vector<std::vector<std::string>>{{"Searches & Due Diligence Checklist"},
+                                                     {},
+                                                     {"Search", "Section", "Status", "Provider", "Order Ref",
+                                                      "Cost EUR", "Ordered", "Received", "Reviewed", "Summary"}}));
+    EXPECT_EQ(tbtest::sheet_texts(xlsx.value(), 2),
+              (std::vector<std::vector<std::string>>{{"Title", "Description", "Risk", "Status"}}));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ std::string utf16_hex(const std::string& h) {
 
 struct FontMap {
     int code_bytes = 1;
+    bool bold = false;  // its base font names a bold face
     std::map<unsigned long, std::string> to_text;
 };
 
@@ -69,6 +70,7 @@ std::vector<std::string> cmap_tokens(const std::string& s) {
 
 FontMap read_font(QPDFObjectHandle font) {
     FontMap f;
+    if (font.getKey("/BaseFont").isName()) f.bold = font.getKey("/BaseFont").getName().find("Bold") != std::string::npos;
     if (font.getKey("/Subtype").isName() && font.getKey("/Subtype").getName() == "/Type0") f.code_bytes = 2;
     auto tu = font.getKey("/ToUnicode");
     if (!tu.isStream()) return f;
@@ -109,7 +111,8 @@ FontMap read_font(QPDFObjectHandle font) {
 
 class TextCollector : public QPDFObjectHandle::ParserCallbacks {
 public:
-    TextCollector(std::map<std::string, FontMap> fonts) : fonts_(std::move(fonts)) {}
+    TextCollector(std::map<std::string, FontMap> fonts, bool mark_bold = false)
+        : fonts_(std::move(fonts)), mark_bold_(mark_bold) {}
     std::string text;
 
     void handleObject(QPDFObjectHandle obj) override {
@@ -162,6 +165,7 @@ private:
             return;
         }
         const FontMap& f = it->second;
+        if (mark_bold_ && f.bold && (text.empty() || text.back() == '\n')) text += "**";
         for (std::size_t i = 0; i + static_cast<std::size_t>(f.code_bytes) <= bytes.size();
              i += static_cast<std::size_t>(f.code_bytes)) {
             unsigned long code = 0;
@@ -173,6 +177,7 @@ private:
     }
 
     std::map<std::string, FontMap> fonts_;
+    bool mark_bold_ = false;
     std::vector<QPDFObjectHandle> operands_;
     std::string font_;
     double line_y_ = 0;
@@ -180,7 +185,9 @@ private:
 
 }  // namespace
 
-std::vector<std::string> pdf_page_texts(const std::string& pdf) {
+namespace {
+
+std::vector<std::string> page_texts(const std::string& pdf, bool mark_bold) {
     QPDF q;
     q.processMemoryFile("document.pdf", pdf.data(), pdf.size());
     std::vector<std::string> out;
@@ -189,9 +196,22 @@ std::vector<std::string> pdf_page_texts(const std::string& pdf) {
         auto dict = page.getAttribute("/Resources", false).getKey("/Font");
         if (dict.isDictionary())
             for (auto& key : dict.getKeys()) fonts[key] = read_font(dict.getKey(key));
-        TextCollector tc(std::move(fonts));
+        TextCollector tc(std::move(fonts), mark_bold);
         page.parseContents(&tc);
         out.push_back(tc.text);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> pdf_page_texts(const std::string& pdf) { return page_texts(pdf, false); }
+
+std::vector<std::string> pdf_lines_marking_bold(const std::string& pdf) {
+    std::vector<std::string> out;
+    for (const auto& page : page_texts(pdf, true)) {
+        std::istringstream in(page);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
     }
     return out;
 }

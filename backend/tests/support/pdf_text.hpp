@@ -12,6 +12,9 @@ namespace tbtest {
 
 // One string per page.
 std::vector<std::string> pdf_page_texts(const std::string& pdf);
+// Every printed line of every page, in order; a line whose first run is set
+// in a bold face is led by "**".
+std::vector<std::string> pdf_lines_marking_bold(const std::string& pdf);
 // All pages, joined by a line feed.
 std::string pdf_text(const std::string& pdf);
 // Base font names used on the pages ("ABCDEF+LiberationSans", ...).
