@@ -36,6 +36,8 @@ export function useCommonIssues() {
   return useQuery({ queryKey: sddKeys.commonIssues, queryFn: sdd.listCommonIssues })
 }
 
+// Read again each time the workspace opens: the evaluation counts by the
+// stored settings, and the reminder dates beside it must not use an older copy.
 export function useSddSettings() {
-  return useQuery({ queryKey: sddKeys.settings, queryFn: sdd.getSettings })
+  return useQuery({ queryKey: sddKeys.settings, queryFn: sdd.getSettings, staleTime: 0 })
 }
