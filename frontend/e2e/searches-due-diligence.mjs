@@ -13,7 +13,8 @@
 // the contract's facts the moment after typing (both kept); on matters of
 // their own, loads the sample once (a second load changes nothing) and
 // switches searches out of the checklist (a catalogue search comes back, the
-// firm's own stays out). Each step checks the back end too.
+// firm's own stays out), and sees a search of the firm's own, with no
+// turnaround, dated by the settings' reminder days. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
@@ -440,6 +441,32 @@ await h.main(async () => {
     if (again?.updated_at !== first.updated_at || again.findings[0]?.id !== first.findings[0].id) throw new Error(`the second load wrote the document again: ${first.updated_at} ${again?.updated_at}`)
     await tab('Checklist').click()
     await card('local_authority_search').getByText('Search Bureau', { exact: false }).waitFor()
+    return true
+  })
+
+  // A search of the firm's own has no turnaround from the catalogue: it is
+  // chased by the settings' reminder days, and its order date is read as the
+  // evaluation reads it, so the tab's date agrees with the evaluation's.
+  await h.check("a search with no turnaround of its own is due by the settings' reminder days", async () => {
+    const settings = (await h.invoke('sdd_get_settings')).value
+    const saved = await h.invoke('sdd_save_settings', { settings: { ...settings, default_reminder_days: 30 } })
+    if (!saved.ok) throw new Error(saved.error)
+    try {
+      const id = await fresh('Purchase of 5 Weir View')
+      const d = await storedOf(id)
+      const own = { ...d.searches[0], key: 'septic_tank_survey', title: 'Septic tank survey', status: 'ordered', ordered_date: '2025-1-9', expected_turnaround_days: null, visible: true }
+      const placed = await h.invoke('sdd_save_detail', { detail: { ...d, searches: [...d.searches, own] } })
+      if (!placed.ok) throw new Error(placed.error)
+      // The workspace closed and opened again reads the settings just saved.
+      await h.goto('/')
+      await ws.waitFor({ state: 'detached' })
+      await h.goto(`/matters/${id}/reminders?tool=${TOOL}`)
+      const item = ws.getByTestId('sdd-reminder').filter({ hasText: 'Septic tank survey' })
+      await item.getByText('expected within 30 days').waitFor()
+      await item.getByText('Due 08/02/2025 · Overdue').waitFor()
+    } finally {
+      await h.invoke('sdd_save_settings', { settings })
+    }
     return true
   })
 

@@ -94,6 +94,13 @@ Result<std::string_view> col_text_view(const Row& r, int i) {
     return v;
 }
 
+Result<std::string_view> col_text_view_or(const Row& r, int i, std::string_view fallback) {
+    TB_TRY(int t, column_type(r, i));
+    if (t != SQLITE_TEXT) return fallback;
+    auto v = col_text_view(r, i);
+    return v.ok() ? std::move(v).value() : fallback;
+}
+
 Result<void> col_text_into(const Row& r, int i, std::string& to) {
     TB_TRY(std::string_view v, col_text_view(r, i));
     to.assign(v);

@@ -40,6 +40,12 @@ Result<std::optional<bool>> col_opt_flag(const Row& r, int i);
 // A text column in place, without a copy (valid while the row is); the
 // checks and errors of col_text.
 Result<std::string_view> col_text_view(const Row& r, int i);
+// A text column that has a value of its own for what does not read (a JSON
+// column's empty "{}" or "[]"): the text in place, or `fallback` when the
+// value stored is no UTF-8 text (NULL, a number, a blob, bad bytes), so one
+// hand-edited cell reads as its column's empty value instead of failing every
+// list its row is in. Only a column index past the row is an error.
+Result<std::string_view> col_text_view_or(const Row& r, int i, std::string_view fallback);
 // The same checks and errors as col_text and col_opt_text, the text written
 // into `to` in place: a list that reads row after row into one record reuses
 // its strings' room instead of allocating every text anew.

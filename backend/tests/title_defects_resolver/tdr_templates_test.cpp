@@ -456,6 +456,12 @@ TEST_F(TdrTemplates, ATemplateReadsByItsRecordsRules) {
 
     exec("UPDATE tdr_templates SET placeholder_map_json = 'not json' WHERE id = ?1", stored["id"].get<std::string>());
     EXPECT_EQ(ok("tdr_get_template", {{"id", stored["id"]}})["placeholder_map"], json::object());
+    // Nor does a blob there keep the template, or the library it is in, from reading.
+    exec("UPDATE tdr_templates SET placeholder_map_json = X'7B7D' WHERE id = ?1", stored["id"].get<std::string>());
+    EXPECT_EQ(ok("tdr_get_template", {{"id", stored["id"]}})["placeholder_map"], json::object());
+    bool listed = false;
+    for (const auto& t : ok("tdr_list_templates", {{"profileId", "p1"}})) listed = listed || t["id"] == stored["id"];
+    EXPECT_TRUE(listed);
 }
 
 // A template's placeholders read by their records' rules wherever they

@@ -26,7 +26,7 @@ const cases: [string, () => unknown, unknown][] = [
   ['a leasehold reply', () => withReply(newQuery(), 'Replied').replied_at, '2026-07-02'],
   ['a leasehold step completed', () => withExecutionStatus({ status: 'pending', completed_at: null } as unknown as ExecutionChecklistItem, 'complete').completed_at, '2026-07-02'],
   ['a search marked received', () => withSearchStatus(search, 'received').received_date, '2026-07-02'],
-  ['a search reminder due yesterday', () => reminderRows([{ kind: 'ordered_no_date', search_key: 's', title: 's' } as SddActionItem], { searches: [search] } as SddDetail)[0].overdue, true],
+  ['a search reminder due yesterday', () => reminderRows([{ kind: 'ordered_no_date', search_key: 's', title: 's' } as SddActionItem], { searches: [search] } as SddDetail, 14)[0].overdue, true],
   ['a new lifetime gift', () => newGift({ deceased: { full_name: 'Seán Ó Briain' } } as InheritanceTaxDetail).gift_date, '2026-07-02'],
   ['an undertaking due yesterday: overdue', () => isOverdue(dueYesterday), true],
   ['an undertaking due yesterday: light', () => undertakingTrafficLight(dueYesterday), 'red'],

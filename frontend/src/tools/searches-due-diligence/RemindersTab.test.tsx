@@ -15,7 +15,7 @@ const evaluation = (items: SddEvaluation['action_required']) => ({ action_requir
 const overdue = { kind: 'overdue_ordered', search_key: 'flood_risk', finding_id: null, title: 'Flood risk search', message: 'Chase the provider.', severity: 'high' }
 
 describe('the reminders tab', () => {
-  const cases: { name: string; props: { evaluation: SddEvaluation | null; evaluationError?: unknown }; shown: string }[] = [
+  const cases: { name: string; props: { evaluation: SddEvaluation | null; evaluationError?: unknown; reminderDays?: number | null }; shown: string }[] = [
     { name: 'waits for the evaluation', props: { evaluation: null }, shown: 'Loading reminders…' },
     {
       name: 'says why there is no evaluation', props: { evaluation: null, evaluationError: 'Database error: disk I/O error' },
@@ -23,10 +23,14 @@ describe('the reminders tab', () => {
     },
     { name: 'says when nothing is pending', props: { evaluation: evaluation([]) }, shown: 'No pending actions.' },
     { name: 'dates an ordered search 14 days on', props: { evaluation: evaluation([overdue] as SddEvaluation['action_required']) }, shown: 'Due 15/02/2026 · Overdue' },
+    {
+      name: 'dates an ordered search by the settings\' reminder days',
+      props: { evaluation: evaluation([overdue] as SddEvaluation['action_required']), reminderDays: 30 }, shown: 'Due 03/03/2026 · Overdue',
+    },
   ]
   for (const c of cases) {
     it(c.name, async () => {
-      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(RemindersTab, { matterId: 'm1', detail, ...c.props }))))
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(RemindersTab, { matterId: 'm1', detail, reminderDays: 14, ...c.props }))))
       const text = document.body.textContent ?? ''
       expect(text).toContain(c.shown)
       if (c.shown !== 'No pending actions.') expect(text).not.toContain('No pending actions.')

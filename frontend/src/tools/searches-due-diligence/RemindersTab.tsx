@@ -12,10 +12,12 @@ import { errorText } from '../../lib/errorText'
 
 // The list comes from the evaluation: until it has answered (or when it could
 // not be made) the tab must not claim there is nothing to chase.
-export function RemindersTab({ matterId, detail, evaluation, evaluationError = null }: {
-  matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; evaluationError?: unknown
+// `reminderDays` is the settings' interval for a search without a turnaround
+// of its own (null while the settings are read: such a search shows no due date).
+export function RemindersTab({ matterId, detail, evaluation, evaluationError = null, reminderDays }: {
+  matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; evaluationError?: unknown; reminderDays: number | null
 }) {
-  const rows = reminderRows(evaluation?.action_required ?? [], detail)
+  const rows = reminderRows(evaluation?.action_required ?? [], detail, reminderDays)
   const overdue = rows.filter((r) => r.overdue).length
   return (
     <div className="space-y-4">

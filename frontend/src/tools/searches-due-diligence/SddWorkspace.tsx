@@ -15,7 +15,7 @@ import { ChecklistTab } from './ChecklistTab'
 import { ExportTab, HistoryTab, PreviewTab } from './DocumentTabs'
 import { FindingsTab } from './FindingsTab'
 import { OverviewTab } from './OverviewTab'
-import { sddKeys, useSddEvaluation } from './queries'
+import { sddKeys, useSddEvaluation, useSddSettings } from './queries'
 import { RemindersTab } from './RemindersTab'
 import { sddTabs, TOOL_ID } from './rules'
 
@@ -42,6 +42,9 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
   const evaluationRead = useSddEvaluation(matterId, detail?.updated_at)
   const evaluation = evaluationRead.data ?? null
   const evaluationError = evaluationRead.isError && !evaluationRead.data ? evaluationRead.error : null
+  // The evaluation counts a search without its own turnaround by the settings'
+  // reminder days; the reminders tab dates it by the same number.
+  const reminderDays = useSddSettings().data?.default_reminder_days ?? null
   // After an import or a sample load the stored document is read again.
   const reread = () => refresh()
 
@@ -55,7 +58,7 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
       <div className={detail.meta.simple_view ? 'text-base [&_.sdd-card-text]:text-base' : undefined}>
         {tab === 'checklist' ? <ChecklistTab matterId={matterId} detail={detail} evaluation={evaluation} evaluationRead={evaluationRead} edit={edit} />
           : tab === 'findings' ? <FindingsTab matterId={matterId} detail={detail} edit={edit} flush={flush} />
-          : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} evaluationError={evaluationError} />
+          : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} evaluationError={evaluationError} reminderDays={reminderDays} />
           : tab === 'preview' ? <PreviewTab matterId={matterId} flush={flush} />
           : tab === 'export' ? <ExportTab matterId={matterId} flush={flush} />
           : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={replace} flush={flush} />

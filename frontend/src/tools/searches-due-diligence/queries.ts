@@ -12,6 +12,7 @@ export const sddKeys = {
   attachments: (matterId: string) => ['sdd-attachments', matterId] as const,
   versions: (matterId: string) => ['sdd-versions', matterId] as const,
   commonIssues: ['sdd-common-issues'] as const,
+  settings: ['sdd-settings'] as const,
 }
 
 export function useSddEvaluation(matterId: string, updatedAt: string | undefined) {
@@ -33,4 +34,10 @@ export function useSddAttachments(matterId: string) {
 
 export function useCommonIssues() {
   return useQuery({ queryKey: sddKeys.commonIssues, queryFn: sdd.listCommonIssues })
+}
+
+// Read again each time the workspace opens: the evaluation counts by the
+// stored settings, and the reminder dates beside it must not use an older copy.
+export function useSddSettings() {
+  return useQuery({ queryKey: sddKeys.settings, queryFn: sdd.getSettings, staleTime: 0 })
 }

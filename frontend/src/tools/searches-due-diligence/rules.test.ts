@@ -66,7 +66,7 @@ describe('searches workspace rules', () => {
         search('recv', { ordered_date: '2025-01-01', status: 'received' }),
       ],
     } as SddDetail
-    const rows = reminderRows([action('received_not_reviewed', 'recv'), action('ordered_no_date', 'soon'), action('overdue_ordered', 'late')], detail, '2026-03-02')
+    const rows = reminderRows([action('received_not_reviewed', 'recv'), action('ordered_no_date', 'soon'), action('overdue_ordered', 'late')], detail, 14, '2026-03-02')
     expect(rows.map((r) => [r.item.search_key, r.due, r.overdue])).toEqual([
       ['late', '2026-01-15', true], ['recv', '2025-01-15', false], ['soon', '2026-03-04', false],
     ])
@@ -77,15 +77,28 @@ describe('searches workspace rules', () => {
     ['a due date still to come', { ordered_date: '2026-03-01' }],
   ])('marks an overdue search overdue, and first, with %s', (_name, over) => {
     const detail = { searches: [search('late', { status: 'ordered', ...over }), search('other', { status: 'ordered' })] } as SddDetail
-    const rows = reminderRows([action('ordered_no_date', 'other', 'A search'), action('overdue_ordered', 'late', 'Z search')], detail, '2026-03-02')
+    const rows = reminderRows([action('ordered_no_date', 'other', 'A search'), action('overdue_ordered', 'late', 'Z search')], detail, 14, '2026-03-02')
     expect(rows.map((r) => [r.item.search_key, r.overdue])).toEqual([['late', true], ['other', false]])
   })
 
   it('gives no due date for an order date that is no calendar day', () => {
-    const keys = ['2025-02-30', '2025-02-29', '2025-13-01', '2025-1-05', '05/01/2025']
+    const keys = ['2025-02-30', '2025-02-29', '2025-13-01', '2025-1-32', '05/01/2025', '12025-01-01']
     const detail = { searches: keys.map((d) => search(d, { ordered_date: d, status: 'ordered' })) } as SddDetail
-    const rows = reminderRows(keys.map((k) => action('ordered_no_date', k)), detail, '2026-03-02')
+    const rows = reminderRows(keys.map((k) => action('ordered_no_date', k)), detail, 14, '2026-03-02')
     expect(rows.filter((r) => r.due !== null || r.overdue).map((r) => [r.item.search_key, r.due])).toEqual([])
+  })
+
+  // The order date is read, and a search without a turnaround is dated, as the evaluation does it.
+  it.each([
+    ['a short order date', { ordered_date: '2025-1-9' }, 14, '2025-01-23'],
+    ['the settings\' reminder days', { ordered_date: '2025-01-09' }, 7, '2025-01-16'],
+    ['negative reminder days', { ordered_date: '2025-01-09' }, -3, '2025-01-06'],
+    ['its own turnaround over the settings', { ordered_date: '2025-01-09', expected_turnaround_days: 2 }, 7, '2025-01-11'],
+    ['no settings read yet', { ordered_date: '2025-01-09' }, null, null],
+    ['a turnaround past the calendar', { ordered_date: '2025-01-09', expected_turnaround_days: 2_147_483_647 }, 14, null],
+  ])('dates a reminder from %s', (_name, over, days, due) => {
+    const detail = { searches: [search('s', { status: 'ordered', ...over })] } as SddDetail
+    expect(reminderRows([action('ordered_no_date', 's')], detail, days, '2024-12-01')[0].due).toBe(due)
   })
 
   it('counts searches in progress and labels unknown action kinds', () => {

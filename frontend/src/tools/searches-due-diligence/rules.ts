@@ -4,7 +4,7 @@ import { formatEuro } from '../../lib/money'
 import type {
   Finding, FindingInput, OrderedBy, RiskLevel, SddActionItem, SddCommonIssue, SddDetail, SddMatterStatus, SddPropertyInfo, SearchItem, SearchStatus, FindingStatus,
 } from './api'
-import { todayIso } from '../../lib/dates'
+import { addDaysIso, storedDay, todayIso } from '../../lib/dates'
 import { codeLabel } from '../../lib/codeLabel'
 import { newId } from '../../lib/ids'
 
@@ -93,23 +93,20 @@ export interface ReminderRow {
   overdue: boolean
 }
 
-function addDays(date: string, days: number): string | null {
-  if (!/^\d{4}-\d{2}-\d{2}$/.test(date)) return null
-  const t = Date.parse(`${date}T00:00:00Z`)
-  // The parser rolls "2025-02-30" on to 2 March: such a text is no order date.
-  if (Number.isNaN(t) || new Date(t).toISOString().slice(0, 10) !== date) return null
-  return new Date(t + days * 86_400_000).toISOString().slice(0, 10)
-}
-
 /**
  * The reminders tab's list: a due date from the visible search's order date
- * plus its turnaround (14 days without one); overdue items first, then by due
- * date, then by title.
+ * (read as the back end reads it, so "2026-2-1" is 1 February) plus its
+ * turnaround, or the settings' reminder days when it has none, as the
+ * evaluation counts it; no due date when the order date is no day, when the
+ * settings are not yet known for a search that needs them, or when the sum
+ * leaves the calendar. Overdue items first, then by due date, then by title.
  */
-export function reminderRows(items: SddActionItem[], detail: SddDetail, today: string = todayIso()): ReminderRow[] {
+export function reminderRows(items: SddActionItem[], detail: SddDetail, defaultDays: number | null, today: string = todayIso()): ReminderRow[] {
   const rows = items.map((item) => {
     const search = detail.searches.find((s) => s.visible && s.key === item.search_key)
-    const due = search?.ordered_date ? addDays(search.ordered_date, search.expected_turnaround_days ?? 14) : null
+    const ordered = storedDay(search?.ordered_date)
+    const days = search?.expected_turnaround_days ?? defaultDays
+    const due = ordered && days !== null ? storedDay(addDaysIso(ordered, days)) : null
     const overdue = item.kind === 'overdue_ordered' || (due !== null && due < today && item.kind !== 'received_not_reviewed')
     return { item, due, overdue }
   })
