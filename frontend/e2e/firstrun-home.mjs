@@ -76,7 +76,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('the steps run through to Finish setup in real-work mode, the cloud folder step offering the OneDrive folder found', async () => {
+  await h.step('the steps run through to Finish setup in real-work mode, the cloud folder step offering the OneDrive folder found, a refused completion saying its reason', async () => {
     await setup.getByText('Step 2 of 5', { exact: false }).waitFor()
     await setup.getByRole('button', { name: /Real firm work/ }).click()
     await setup.getByRole('button', { name: 'Continue' }).click()
@@ -97,7 +97,22 @@ await h.main(async () => {
       () => `the sync folder field to offer "${offered}" (it reads "${shown}")`)
     await cloud.click()
     await setup.getByLabel('Sync folder').waitFor({ state: 'detached' })
-    await setup.getByRole('button', { name: 'Finish setup' }).click()
+    const finish = setup.getByRole('button', { name: 'Finish setup' })
+    // A refused completion stops setup on its last step, the toast saying the
+    // reason alone, and Finish setup is offered again.
+    const refusal = 'database is locked'
+    await page.route('**/invoke/complete_onboarding', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(refusal) }))
+    try {
+      await finish.click()
+      const said = await h.toastWords(refusal)
+      if (said.title !== refusal || said.description) throw new Error(`a refused completion's toast reads ${JSON.stringify(said)}`)
+      await setup.getByText('Step 5 of 5', { exact: false }).waitFor()
+    } finally {
+      await page.unroute('**/invoke/complete_onboarding')
+    }
+    await waitFor(() => finish.isEnabled(), 'Finish setup to be offered again')
+    await h.dismissToasts()
+    await finish.click()
     await h.toast('Setup complete').waitFor()
     await setup.getByText('Setup saved for Lough Solicitors').waitFor()
     return true
@@ -109,6 +124,22 @@ await h.main(async () => {
     const s = await h.invoke('get_settings', {})
     if (s.value.firm.firm_name !== 'Lough Solicitors') throw new Error(`firm name ${s.value.firm.firm_name}`)
     if (s.value.demo?.hide_demo_ui !== true) throw new Error('real mode did not hide the demonstration prompts')
+    return true
+  })
+
+  await h.step('a safety folder that can be neither opened nor shown is said in the reason alone, the setup left open', async () => {
+    const reason = 'no file manager answered'
+    const routes = [['**/plugin/opener/open_path', 'the folder could not be opened'], ['**/plugin/opener/reveal_item_in_dir', reason]]
+    for (const [route, why] of routes) await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(why) }))
+    try {
+      await h.dismissToasts()
+      await setup.getByRole('button', { name: /^Open safety folder/ }).click()
+      const said = await h.toastWords(reason)
+      if (said.title !== reason || said.description) throw new Error(`the toast reads ${JSON.stringify(said)}`)
+      if (!(await setup.isVisible())) throw new Error('the setup closed')
+    } finally {
+      for (const [route] of routes) await page.unroute(route)
+    }
     return true
   })
 

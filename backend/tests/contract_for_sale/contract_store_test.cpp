@@ -409,6 +409,18 @@ TEST_F(ContractStore, LibraryListsInItsOrderAndTheFirmsConditionsCanBeAddedEdite
     EXPECT_EQ(ok("cfs_list_special_conditions").size(), 11u);
 }
 
+// Categories and titles sort byte by byte, capitals before small letters,
+// as the library is listed the same on every machine.
+TEST_F(ContractStore, TheFirmsConditionsAreListedByCategoryThenTitleByteByByte) {
+    for (const auto& [title, category] : std::vector<std::pair<std::string, std::string>>{
+             {"beta", "title"}, {"Zed", "title"}, {"Alpha", "ber"}, {"Quay", "Planning"}})
+        ok("cfs_upsert_special_condition", {{"title", title}, {"bodyText", "Text"}, {"category", category}});
+    std::vector<std::string> firms;
+    for (const auto& c : ok("cfs_list_special_conditions"))
+        if (!c["isSystem"].get<bool>()) firms.push_back(c["title"]);
+    EXPECT_EQ(firms, (std::vector<std::string>{"Quay", "Alpha", "Zed", "beta"}));
+}
+
 // The built-in rows are put in only where a table is empty: a firm whose
 // library holds one row, even an archived one of its own, gets no built-in
 // conditions back, while an emptied checklist catalogue is filled again at

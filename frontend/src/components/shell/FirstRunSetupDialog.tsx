@@ -21,7 +21,7 @@ import { Field, Input, Label } from '../ui/input'
 import { Switch } from '../ui/switch'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
-import { failToast } from '../../lib/failToast'
+import { failToast, reasonToast } from '../../lib/failToast'
 import { chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
@@ -118,7 +118,7 @@ export function FirstRunSetupDialog() {
     try {
       await openFolderOrReveal(vaultFolder, dataSafetyEnsureVault)
     } catch (err) {
-      failToast('Could not open safety folder', err)
+      reasonToast('Could not open safety folder', err)
     }
   }
 
@@ -154,7 +154,7 @@ export function FirstRunSetupDialog() {
       setStep(5)
       toast.success('Setup complete')
     } catch (err) {
-      failToast('Setup failed', err)
+      reasonToast('Setup failed', err)
     } finally {
       setFinishing(false)
     }
