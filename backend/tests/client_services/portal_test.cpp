@@ -59,6 +59,12 @@ TEST_F(Portal, PresentedLinksAreRefusedWithTheirOwnWords) {
     for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
 
     EXPECT_EQ(fail("portal_get_status", {{"plainToken", upper}}), "Validation error: Invalid or expired portal link");
+    // The presented text is the digest's input as it came: a link copied
+    // with a space or a line break around it is not the link handed out.
+    const std::string plain = live["plain_token"];
+    for (const std::string& near : {" " + plain, plain + "\n", plain + "\t"})
+        EXPECT_EQ(fail("portal_get_status", {{"plainToken", near}}), "Validation error: Invalid or expired portal link")
+            << json(near).dump();
     EXPECT_EQ(fail("portal_get_status", {{"plainToken", revoked["plain_token"]}}),
               "Validation error: Portal link has been revoked");
     // The last instant of the fourteen days still opens; one second later it has expired.
