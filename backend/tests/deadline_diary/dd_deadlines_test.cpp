@@ -31,6 +31,10 @@ TEST_F(DiaryDeadlines, CreateDerivesRiskStampsTheMatterAndPlansReminders) {
     EXPECT_EQ(given["id"], "dd-given-1");
     EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", "dd-given-1"}})["title"], "Given id");
     EXPECT_NE(given["created_at"], "2020-01-01T00:00:00Z");
+    // The title in the create entry is JSON text, escaped where it must be.
+    create(m, "Café \"Nº 5\"\n\x01/", {{"id", "dd-quoted"}});
+    EXPECT_EQ(text("SELECT details_json FROM dd_audit_log WHERE deadline_id = 'dd-quoted'"),
+              R"({"title":"Café \"Nº 5\"\n\u0001/"})");
 }
 
 // The risk a write stores is worked out from the priority, the status and
@@ -131,6 +135,13 @@ TEST_F(DiaryDeadlines, ACreateThatFailsPartWayLeavesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), 0);
     EXPECT_EQ(fail("dd_create_deadline", {{"deadline", new_deadline("no-such-matter", "X")}, {"actorProfileId", nullptr}}),
               "Not found: Matter not found: no-such-matter");
+    // A deleted matter's row is still there for the deadline to point at,
+    // but it takes no new deadlines.
+    const std::string gone = make_matter("Gone");
+    ok("delete_matter", {{"id", gone}});
+    EXPECT_EQ(fail("dd_create_deadline", {{"deadline", new_deadline(gone, "X")}, {"actorProfileId", nullptr}}),
+              "Not found: Matter not found: " + gone);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines"), 0);
 }
 
 // The offsets come from the settings: with a settings row that does not read
