@@ -258,6 +258,62 @@ TEST_F(DiaryDeadlines, AutomaticDeadlinesAreReadOnlyButForTheirStatus) {
     EXPECT_EQ(postponed["due_date"], in_days(30));
 }
 
+// Each of an automatic deadline's own fields is the sync's: changing any
+// one of them refuses the whole edit and leaves the row as it was (an absent
+// time is not an empty one). What goes with its status may change.
+TEST_F(DiaryDeadlines, EachProtectedFieldOfAnAutomaticDeadlineIsTheSyncs) {
+    const std::string m = make_matter("Sale", {{"completion", in_days(30)}});
+    sync(m);
+    const std::string id = by_key(m).at("hub:completion")["id"];
+    const std::string version = "SELECT sync_version FROM dd_deadlines WHERE id = '" + id + "'";
+    const std::string refused =
+        "Validation error: Auto-synced deadlines are read-only except for status (complete/postpone)";
+    const json stored = ok("dd_get_deadline", {{"deadlineId", id}});
+    ASSERT_TRUE(stored["due_time"].is_null());
+    struct Case {
+        const char* field;
+        json value;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"title", "Completion (moved)", false},
+        {"description", stored["description"].get<std::string>() + " more", false},
+        {"due_date", in_days(31), false},
+        {"due_time", "", false},
+        {"category", stored["category"].get<std::string>() + "-other", false},
+        {"priority", stored["priority"] == "low" ? "high" : "low", false},
+        {"assigned_profile_id", "profile-master", false},
+        {"source_tool", "manual", false},
+        {"source_ref", stored["source_ref"].is_null() ? json("ref-other") : json(nullptr), false},
+        {"source_key", "hub:other", false},
+        {"recurrence_rule_json", R"({"freq":"monthly"})", false},
+        {"is_critical_path", !stored["is_critical_path"].get<bool>(), false},
+        {"visibility", stored["visibility"] == "client" ? "internal" : "client", false},
+        {"sort_order", stored["sort_order"].get<int>() + 1, false},
+        {"status", "completed", true},
+        {"completed_at", "2025-06-02T10:00:00Z", true},
+        {"completed_by_profile_id", "profile-master", true},
+        {"postponed_to", "after Easter", true},
+        {"postpone_reason", "Lender delay", true},
+        {"postponed_at", "2025-06-01T09:00:00+00:00", true},
+        {"recurrence_parent_id", "dd-parent", true},
+        {"tool_links_json", json::array({{{"tool_id", "stamp-duty"}, {"label", "Stamp duty"}, {"path", nullptr}}}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        json edited = ok("dd_get_deadline", {{"deadlineId", id}});
+        edited[c.field] = c.value;
+        const auto before = count(version);
+        if (!c.allowed) {
+            EXPECT_EQ(fail("dd_update_deadline", {{"deadline", edited}, {"actorProfileId", nullptr}}), refused);
+            EXPECT_EQ(count(version), before);
+            continue;
+        }
+        EXPECT_EQ(ok("dd_update_deadline", {{"deadline", edited}, {"actorProfileId", nullptr}})[c.field], c.value);
+        EXPECT_EQ(count(version), before + 1);
+    }
+}
+
 TEST_F(DiaryDeadlines, AnUpdateNamingAnotherMatterIsRefused) {
     const std::string m = make_matter();
     const std::string other = make_matter("Other");
