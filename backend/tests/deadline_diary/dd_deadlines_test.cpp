@@ -31,6 +31,10 @@ TEST_F(DiaryDeadlines, CreateDerivesRiskStampsTheMatterAndPlansReminders) {
     EXPECT_EQ(given["id"], "dd-given-1");
     EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", "dd-given-1"}})["title"], "Given id");
     EXPECT_NE(given["created_at"], "2020-01-01T00:00:00Z");
+    // The title in the create entry is JSON text, escaped where it must be.
+    create(m, "Café \"Nº 5\"\n\x01/", {{"id", "dd-quoted"}});
+    EXPECT_EQ(text("SELECT details_json FROM dd_audit_log WHERE deadline_id = 'dd-quoted'"),
+              R"({"title":"Café \"Nº 5\"\n\u0001/"})");
 }
 
 // The risk a write stores is worked out from the priority, the status and
@@ -131,6 +135,13 @@ TEST_F(DiaryDeadlines, ACreateThatFailsPartWayLeavesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), 0);
     EXPECT_EQ(fail("dd_create_deadline", {{"deadline", new_deadline("no-such-matter", "X")}, {"actorProfileId", nullptr}}),
               "Not found: Matter not found: no-such-matter");
+    // A deleted matter's row is still there for the deadline to point at,
+    // but it takes no new deadlines.
+    const std::string gone = make_matter("Gone");
+    ok("delete_matter", {{"id", gone}});
+    EXPECT_EQ(fail("dd_create_deadline", {{"deadline", new_deadline(gone, "X")}, {"actorProfileId", nullptr}}),
+              "Not found: Matter not found: " + gone);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines"), 0);
 }
 
 // The offsets come from the settings: with a settings row that does not read
@@ -245,6 +256,62 @@ TEST_F(DiaryDeadlines, AutomaticDeadlinesAreReadOnlyButForTheirStatus) {
                                                  {"postponeReason", "Lender delay"}, {"actorProfileId", nullptr}});
     EXPECT_EQ(postponed["status"], "postponed");
     EXPECT_EQ(postponed["due_date"], in_days(30));
+}
+
+// Each of an automatic deadline's own fields is the sync's: changing any
+// one of them refuses the whole edit and leaves the row as it was (an absent
+// time is not an empty one). What goes with its status may change.
+TEST_F(DiaryDeadlines, EachProtectedFieldOfAnAutomaticDeadlineIsTheSyncs) {
+    const std::string m = make_matter("Sale", {{"completion", in_days(30)}});
+    sync(m);
+    const std::string id = by_key(m).at("hub:completion")["id"];
+    const std::string version = "SELECT sync_version FROM dd_deadlines WHERE id = '" + id + "'";
+    const std::string refused =
+        "Validation error: Auto-synced deadlines are read-only except for status (complete/postpone)";
+    const json stored = ok("dd_get_deadline", {{"deadlineId", id}});
+    ASSERT_TRUE(stored["due_time"].is_null());
+    struct Case {
+        const char* field;
+        json value;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"title", "Completion (moved)", false},
+        {"description", stored["description"].get<std::string>() + " more", false},
+        {"due_date", in_days(31), false},
+        {"due_time", "", false},
+        {"category", stored["category"].get<std::string>() + "-other", false},
+        {"priority", stored["priority"] == "low" ? "high" : "low", false},
+        {"assigned_profile_id", "profile-master", false},
+        {"source_tool", "manual", false},
+        {"source_ref", stored["source_ref"].is_null() ? json("ref-other") : json(nullptr), false},
+        {"source_key", "hub:other", false},
+        {"recurrence_rule_json", R"({"freq":"monthly"})", false},
+        {"is_critical_path", !stored["is_critical_path"].get<bool>(), false},
+        {"visibility", stored["visibility"] == "client" ? "internal" : "client", false},
+        {"sort_order", stored["sort_order"].get<int>() + 1, false},
+        {"status", "completed", true},
+        {"completed_at", "2025-06-02T10:00:00Z", true},
+        {"completed_by_profile_id", "profile-master", true},
+        {"postponed_to", "after Easter", true},
+        {"postpone_reason", "Lender delay", true},
+        {"postponed_at", "2025-06-01T09:00:00+00:00", true},
+        {"recurrence_parent_id", "dd-parent", true},
+        {"tool_links_json", json::array({{{"tool_id", "stamp-duty"}, {"label", "Stamp duty"}, {"path", nullptr}}}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        json edited = ok("dd_get_deadline", {{"deadlineId", id}});
+        edited[c.field] = c.value;
+        const auto before = count(version);
+        if (!c.allowed) {
+            EXPECT_EQ(fail("dd_update_deadline", {{"deadline", edited}, {"actorProfileId", nullptr}}), refused);
+            EXPECT_EQ(count(version), before);
+            continue;
+        }
+        EXPECT_EQ(ok("dd_update_deadline", {{"deadline", edited}, {"actorProfileId", nullptr}})[c.field], c.value);
+        EXPECT_EQ(count(version), before + 1);
+    }
 }
 
 TEST_F(DiaryDeadlines, AnUpdateNamingAnotherMatterIsRefused) {
