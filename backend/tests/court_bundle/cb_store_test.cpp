@@ -2,10 +2,12 @@
 // write it and loads read it, the settings and template rows as stored text
 // reads, the export log's empty values, the matter's export folder and the
 // review comments on items.
+#include <chrono>
 #include <filesystem>
 #include <regex>
 
 #include "court_bundle/cb_fixture.hpp"
+#include "db/app_meta.hpp"
 #include "modules/court_bundle/db/store.hpp"
 #include "support/null_member.hpp"
 
@@ -73,20 +75,32 @@ TEST_F(CbStore, StoredSettingsAndTemplateRowsReadByTheirRules) {
     exec("UPDATE cb_settings SET default_mode = 'FULL'");
     EXPECT_EQ(ok("bundle_get_settings")["default_mode"], "quick");
     exec("DELETE FROM cb_settings");
-    const json defaults = ok("bundle_get_settings");
+    const auto asked = std::chrono::system_clock::now();
+    json defaults = ok("bundle_get_settings");
     EXPECT_EQ(defaults["default_mode"], "quick");
     EXPECT_EQ(defaults["disclaimer_text"].get<std::string>().size(), 114u);
+    // The defaults carry the time they were asked for.
+    const auto answered = tb::db::parse_rfc3339(defaults["updated_at"].get<std::string>());
+    ASSERT_TRUE(answered) << defaults["updated_at"];
+    EXPECT_GE(*answered, asked);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_settings"), 0);
-    ok("bundle_save_settings", {{"settings", defaults}});
-    EXPECT_EQ(text("SELECT sync_version FROM cb_settings"), "1");
+    // A save stamps its own time over the one sent, inserting the row.
+    defaults["updated_at"] = "2001-01-01T00:00:00Z";
+    const json saved = ok("bundle_save_settings", {{"settings", defaults}});
+    EXPECT_EQ(text("SELECT id || ':' || sync_version FROM cb_settings"), "default:1");
+    EXPECT_EQ(saved["updated_at"], as_answered(text("SELECT updated_at FROM cb_settings")));
+    EXPECT_GE(tb::db::parse_rfc3339(saved["updated_at"].get<std::string>()).value_or(tb::db::Timestamp{}), *answered);
 
     // Two templates of one place list by label; a section list that does
     // not read lists as none.
     exec("UPDATE cb_templates SET sort_order = 5 WHERE id IN ('judicial_review', 'circuit_court')");
     exec("UPDATE cb_templates SET sections_json = 'not json' WHERE id = 'judicial_review'");
+    // Only "full" in lower case is the full mode.
+    exec("UPDATE cb_templates SET mode_default = 'FULL' WHERE id = 'circuit_court'");
     const json listed = ok("bundle_list_templates");
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ(listed[0]["id"], "circuit_court");
+    EXPECT_EQ(listed[0]["mode_default"], "quick");
     EXPECT_EQ(listed[1]["id"], "judicial_review");
     EXPECT_EQ(listed[1]["sections"], json::array());
     EXPECT_NE(call("bundle_list_templates").json.find(

@@ -581,6 +581,9 @@ TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
               "Validation error: Export file is missing on disk. Regenerate the letter.");
     EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", "nope"}, {"format", "docx"}, {"outputPath", nullptr}}),
               "Not found: Generated document not found");
+    exec("UPDATE lmud_generated_documents SET deleted_at = '2026-03-05T11:00:00Z' WHERE id = ?1", id);
+    EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
+              "Not found: Generated document not found");
 }
 
 // A title may be far longer than a file name can be: the files take as much
@@ -642,6 +645,12 @@ TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {
     EXPECT_EQ(entries[3].first, "manifest.json");
     EXPECT_EQ(entries[3].second, json({{"catalog_version", "2026.1"}, {"files", files}, {"matter_id", "m1"}, {"tool", "leasehold-mud"}}).dump());
     EXPECT_EQ(fail("lmud_export_bundle", {{"matterId", "gone"}}), "Not found: Matter not found: gone");
+
+    // A document in the bin is left out, and its name is free again.
+    exec("UPDATE lmud_generated_documents SET deleted_at = '2026-03-05T11:00:00Z' WHERE id = ?1",
+         newer["id"].get<std::string>());
+    EXPECT_EQ(ok("lmud_export_bundle", {{"matterId", "m1"}})["files"], json({"Letter.docx", "manifest.json"}));
+    EXPECT_EQ(zip_entry(read_bytes(zip), "Letter.docx"), "older");
 
     // Without the tool's settings row neither a package nor a page is made.
     exec("DELETE FROM lmud_settings");
