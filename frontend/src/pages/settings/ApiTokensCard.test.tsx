@@ -33,7 +33,7 @@ describe('the API tokens card', () => {
   })
 
   it('keeps a revoked token in the list, marked "Revoked" where a live one has its bin', async () => {
-    api.listAuthTokens.mockResolvedValue([token, { ...token, id: 't2', label: 'Old laptop', token_prefix: 'tb_9876fedc', revoked_at: '2027-01-02T09:00:00Z' }])
+    ;(api.listAuthTokens as Mock).mockResolvedValue([token, { ...token, id: 't2', label: 'Old laptop', token_prefix: 'tb_9876fedc', revoked_at: '2027-01-02T09:00:00Z' }])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(<QueryClientProvider client={client}><ApiTokensCard /></QueryClientProvider>))
     const rows = () => [...document.querySelectorAll('[data-testid="token-row"]')]
