@@ -619,6 +619,15 @@ TEST_F(Evaluate, ScoresBandsBlockersAndFinalisingAsATable) {
         {"another kind of matter without a property",
          [&](json& d) { aml_done(d); d["meta"]["template_id"] = "other"; d["property"] = nullptr; },
          0, "low", {}, 0, 0, true},
+        {"a sale whose address is three spaces",
+         [&](json& d) { aml_done(d); d["meta"]["template_id"] = "residential_sale"; d["property"]["address"] = "   "; },
+         8, "low", {"Property address is required for conveyancing matters"}, 0, 0, false},
+        {"a family law matter whose address is three spaces",
+         [&](json& d) { aml_done(d); d["meta"]["template_id"] = "family_law"; d["property"]["address"] = "   "; },
+         0, "low", {}, 0, 0, true},
+        {"a family law matter without a property",
+         [&](json& d) { aml_done(d); d["meta"]["template_id"] = "family_law"; d["property"] = nullptr; },
+         0, "low", {}, 0, 0, true},
     };
     for (const auto& c : cases) {
         json d = complete_intake();

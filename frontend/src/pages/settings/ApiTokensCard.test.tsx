@@ -31,6 +31,19 @@ describe('the API tokens card', () => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.listAuthTokens, screen: <ApiTokensCard />, rows: [token], row: 'Office desktop',
       empty: 'No API tokens yet.', toastError: toast.error, said: ['Failed to load tokens', { description: reason }], reason, reading: 'Loading tokens…' })
   })
+
+  it('keeps a revoked token in the list, marked "Revoked" where a live one has its bin', async () => {
+    ;(api.listAuthTokens as Mock).mockResolvedValue([token, { ...token, id: 't2', label: 'Old laptop', token_prefix: 'tb_9876fedc', revoked_at: '2027-01-02T09:00:00Z' }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<QueryClientProvider client={client}><ApiTokensCard /></QueryClientProvider>))
+    const rows = () => [...document.querySelectorAll('[data-testid="token-row"]')]
+    await vi.waitFor(() => expect(rows()).toHaveLength(2))
+    const [live, revoked] = rows()
+    expect(live.textContent).toBe('Office desktoptb_0123abcd… · sync:read,sync:writeCreated 01/01/2027')
+    expect(live.querySelector('button[aria-label="Revoke token"]')).not.toBeNull()
+    expect(revoked.textContent).toBe('Old laptoptb_9876fedc… · sync:read,sync:writeCreated 01/01/2027Revoked')
+    expect(revoked.querySelector('button')).toBeNull()
+  })
 })
 
 

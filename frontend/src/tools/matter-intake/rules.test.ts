@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, listedDraft, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepLabel, stepPosition, stepTitle, wizardSteps,
+  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, emptyProperty, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, listedDraft, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepLabel, stepPosition, stepTitle, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -109,11 +109,16 @@ describe('template choice', () => {
 
     const withAddress = { ...commercial, property: { ...commercial.property!, address: '1 Quay St' } }
     const sale = applyTemplate(withAddress, template('residential_sale', 'Residential Sale', 'residential_sale'))
-    expect(sale.property?.address).toBe('1 Quay St')
+    expect(sale.property).toEqual(withAddress.property)
+
+    // The flag stays as the block was made, whichever conveyancing template follows.
+    const purchase = applyTemplate(detail({}, { property: null }), template('residential_purchase', 'Residential Purchase', 'residential_purchase'))
+    const typed = { ...purchase, property: { ...purchase.property!, address: '2 Dock Rd' } }
+    expect(applyTemplate(typed, template('commercial_property', 'Commercial Property', 'commercial_property')).property).toEqual(typed.property)
 
     const lit = applyTemplate(sale, template('litigation', 'Litigation (General)', 'litigation_general'))
     expect(lit.property).toBeNull()
-    expect(applyTemplate(lit, template('remortgage', 'Remortgage / Transfer', 'remortgage_transfer')).property?.is_commercial).toBe(false)
+    expect(applyTemplate(lit, template('remortgage', 'Remortgage / Transfer', 'remortgage_transfer')).property).toEqual(emptyProperty(false))
   })
 })
 
