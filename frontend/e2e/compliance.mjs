@@ -49,7 +49,7 @@ await h.main(async () => {
           const lines = new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size
           const column = badge.closest('[data-testid="fc-register"]')
           const right = column.getBoundingClientRect().right - parseFloat(getComputedStyle(column).paddingRight)
-          const heading = document.querySelector('h1').getBoundingClientRect()
+          const heading = column.querySelector('h1').getBoundingClientRect()
           const box = badge.getBoundingClientRect()
           return { text: badge.textContent, lines, right: right - box.right, beside: box.left > heading.right }
         })
