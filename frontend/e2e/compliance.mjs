@@ -37,6 +37,30 @@ await h.main(async () => {
     return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
 
+  await h.check('the open count reads "6 open" on one line, at the right of the heading, at each desktop width', async () => {
+    const problems = []
+    try {
+      for (const width of [1280, 1024, 800]) {
+        await page.setViewportSize({ width, height: 900 })
+        await rows.first().waitFor()
+        const seen = await page.getByTestId('compliance-open-count').evaluate((badge) => {
+          const range = document.createRange()
+          range.selectNodeContents(badge)
+          const lines = new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size
+          const column = badge.closest('[data-testid="fc-register"]')
+          const right = column.getBoundingClientRect().right - parseFloat(getComputedStyle(column).paddingRight)
+          const heading = column.querySelector('h1').getBoundingClientRect()
+          const box = badge.getBoundingClientRect()
+          return { text: badge.textContent, lines, right: right - box.right, beside: box.left > heading.right }
+        })
+        if (seen.text !== '6 open' || seen.lines !== 1 || Math.abs(seen.right) > 1 || !seen.beside) problems.push(`${width} px: ${JSON.stringify(seen)}`)
+      }
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 900 })
+    }
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
   await h.step('a blank title is refused', async () => {
     await page.getByRole('button', { name: 'Add compliance item' }).click()
     await h.toast('Enter a title').waitFor()

@@ -85,6 +85,12 @@ TEST_F(FirmCompliance, UpsertRulesAndTexts) {
     EXPECT_EQ(item["created_at"], item["updated_at"]);
     const std::string id = item["id"];
     EXPECT_EQ(ok("firm_compliance_get", {{"id", id}}), item);
+    // An update names its item by the id exactly as sent: one padded with
+    // spaces names no item, and neither changes nor adds one.
+    EXPECT_EQ(fail("firm_compliance_upsert", {{"input", {{"id", " " + id + " "}, {"title", "T"}, {"category", "x"}}}}),
+              "Not found: Compliance item  " + id + "  not found");
+    EXPECT_EQ(ok("firm_compliance_get", {{"id", id}}), item);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_compliance_items"), 1);
 
     // An update replaces every field; omitted ones fall back to their defaults.
     auto upd = upsert(json::array({id, "PC 2026", "practising_cert", nullptr, nullptr, nullptr, nullptr}));
@@ -98,6 +104,7 @@ TEST_F(FirmCompliance, UpsertRulesAndTexts) {
     EXPECT_EQ(fail("firm_compliance_get", {{"id", id}}), "Not found: Compliance item " + id + " not found");
     EXPECT_EQ(fail("firm_compliance_upsert", {{"input", {{"id", id}, {"title", "T"}, {"category", "x"}}}}),
               "Not found: Compliance item " + id + " not found");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_compliance_items"), 1);
 }
 
 }  // namespace

@@ -12,8 +12,10 @@ const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.
 vi.mock('sonner', () => ({ toast }))
 // The list still holds the row after the delete, as a list drawn before the
 // answer of its reload does.
+const oneDuty = [{ id: 'fc1', title: 'Practising certificate 2027', category: 'practising_cert', due_date: null, status: 'open', notes: '', owner_profile_id: null }]
+const listed = vi.hoisted(() => ({ items: null as unknown[] | null }))
 vi.mock('./api', async (original) => ({ ...(await original<object>()),
-  firmComplianceList: async () => [{ id: 'fc1', title: 'Practising certificate 2027', category: 'practising_cert', due_date: null, status: 'open', notes: '', owner_profile_id: null }],
+  firmComplianceList: async () => listed.items ?? oneDuty,
   firmComplianceDelete: async (id: string) => { deleted.push(id) },
   firmComplianceUpsert: async (input: unknown) => { upserted.push(input); return input },
 }))
@@ -22,7 +24,32 @@ import FirmComplianceRegister from './FirmComplianceRegister'
 const { screen } = screenEachTest()
 
 describe('the firm compliance register', () => {
-  beforeEach(() => toast.success.mockClear())
+  beforeEach(() => { toast.success.mockClear(); listed.items = null })
+  it('shows each duty\'s category in words, or as stored when it has none, its due date or none, its status and its one action', async () => {
+    const duty = (id: string, category: string, due_date: string | null, status: string) => ({ id, title: `Duty ${id}`, category, due_date, status, notes: '', owner_profile_id: null })
+    listed.items = [duty('a', 'pi_insurance', '2027-05-31', 'open'), duty('b', 'regulator_levy', null, 'waived'), duty('c', 'gdpr', 'next Tuesday', 'done')]
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(FirmComplianceRegister))))
+    await act(() => vi.waitFor(() => expect(document.querySelectorAll('[data-testid="compliance-row"]')).toHaveLength(3)))
+    const shown = Array.from(document.querySelectorAll('[data-testid="compliance-row"]'), (row) => [
+      row.querySelector('p.text-xs')?.textContent, row.querySelector('span.rounded-full')?.textContent, Array.from(row.querySelectorAll('button'), (b) => b.textContent || b.getAttribute('aria-label')),
+    ])
+    expect(shown).toEqual([
+      ['PI insurance · due 31/05/2027', 'open', ['Mark done', 'Delete']],
+      ['regulator_levy · no due date', 'waived', ['Mark done', 'Delete']],
+      ['Data protection · due next Tuesday', 'done', ['Reopen', 'Delete']],
+    ])
+    expect(document.querySelector('[data-testid="compliance-open-count"]')?.textContent).toBe('1 open')
+  })
+
+  it('says "No items yet." for a register that was read and holds none, and counts none open', async () => {
+    listed.items = []
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(FirmComplianceRegister))))
+    await act(() => vi.waitFor(() => expect(document.body.textContent).toContain('No items yet.')))
+    expect(document.querySelector('[data-testid="compliance-open-count"]')?.textContent).toBe('0 open')
+  })
+
   it('adds an item as typed, trimmed and without an id, then clears the form back to "Other"', async () => {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(FirmComplianceRegister))))

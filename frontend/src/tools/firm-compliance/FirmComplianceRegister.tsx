@@ -96,8 +96,9 @@ export default function FirmComplianceRegister() {
           <h1 className="flex items-center gap-2 text-2xl font-semibold"><ClipboardCheck aria-hidden="true" className="size-6" />Firm compliance</h1>
           <p className="mt-1 text-sm text-muted-foreground">Firm-level reminders: practising certificate, PI, AML policy, CPD and accounts. Not matter-scoped. Practice support only.</p>
         </div>
-        {/* A count only from a register that was read: a failed read has no "0 open" to tell. */}
-        {register.data ? <Badge variant="secondary" data-testid="compliance-open-count">{open} open</Badge> : null}
+        {/* A count only from a register that was read: a failed read has no "0 open" to tell.
+            Beside the long description the count would give way and break "6 open" over two lines. */}
+        {register.data ? <Badge variant="secondary" className="shrink-0 whitespace-nowrap" data-testid="compliance-open-count">{open} open</Badge> : null}
       </div>
       <Card>
         <CardHeader><CardTitle className="text-lg">Add item</CardTitle><CardDescription>Seeded defaults appear on first open. Add your own dates below.</CardDescription></CardHeader>
