@@ -121,6 +121,36 @@ await h.main(async () => {
     return true
   })
 
+  // The page's two actions tell a failure in its own words, the action's
+  // fixed text only when it brings none: the vault that cannot be made is
+  // the one this script refuses throughout.
+  await h.step('on home a safety folder or demonstration pack that fails is said in the failure\'s own words alone', async () => {
+    const refuse = (why) => (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(why) })
+    const noVault = async (r) => {
+      const stored = await r.fetch()
+      await r.fulfill({ response: stored, json: { ...(await stored.json()), vault_path: '' } })
+    }
+    const cases = [
+      ['Safety folder', 'no file manager answered', [['**/plugin/opener/open_path', refuse('the folder could not be opened')], ['**/plugin/opener/reveal_item_in_dir', refuse('no file manager answered')]]],
+      ['Safety folder', 'IO error: Permission denied', [['**/invoke/data_safety_get_status', noVault]]],
+      ['Optional: load demo pack', 'Database error: disk is full', [['**/invoke/showcase_load_pack', refuse('Database error: disk is full')]]],
+    ]
+    for (const [button, reason, routes] of cases) {
+      for (const [route, answer] of routes) await page.route(route, answer)
+      try {
+        await h.goto('/')
+        await page.reload({ waitUntil: 'domcontentloaded' })
+        await h.dismissToasts()
+        await page.getByTestId('start-card').getByRole('button', { name: button }).click()
+        const said = await h.toastWords(reason)
+        if (said.title !== reason || said.description) throw new Error(`${button}: the toast reads ${JSON.stringify(said)}`)
+      } finally {
+        for (const [route] of routes) await page.unroute(route)
+      }
+    }
+    return true
+  })
+
   // A phone has no home page: it opens the register in its place, so Back
   // returns to where the user was, not to an address that only sends them on.
   await h.step('at phone width home gives way to the register and leaves no entry of its own behind', async () => {

@@ -20,7 +20,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
 import { errorText, isNotBuilt } from '../../lib/errorText'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import { lastFolder, pathWords } from '../../lib/platformWords'
 import { countIE, plural } from '../../lib/plural'
 import { showDemoCoach } from '../../lib/demoCoach'
@@ -184,7 +184,9 @@ export function HomePage() {
       toast.success('Demonstration data loaded')
       showDemoCoach()
     } catch (err) {
-      failToast('Failed to load demo data', err)
+      // The failure's own words, the fixed text only when it brings none, as
+      // the first-run setup says the same failures.
+      reasonToast('Failed to load demo data', err)
     }
   }
 
@@ -192,7 +194,7 @@ export function HomePage() {
     try {
       await openFolderOrReveal(vaultPath, dataSafetyEnsureVault)
     } catch (err) {
-      failToast('Could not open safety folder', err)
+      reasonToast('Could not open safety folder', err)
     }
   }
 
