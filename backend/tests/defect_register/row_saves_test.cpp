@@ -107,6 +107,23 @@ TEST_P(RegisterRowSave, AMetaRowInTheBinIsReadLiveAgain) {
     EXPECT_EQ(read(matter_id_)["meta"]["notes"], "Saved again");
 }
 
+// Events written in one instant list the later written first, the same on
+// every read, as events of different times list newest first.
+TEST_P(RegisterRowSave, EventsOfOneTimeListTheLaterWrittenFirst) {
+    const std::string id = ok(command("save_defect"), {{"defect", defect(matter_id_, "defect_flood_risk")}})["id"];
+    const std::string events = GetParam().prefix + "_defect_events";
+    for (const char* event : {"z-written-first", "a-written-second"})
+        exec("INSERT INTO " + events + " (id, defect_id, matter_id, event_type, details_json, created_at) VALUES (?1, "
+                                       "?2, ?3, 'note', '{}', '2999-01-01T09:00:00Z')",
+             std::string(event), id, matter_id_);
+    for (int read = 0; read < 2; ++read) {
+        json ids = json::array();
+        for (const auto& e : ok(command("list_defect_events"), {{"defectId", id}})) ids.push_back(e["id"]);
+        ASSERT_EQ(ids.size(), 3u) << ids;
+        EXPECT_EQ(json({ids[0], ids[1]}), json({"a-written-second", "z-written-first"})) << ids;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, RegisterRowSave,
                          ::testing::Values(Register{"aft", "agricultural-farm"}, Register{"tdr", "title-defects-resolver"}),
                          [](const auto& info) { return info.param.prefix; });

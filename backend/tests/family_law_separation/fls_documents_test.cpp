@@ -665,6 +665,33 @@ TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedS
     EXPECT_EQ(fields[9]["source"], "Family Law Separation");
 }
 
+// The place of signing in the separation tool's and the will drafter's
+// documents is the firm's city, ", " and its county, each as the settings
+// hold it, so a firm that left either out still prints the comma.
+TEST_F(FlsDocuments, ThePlaceIsTheFirmsCityCommaAndCountyAsTheSettingsHoldThem) {
+    const struct {
+        const char *city, *county, *place;
+    } cases[] = {
+        {"Ennis", "Co. Clare", "Ennis, Co. Clare"},
+        {"Ennis", "", "Ennis, "},
+        {"", "Co. Clare", ", Co. Clare"},
+        {"", "", ", "},
+    };
+    for (const auto& c : cases) {
+        {
+            auto db = state_->lock_db();
+            ASSERT_TRUE(db.ok());
+            auto settings = tb::repo::read_settings(db.value().conn()).value();
+            settings.firm.city = c.city;
+            settings.firm.county = c.county;
+            ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
+        }
+        for (const char* command : {"fls_get_matter_fields", "wd_get_matter_fields"})
+            EXPECT_EQ(ok(command, {{"matterId", "m1"}})["place"], c.place)
+                << command << " '" << c.city << "' '" << c.county << "'";
+    }
+}
+
 // Each of the record's fields is taken only where the record holds text for
 // it: an empty name, address or note sets nothing; the funeral wishes are the
 // three written wishes in order (organ donation and a prepaid plan are not

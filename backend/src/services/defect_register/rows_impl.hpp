@@ -332,12 +332,14 @@ inline Result<std::optional<std::string>> live_defect_matter(db::Connection& c, 
                                db::col_text, defect_id);
 }
 
+// Newest first; events written in one instant list the later written first
+// (by rowid), so the list reads the same each time.
 template <class Event>
 Result<std::vector<Event>> list_defect_events(db::Connection& c, const Tables& t, const std::string& defect_id) {
     return db::read_rows<Event>(
         c,
         "SELECT id, defect_id, matter_id, event_type, actor_profile_id, details_json, created_at FROM " +
-            t.table("defect_events") + " WHERE defect_id = ?1 ORDER BY created_at DESC",
+            t.table("defect_events") + " WHERE defect_id = ?1 ORDER BY created_at DESC, rowid DESC",
         [](const db::Row& r) -> Result<Event> {
             Event e;
             TB_TRY(e.id, db::col_text(r, 0));

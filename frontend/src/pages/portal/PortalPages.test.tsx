@@ -113,6 +113,49 @@ describe('the portal status page', () => {
   })
 })
 
+// Two stages, or two things still needed, may carry one label: each is its
+// own row, on the first read and when the page is shown again and reads a
+// list that has changed.
+describe('the portal status page with rows of one label', () => {
+  it('shows every row of each read', async () => {
+    const rowsOf = (list: string) => [...document.querySelectorAll(`[aria-labelledby="${list}"] li`)].map((li) => li.textContent)
+    const reads = [
+      status({
+        stages: [{ label: 'Instructed', status: 'green' }, { label: 'Searches', status: 'amber' }, { label: 'Searches', status: 'pending' }],
+        outstanding: [{ label: 'Proof of address', kind: 'kyc' }, { label: 'Proof of address', kind: 'kyc' }],
+      }),
+      status({
+        stages: [{ label: 'Instructed', status: 'green' }, { label: 'Contract', status: 'amber' }, { label: 'Searches', status: 'green' }, { label: 'Searches', status: 'pending' }],
+        outstanding: [{ label: 'Photo ID', kind: 'kyc' }, { label: 'Proof of address', kind: 'kyc' }, { label: 'Proof of address', kind: 'kyc' }],
+      }),
+    ]
+    const page = (shown: boolean) => (
+      <MemoryRouter>
+        <PortalStatusProvider token="tok-1">
+          {shown && <PortalStatusPage place={{ token: 'tok-1', base: '/portal/tok-1' }} />}
+        </PortalStatusProvider>
+      </MemoryRouter>
+    )
+    api.portalGetStatus.mockResolvedValue(reads[0])
+    await act(async () => screen.root.render(page(true)))
+    await act(async () => {
+      await vi.waitFor(() => expect(rowsOf('portal-progress')).toContain('InstructedDone'))
+    })
+    expect(rowsOf('portal-progress')).toEqual(['InstructedDone', 'SearchesUnder way', 'SearchesNot started'])
+    expect(rowsOf('portal-needed')).toEqual(['Proof of address', 'Proof of address'])
+
+    // Away from the page and back: it shows what it held, then the new read.
+    await act(async () => screen.root.render(page(false)))
+    api.portalGetStatus.mockResolvedValue(reads[1])
+    await act(async () => screen.root.render(page(true)))
+    await act(async () => {
+      await vi.waitFor(() => expect(rowsOf('portal-progress')).toContain('ContractUnder way'))
+    })
+    expect(rowsOf('portal-progress')).toEqual(['InstructedDone', 'ContractUnder way', 'SearchesDone', 'SearchesNot started'])
+    expect(rowsOf('portal-needed')).toEqual(['Photo ID', 'Proof of address', 'Proof of address'])
+  })
+})
+
 // The signing page names the document it offers: by its label, or, for a
 // request queued with none, as "document" rather than a name left blank.
 describe('the portal signing page', () => {

@@ -145,8 +145,9 @@ export function PortalStatusPage({ place }: { place: PortalPlace }) {
           <section aria-labelledby="portal-progress">
             <h2 id="portal-progress" className="mb-2 font-semibold">Progress</h2>
             <ul className="space-y-1">
-              {status.stages.slice(0, 6).map((s) => (
-                <li key={s.label} className="flex items-center justify-between gap-3 text-sm">
+              {/* Two stages may share a label: the row's place keeps each its own. */}
+              {status.stages.slice(0, 6).map((s, i) => (
+                <li key={`${i}:${s.label}`} className="flex items-center justify-between gap-3 text-sm">
                   <span>{s.label}</span>
                   <Badge variant="outline" className={cn(portalStageStyles[s.status])}>{stageStatusLabels[s.status] ?? s.status}</Badge>
                 </li>
@@ -157,8 +158,8 @@ export function PortalStatusPage({ place }: { place: PortalPlace }) {
             <section aria-labelledby="portal-needed">
               <h2 id="portal-needed" className="mb-2 font-semibold">We need from you</h2>
               <ul className="space-y-1 text-sm">
-                {status.outstanding.map((o) => (
-                  <li key={o.label} className="flex items-center gap-2"><AlertTriangle aria-hidden="true" className="size-4 text-amber-700" />{o.label}</li>
+                {status.outstanding.map((o, i) => (
+                  <li key={`${i}:${o.label}`} className="flex items-center gap-2"><AlertTriangle aria-hidden="true" className="size-4 text-amber-700" />{o.label}</li>
                 ))}
               </ul>
             </section>
