@@ -1369,16 +1369,16 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
         settings.firm.county = county;
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
     };
-    // The place is the firm's city and county, each only when the firm has
-    // one, for a matter and for an id that names none alike.
+    // The place is the firm's city, ", " and its county, each as stored
+    // (blanks included), for a matter and for an id that names none alike.
     const struct {
         std::string city, county, place;
     } places[] = {
         {"Ennis", "Clare", "Ennis, Clare"},
-        {"Ennis", "", "Ennis"},
-        {"", "Co. Clare", "Co. Clare"},
-        {"", "", ""},
-        {"  ", "Clare", "Clare"},
+        {"Ennis", "", "Ennis, "},
+        {"", "Co. Clare", ", Co. Clare"},
+        {"", "", ", "},
+        {"  ", "Clare", "  , Clare"},
     };
     for (const auto& p : places) {
         firm_at(p.city, p.county);

@@ -134,9 +134,9 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
     const auto& f = s.firm;
     letters_context::firm_and_day_fields(v, s, b);
     v["signature_block"] = v["signature"];
-    // Only the parts the firm has: a blank city or county would leave a
-    // stray comma where the document names the place of signing.
-    v["place"] = docgen::joined_present({f.city, f.county}, ", ");
+    // The firm's city, a comma and its county, each as stored, so a blank
+    // one still prints the comma, as the firm fields themselves print blank.
+    v["place"] = docgen::city_and_county(f.city, f.county);
     for (const char* key : {"authorised_signatory", "letter_body", "special_conditions_body", "requisitions_body",
                             "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
         v[key] = "";
