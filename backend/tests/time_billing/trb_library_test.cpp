@@ -260,6 +260,35 @@ TEST_F(TrbLibrary, AStoredTemplatesColumnsAreAnsweredAndADamagedJsonColumnIsEmpt
     }
 }
 
+// A JSON cell holding no text at all (a blob, an empty one, bytes that are no
+// UTF-8) is answered as its field's empty value: the template is found and
+// the list holds every template, the damaged one in its place.
+TEST_F(TrbLibrary, AStoredJsonColumnHoldingNoTextIsEmpty) {
+    const json list = ok("trb_list_templates", {{"profileId", nullptr}});
+    ASSERT_FALSE(list.empty());
+    const std::string id = list[0]["id"];
+    const struct {
+        const char* column;
+        const char* field;
+        json answered;
+    } columns[] = {
+        {"placeholder_map_json", "placeholder_map", json::object()},
+        {"detected_placeholders_json", "detected_placeholders", json::array()},
+        {"matter_types_json", "matter_types", json::array()},
+        {"letterhead_override_json", "letterhead_override_json", "{}"},
+    };
+    for (const auto& c : columns)
+        for (const char* stored : {"X'00'", "X'7B7D'", "X''", "CAST(X'C328' AS TEXT)"}) {
+            exec(std::string("UPDATE trb_templates SET ") + c.column + " = " + stored + " WHERE id = ?1", id);
+            const json one = ok("trb_get_template", {{"templateId", id}});
+            EXPECT_EQ(one[c.field], c.answered) << c.column << " " << stored;
+            const json now = ok("trb_list_templates", {{"profileId", nullptr}});
+            ASSERT_EQ(now.size(), list.size()) << c.column << " " << stored;
+            EXPECT_EQ(now[0]["id"], id) << c.column << " " << stored;
+            EXPECT_EQ(now[0][c.field], c.answered) << c.column << " " << stored;
+        }
+}
+
 // A stored count, version or position past 32 bits reads as the nearest
 // value the record holds: the row is still answered and so is every other.
 TEST_F(TrbLibrary, AStoredNumberPast32BitsReadsAsTheNearestAndTheListStands) {

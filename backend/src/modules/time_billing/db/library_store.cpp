@@ -38,13 +38,16 @@ Result<TrbTemplate> map_template(const db::Row& r) {
     TB_TRY(t.body_template, db::col_text(r, 5));
     TB_TRY(t.file_path, db::col_opt_text(r, 6));
     TB_TRY(t.file_hash, db::col_opt_text(r, 7));
-    TB_TRY(std::string_view map, db::col_text_view(r, 8));
+    // The JSON cells read as their empty values when they hold no text at
+    // all: one hand-damaged template never stops the billing library loading.
+    TB_TRY(std::string_view map, db::col_text_view_or(r, 8, "{}"));
     t.placeholder_map = json::from_text_or_empty<docgen::PlaceholderMap>(map);
-    TB_TRY(std::string_view detected, db::col_text_view(r, 9));
+    TB_TRY(std::string_view detected, db::col_text_view_or(r, 9, "[]"));
     t.detected_placeholders = matter::detected_placeholders_from_column(detected);
-    TB_TRY(std::string_view types, db::col_text_view(r, 10));
+    TB_TRY(std::string_view types, db::col_text_view_or(r, 10, "[]"));
     t.matter_types = json::from_text_or_empty<std::vector<std::string>>(types);
-    TB_TRY(t.letterhead_override_json, db::col_text(r, 11));
+    TB_TRY(std::string_view letterhead, db::col_text_view_or(r, 11, "{}"));
+    t.letterhead_override_json.assign(letterhead);
     TB_TRY(t.is_system, db::col_flag(r, 12));
     TB_TRY(t.is_active, db::col_flag(r, 13));
     TB_TRY(t.version_number, db::col_nearest_int32(r, 14));
