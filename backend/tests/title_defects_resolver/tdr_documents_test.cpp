@@ -699,15 +699,18 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
     flood.rot_item_key.reset();
     tb::title::TitleDefect item = flood;
     item.defect_key = "custom";
+    item.title = "Flood point";
     item.investigation_item_key = "env_flood_risk";
     tb::title::TitleDefect other = item;
+    other.title = "Other";
     other.investigation_item_key.reset();
     auto s = tb::title::compute_tdr_severity({flood, planning, item, other});
     const std::string report = tb::title::tdr_severity_report_text(s, tb::title::InvestigationStatus::in_progress,
                                                                    std::nullopt, std::string("4 Elm Row"));
     EXPECT_NE(report.find("Matter: —\nProperty: 4 Elm Row\nInvestigation status: in_progress\n"), std::string::npos);
+    // Equal contributions keep the order the defects were given in.
     EXPECT_NE(report.find("1. No planning [high] — open (score 25 → ROT: planning_permission)\n2. Flood [low] — open "
-                          "(score 5)\n3. Flood [low] — open (score 5)"),
+                          "(score 5)\n3. Flood point [low] — open (score 5)\n4. Other [low] — open (score 5)"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("- environmental: 1 defect(s), 1 open, score 5"), std::string::npos) << report;
@@ -822,9 +825,11 @@ TEST_F(TdrDocuments, AnyOtherTypeIsRefusedAndAMatterWithoutDefectsStillHasItsRep
 // The severity PDF reads top to bottom as the firm's name in its larger
 // bold, the heading, the matter's lines and the figures, the breakdown under
 // its smaller heading, the report text, and the disclaimer last in small
-// italic: each line stands at the size it is printed in.
+// italic: each line stands at the size it is printed in. A matter with no
+// reference prints a dash for it.
 TEST_F(TdrDocuments, TheSeverityPdfPrintsEachPartAtItsOwnSize) {
     exec("UPDATE tdr_settings SET disclaimer_text = 'Read with the full report.'");
+    exec("UPDATE matters SET reference = NULL WHERE id = '" + matter_id_ + "'");
     exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Brae Solicitors') WHERE id = 'default'");
     save_defect(defect(matter_id_, "defect_flood_risk", "open", "high"));
     json sev = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "severity_report_pdf"}});
@@ -856,7 +861,7 @@ TEST_F(TdrDocuments, TheSeverityPdfPrintsEachPartAtItsOwnSize) {
     const Expected expected[] = {
         {0, "Brae Solicitors", 14},
         {1, "TITLE DEFECT SEVERITY SCORING REPORT", 12},
-        {2, "Matter: KB-0001", 12},
+        {2, "Matter: —", 12},
         {3, "Property: —", 12},
         {4, "Overall score: 25 / 25 (Critical risk)", 12},
         {5, "Open defects: 1 | Critical: 0 | High: 1", 12},

@@ -2185,9 +2185,18 @@ TEST_F(UrCommands, TheCountersCountClosedUndertakingsByTheirDateAndFlag) {
 
 // The calendar gives a due and a reminder event per undertaking, each inside
 // the window (both ends in it), in date order with the due event first on
-// one day; a due date that is no date is in every window.
+// one day; a due date that is no date is in every window. An undertaking in
+// the bin, or of a matter in the bin, gives no event.
 TEST_F(UrCommands, TheCalendarListsEachDateInsideItsWindowInDateOrder) {
     state_->set_session(tb::Session{"profile-master", true});
+    json binned = undertaking("Binned", "active", "2026-02-05");
+    binned["reminder_date"] = "2026-02-04";
+    ok("ur_delete_undertaking", {{"undertakingId", create(binned)["id"]}});
+    const std::string closed = new_matter("Closed", "M-3");
+    json of_closed = undertaking("Of a closed matter", "active", "2026-02-05", closed);
+    of_closed["reminder_date"] = "2026-02-04";
+    create(of_closed);
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", closed);
     json keys = undertaking("Keys", "active", "2026-02-01");
     keys["reminder_date"] = "2026-02-01";
     create(keys);
