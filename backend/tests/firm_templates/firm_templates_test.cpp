@@ -300,6 +300,9 @@ TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
     EXPECT_EQ(g["effective_date"], "2025-06-01");
     EXPECT_NE(g["approved_at"], "2000-01-01T00:00:00Z");
     EXPECT_EQ(g["version_number"], 1);
+    // An update like any other: the row's change stamp moves with it.
+    EXPECT_EQ(g["updated_at"], g["approved_at"]);
+    EXPECT_EQ(count("SELECT sync_version FROM firm_templates WHERE id = '" + id + "'"), 2);
 
     // Array form; no approver clears it, a date replaces the stored one.
     auto cleared = ok("ft_set_template_governance", {{"input", json::array({id, nullptr, "2026-02-02"})}});

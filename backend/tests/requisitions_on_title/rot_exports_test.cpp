@@ -4,6 +4,7 @@
 #include "requisitions_on_title/rot_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -32,6 +33,12 @@ TEST_F(RotExports, OneDocumentIsWrittenLoggedAndFiled) {
     EXPECT_EQ(text("SELECT manifest_json FROM rot_exports LIMIT 1"),
               R"({"export_type":"cover_pdf","filename":"Cover_Letter.pdf","matter_id":")" + matter_id_ + "\"}");
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND direction = 'outbound'"), 1);
+    // Filed as the tool's, under the export type and the file's own name
+    // (the second export is filed as the document's next version).
+    EXPECT_EQ(text("SELECT group_concat(source_tool || ' ' || source_export_id || ' ' || file_name, ' | ') FROM "
+                   "(SELECT * FROM matter_files WHERE matter_id = '" + matter_id_ +
+                   "' AND source_tool = 'requisitions-on-title' ORDER BY rowid)"),
+              "requisitions-on-title cover_pdf Cover_Letter.pdf | requisitions-on-title cover_pdf Cover_Letter_v2.pdf");
     const std::string text_of_letter = pdf_text(slurp(matter_folder() / "Cover_Letter.pdf"));
     EXPECT_NE(text_of_letter.find("Re: Sale of 4 Elm Row to the Purchaser"), std::string::npos) << text_of_letter;
 
@@ -72,6 +79,10 @@ TEST_F(RotExports, ThePackageHoldsElevenDocumentsThenItsManifest) {
                               {"matter_id", matter_id_}}));
     EXPECT_EQ(text("SELECT manifest_json FROM rot_exports WHERE export_type = 'zip'"), entries.value().back().data);
     EXPECT_EQ(text("SELECT file_path FROM rot_exports WHERE export_type = 'zip'"), path.string());
+    EXPECT_EQ(zip_entry_methods(slurp(path)), std::vector<unsigned>(names.size(), 8u));
+    EXPECT_EQ(text("SELECT source_tool || ' ' || source_export_id || ' ' || file_name FROM matter_files WHERE matter_id = '" +
+                   matter_id_ + "' AND source_export_id = 'zip'"),
+              "requisitions-on-title zip " + path.filename().string());
 }
 
 TEST_F(RotExports, AFailedPackageLeavesNoPartialFileAndNoLogRow) {
