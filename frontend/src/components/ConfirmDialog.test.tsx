@@ -1,0 +1,32 @@
+// The shared question before a step that cannot be taken back: Cancel closes
+// it, the confirm button only asks (the caller closes the question once its
+// action has finished, so a refusal leaves it open), and while the action runs
+// neither button can be pressed again.
+import { act } from 'react'
+import { describe, expect, it, vi } from 'vitest'
+import { buttonNamed, screenEachTest } from '../lib/testRoot'
+import { ConfirmDialog } from './common'
+
+const { screen } = screenEachTest()
+
+describe('the confirm question', () => {
+  it.each<[string, { confirmLabel?: string; cancelLabel?: string; destructive?: boolean; loading?: boolean }, string, string, boolean, { confirmed: number; closed: boolean[] }]>([
+    ['Cancel closes it and confirms nothing', {}, 'Cancel', 'Confirm', false, { confirmed: 0, closed: [false] }],
+    ['the confirm button asks once and leaves the closing to the caller', {}, 'Confirm', 'Confirm', false, { confirmed: 1, closed: [] }],
+    ['its own labels, the confirm button marked destructive', { confirmLabel: 'Archive', cancelLabel: 'Keep', destructive: true }, 'Archive', 'Archive', true, { confirmed: 1, closed: [] }],
+    ['while the action runs the confirm button cannot be pressed', { confirmLabel: 'Archive', destructive: true, loading: true }, 'Archive', 'Archive', true, { confirmed: 0, closed: [] }],
+    ['while the action runs Cancel cannot be pressed', { loading: true }, 'Cancel', 'Confirm', false, { confirmed: 0, closed: [] }],
+  ])('%s', async (_case, props, pressed, confirmLabel, destructive, expected) => {
+    const onConfirm = vi.fn()
+    const onOpenChange = vi.fn()
+    await act(async () => screen.root.render(
+      <ConfirmDialog open title="Archive case?" description="This case will be archived." onConfirm={onConfirm} onOpenChange={onOpenChange} {...props} />,
+    ))
+    const confirm = buttonNamed(confirmLabel)
+    const cancel = buttonNamed(props.cancelLabel ?? 'Cancel')
+    expect([confirm.disabled, cancel.disabled]).toEqual([!!props.loading, !!props.loading])
+    expect(confirm.className.includes('bg-destructive')).toBe(destructive)
+    await act(async () => buttonNamed(pressed).click())
+    expect({ confirmed: onConfirm.mock.calls.length, closed: onOpenChange.mock.calls.map((c) => c[0]) }).toEqual(expected)
+  })
+})
