@@ -152,6 +152,14 @@ TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
          "invalid type: integer `1`, expected a boolean",
          with("wizard_state", ordered::parse(R"({"current_step":"testator","completed_steps":[],"step_valid":{"testator":1}})")),
          "invalid type: integer `1`, expected a boolean"},
+        // The warnings are worked out afresh on every read, yet one that
+        // does not read is no warning to pass over: the whole draft fails.
+        {"a warning of a severity outside the set",
+         with("warnings", ordered::parse(R"([{"key":"k","label":"l","severity":"warning","description":"d","mitigated":false},)"
+                                         R"({"key":"k","label":"l","severity":"grave","description":"d","mitigated":false}])")).dump(),
+         "unknown variant `grave`, expected one of `info`, `warning`, `error`, `critical`",
+         with("warnings", ordered::parse(R"([{"key":"k","label":"l","severity":"grave","description":"d","mitigated":false}])")),
+         "unknown variant `grave`, expected one of `info`, `warning`, `error`, `critical`"},
         {"a wizard state of three values", with("wizard_state", ordered::parse(R"(["testator",[],{}])")).dump(),
          "invalid length 3, expected struct WizardState with 4 elements",
          with("wizard_state", ordered::parse(R"(["testator",[],{}])")),
