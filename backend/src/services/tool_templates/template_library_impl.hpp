@@ -94,8 +94,9 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     TB_TRY(t.body_template, db::col_text(r, i++));
     TB_TRY(t.file_path, db::col_opt_text(r, i++));
     TB_TRY(t.file_hash, db::col_opt_text(r, i++));
-    // These three JSON cells read as empty when they do not read, whatever
-    // is stored in them: one damaged template never stops the library loading.
+    // The JSON cells, the letterhead's text among them, read as empty when
+    // they do not read, whatever is stored in them: one damaged template
+    // never stops the library loading.
     TB_TRY(std::string_view map, db::col_text_view_or(r, i++, "{}"));
     t.placeholder_map = json::from_text_or_empty<PlaceholderMap>(map);
     TB_TRY(std::string_view detected, db::col_text_view_or(r, i++, "[]"));
@@ -103,7 +104,8 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     TB_TRY(std::string_view types, db::col_text_view_or(r, i++, "[]"));
     t.matter_types = json::from_text_or_empty<std::vector<std::string>>(types);
     if constexpr (Tool::customisable) {
-        TB_TRY(t.letterhead_override_json, db::col_text(r, i++));
+        TB_TRY(std::string_view letterhead, db::col_text_view_or(r, i++, "{}"));
+        t.letterhead_override_json.assign(letterhead);
     }
     TB_TRY(t.is_system, db::col_flag(r, i++));
     TB_TRY(t.is_active, db::col_flag(r, i++));
