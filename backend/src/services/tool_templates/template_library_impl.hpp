@@ -92,8 +92,10 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
                     : source == "builtin_docx" ? templates::TemplateSourceType::builtin_docx
                                                : templates::TemplateSourceType::builtin_text;
     TB_TRY(t.body_template, db::col_text(r, i++));
-    TB_TRY(t.file_path, db::col_opt_text(r, i++));
-    TB_TRY(t.file_hash, db::col_opt_text(r, i++));
+    // An optional text holding no text at all reads as none, for the same
+    // reason as the JSON cells below.
+    TB_TRY(t.file_path, db::col_opt_text_or_none(r, i++));
+    TB_TRY(t.file_hash, db::col_opt_text_or_none(r, i++));
     // The JSON cells, the letterhead's text among them, read as empty when
     // they do not read, whatever is stored in them: one damaged template
     // never stops the library loading.
@@ -110,7 +112,7 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     TB_TRY(t.is_system, db::col_flag(r, i++));
     TB_TRY(t.is_active, db::col_flag(r, i++));
     TB_TRY(t.version_number, db::col_nearest_int32(r, i++));
-    TB_TRY(t.parent_template_id, db::col_opt_text(r, i++));
+    TB_TRY(t.parent_template_id, db::col_opt_text_or_none(r, i++));
     TB_TRY(t.sort_order, db::col_nearest_int32(r, i++));
     TB_TRY(t.usage_count, db::col_nearest_int32(r, i++));
     TB_TRY(std::string created, db::col_text(r, i++));
