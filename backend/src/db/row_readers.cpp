@@ -94,11 +94,27 @@ Result<std::string_view> col_text_view(const Row& r, int i) {
     return v;
 }
 
-Result<std::string_view> col_text_view_or(const Row& r, int i, std::string_view fallback) {
+namespace {
+// The column's UTF-8 text in place, or none when what is stored is no such
+// text (NULL, a number, a blob, bad bytes); only an index past the row fails.
+Result<std::optional<std::string_view>> readable_text(const Row& r, int i) {
     TB_TRY(int t, column_type(r, i));
-    if (t != SQLITE_TEXT) return fallback;
+    if (t != SQLITE_TEXT) return std::optional<std::string_view>{};
     auto v = col_text_view(r, i);
-    return v.ok() ? std::move(v).value() : fallback;
+    if (!v.ok()) return std::optional<std::string_view>{};
+    return std::optional<std::string_view>(std::move(v).value());
+}
+}  // namespace
+
+Result<std::string_view> col_text_view_or(const Row& r, int i, std::string_view fallback) {
+    TB_TRY(std::optional<std::string_view> v, readable_text(r, i));
+    return v.value_or(fallback);
+}
+
+Result<std::optional<std::string>> col_opt_text_or_none(const Row& r, int i) {
+    TB_TRY(std::optional<std::string_view> v, readable_text(r, i));
+    if (!v) return std::optional<std::string>{};
+    return std::optional<std::string>(std::string(*v));
 }
 
 Result<void> col_text_into(const Row& r, int i, std::string& to) {

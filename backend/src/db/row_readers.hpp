@@ -46,6 +46,12 @@ Result<std::string_view> col_text_view(const Row& r, int i);
 // hand-edited cell reads as its column's empty value instead of failing every
 // list its row is in. Only a column index past the row is an error.
 Result<std::string_view> col_text_view_or(const Row& r, int i, std::string_view fallback);
+// An optional text column read the same way: the text, or none when the
+// value stored is no UTF-8 text (NULL, a number, a blob, bad bytes), for an
+// optional field of a list's record (a file path, a parent id) whose damaged
+// cell should leave that field empty rather than fail the list. Only a column
+// index past the row is an error.
+Result<std::optional<std::string>> col_opt_text_or_none(const Row& r, int i);
 // The same checks and errors as col_text and col_opt_text, the text written
 // into `to` in place: a list that reads row after row into one record reuses
 // its strings' room instead of allocating every text anew.

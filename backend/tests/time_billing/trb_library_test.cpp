@@ -261,8 +261,9 @@ TEST_F(TrbLibrary, AStoredTemplatesColumnsAreAnsweredAndADamagedJsonColumnIsEmpt
 }
 
 // A JSON cell holding no text at all (a blob, an empty one, bytes that are no
-// UTF-8) is answered as its field's empty value: the template is found and
-// the list holds every template, the damaged one in its place.
+// UTF-8) is answered as its field's empty value, and such a cell of an
+// optional text (the Word file, its hash, the parent) as null: the template
+// is found and the list holds every template, the damaged one in its place.
 TEST_F(TrbLibrary, AStoredJsonColumnHoldingNoTextIsEmpty) {
     const json list = ok("trb_list_templates", {{"profileId", nullptr}});
     ASSERT_FALSE(list.empty());
@@ -276,6 +277,9 @@ TEST_F(TrbLibrary, AStoredJsonColumnHoldingNoTextIsEmpty) {
         {"detected_placeholders_json", "detected_placeholders", json::array()},
         {"matter_types_json", "matter_types", json::array()},
         {"letterhead_override_json", "letterhead_override_json", "{}"},
+        {"file_path", "file_path", nullptr},
+        {"file_hash", "file_hash", nullptr},
+        {"parent_template_id", "parent_template_id", nullptr},
     };
     for (const auto& c : columns)
         for (const char* stored : {"X'00'", "X'7B7D'", "X''", "CAST(X'C328' AS TEXT)"}) {

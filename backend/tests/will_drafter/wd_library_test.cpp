@@ -335,17 +335,24 @@ TEST_F(WdLibrary, AStoredJsonColumnThatDoesNotReadIsEmpty) {
 
 // A cell holding no text at all (a blob, an empty one, bytes that are no UTF-8)
 // reads as its empty value too: the template loads, and so does every other.
+// The letterhead override, a JSON text kept as text, reads as "{}"; the
+// optional texts (the Word file, its hash, the parent) read as null.
 TEST_F(WdLibrary, AStoredJsonColumnHoldingNoTextIsEmpty) {
     const std::string id = template_id("codicil");
     const std::size_t listed = ok("wd_list_templates", {{"profileId", nullptr}}).size();
-    for (const char* stored : {"X'7B7D'", "X''", "CAST(X'C328' AS TEXT)"}) {
+    for (const char* stored : {"X'00'", "X'7B7D'", "X''", "CAST(X'C328' AS TEXT)"}) {
         exec(std::string("UPDATE wd_templates SET placeholder_map_json = ") + stored +
-                 ", detected_placeholders_json = " + stored + ", matter_types_json = " + stored + " WHERE id = ?1",
+                 ", detected_placeholders_json = " + stored + ", matter_types_json = " + stored +
+                 ", letterhead_override_json = " + stored + ", file_path = " + stored + ", file_hash = " + stored +
+                 ", parent_template_id = " + stored + " WHERE id = ?1",
              id);
         const json t = ok("wd_get_template", {{"templateId", id}});
         EXPECT_EQ(t["placeholder_map"], json::object()) << stored;
         EXPECT_EQ(t["detected_placeholders"], json::array()) << stored;
         EXPECT_EQ(t["matter_types"], json::array()) << stored;
+        EXPECT_EQ(t["letterhead_override_json"], "{}") << stored;
+        for (const char* field : {"file_path", "file_hash", "parent_template_id"})
+            EXPECT_EQ(t[field], nullptr) << field << " " << stored;
         const json list = ok("wd_list_templates", {{"profileId", nullptr}});
         ASSERT_EQ(list.size(), listed) << stored;
         EXPECT_EQ(list[3]["id"], id) << stored;

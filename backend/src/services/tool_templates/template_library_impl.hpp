@@ -92,10 +92,13 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
                     : source == "builtin_docx" ? templates::TemplateSourceType::builtin_docx
                                                : templates::TemplateSourceType::builtin_text;
     TB_TRY(t.body_template, db::col_text(r, i++));
-    TB_TRY(t.file_path, db::col_opt_text(r, i++));
-    TB_TRY(t.file_hash, db::col_opt_text(r, i++));
-    // These three JSON cells read as empty when they do not read, whatever
-    // is stored in them: one damaged template never stops the library loading.
+    // An optional text holding no text at all reads as none, for the same
+    // reason as the JSON cells below.
+    TB_TRY(t.file_path, db::col_opt_text_or_none(r, i++));
+    TB_TRY(t.file_hash, db::col_opt_text_or_none(r, i++));
+    // The JSON cells, the letterhead's text among them, read as empty when
+    // they do not read, whatever is stored in them: one damaged template
+    // never stops the library loading.
     TB_TRY(std::string_view map, db::col_text_view_or(r, i++, "{}"));
     t.placeholder_map = json::from_text_or_empty<PlaceholderMap>(map);
     TB_TRY(std::string_view detected, db::col_text_view_or(r, i++, "[]"));
@@ -103,12 +106,13 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     TB_TRY(std::string_view types, db::col_text_view_or(r, i++, "[]"));
     t.matter_types = json::from_text_or_empty<std::vector<std::string>>(types);
     if constexpr (Tool::customisable) {
-        TB_TRY(t.letterhead_override_json, db::col_text(r, i++));
+        TB_TRY(std::string_view letterhead, db::col_text_view_or(r, i++, "{}"));
+        t.letterhead_override_json.assign(letterhead);
     }
     TB_TRY(t.is_system, db::col_flag(r, i++));
     TB_TRY(t.is_active, db::col_flag(r, i++));
     TB_TRY(t.version_number, db::col_nearest_int32(r, i++));
-    TB_TRY(t.parent_template_id, db::col_opt_text(r, i++));
+    TB_TRY(t.parent_template_id, db::col_opt_text_or_none(r, i++));
     TB_TRY(t.sort_order, db::col_nearest_int32(r, i++));
     TB_TRY(t.usage_count, db::col_nearest_int32(r, i++));
     TB_TRY(std::string created, db::col_text(r, i++));

@@ -36,10 +36,11 @@ Result<TrbTemplate> map_template(const db::Row& r) {
     TB_TRY(t.title, db::col_text(r, 3));
     TB_TRY(t.source_type, col_enum<TemplateSourceType>(r, 4));
     TB_TRY(t.body_template, db::col_text(r, 5));
-    TB_TRY(t.file_path, db::col_opt_text(r, 6));
-    TB_TRY(t.file_hash, db::col_opt_text(r, 7));
-    // The JSON cells read as their empty values when they hold no text at
-    // all: one hand-damaged template never stops the billing library loading.
+    // The optional texts read as none, and the JSON cells as their empty
+    // values, when they hold no text at all: one hand-damaged template never
+    // stops the billing library loading.
+    TB_TRY(t.file_path, db::col_opt_text_or_none(r, 6));
+    TB_TRY(t.file_hash, db::col_opt_text_or_none(r, 7));
     TB_TRY(std::string_view map, db::col_text_view_or(r, 8, "{}"));
     t.placeholder_map = json::from_text_or_empty<docgen::PlaceholderMap>(map);
     TB_TRY(std::string_view detected, db::col_text_view_or(r, 9, "[]"));
@@ -51,7 +52,7 @@ Result<TrbTemplate> map_template(const db::Row& r) {
     TB_TRY(t.is_system, db::col_flag(r, 12));
     TB_TRY(t.is_active, db::col_flag(r, 13));
     TB_TRY(t.version_number, db::col_nearest_int32(r, 14));
-    TB_TRY(t.parent_template_id, db::col_opt_text(r, 15));
+    TB_TRY(t.parent_template_id, db::col_opt_text_or_none(r, 15));
     TB_TRY(t.sort_order, db::col_nearest_int32(r, 16));
     TB_TRY(t.usage_count, db::col_nearest_int32(r, 17));
     TB_TRY(t.created_at, col_time(r, 18));
