@@ -119,6 +119,32 @@ TEST_F(ItDetail, AnIntakeGivesANewEstateItsDeceasedAndItsProperty) {
               text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"));
 }
 
+// The hub's price is only a start: a value the estate holds is the
+// valuation at death, whatever the matter's price says later.
+TEST_F(ItDetail, APropertyAssetsOwnValueStandsWhateverTheHubPrice) {
+    const std::string id = make_matter("Valued", {{"purchase_price", 450000}});
+    json d = get_detail(id);
+    ASSERT_EQ(d["assets"].size(), 1u);
+    EXPECT_EQ(d["assets"][0]["value"], 450000.0);
+    EXPECT_EQ(d["assets"][0]["jurisdiction"], "Ireland");
+    EXPECT_EQ(get_detail(id)["assets"], d["assets"]) << "a second open adds nothing";
+    EXPECT_EQ(row_version(id), 1);
+
+    d["assets"][0]["value"] = 300000;
+    save_detail(d);
+    const std::int64_t saved = row_version(id);
+    for (const double price : {450000.0, 520000.0}) {
+        json cp = ok("get_matter", {{"id", id}})["case_profile"];
+        cp["purchase_price"] = price;
+        ok("update_matter", {{"input", {{"id", id}, {"case_profile", cp}}}});
+        json again = get_detail(id);
+        ASSERT_EQ(again["assets"].size(), 1u) << price;
+        EXPECT_EQ(again["assets"][0]["value"], 300000.0) << price;
+        EXPECT_EQ(again["calculation"]["gross_estate"], 300000.0) << price;
+        EXPECT_EQ(row_version(id), saved) << price;
+    }
+}
+
 TEST_F(ItDetail, ARemovedPropertyAssetStaysRemoved) {
     const std::string id = make_matter("Removed", {{"purchase_price", 300000}});
     json d = get_detail(id);

@@ -116,6 +116,10 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
          billing_err + "missing field `billing_model`"},
         {"trb_save_matter_billing", {{"billing", b_array}},
          billing_err + "invalid length 11, expected struct MatterBillingConfig with 12 elements"},
+        {"trb_save_matter_billing", {{"billing", with(b, "fixed_fee_cents", 9223372036854775808ULL)}},
+         billing_err + "invalid value: integer `9223372036854775808`, expected i64"},
+        {"trb_save_matter_billing", {{"billing", 5}},
+         billing_err + "invalid type: integer `5`, expected struct MatterBillingConfig"},
         {"trb_save_staff", {{"staff", with(staff, "role", "paralegal")}},
          "invalid args `staff` for command `trb_save_staff`: unknown variant `paralegal`, expected one of `solicitor`, "
          "`partner`, `trainee`, `legal_executive`, `secretary`, `other`"},

@@ -438,7 +438,8 @@ TEST_F(TrbWip, TheHubFeeEstimateBecomesTheFixedFee) {
         json fixed;  // null: none stored
     };
     const std::vector<Case> cases{{nullptr, nullptr}, {0, nullptr}, {-5, nullptr}, {1234.567, 123457}, {0.125, 13},
-                                  {1.005, 101}};  // 1.005 is held as 1.00499…, yet a half cent
+                                  {1.005, 101},  // 1.005 is held as 1.00499…, yet a half cent
+                                  {1e20, std::numeric_limits<std::int64_t>::max()}};  // past the top: the top
     for (const auto& c : cases) {
         tb::matter::CaseProfile profile;
         if (!c.estimate.is_null()) profile.fee_estimate_eur = c.estimate.get<double>();
