@@ -14,6 +14,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
+#include "support/fonts_at_hand.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -229,6 +230,51 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
     EXPECT_EQ(paragraphs.back(), tb::docgen::kExportDisclaimer);
     EXPECT_EQ(xml.find("Catalog"), std::string::npos);
     EXPECT_EQ(xml.find("Co, Main St"), std::string::npos);
+}
+
+// The letters print in Liberation Sans from "./fonts", else "."; with the
+// faces in neither, each PDF is refused in the loader's words and nothing is
+// written or logged, while the Word files are still made.
+TEST_F(DiaryExports, ThePdfLettersTakeTheirFontsFromTheirFoldersOrAreRefused) {
+    if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
+    namespace fs = std::filesystem;
+    const std::string m = make_matter("Sale of 12 Main Street");
+    create(m, "Searches back", {{"due_date", in_days(-1)}, {"is_critical_path", true}});
+    struct Case {
+        const char* name;
+        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
+        std::string error;                     // empty: the PDF is made
+    } cases[] = {
+        {"in ./fonts", FontsAtHand::all_faces(), {}, ""},
+        {"in . alone", {}, FontsAtHand::all_faces(), ""},
+        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
+        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
+         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
+    };
+    auto pdfs_written = [&] {
+        std::size_t n = 0;
+        if (fs::exists(export_dir_))
+            for (const auto& e : fs::recursive_directory_iterator(export_dir_)) n += e.path().extension() == ".pdf";
+        return n;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const FontsAtHand here(k.fonts, k.here);
+        for (const char* type : {"summary_report_pdf", "chase_letter_pdf", "critical_path_report_pdf"}) {
+            SCOPED_TRACE(type);
+            const std::size_t files = pdfs_written();
+            const std::int64_t logged = count("SELECT COUNT(*) FROM dd_exports");
+            if (!k.error.empty()) {
+                EXPECT_EQ(fail("dd_export_document", {{"matterId", m}, {"exportType", type}}), k.error);
+                EXPECT_EQ(pdfs_written(), files);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports"), logged);
+                continue;
+            }
+            for (const auto& font : pdf_fonts(file_of(export_doc(m, type))))
+                EXPECT_NE(font.find("LiberationSans"), std::string::npos) << font;
+        }
+        EXPECT_FALSE(file_of(export_doc(m, "summary_report_docx")).empty());
+    }
 }
 
 // The letter's page as drawn: the firm's name large, a blank line, the

@@ -160,6 +160,10 @@ std::vector<std::string> render_preview_deadline_rows(const std::vector<Deadline
 Result<std::string> write_diary_pdf(const DiaryDocSource& s, std::string_view heading, std::string_view body) {
     docgen::PdfReport r;
     r.title = std::string(heading);
+    // A letter the firm sends goes out in its own face or not at all: with
+    // the faces missing the export is refused in the loader's words rather
+    // than printed in a look-alike.
+    r.fonts_required = true;
     r.flow.push_back(para(s.ctx.firm_name, 16, true));
     r.flow.push_back(para(""));
     r.flow.push_back(para(std::string(heading), 14, true));
