@@ -208,6 +208,7 @@ TEST(DocgenSummary, DeadlinesAndLists) {
     const std::string today = "2025-03-04";
     std::vector<DeadlineItem> ds = {
         {"Late", "2025-03-03", std::nullopt, "pending"},
+        {"Unpadded", "2025-3-1", std::nullopt, "pending"},
         {"Done", "2025-03-03", std::nullopt, "completed"},
         {"Moved", "2025-03-03", "2025-03-11", "postponed"},
         {"Slashes", "03/01/2025", std::nullopt, "pending"},
@@ -215,7 +216,7 @@ TEST(DocgenSummary, DeadlinesAndLists) {
         {"Six", "2025-04-01", std::nullopt, "pending"},
         {"Seven", "2025-04-02", std::nullopt, "pending"},
     };
-    EXPECT_EQ(format_overdue_deadlines(ds, today), "- Late (2025-03-03)");
+    EXPECT_EQ(format_overdue_deadlines(ds, today), "- Late (2025-03-03)\n- Unpadded (2025-3-1)");
     EXPECT_EQ(format_upcoming_deadlines(ds, today),
               "- Done (2025-03-03)\n- Moved (2025-03-03)\n- Slashes (03/01/2025)\n- Undated (\xE2\x80\x94)\n- Six (2025-04-01)");
     EXPECT_EQ(format_outstanding_searches({{"Planning", "ordered"}, {"Rates", "received"}, {"Roads", "issues_found"}}),

@@ -648,6 +648,8 @@ TEST_F(LngLibrary, SuggestionsFollowTheDiaryTheRequisitionsAndTheMatterType) {
         {"due yesterday", "'pending', " + day(-1) + ", NULL", "", "residential_sale", "deadline_chase_client"},
         {"postponed to tomorrow", "'postponed', " + day(-1) + ", " + day(1), "", "residential_sale", ""},
         {"postponed to yesterday", "'postponed', NULL, " + day(-1), "", "residential_sale", "deadline_chase_client"},
+        {"postponed to a day without leading zeros", "'postponed', " + day(1) + ", '2020-1-5'", "", "residential_sale",
+         "deadline_chase_client"},
         {"postponed date unreadable", "'postponed', " + day(-1) + ", 'soon'", "", "residential_sale", ""},
         {"date with a time", "'pending', '2020-01-01T09:00:00', NULL", "", "residential_sale", ""},
         {"completed long ago", "'completed', '2020-01-01', NULL", "", "residential_sale", ""},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "base/iso_date.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/merge_values.hpp"
 
@@ -20,16 +21,6 @@ std::string join_lines(const std::vector<std::string>& lines) {
         out += "- " + lines[i];
     }
     return out;
-}
-
-// True for a real calendar date written "%Y-%m-%d".
-bool valid_iso_date(const std::string& s) {
-    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-        if (s[i] < '0' || s[i] > '9') return false;
-    int y = std::stoi(s.substr(0, 4)), m = std::stoi(s.substr(5, 2)), d = std::stoi(s.substr(8, 2));
-    using namespace std::chrono;
-    return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}.ok();
 }
 
 // The due date as the diary holds it: the merge lists name their dates as
@@ -51,9 +42,13 @@ std::string today_utc() {
 bool deadline_is_overdue(const DeadlineItem& d, const std::string& today) {
     if (d.status == "completed") return false;
     const auto& eff = d.postponed_to ? d.postponed_to : d.due_date;
-    if (!eff || !valid_iso_date(*eff)) return false;
-    // Valid ISO dates order correctly as text.
-    return *eff < (today.empty() ? today_utc() : today);
+    if (!eff) return false;
+    // By the day the text names, as the diary reads its own dates: a date
+    // written without leading zeros ("2025-3-5") is late there, so it is
+    // late here too.
+    const auto day = dates::parse_iso_date(*eff);
+    const auto now = dates::parse_iso_date(today.empty() ? today_utc() : today);
+    return day && now && *day < *now;
 }
 
 std::string format_overdue_deadlines(const std::vector<DeadlineItem>& items, const std::string& today) {
