@@ -889,6 +889,40 @@ TEST_F(Tdr, AResolutionKeepsWhatItsFirstSaveFixedAndTheLibraryReadsEveryLiveEntr
     for (const auto& e : library) EXPECT_NE(e["id"], "gone");
 }
 
+// Stored columns that do not read cleanly never fail the pack or the
+// library: a type in other words is a requisition, a time that is not
+// RFC 3339 is read as now (while the list keeps the stored text's order),
+// an offset time is answered in UTC, and any flag but 0 is a system entry.
+TEST_F(Tdr, StoredRowsThatDoNotReadCleanlyStillList) {
+    json d = save_defect(defect(matter_id_, "defect_own_key"));
+    const std::string odd = ok("tdr_save_resolution", {{"resolution", resolution(d, "insurance", "Odd", "B")}})["id"];
+    const std::string plain = ok("tdr_save_resolution", {{"resolution", resolution(d, "indemnity", "Plain", "B")}})["id"];
+    exec("UPDATE tdr_resolutions SET resolution_type = 'Insurance', created_at = 'yesterday', "
+         "updated_at = '2026-03-01T10:00:00+01:00' WHERE id = ?1",
+         odd);
+    exec("INSERT INTO tdr_common_library (id, library_key, category, title, defect_keys_json, sort_order, is_system, "
+         "created_at, updated_at) VALUES ('two', 'own', 'general', 'Own', '[\"defect_own_key\"]', -9, 2, 'soon', 'soon')");
+    const std::string before = tb::db::now_rfc3339().substr(0, 19);
+
+    const json pack = ok("tdr_get_resolution_pack", {{"defectId", d["id"]}});
+    ASSERT_EQ(pack["resolutions"].size(), 2u);
+    const json& first = pack["resolutions"][0];
+    EXPECT_EQ(first["id"], odd);  // "yesterday" sorts after every digit
+    EXPECT_EQ(pack["resolutions"][1]["id"], plain);
+    EXPECT_EQ(first["resolution_type"], "requisition");
+    EXPECT_EQ(first["updated_at"], "2026-03-01T09:00:00Z");
+    EXPECT_GE(first["created_at"].get<std::string>().substr(0, 19), before);
+
+    ASSERT_EQ(pack["suggested_library_entries"].size(), 1u);
+    const json& entry = pack["suggested_library_entries"][0];
+    EXPECT_EQ(entry["id"], "two");
+    EXPECT_EQ(entry["is_system"], true);
+    EXPECT_GE(entry["created_at"].get<std::string>().substr(0, 19), before);
+    const json listed = ok("tdr_list_common_library", json::object())[0];
+    EXPECT_EQ(listed["id"], "two");
+    EXPECT_EQ(listed["is_system"], true);
+}
+
 TEST_F(Tdr, AnIdOfAnotherMattersRowIsRefusedBeforeAnythingIsWritten) {
     std::string other = new_matter("Other matter", "KB-0002");
     json theirs = save_defect(defect(other, "defect_flood_risk"));

@@ -83,18 +83,22 @@ describe('the overview of the searches', () => {
 
   // The matter details write the property's texts as typed, so an emptied
   // county, Eircode, tenure or type is kept as the empty string, while an
-  // emptied vendor type is no vendor type; a vendor that is a company is
-  // said after the reference.
-  it.each<[string, string, (d: SddDetail) => unknown]>([
-    ['County', 'sdd-county', (d) => d.property.county],
-    ['Eircode', 'sdd-eircode', (d) => d.property.eircode],
-    ['Tenure', 'sdd-tenure', (d) => d.property.tenure],
-    ['Property type', 'sdd-property-type', (d) => d.property.property_type],
-    ['Vendor type', 'sdd-vendor-type', (d) => d.parties.vendor_type],
-  ])('an emptied %s field is stored as its record says', async (_label, id, read) => {
+  // emptied vendor type is no vendor type and an emptied date no date (the
+  // diary reads the two dates from the stored document); a vendor that is a
+  // company is said after the reference.
+  it.each<[string, string, (d: SddDetail) => unknown, '' | null]>([
+    ['County', 'sdd-county', (d) => d.property.county, ''],
+    ['Eircode', 'sdd-eircode', (d) => d.property.eircode, ''],
+    ['Tenure', 'sdd-tenure', (d) => d.property.tenure, ''],
+    ['Property type', 'sdd-property-type', (d) => d.property.property_type, ''],
+    ['Vendor type', 'sdd-vendor-type', (d) => d.parties.vendor_type, null],
+    ['Completion date', 'sdd-completion', (d) => d.meta.deadlines.completion_date, null],
+    ['Target search completion', 'sdd-target', (d) => d.meta.deadlines.target_search_completion, null],
+  ])('an emptied %s field is stored as its record says', async (_label, id, read, emptied) => {
     api.getMatterContext.mockResolvedValue([])
     let current: SddDetail = {
       ...detail,
+      meta: { ...detail.meta, deadlines: { ...detail.meta.deadlines, completion_date: '2026-05-01', target_search_completion: '2026-04-15' } },
       property: { ...detail.property, county: 'Cork', eircode: 'T12 AB34', tenure: 'freehold', property_type: 'house' },
       parties: { ...detail.parties, vendor_type: 'individual', vendor_is_company: true },
     } as SddDetail
@@ -111,7 +115,36 @@ describe('the overview of the searches', () => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(field, '')
       field.dispatchEvent(new Event('input', { bubbles: true }))
     })
-    expect(read(current)).toBe(id === 'sdd-vendor-type' ? null : '')
+    expect(read(current)).toBe(emptied)
+  })
+
+  // The five statuses are offered whatever the one held, in their own order,
+  // and any may follow any; a date typed day first is stored as "%Y-%m-%d".
+  it('offers every status and stores a typed date in its stored form', async () => {
+    api.getMatterContext.mockResolvedValue([])
+    let current: SddDetail = { ...detail, meta: { ...detail.meta, status: 'complete' } } as SddDetail
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const draw = () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <OverviewTab matterId="m1" detail={current} evaluation={null} edit={(change) => { current = change(current); draw() }} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
+      </QueryClientProvider></MemoryRouter>,
+    )
+    await act(async () => draw())
+    const status = document.getElementById('sdd-status') as HTMLSelectElement
+    expect([...status.options].map((o) => [o.value, o.textContent])).toEqual([
+      ['draft', 'Draft'], ['in_progress', 'In progress'], ['awaiting_results', 'Awaiting results'], ['review', 'Review'], ['complete', 'Complete'],
+    ])
+    await act(async () => {
+      status.value = 'draft'
+      status.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    expect(current.meta.status).toBe('draft')
+    const target = document.getElementById('sdd-target') as HTMLInputElement
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(target, '02/06/2026')
+      target.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    expect(current.meta.deadlines).toEqual({ completion_date: null, target_search_completion: '2026-06-02' })
   })
 
   // A list typed as one text: stored split at its commas, each part trimmed
