@@ -52,6 +52,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     json changed_undertaking = ok("ur_get_undertaking", {{"undertakingId", undertaking}});
     changed_undertaking["status"] = "fulfilled";
     ok("completion_get_dashboard", {{"matterId", id}});
+    const json duty = ok("sd_get_detail", {{"matterId", id}});
+    const json bank = ok("sd_get_settings");
+    const json fee_earner = ok("trb_list_staff").at(0);
     const std::string statement = "Date,Details,Amount\n2024-03-01,Search fee,-45.10\n";
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
@@ -69,7 +72,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT group_concat(completed || updated_at) FROM cot_checklist_items) || '/' || "
                              "(SELECT group_concat(status || sync_version || IFNULL(deleted_at, '')) FROM ur_undertakings) || "
                              "'/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || (SELECT COUNT(*) FROM matter_files) || '/' || "
-                             "(SELECT COUNT(*) FROM dd_deadlines)";
+                             "(SELECT COUNT(*) FROM dd_deadlines) || '/' || (SELECT COUNT(*) FROM sd_matter_data) || '/' || "
+                             "(SELECT updated_at FROM sd_settings) || '/' || "
+                             "(SELECT group_concat(updated_at) FROM trb_staff_members)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -137,6 +142,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"trb_save_invoice", {{"invoice", invoice}, {"actorProfileId", nullptr}}},
         {"trb_generate_invoice", {{"input", draft}}},
         {"trb_delete_invoice", {{"id", "i1"}, {"actorProfileId", nullptr}}},
+        {"trb_save_staff", {{"staff", fee_earner}}},
+        {"trb_list_staff", json::object()},
         {"trb_save_rate_rule", {{"rule", rule}}},
         {"trb_list_rate_rules", json::object()},
         {"trb_delete_rate_rule", {{"id", "r1"}}},
@@ -193,6 +200,16 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"ca_list_ledger", {{"filter", {{"unallocated_only", false}}}, {"viewerIsMaster", true}}},
         {"ca_get_accounts_stats", {{"viewerIsMaster", true}}},
         {"ca_get_dashboard_stats", {{"viewerIsMaster", true}}},
+        // The stamp duty document, its sample, the import offers, the bank
+        // details, the export folder and the package.
+        {"sd_get_detail", {{"matterId", id}}},
+        {"sd_save_detail", {{"detail", duty}}},
+        {"sd_load_sample_data", {{"matterId", id}}},
+        {"sd_get_matter_context", {{"matterId", id}}},
+        {"sd_get_settings", json::object()},
+        {"sd_save_settings", {{"settings", bank}}},
+        {"sd_get_default_exports_path", json::object()},
+        {"sd_export_zip", {{"matterId", id}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
@@ -201,6 +218,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
 
     for (const char* fixed : {"dd_list_vacation_presets", "sda_list_placeholder_catalog"})
         EXPECT_FALSE(ok(fixed).empty()) << fixed;
+    // The stamp duty figures are worked out from what is sent alone.
+    const json input = duty.at("scenarios").at(0).at("input");
+    EXPECT_EQ(ok("sd_calculate", {{"input", input}, {"executionDate", "2026-03-31"}})["filing_deadline"], "2026-05-14");
+    EXPECT_EQ(ok("sd_compare_scenarios", {{"inputs", {input, input}}, {"executionDate", nullptr}}).size(), 2u);
+    EXPECT_FALSE(ok("sd_get_rate_table")["residential_bands"].empty());
     // A statement's preview is read from its text alone.
     EXPECT_EQ(ok("ca_preview_csv_import", {{"content", statement}})["rows"].size(), 1u);
     EXPECT_EQ(ok("ca_parse_pdf_statement", {{"content", "01/03/2024 Search fee -45.10"}})["rows"].size(), 1u);
