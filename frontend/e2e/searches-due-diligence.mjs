@@ -14,7 +14,8 @@
 // their own, loads the sample once (a second load changes nothing) and
 // switches searches out of the checklist (a catalogue search comes back, the
 // firm's own stays out), and sees a search of the firm's own, with no
-// turnaround, dated by the settings' reminder days. Each step checks the back end too.
+// turnaround, dated by the settings' reminder days, and types three details
+// in quick succession (one save carries all three). Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
@@ -22,7 +23,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, userDay, waitFor } from './support/harness.mjs'
+import { expectDebounced, Harness, userDay, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('searches', { totalLimitMs: 300_000 })
 const TOOL = 'searches-due-diligence'
@@ -486,6 +487,30 @@ await h.main(async () => {
     const saved = await storedOf(id)
     const visible = (key) => saved.searches.find((s) => s.key === key)?.visible
     if (visible('land_registry_folio') !== true || visible('septic_tank_survey') !== false) throw new Error(`stored: ${visible('land_registry_folio')}, ${visible('septic_tank_survey')}`)
+    return true
+  })
+
+  // Three fields typed 200 ms apart on the page's clock: the save waits for
+  // 600 ms after the last of them and sends the three changes together.
+  await h.check('three details typed within 600 ms of each other go out in one save carrying all three', async () => {
+    const id = await fresh('Purchase of 2 Strand Road')
+    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+    const details = ws.getByTestId('sdd-matter-details')
+    await details.getByLabel('County').waitFor()
+    const calls = watchCalls(page)
+    const save = await expectDebounced(page, calls, 'sdd_save_detail', async () => {
+      await details.getByLabel('County').fill('Kerry')
+      await page.clock.runFor(200)
+      await details.getByLabel('Eircode').fill('V92 X2Y3')
+      await page.clock.runFor(200)
+      await details.getByLabel('Vendor name(s)').fill(' Ann Walsh, ,Tom Walsh , ')
+    }, { quietMs: 500, dueMs: 700 })
+    const sent = JSON.parse(save.body).detail
+    const got = [sent.property.county, sent.property.eircode, sent.parties.vendor_names]
+    if (JSON.stringify(got) !== JSON.stringify(['Kerry', 'V92 X2Y3', ['Ann Walsh', 'Tom Walsh']])) throw new Error(`the save sent ${JSON.stringify(got)}`)
+    await ws.getByText('All changes saved').waitFor()
+    const kept = await storedOf(id)
+    if (kept.property.county !== 'Kerry' || kept.parties.vendor_names.join('|') !== 'Ann Walsh|Tom Walsh') throw new Error('the three details were not stored')
     return true
   })
 

@@ -56,6 +56,26 @@ describe('the overview of the searches', () => {
     expect(sameKeyWarnings()).toEqual([])
   })
 
+  // A reference of blanks names none, so the heading gives the dash for it.
+  it.each<[string | null | undefined, boolean, string]>([
+    ['KB-7', false, 'Reference: KB-7'],
+    ['KB-7', true, 'Reference: KB-7 · Vendor is company'],
+    ['', false, 'Reference: —'],
+    ['   ', true, 'Reference: — · Vendor is company'],
+    [null, false, 'Reference: —'],
+    [undefined, false, 'Reference: —'],
+  ])('heads a matter whose reference is %j (vendor a company: %s) with %j', async (reference, company, line) => {
+    api.getMatterContext.mockResolvedValue([])
+    const shown = { ...detail, parties: { ...detail.parties, vendor_is_company: company } }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <OverviewTab matterId="m1" detail={shown} evaluation={null} title="Purchase of 4 Elm Row" reference={reference} edit={vi.fn()} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    expect([...document.querySelectorAll('p')].find((p) => p.textContent?.startsWith('Reference:'))?.textContent).toBe(line)
+  })
+
   // The back end writes the sample only into a document that names no property
   // yet, and answers one that does as it was.
   it.each<[string, string, 'success' | 'info', string]>([

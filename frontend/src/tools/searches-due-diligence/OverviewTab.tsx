@@ -57,7 +57,7 @@ export function OverviewTab({ matterId, detail, evaluation, evaluationRead, titl
       <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
         <div>
           <h2 className="text-xl font-semibold">{title || 'Searches & Due Diligence'}</h2>
-          <p className="text-sm text-muted-foreground">Reference: {reference || '—'}{detail.parties.vendor_is_company ? ' · Vendor is company' : ''}</p>
+          <p className="text-sm text-muted-foreground">Reference: {reference?.trim() ? reference : '—'}{detail.parties.vendor_is_company ? ' · Vendor is company' : ''}</p>
         </div>
         <div className="flex flex-wrap gap-2">
           <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample'}</Button>
