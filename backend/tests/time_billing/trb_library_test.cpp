@@ -328,6 +328,9 @@ TEST_F(TrbLibrary, TheArchiveFindsInvoicesByTextStatusAndDateWithinTheOwnerRule)
     json issued = generate(sale_);             // INV-2026-0002
     issued["status"] = "issued";
     ok("trb_save_invoice", {{"invoice", issued}, {"actorProfileId", nullptr}});
+    // The newest of all, deleted: no filter finds it.
+    clock_.set(utc(2026, 4, 3, 9));
+    ok("trb_delete_invoice", {{"id", generate(purchase_)["id"]}, {"actorProfileId", nullptr}});
     using V = std::vector<std::string>;
     struct Case {
         json filter;

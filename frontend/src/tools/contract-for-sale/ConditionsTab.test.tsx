@@ -1,10 +1,13 @@
 // The firm's library of special conditions, read from the back end: one that
 // could not be read says so with its reason, never as a library with none.
 // The chosen conditions by place: a stored list may hold two alike.
+// A condition saved from the dialog, new or edited, goes into the contract
+// unless the contract holds it already.
 import { act, createElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { buttonNamed, sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
+import { toast } from 'sonner'
+import { buttonNamed, enterValue, sameKeyWarningsEachTest, screenEachTest, untilDrawn } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ listSpecialConditions: vi.fn(), upsertSpecialCondition: vi.fn() }))
 vi.mock('./api', () => api)
@@ -47,5 +50,44 @@ describe('chosen conditions stored alike', () => {
     expect(current.specialConditions.selected.map((c) => [c.text, c.sortOrder])).toEqual([['Keys from the agent.', 0]])
     expect(texts()).toEqual(['Keys from the agent.'])
     expect(sameKeyWarnings()).toEqual([])
+  })
+})
+
+describe('a condition saved from the dialog', () => {
+  const access = { id: 'c2', title: 'Access', bodyText: 'Right of way.', category: 'title', isSystem: false }
+  const chosenAccess = { conditionId: 'c2', sortOrder: 0, isCustom: true, title: 'Access', text: 'Right of way.' }
+  it.each([
+    { what: 'a new one is added to the contract', open: 'New custom condition', chosen: [],
+      sent: { id: null, title: 'Drainage', bodyText: 'Mains drainage.', category: null },
+      saved: { id: 'c3', title: 'Drainage', bodyText: 'Mains drainage.', category: null, isSystem: false },
+      after: [{ conditionId: 'c3', sortOrder: 0, isCustom: true, title: 'Drainage', text: 'Mains drainage.' }], toast: 'Condition added' },
+    { what: 'an edit of one the contract lacks is added to it', open: 'Edit', chosen: [],
+      sent: { id: 'c2', title: 'Drainage', bodyText: 'Mains drainage.', category: 'title' },
+      saved: { ...access, title: 'Drainage', bodyText: 'Mains drainage.' },
+      after: [{ conditionId: 'c2', sortOrder: 0, isCustom: true, title: 'Drainage', text: 'Mains drainage.' }], toast: 'Condition added' },
+    { what: 'an edit of one the contract holds leaves its copy as chosen', open: 'Edit', chosen: [chosenAccess],
+      sent: { id: 'c2', title: 'Drainage', bodyText: 'Mains drainage.', category: 'title' },
+      saved: { ...access, title: 'Drainage', bodyText: 'Mains drainage.' },
+      after: [chosenAccess], toast: 'Already selected' },
+  ])('$what', async ({ open, chosen, sent, saved, after, toast: said }) => {
+    vi.mocked(toast.success).mockClear()
+    vi.mocked(toast.info).mockClear()
+    api.listSpecialConditions.mockResolvedValue([access])
+    api.upsertSpecialCondition.mockReset().mockResolvedValue(saved)
+    let current = { specialConditions: { selected: chosen, freeText: '' } } as unknown as MatterPayload
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const render = () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(ConditionsTab, { data: current, edit: (change) => { current = change(current); render() } })))
+    await act(async () => render())
+    await untilDrawn(() => expect(document.querySelector('[aria-label="Edit Access"]')).not.toBeNull())
+    await act(async () => buttonNamed(open).click())
+    await untilDrawn(() => expect(document.getElementById('cfs-condition-text')).not.toBeNull())
+    await enterValue(document.getElementById('cfs-condition-title') as HTMLInputElement, 'Drainage')
+    await enterValue(document.getElementById('cfs-condition-text') as HTMLTextAreaElement, 'Mains drainage.')
+    await act(async () => buttonNamed('Save').click())
+    await untilDrawn(() => expect(document.getElementById('cfs-condition-text')).toBeNull())
+    expect(api.upsertSpecialCondition).toHaveBeenCalledWith(sent)
+    expect(current.specialConditions.selected).toEqual(after)
+    expect([...vi.mocked(toast.success).mock.calls, ...vi.mocked(toast.info).mock.calls].map((c) => c[0])).toEqual([said])
   })
 })
