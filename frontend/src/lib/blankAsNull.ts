@@ -7,3 +7,12 @@
 export function blankAsNull(text: string | null | undefined): string | null {
   return text != null && text.trim() !== '' ? text : null
 }
+
+/**
+ * An optional text as a screen shows it: one of only white space is none and
+ * shows as "—", so a matter reference stored as blanks reads as no reference
+ * rather than "Reference:    ".
+ */
+export function shownOrDash(text: string | null | undefined): string {
+  return blankAsNull(text) ?? '—'
+}

@@ -27,7 +27,8 @@ import * as intake from './api'
 import type { AmlItemStatus, IntakeDetail, IntakeEvaluation } from './api'
 import { RiskAssessment, RiskCard } from './IntakeParts'
 import { intakeKeys, useRiskAssessment } from './queries'
-import { amlStatuses, cddPathwayText, clientTypeLabel, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, shownOrDash as dash, type IntakeExportType } from './rules'
+import { amlStatuses, cddPathwayText, clientTypeLabel, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, type IntakeExportType } from './rules'
+import { shownOrDash as dash } from '../../lib/blankAsNull'
 
 const TOOL_ID = 'matter-intake'
 const tabLabels: Record<(typeof intakeWorkspaceTabs)[number], string> = { overview: 'Overview', preview: 'Preview', export: 'Export', history: 'History' }
@@ -104,7 +105,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
         <div>
           <h2 className="text-xl font-semibold">{title || 'Matter Intake'}</h2>
           <p className="flex flex-wrap items-center gap-2 text-sm text-muted-foreground">
-            <span>Reference: {reference || '—'}</span><span aria-hidden="true">·</span><span>Template: {dash(detail.matter_scope.category_label)}</span>
+            <span>Reference: {dash(reference)}</span><span aria-hidden="true">·</span><span>Template: {dash(detail.matter_scope.category_label)}</span>
             {detail.meta.vulnerable_client && <Badge variant="secondary">Vulnerable client</Badge>}
           </p>
         </div>

@@ -24,9 +24,10 @@ import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, Int
 import { IntakeDisclaimer, RiskAssessment } from './IntakeParts'
 import { intakeKeys, useIntakeDuplicates, useIntakeTemplates, useRiskAssessment } from './queries'
 import { reasonToast } from '../../lib/failToast'
+import { shownOrDash } from '../../lib/blankAsNull'
 import {
   amlStatuses, applyTemplate, conflictStatusLabel, conflictStatusVariant, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId,
-  optionalText, parseFolios, saveStatusText, shownOrDash, stepLabels, stepPosition, stepTitle, type IntakeStep,
+  optionalText, parseFolios, saveStatusText, stepLabels, stepPosition, stepTitle, type IntakeStep,
 } from './rules'
 
 export default function WizardPage() {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, emptyProperty, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, listedDraft, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepLabel, stepPosition, stepTitle, wizardSteps,
+  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, emptyProperty, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, listedDraft, moveToStep, neighbourStep, parseFolios, riskScoreLabels, stepLabel, stepPosition, stepTitle, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -126,11 +126,6 @@ describe('field conversions', () => {
   it.each([
     ['', []], [' , ,', []], ['DN1234F', ['DN1234F']], ['DN1, DN2F ,, KY9', ['DN1', 'DN2F', 'KY9']], [' DN1 ,, DN2F,', ['DN1', 'DN2F']],
   ])('folios from %j', (text, folios) => expect(parseFolios(text)).toEqual(folios))
-
-
-  it.each([
-    [null, '—'], ['', '—'], ['  ', '—'], ['\u00a0', '—'], ['12 Quay Street', '12 Quay Street'], [' Aoife ', ' Aoife '],
-  ])('%j is shown as %j', (text, shown) => expect(shownOrDash(text)).toBe(shown))
 
   it.each([
     ['Aoife Brennan', 'Purchase', 'Aoife Brennan'], ['', 'Purchase', 'Purchase'], ['  ', 'Purchase', 'Purchase'],

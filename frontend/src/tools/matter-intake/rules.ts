@@ -195,11 +195,6 @@ export function firstText(texts: ReadonlyArray<string | null | undefined>, fallb
   return texts.find((t): t is string => !!t && t.trim() !== '') ?? fallback
 }
 
-/** A text as shown, or "—" when it is none or only white space. */
-export function shownOrDash(text: string | null | undefined): string {
-  return firstText([text], '—')
-}
-
 /** A draft's title: the client's name, else the description, else "Untitled draft". */
 export function draftTitle(d: { client_name: string | null; matter_description: string | null }): string {
   return firstText([d.client_name, d.matter_description], 'Untitled draft')
