@@ -36,6 +36,26 @@ describe('the register', () => {
       api.mattersApi.listMatters.mockImplementation(async () => [])
     }
   })
+
+  // A reference stored as blanks (an old row, a synced or imported one) is
+  // no reference, and its row leads with the dash as one without.
+  it('leads a row with its reference, or the dash when it is none or blanks', async () => {
+    const row = (id: string, reference: string | null) => ({ id, title: `File ${id}`, reference, client_name: null, matter_type: 'other', stage: 'instruction', status: 'active', profile_id: 'p1', profile_display_name: null, key_dates: {}, attached_tool_ids: [], primary_tool_id: 'deadline-diary' })
+    api.mattersApi.listMatters.mockImplementation((async () => [row('1', null), row('2', ''), row('3', '   '), row('4', 'KB-1')]) as never)
+    try {
+      await act(async () =>
+        screen.root.render(
+          <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+            <MemoryRouter initialEntries={['/matters']}><MatterListPage /></MemoryRouter>
+          </QueryClientProvider>,
+        ),
+      )
+      const leads = () => [...document.querySelectorAll('[data-testid="matter-row"] a')].map((a) => a.textContent)
+      await act(async () => vi.waitFor(() => expect(leads()).toEqual(['—', '—', '—', 'KB-1'])))
+    } finally {
+      api.mattersApi.listMatters.mockImplementation(async () => [])
+    }
+  })
 })
 
 // The master picks a fee earner's files out of the firm's; a solicitor sees

@@ -13,6 +13,7 @@ import { Button } from '../components/ui/button'
 import { Label, Select } from '../components/ui/input'
 import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../components/ui/menu'
 import { errorText } from '../lib/errorText'
+import { shownOrDash } from '../lib/blankAsNull'
 import { failToast, reasonToast } from '../lib/failToast'
 import { chooseFile, sentBytes } from '../lib/fileChooser'
 import { useRefreshMatterLists } from '../lib/matterQueries'
@@ -53,7 +54,7 @@ export function MatterTable({ matters, loading, showProfile, emptyTitle = 'No ma
             <tr key={m.id} className="cursor-pointer border-t hover:bg-accent/50" onClick={() => h.onOpen(m.id)} data-testid="matter-row">
               <td className="px-3 py-2">
                 {/* A real link keeps each row reachable by keyboard. */}
-                <a href={`#/matters/${m.id}`} onClick={(e) => e.stopPropagation()} className="font-medium hover:underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">{m.reference || '—'}</a>
+                <a href={`#/matters/${m.id}`} onClick={(e) => e.stopPropagation()} className="font-medium hover:underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">{shownOrDash(m.reference)}</a>
                 <div className="text-xs text-muted-foreground">{m.title}</div>
               </td>
               <td className="px-3 py-2">{m.client_name || '—'}</td>

@@ -22,6 +22,7 @@ describe('a case card', () => {
     ['with no tool attached badges its primary tool', {}, false, 'Ref: 2027/0001 · Mary Byrne', ['Contract', 'Contract for Sale']],
     ['badges each attached tool, a tool this build lacks by its id', { attached_tool_ids: ['deadline-diary', 'harbour-dues'] }, false, 'Ref: 2027/0001 · Mary Byrne', ['Contract', 'Deadline & Diary Tracker', 'harbour-dues']],
     ['says a case without a reference has none, and leaves out a missing client', { reference: null, client_name: null }, false, 'No reference', ['Contract', 'Contract for Sale']],
+    ['says a reference of blanks is none', { reference: '   ' }, false, 'No reference · Mary Byrne', ['Contract', 'Contract for Sale']],
     ['marks a closed case and, for the master, its fee earner', { status: 'completed' }, true, 'Ref: 2027/0001 · Mary Byrne', ['Closed', 'Contract', 'Niamh Brennan', 'Contract for Sale']],
     ['marks an archived case', { status: 'archived' }, false, 'Ref: 2027/0001 · Mary Byrne', ['Archived', 'Contract', 'Contract for Sale']],
   ])('%s', async (_case, over, showProfile, line, shown) => {

@@ -3,6 +3,7 @@
 // tool hubs list their cases in, with its search and its empty states.
 import { FolderOpen, MoreHorizontal } from 'lucide-react'
 import type { Matter } from '../../api/matters'
+import { blankAsNull } from '../../lib/blankAsNull'
 import { matchesSearch, matterStageLabels, matterStatusLabels } from '../../lib/matters'
 import { getTool } from '../../lib/tools'
 import { EmptyState } from '../common'
@@ -26,7 +27,7 @@ export function MatterCard({ matter, showProfile = false, onOpen, onDuplicate, o
         <div className="min-w-0">
           <h3 className="truncate font-semibold">{matter.title}</h3>
           <p className="text-sm text-muted-foreground">
-            {matter.reference ? `Ref: ${matter.reference}` : 'No reference'}
+            {blankAsNull(matter.reference) ? `Ref: ${matter.reference}` : 'No reference'}
             {matter.client_name ? ` · ${matter.client_name}` : ''}
           </p>
         </div>

@@ -3,7 +3,7 @@
 // would overdraw the matter is saved only once the user has seen the
 // resulting balance and confirmed), statements, the reconciliation, the
 // preview and the documents.
-import { blankAsNull } from '../../lib/blankAsNull'
+import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
@@ -109,7 +109,7 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
       <div className="flex flex-wrap items-start justify-between gap-2">
         <div>
           <h2 className="text-xl font-semibold">{title}</h2>
-          <p className="text-sm text-muted-foreground">Reference: {matter.data?.reference || '—'}</p>
+          <p className="text-sm text-muted-foreground">Reference: {shownOrDash(matter.data?.reference)}</p>
         </div>
         <div className="flex gap-2">
           <Link className={outlineLinkClass} to={tabPath('transactions')}>View transactions</Link>

@@ -2,6 +2,7 @@
 // notice, the view switch, imports from the rest of the matter, the mode, the
 // checklist and statement cards, the warnings and the matter's details.
 import { dateIE } from '../../lib/dates'
+import { shownOrDash } from '../../lib/blankAsNull'
 import { useMutation } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -31,7 +32,7 @@ export function OverviewTab(p: CsTabProps) {
       <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
         <div>
           <h2 className="text-xl font-semibold">{p.matter?.title || 'Closing Statement'}</h2>
-          <p className="text-sm text-muted-foreground">Reference: {p.matter?.reference || '—'} · Use when completion date and figures are firm</p>
+          <p className="text-sm text-muted-foreground">Reference: {shownOrDash(p.matter?.reference)} · Use when completion date and figures are firm</p>
         </div>
         <div className="flex flex-wrap gap-2">
           <Button variant="outline" disabled={sample.isPending} onClick={() => sample.mutate()}>{sample.isPending ? 'Loading…' : 'Load sample'}</Button>

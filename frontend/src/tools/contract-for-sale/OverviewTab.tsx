@@ -10,6 +10,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
+import { shownOrDash } from '../../lib/blankAsNull'
 import { queryKeys } from '../../lib/queryKeys'
 import * as cfs from './api'
 import type { CfsMatterResponse } from './api'
@@ -61,7 +62,7 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, 
         <div>
           <h2 className="text-xl font-semibold">{summary.title}</h2>
           {/* A reference typed as spaces is none: it is sent as no reference. */}
-          <p className="text-sm text-muted-foreground">Reference: {summary.referenceNumber?.trim() ? summary.referenceNumber : '—'} · Status: {workflowStatusLabel(summary.status)}</p>
+          <p className="text-sm text-muted-foreground">Reference: {shownOrDash(summary.referenceNumber)} · Status: {workflowStatusLabel(summary.status)}</p>
         </div>
         <div className="flex flex-wrap gap-2">
           <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample'}</Button>

@@ -12,6 +12,7 @@ import { Field, Input, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { plural } from '../../lib/plural'
+import { shownOrDash } from '../../lib/blankAsNull'
 import { courtBundleApi, type BundleMeta, type BundleMode, type BundleStatus } from './api'
 import { actionFailed, useBundle } from './BundleContext'
 import IndexTable from './IndexTable'
@@ -58,7 +59,7 @@ export default function OverviewTab() {
           <BookOpen className="mt-1 h-5 w-5 text-muted-foreground" aria-hidden />
           <div>
             <h2 className="text-xl font-semibold">{matter?.title ?? 'Court Bundle'}</h2>
-            <p className="text-sm text-muted-foreground">Reference: {matter?.reference || '—'}{bundle ? ` · ${bundle.label} (${bundle.version_label})` : ''}</p>
+            <p className="text-sm text-muted-foreground">Reference: {shownOrDash(matter?.reference)}{bundle ? ` · ${bundle.label} (${bundle.version_label})` : ''}</p>
           </div>
         </div>
         <div className="flex flex-wrap gap-2">

@@ -5,6 +5,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
+import { shownOrDash } from '../../lib/blankAsNull'
 import type { DdMatterStatus } from './api'
 import { useDd } from './DdContext'
 import { isDueThisWeek, isDueToday, isOverdue, matterStatuses, TOOL_ID } from './model'
@@ -30,7 +31,7 @@ export default function OverviewTab() {
         <div>
           <h2 className="text-xl font-semibold">{matter?.title || 'Deadline & Diary Tracker'}</h2>
           <p className="text-sm text-muted-foreground">
-            Reference: {matter?.reference || '—'}{detail.meta.last_synced_at ? ` · Last synced ${dateTimeIE(detail.meta.last_synced_at)}` : ''}
+            Reference: {shownOrDash(matter?.reference)}{detail.meta.last_synced_at ? ` · Last synced ${dateTimeIE(detail.meta.last_synced_at)}` : ''}
           </p>
         </div>
         <div className="flex flex-wrap gap-2">

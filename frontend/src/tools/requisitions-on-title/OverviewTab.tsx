@@ -20,6 +20,7 @@ import { capitalise, exportModes, matterStatuses, modeText, splitList, TOOL_ID }
 import { fixedToast, useRot } from './RotContext'
 import { EvaluationReadFailed } from '../../components/tool/EvaluationReadFailed'
 import { sourceToolName } from '../../lib/sourceToolName'
+import { shownOrDash } from '../../lib/blankAsNull'
 
 const tabLink = (matterId: string, tab: string) => `/matters/${matterId}/${tab}?tool=${TOOL_ID}`
 
@@ -53,7 +54,7 @@ export default function OverviewTab() {
       <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
         <div>
           <h2 className="text-xl font-semibold">{matter?.title || 'Requisitions on Title'}</h2>
-          <p className="text-sm text-muted-foreground">Reference: {matter?.reference || '—'} · Acting for {capitalise(d.parties.acting_side)}</p>
+          <p className="text-sm text-muted-foreground">Reference: {shownOrDash(matter?.reference)} · Acting for {capitalise(d.parties.acting_side)}</p>
         </div>
         <div className="flex flex-wrap gap-2">
           <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample'}</Button>

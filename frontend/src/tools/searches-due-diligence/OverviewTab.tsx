@@ -12,6 +12,7 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
+import { shownOrDash } from '../../lib/blankAsNull'
 import { reasonToast } from '../../lib/failToast'
 import { useReadFailure } from '../../lib/useReadFailure'
 import { offeredNames } from '../../lib/namedTexts'
@@ -57,7 +58,7 @@ export function OverviewTab({ matterId, detail, evaluation, evaluationRead, titl
       <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
         <div>
           <h2 className="text-xl font-semibold">{title || 'Searches & Due Diligence'}</h2>
-          <p className="text-sm text-muted-foreground">Reference: {reference?.trim() ? reference : '—'}{detail.parties.vendor_is_company ? ' · Vendor is company' : ''}</p>
+          <p className="text-sm text-muted-foreground">Reference: {shownOrDash(reference)}{detail.parties.vendor_is_company ? ' · Vendor is company' : ''}</p>
         </div>
         <div className="flex flex-wrap gap-2">
           <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample'}</Button>

@@ -12,6 +12,7 @@ import { Switch } from '../../components/ui/switch'
 import { urApi, type UrMatterDetail, type UrMatterStatus } from './api'
 import { useUrActions } from './actions'
 import { plural } from '../../lib/plural'
+import { shownOrDash } from '../../lib/blankAsNull'
 import { isOverdue, matterStatusOptions, splitNames, TOOL_ID } from './model'
 import { UndertakingList } from './UndertakingList'
 import { reasonToast, useUr } from './UrContext'
@@ -77,7 +78,7 @@ export default function OverviewTab() {
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div>
           <h2 className="text-xl font-semibold">{matter?.title ?? 'Undertakings Register'}</h2>
-          <p className="text-sm text-muted-foreground">Reference: {matter?.reference || '—'}</p>
+          <p className="text-sm text-muted-foreground">Reference: {shownOrDash(matter?.reference)}</p>
         </div>
         <div className="flex gap-2">
           <Link className={outlineLinkClass} to={`/matters/${matterId}/undertakings?tool=${TOOL_ID}`}>View undertakings</Link>
