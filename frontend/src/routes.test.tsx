@@ -1,3 +1,4 @@
+import type { RouteObject } from 'react-router-dom'
 import { describe, expect, it } from 'vitest'
 import { toolRegistry } from './lib/tools'
 import { appRouter, guardedToolSettings, matterToolSubPages } from './routes'
@@ -25,5 +26,17 @@ describe('route table', () => {
     const settingsPaths = toolRegistry.filter((t) => t.settingsPage).map((t) => `${t.id}/settings`)
     expect(paths.filter((p) => p?.endsWith('/settings')).sort()).toEqual(settingsPaths.sort())
     expect(paths).toEqual(expect.arrayContaining(['tools/matter-intake/wizard/:draftId', 'stamp-duty/calculator', 'inheritance-tax/calculator']))
+  })
+  it('declares no error page of its own, so a page that throws is shown by the router itself and the providers above keep working', () => {
+    const own: string[] = []
+    const walk = (routes: readonly RouteObject[], at: string) => {
+      for (const r of routes) {
+        const here = `${at}/${r.index ? '(index)' : (r.path ?? '')}`.replace(/\/+/g, '/')
+        if (r.errorElement !== undefined || r.ErrorBoundary !== undefined || r.hasErrorBoundary) own.push(here)
+        if (r.children) walk(r.children, here)
+      }
+    }
+    walk(appRouter, '')
+    expect(own).toEqual([])
   })
 })
