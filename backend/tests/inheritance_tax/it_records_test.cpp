@@ -2,6 +2,8 @@
 // its record names and sizes in the messages, the one-key form of its
 // enumerations, times taken to UTC, and a stored text that no longer reads.
 #include "inheritance_tax/it_fixture.hpp"
+#include "json/json.hpp"
+#include "modules/inheritance_tax/records/detail.hpp"
 #include "support/null_member.hpp"
 
 namespace tbtest {
@@ -284,6 +286,19 @@ TEST_F(ItRecords, TheStoredDocumentReadsByItsOwnRulesAndIsWrittenBackInOneForm) 
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_NE(error.find(" at line 1 column "), std::string::npos) << error;
         EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), c.text);
+    }
+
+    // A save works the result out again, so the document's own writer is
+    // what keeps "no result" as a null rather than leaving the key out.
+    json with_null = doc;
+    with_null["calculation"] = nullptr;
+    for (const std::string& none : {without({"calculation"}), with_null.dump()}) {
+        SCOPED_TRACE(none.substr(0, 40));
+        auto read = tb::json::from_text<tb::inheritance::InheritanceTaxDetail>(none);
+        ASSERT_TRUE(read.ok()) << read.error().detail();
+        EXPECT_FALSE(read->calculation);
+        const std::string written = tb::json::to_text(*read);
+        EXPECT_NE(written.find(R"(,"calculation":null,"created_at":")"), std::string::npos) << written;
     }
 }
 
