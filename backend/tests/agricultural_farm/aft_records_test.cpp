@@ -102,6 +102,82 @@ TEST(AftRecords, ShortArraysNameEachRecord) {
     for (const auto& k : cases) EXPECT_EQ(k.read("[]"), "invalid length 0, expected " + k.expected);
 }
 
+// The settings, a scenario, the archive filter and the generation input as
+// the farm pages send them: what each leaves out, what it passes over and how
+// each value must be given, with the settings written back whole.
+TEST(AftRecords, TheSettingsScenarioFilterAndGenerationInputReadByTheirOwnRules) {
+    const json settings = json::parse(R"({"default_mode":"quick","auto_attach_to_new_matters":true,
+        "auto_detect_enabled":false,"restrict_archive_by_profile":true,"default_exports_path":"/exports",
+        "disclaimer_text":"D","permissions_json":"{}","updated_at":"2026-03-01T10:15:00+01:00"})");
+    // Each change sets a key, or takes it out when its value is `drop`.
+    const json drop = json::value_t::discarded;
+    const auto changed = [](json v, std::initializer_list<std::pair<const char*, json>> changes) {
+        for (const auto& [key, value] : changes) {
+            if (value.is_discarded()) v.erase(key);
+            else v[key] = value;
+        }
+        return v.dump();
+    };
+    const std::string tail = R"("disclaimer_text":"D","permissions_json":"{}","updated_at":"2026-03-01T09:15:00Z"})";
+    struct Case {
+        const char* what;
+        std::string sent;
+        std::string read;  // "=" and the record written back, or the refusal
+    } cases[] = {
+        {"an offset held in UTC", settings.dump(),
+         R"(={"default_mode":"quick","auto_attach_to_new_matters":true,"auto_detect_enabled":false,)"
+         R"("restrict_archive_by_profile":true,"default_exports_path":"/exports",)" + tail},
+        // Another name for the detection switch is passed over; its own key decides, and must be there.
+        {"the import switch beside its own",
+         changed(settings, {{"auto_detect_on_import", true}, {"default_exports_path", drop}}),
+         R"(={"default_mode":"quick","auto_attach_to_new_matters":true,"auto_detect_enabled":false,)"
+         R"("restrict_archive_by_profile":true,"default_exports_path":null,)" + tail},
+        {"the import switch alone",
+         changed(settings, {{"auto_detect_on_import", true}, {"auto_detect_enabled", drop}}),
+         "missing field `auto_detect_enabled`"},
+        {"no export folder", changed(settings, {{"default_exports_path", nullptr}}),
+         R"(={"default_mode":"quick","auto_attach_to_new_matters":true,"auto_detect_enabled":false,)"
+         R"("restrict_archive_by_profile":true,"default_exports_path":null,)" + tail},
+        {"the mode as its one key", changed(settings, {{"default_mode", json::parse(R"({"full":null})")}}),
+         R"(={"default_mode":"full",)"},
+        {"the mode in capitals", changed(settings, {{"default_mode", "Full"}}),
+         "unknown variant `Full`, expected `quick` or `full`"},
+        {"a switch as 1", changed(settings, {{"auto_attach_to_new_matters", 1}}),
+         "invalid type: integer `1`, expected a boolean"},
+        {"no time", changed(settings, {{"updated_at", drop}}), "missing field `updated_at`"},
+        {"a time without its offset", changed(settings, {{"updated_at", "2026-03-01T10:15:00"}}),
+         "premature end of input"},
+        {"the settings as a text", json("quick").dump(), "invalid type: string \"quick\", expected struct AftSettings"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = read_error_or_text<AftSettings>(c.sent);
+        EXPECT_EQ(got.substr(0, c.read.size()), c.read) << c.what;
+    }
+
+    const json scenario = json::parse(R"({"id":"","matter_id":"m1","label":"All waived","input_json":"",
+        "result_json":"","created_at":"2020-01-01T00:00:00+05:00","updated_at":"2020-01-01T00:00:00Z"})");
+    EXPECT_EQ(read_error<AftScenario>(changed(scenario, {{"created_at", drop}})), "missing field `created_at`");
+    EXPECT_EQ(read_error_or_text<AftScenario>(changed(scenario, {{"extra", 1}})),
+              R"(={"id":"","matter_id":"m1","label":"All waived","input_json":"","result_json":"",)"
+              R"("created_at":"2019-12-31T19:00:00Z","updated_at":"2020-01-01T00:00:00Z"})");
+    EXPECT_EQ(read_error<AftScenario>(changed(scenario, {{"input_json", json::object()}})),
+              "invalid type: map, expected a string");
+
+    auto none = tb::json::from_value<AftArchiveFilter>(json::object());
+    ASSERT_TRUE(none.ok()) << none.error().detail();
+    EXPECT_EQ(*none, AftArchiveFilter{});
+    EXPECT_EQ(read_error<AftArchiveFilter>(R"({"search":5})"), "invalid type: integer `5`, expected a string");
+    EXPECT_EQ(read_error<AftArchiveFilter>(R"(5)"), "invalid type: integer `5`, expected struct ArchiveFilter");
+
+    auto input = tb::json::from_value<GenerateDocumentInput>(
+        json::parse(R"({"matter_id":"m1","template_id":"t1","defect_id":"d1"})"));
+    ASSERT_TRUE(input.ok()) << input.error().detail();
+    EXPECT_FALSE(input->draft_html.has_value());
+    EXPECT_FALSE(input->actor_profile_id.has_value());
+    EXPECT_EQ(read_error<GenerateDocumentInput>(R"({"matter_id":"m1","defect_id":"d1"})"),
+              "missing field `template_id`");
+}
+
 // A template given as the array of its twenty values reads with a null for
 // an optional text and refuses a twenty-first; a time with an offset is held
 // and written back in UTC.
