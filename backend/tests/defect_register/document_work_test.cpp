@@ -2,6 +2,7 @@
 // tool's parts: a batch that makes nothing bills no time and announces
 // nothing, and a generation stamps the register's meta with its time while
 // the meta's data document keeps every other key it held.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "agricultural_farm/aft_fixture.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/export_steps.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
@@ -20,7 +22,7 @@ namespace tbtest {
 namespace {
 
 struct Register {
-    std::string prefix, tool_id;
+    std::string prefix, tool_id, file_prefix;
     bool data_holds_meta_only;  // the meta's data document carries nothing of the tool's own
     friend void PrintTo(const Register& r, std::ostream* os) { *os << r.prefix; }
 };
@@ -124,6 +126,29 @@ TEST_P(RegisterDocuments, AMattersLongTitleStillGeneratesAndExports) {
             EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
         }
     }
+}
+
+// A template's title names its files: each character that is no letter or
+// digit (a space, a slash, a colon) becomes one "_", so a slash never makes
+// a folder, and letters of any alphabet stay as they are.
+TEST_P(RegisterDocuments, ATemplatesTitleNamesItsFilesWithEachOtherCharacterAnUnderscore) {
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    const tb::docgen::ScopedDocumentDay day{std::chrono::year{2026} / std::chrono::March / 5};
+    const json plain = ok(command("generate_document"), {{"input", {{"matter_id", matter_id_},
+                                                          {"template_id", template_id("risk_advice_client")},
+                                                          {"actor_profile_id", "profile-master"}}}});
+    exec("UPDATE " + table("templates") + " SET title = ?1 WHERE template_key = 'risk_advice_client'",
+         std::string("\xC3\x93 Brien / Kelly: note 2"));
+    const json g = ok(command("generate_document"), {{"input", {{"matter_id", matter_id_},
+                                                      {"template_id", template_id("risk_advice_client")},
+                                                      {"actor_profile_id", "profile-master"}}}});
+    const std::filesystem::path folder =
+        std::filesystem::path(plain["output_docx_path"].get<std::string>()).parent_path();
+    const std::string stem = GetParam().file_prefix + "\xC3\x93_Brien___Kelly__note_2_20260305";
+    EXPECT_EQ(g["output_docx_path"], (folder / (stem + ".docx")).string());
+    EXPECT_EQ(g["output_pdf_path"], (folder / (stem + ".pdf")).string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / (stem + ".docx")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / (stem + ".pdf")));
 }
 
 // A batch's documents are made with the writer free: a save of the batch's
@@ -314,8 +339,8 @@ TEST_P(RegisterDocuments, ATypedExportTakesTheFirstLiveTemplateOfItsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRegisters, RegisterDocuments,
-                         ::testing::Values(Register{"aft", "agricultural-farm", false},
-                                           Register{"tdr", "title-defects-resolver", true}));
+                         ::testing::Values(Register{"aft", "agricultural-farm", "aft_", false},
+                                           Register{"tdr", "title-defects-resolver", "TDR_", true}));
 
 }  // namespace
 }  // namespace tbtest
