@@ -49,6 +49,13 @@ TEST(SddRecords, NewDocumentWritesItsNineKeysCompactly) {
     EXPECT_EQ(back.value(), d);
     // The shared copy: six keys in byte order, findings first.
     EXPECT_EQ(tb::json::to_text_sorted(stored_form(d)).rfind(R"({"findings":[],"meta":{"catalog_version")", 0), 0u);
+    // The property and the parties in that copy list their own keys in byte order too.
+    EXPECT_NE(tb::json::to_text_sorted(stored_form(d))
+                  .find(R"("parties":{"purchaser_names":[],"vendor_is_company":false,"vendor_names":[],"vendor_type":null},)"
+                        R"("property":{"address":"","county":null,"eircode":null,"folios":[],"is_agricultural":false,)"
+                        R"("is_apartment":false,"is_commercial":false,"is_leasehold":false,"property_type":null,)"
+                        R"("tenure":null})"),
+              std::string::npos);
 }
 
 TEST(SddRecords, ReadingRulesOfTheDocumentAndItsParts) {

@@ -540,7 +540,7 @@ TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
 TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
     using namespace tb::billing;
     // A rule without either milestone key reads with neither and is written
-    // with 16 keys: the list as [] and no text.
+    // with all 17 keys: the list as [] and the text as "".
     auto r = tb::json::from_value<RateRule>(nlohmann::json::parse(
         R"({"id":"r","label":"L","rate_type":{"staged":null},"is_active":true,"sort_order":-1,
             "created_at":"2025-01-31T10:00:00+01:00","updated_at":"2025-01-31 10:00:00Z","extra":1})"));
@@ -548,7 +548,8 @@ TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
     EXPECT_EQ(tb::json::to_text(r.value()),
               R"({"id":"r","label":"L","staff_id":null,"matter_type":null,"rate_type":"staged",)"
               R"("hourly_rate_cents":null,"fixed_fee_cents":null,"cap_cents":null,"blended_rate_cents":null,)"
-              R"("staged_milestones":[],"effective_from":null,"effective_to":null,"is_active":true,"sort_order":-1,)"
+              R"("staged_milestones":[],"staged_milestones_json":"","effective_from":null,"effective_to":null,)"
+              R"("is_active":true,"sort_order":-1,)"
               R"("created_at":"2025-01-31T09:00:00Z","updated_at":"2025-01-31T10:00:00Z"})");
     // Written as JSON and read back, the built-in rules come back whole, in
     // the writer's key order.

@@ -283,6 +283,12 @@ TEST_F(TrbSettingsStaff, RateRulesKeepTheirMilestonesAndRefuseWhatIsGone) {
     EXPECT_EQ(listed[0]["staged_milestones"], json::array());
     EXPECT_EQ(listed[0]["staged_milestones_json"], "not json");
     EXPECT_EQ(listed[0]["rate_type"], "hourly");
+    // A stored empty text is answered as such, under its own key.
+    exec("UPDATE trb_rate_rules SET staged_milestones_json = '' WHERE id = 'r-staged'");
+    listed = ok("trb_list_rate_rules");
+    ASSERT_TRUE(listed[0].contains("staged_milestones_json")) << listed[0].dump();
+    EXPECT_EQ(listed[0]["staged_milestones_json"], "");
+    EXPECT_EQ(listed[0]["staged_milestones"], json::array());
 
     r["is_active"] = false;
     EXPECT_EQ(ok("trb_save_rate_rule", {{"rule", r}})["is_active"], false);
@@ -301,8 +307,6 @@ TEST_F(TrbSettingsStaff, RateRulesKeepTheirMilestonesAndRefuseWhatIsGone) {
         return x;
     };
     const std::vector<Case> refused{
-        {rule("r-gone-staff", velmor_staff_, nullptr, 28000), "Not found: Staff member"},
-        {rule("r-nobody", "nobody", nullptr, 28000), "Not found: Staff member"},
         {blank, "Validation error: Label is required"},
         {with_milestones_text("not json"),
          "Validation error: Staged milestones must be a list of milestones: " +
@@ -316,6 +320,13 @@ TEST_F(TrbSettingsStaff, RateRulesKeepTheirMilestonesAndRefuseWhatIsGone) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_rate_rules"), 1);
     EXPECT_EQ(ok("trb_list_rate_rules"), json::array());
     EXPECT_TRUE(ok("trb_delete_rate_rule", {{"id", "nobody"}}).is_null());
+
+    // The member a rule names is stored as sent, a member since deleted or none at all.
+    for (const std::string& staff : {velmor_staff_, std::string("nobody")}) {
+        const json kept = ok("trb_save_rate_rule", {{"rule", rule("r-for-" + staff, staff, nullptr, 28000)}});
+        EXPECT_EQ(kept["staff_id"], staff);
+        EXPECT_EQ(text("SELECT staff_id FROM trb_rate_rules WHERE id = 'r-for-" + staff + "'"), staff);
+    }
 }
 
 // The staff-and-rates page shows the rules as listed: by their order, a tie

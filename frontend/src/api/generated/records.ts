@@ -4215,7 +4215,7 @@ export interface RateRule {
   cap_cents: number | null
   blended_rate_cents: number | null
   staged_milestones: StagedMilestone[]
-  staged_milestones_json?: string
+  staged_milestones_json: string
   effective_from: string | null
   effective_to: string | null
   is_active: boolean

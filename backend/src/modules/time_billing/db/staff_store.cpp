@@ -152,11 +152,8 @@ Result<RateRule> upsert_trb_rate_rule(db::Connection& c, const RateRule& sent) {
     TB_TRY_VOID(check_name("Label", x.label));
     TB_TRY(auto live, row_is_live(c, "trb_rate_rules", x.id));
     if (live && !*live) return AppError::not_found("Rate rule");
-    if (x.staff_id) {
-        // A member the rule already names may have left since; a new one must be live.
-        TB_TRY(auto before, c.scalar_text("SELECT staff_id FROM trb_rate_rules WHERE id = ?1", x.id));
-        if (before != x.staff_id) TB_TRY_VOID(require_live_staff(c, *x.staff_id));
-    }
+    // The member a rule names is kept as sent, live or not: a rule naming no
+    // live member simply never prices anyone's time.
     // A list sent as text is kept as sent, so it must be one: a text that is
     // none would read back as no milestones while the save answered it kept.
     if (!x.staged_milestones_json.empty()) {

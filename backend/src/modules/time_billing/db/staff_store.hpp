@@ -36,9 +36,9 @@ Result<std::vector<RateRule>> list_trb_rate_rules(db::Connection& c);
 Result<std::vector<RateRule>> active_rate_rules(db::Connection& c);
 // Inserts or updates the rule; the milestones are stored as its
 // `staged_milestones_json` when that is not empty, else as its list written
-// out. A deleted rule's id ("Not found: Rate rule"), a blank label and a
-// staff member newly named who is not live ("Not found: Staff member") are
-// refused before anything is written.
+// out. A deleted rule's id ("Not found: Rate rule") and a blank label are
+// refused before anything is written; the staff member and matter type are
+// stored as sent.
 Result<RateRule> upsert_trb_rate_rule(db::Connection& c, const RateRule& rule);
 Result<void> delete_trb_rate_rule(db::Connection& c, const std::string& id);
 

@@ -41,7 +41,7 @@ TB_JSON_ENUM_IMPL(RateType, "hourly", "fixed", "blended", "capped", "staged")
 TB_JSON_RECORD_IMPL(RateRule, ::tb::json::RecordOptions(), TB_F(id), TB_F(label), TB_F(staff_id), TB_F(matter_type),
                     TB_F(rate_type), TB_F(hourly_rate_cents), TB_F(fixed_fee_cents), TB_F(cap_cents),
                     TB_F(blended_rate_cents), TB_F(staged_milestones).with_default(),
-                    TB_F(staged_milestones_json).with_default().skip_if_none(), TB_F(effective_from),
+                    TB_F(staged_milestones_json).with_default(), TB_F(effective_from),
                     TB_F(effective_to), TB_F(is_active), TB_F(sort_order), TB_F(created_at), TB_F(updated_at))
 
 TB_JSON_ENUM_IMPL(BillingModel, "hourly", "fixed", "blended", "capped", "staged", "block")

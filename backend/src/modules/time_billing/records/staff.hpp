@@ -47,7 +47,7 @@ struct RateRule {
     std::optional<std::int64_t> blended_rate_cents;
     std::vector<StagedMilestone> staged_milestones;  // empty when absent
     // The same milestones as JSON text; when not empty it is what is stored.
-    // Left out of the written record while empty.
+    // Empty when absent from the record read; always written.
     std::string staged_milestones_json;
     std::optional<std::string> effective_from;
     std::optional<std::string> effective_to;
