@@ -515,10 +515,17 @@ await h.main(async () => {
     await staffPick.selectOption({ label: 'Firm-wide' })
     // The first save's toast may still be up: the one waited for is this save's.
     await h.dismissToasts()
+    // Firm-wide rules are reached only by the matter's type: one for any type
+    // would price nothing, and is refused until a type is chosen.
+    await rules.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('A firm-wide rule needs a matter type: without one it prices no time entry.').waitFor()
+    if ((await find())?.staff_id !== ciara?.id) throw new Error('the refused rule was stored')
+    await rules.getByLabel('Matter type (optional)').selectOption({ label: 'Residential purchase' })
+    await h.dismissToasts()
     await rules.getByRole('button', { name: 'Save', exact: true }).click()
     await h.toast('Rate rule saved').waitFor()
     rule = await find()
-    if (rule?.label !== 'Conveyancing rate (firm)' || rule?.staff_id !== null || rule?.hourly_rate_cents !== 9550) throw new Error(JSON.stringify(rule))
+    if (rule?.label !== 'Conveyancing rate (firm)' || rule?.staff_id !== null || rule?.matter_type !== 'residential_purchase' || rule?.hourly_rate_cents !== 9550) throw new Error(JSON.stringify(rule))
     await rules.getByRole('button', { name: 'Delete rule Conveyancing rate (firm)' }).click()
     await h.toast('Rate rule deleted').waitFor()
     await rules.getByText('Conveyancing rate (firm)').waitFor({ state: 'detached' })
@@ -624,6 +631,8 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Orla Nolan', exact: true }).click()
     await rules.getByText('Showing rules for Orla Nolan and firm-wide rules.').waitFor()
     await waitFor(async () => (await listed()) === 'Rate for Orla|Rate for the firm', "Orla's and the firm's rules only")
+    // Stored firm-wide for any matter type, it prices nothing, and its row says so.
+    await rules.getByRole('listitem').filter({ hasText: 'Rate for the firm' }).getByText('Applies to no time entry: a firm-wide rule needs a matter type.').waitFor()
     await workspace.getByRole('button', { name: 'Delete Orla Nolan' }).click()
     await page.getByRole('dialog', { name: 'Delete staff member?' }).getByRole('button', { name: 'Delete', exact: true }).click()
     await rules.getByText('Select a staff member to filter rules.').waitFor()

@@ -47,7 +47,7 @@ async function type(id: string, text: string) {
 describe('StaffRatesPanel rates in euro', () => {
   // Euro typed with one decimal is stored in whole cents and reads back with two.
   const member = { id: 'a', display_name: 'Aoife Byrne', role: 'solicitor', profile_id: null, default_hourly_rate_cents: 20000, cost_rate_cents: null, is_active: true, sort_order: 0, notes: null, created_at: at, updated_at: at }
-  const rule = { id: 'r', label: 'Conveyancing', staff_id: null, matter_type: null, rate_type: 'fixed', hourly_rate_cents: null, staged_milestones: [], is_active: true, sort_order: 0, created_at: at, updated_at: at }
+  const rule = { id: 'r', label: 'Conveyancing', staff_id: null, matter_type: 'residential_purchase', rate_type: 'fixed', hourly_rate_cents: null, staged_milestones: [], is_active: true, sort_order: 0, created_at: at, updated_at: at }
   it.each([
     ['a staff member', 'Edit Aoife Byrne', 'trb-staff-rate', api.saveStaff, { default_hourly_rate_cents: 8050 }],
     ['a rate rule', 'Edit rule Conveyancing', 'trb-rule-rate', api.saveRateRule, { hourly_rate_cents: 8050, rate_type: 'hourly' }],
@@ -74,5 +74,58 @@ describe('StaffRatesPanel rates in euro', () => {
       await act(async () => (await editButton()).click())
       expect((document.getElementById(field) as HTMLInputElement).value).toBe('80.50')
     })
+  })
+})
+
+describe('StaffRatesPanel rules that price nothing', () => {
+  // Rates come from the member's own rules, then from firm-wide rules for the
+  // matter's type: a firm-wide rule for any type is refused, and one already
+  // stored says on its row that it prices nothing.
+  const rule = (id: string, label: string, staff_id: string | null, matter_type: string | null, is_active = true) =>
+    ({ id, label, staff_id, matter_type, rate_type: 'hourly', hourly_rate_cents: 30000, staged_milestones: [], is_active, sort_order: 0, created_at: at, updated_at: at })
+  const member = { id: 'a', display_name: 'Aoife Byrne', role: 'solicitor', profile_id: null, default_hourly_rate_cents: 20000, cost_rate_cents: null, is_active: true, sort_order: 0, notes: null, created_at: at, updated_at: at }
+  const NOTE = 'Applies to no time entry'
+  const choose = async (id: string, value: string) => {
+    const select = document.getElementById(id) as HTMLSelectElement
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, value)
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+  }
+  const open = async (rules: unknown[]) => {
+    vi.clearAllMocks()
+    api.listStaff.mockImplementation(async () => [member])
+    api.listRateRules.mockImplementation(async () => rules)
+    api.saveRateRule.mockImplementation(async (r) => r)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(StaffRatesPanel))))
+    await vi.waitFor(() => expect(document.querySelector('button[aria-label="Edit Aoife Byrne"]')).not.toBeNull())
+  }
+
+  it.each([
+    ['firm-wide for any matter type', 'refused', '', '', null],
+    ['firm-wide for one matter type', 'saved', '', 'residential_purchase', { staff_id: null, matter_type: 'residential_purchase' }],
+    ["a member's for any matter type", 'saved', 'a', '', { staff_id: 'a', matter_type: null }],
+  ])('a new rule %s is %s', async (_what, _outcome, staffId, matterType, stored) => {
+    const { toast } = await import('sonner')
+    await open([])
+    await act(async () => buttonNamed('Add rule').click())
+    await type('trb-rule-label', 'Standard')
+    await choose('trb-rule-staff', staffId)
+    if (matterType) await choose('trb-rule-matter-type', matterType)
+    await act(async () => buttonNamed('Save').click())
+    if (stored) {
+      await vi.waitFor(() => expect(api.saveRateRule).toHaveBeenCalledWith(expect.objectContaining(stored)))
+    } else {
+      await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('A firm-wide rule needs a matter type: without one it prices no time entry.'))
+      expect(api.saveRateRule).not.toHaveBeenCalled()
+      expect(document.getElementById('trb-rule-label')).not.toBeNull()
+    }
+  })
+
+  it('marks on its row only an active firm-wide rule for any matter type', async () => {
+    await open([rule('r1', 'Firm any', null, null), rule('r2', 'Firm conveyancing', null, 'residential_purchase'), rule('r3', 'Aoife any', 'a', null), rule('r4', 'Old firm any', null, null, false)])
+    const rows = () => Array.from(document.querySelectorAll('[aria-label="Rate rules shown"] li')).map((li) => [li.querySelector('p')?.firstChild?.textContent?.trim(), li.textContent?.includes(NOTE)])
+    await vi.waitFor(() => expect(rows()).toEqual([['Firm any', true], ['Firm conveyancing', false], ['Aoife any', false], ['Old firm any', false]]))
   })
 })

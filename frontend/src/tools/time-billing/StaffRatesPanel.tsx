@@ -18,17 +18,21 @@ import CentsField from './CentsField'
 import { money, ruleLine, staffRoles } from './model'
 import { tbKeys, useTbStaff } from './TbContext'
 import { useOneAtATime } from '../../lib/useOneAtATime'
+import { matterTypeOptions } from '../../lib/matters'
+import { codeLabel } from '../../lib/codeLabel'
 
 function roleLabel(role: string): string {
   return staffRoles.find((r) => r.value === role)?.label ?? role
 }
 
 // One record edited in a form of its own: a fresh one or a copy of a listed
-// one, refused with `missing` while its name is blank, stored, confirmed with
-// `savedText`, and then `after` with what the store answered.
-function useRecordEditor<T extends object, S>({ name, missing, store, savedText, after }: {
+// one, refused with `missing` while its name is blank (and with the words
+// `refused` gives, when it gives any), stored, confirmed with `savedText`, and
+// then `after` with what the store answered.
+function useRecordEditor<T extends object, S>({ name, missing, refused, store, savedText, after }: {
   name: (record: T) => string
   missing: string
+  refused?: (record: T) => string | null
   store: (record: T) => Promise<S>
   savedText: string
   after: (stored: S) => Promise<unknown>
@@ -39,6 +43,11 @@ function useRecordEditor<T extends object, S>({ name, missing, store, savedText,
     if (!editing) return
     if (!name(editing).trim()) {
       toast.error(missing)
+      return
+    }
+    const refusal = refused?.(editing)
+    if (refusal) {
+      toast.error(refusal)
       return
     }
     setSaving(true)
@@ -208,6 +217,14 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
   )
 }
 
+// A rate is picked from the rules of the entry's staff member, and from the
+// firm-wide rules only by the matter's type: an active firm-wide rule for any
+// matter type is never reached, so it is refused on saving and marked on its row.
+const NO_ENTRY_TEXT = 'A firm-wide rule needs a matter type: without one it prices no time entry.'
+function pricesNothing(rule: Pick<RateRuleInput, 'staff_id' | 'matter_type' | 'is_active'>): boolean {
+  return rule.is_active && rule.staff_id == null && !rule.matter_type
+}
+
 /**
  * The rate rules: with a member selected, the firm-wide rules and that
  * member's; with nobody selected, every rule.
@@ -220,6 +237,7 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
   const { editing, setEditing, set, saving, save } = useRecordEditor<RateRuleInput, RateRule>({
     name: (r) => r.label,
     missing: 'Rule label is required',
+    refused: (r) => (pricesNothing(r) ? NO_ENTRY_TEXT : null),
     store: trbApi.saveRateRule,
     savedText: 'Rate rule saved',
     after: reload,
@@ -260,6 +278,14 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
                 {staff.map((s) => <option key={s.id} value={s.id}>{s.display_name}</option>)}
               </Select>
             </Field>
+            <Field id="trb-rule-matter-type" label="Matter type (optional)">
+              <Select id="trb-rule-matter-type" value={editing.matter_type ?? ''} onChange={(e) => set({ matter_type: e.target.value || null })}>
+                <option value="">Any matter type</option>
+                {/* A type no longer offered stays choosable on the rule that has it. */}
+                {editing.matter_type && !matterTypeOptions.some((o) => o.id === editing.matter_type) ? <option value={editing.matter_type}>{codeLabel(editing.matter_type)}</option> : null}
+                {matterTypeOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+              </Select>
+            </Field>
             <CentsField id="trb-rule-rate" label="Hourly rate (€)" cents={editing.hourly_rate_cents ?? 0} onCents={(c) => set({ hourly_rate_cents: c, rate_type: 'hourly' })} />
             <SwitchField id="trb-rule-active" label="Active" checked={editing.is_active} onChange={(v) => set({ is_active: v })} />
           </RecordForm>
@@ -275,6 +301,7 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
                     {/* An inactive rule prices nothing, yet stays listed: it says so. */}
                     <p className="font-medium">{r.label} <span className="font-normal text-muted-foreground">· {staffName(r.staff_id)}</span>{r.is_active ? null : <> <Badge variant="outline">Inactive</Badge></>}</p>
                     <p className="text-muted-foreground">{ruleLine(r)}</p>
+                    {pricesNothing(r) ? <p className="text-amber-700 dark:text-amber-400">Applies to no time entry: a firm-wide rule needs a matter type.</p> : null}
                   </div>
                   <div className="flex gap-1">
                     <Button size="sm" variant="ghost" aria-label={`Edit rule ${r.label}`} onClick={() => setEditing(r)}>Edit</Button>
