@@ -11,6 +11,7 @@ import { searchPalette } from '../../lib/shellRules'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export interface PaletteToolEntry {
   id: string
@@ -120,7 +121,7 @@ export function CommandPalette() {
                   <div key={m.id} {...optionProps(index++)}>
                     <Briefcase aria-hidden="true" className="size-4 shrink-0" />
                     <span className="min-w-0 truncate">
-                      <span className="font-medium">{m.reference || m.title}</span>
+                      <span className="font-medium">{blankAsNull(m.reference) ?? m.title}</span>
                       {m.client_name && <span className="text-muted-foreground"> · {m.client_name}</span>}
                     </span>
                   </div>

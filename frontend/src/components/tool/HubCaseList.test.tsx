@@ -92,3 +92,20 @@ describe('a second Duplicate of a case while its copy is being made', () => {
     expect(bridge.duplicateMatter).toHaveBeenCalledTimes(1)
   })
 })
+
+// A card reads the reference, else the client name: a reference stored as
+// blanks is none.
+describe('a hub case card\'s second line', () => {
+  it.each([
+    ['CB-1', 'CB-1'],
+    [null, 'Aine Murphy'],
+    ['   ', 'Aine Murphy'],
+  ])('for the reference %j reads %j', async (reference, line) => {
+    bridge.listMatters.mockReset().mockResolvedValue([])
+    const matter = { id: 'm1', title: 'Murphy v Walsh', reference, client_name: 'Aine Murphy' } as never
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(HubCaseCards, { cases: [matter], toolId: 'court-bundle' })))))
+    const shown = document.querySelector('[data-testid="hub-case-card"]')!
+    expect([...shown.querySelectorAll('p')].map((p) => p.textContent)).toEqual(['Murphy v Walsh', line])
+  })
+})

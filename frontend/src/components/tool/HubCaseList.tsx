@@ -12,6 +12,7 @@ import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
 import { useOneAtATime } from '../../lib/useOneAtATime'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export interface HubCaseCardsProps {
   cases: readonly Matter[]
@@ -36,7 +37,7 @@ export function HubCaseCards({ cases, toolId, emptyText, testId = 'hub-case-card
         <Link key={m.id} to={`/matters/${m.id}?tool=${toolId}`} data-testid={testId}
           className="block rounded-lg border bg-card p-4 text-card-foreground shadow-sm hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
           <p className="font-medium">{m.title}</p>
-          <p className="text-sm text-muted-foreground">{m.reference || m.client_name}</p>
+          <p className="text-sm text-muted-foreground">{blankAsNull(m.reference) ?? m.client_name}</p>
         </Link>
       ))}
     </div>

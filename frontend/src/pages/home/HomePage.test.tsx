@@ -45,3 +45,29 @@ describe('the pipeline card', () => {
     expect(card.querySelector('[data-testid="pipeline-column-instructed"] p')?.textContent).toBe(`Instructed${badge}`)
   })
 })
+
+// A column's row reads the reference, else the title: a reference stored as
+// blanks is none.
+describe('a pipeline column\'s row', () => {
+  it.each([
+    ['REF-7', 'REF-7'],
+    [null, 'Matter 7'],
+    ['   ', 'Matter 7'],
+  ])('for the reference %j reads %j', async (reference, line) => {
+    firm.pipelineGetConveyancing.mockResolvedValue({
+      columns: [{ key: 'instructed', label: 'Instructed', matters: [{ ...matter(7), reference }] }],
+      total_count: 1,
+    })
+    await act(async () =>
+      screen.root.render(
+        <QueryClientProvider client={new QueryClient()}>
+          <MemoryRouter>
+            <ConveyancingPipelineCard />
+          </MemoryRouter>
+        </QueryClientProvider>,
+      ),
+    )
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="pipeline-column-instructed"] a')).not.toBeNull())
+    expect(document.querySelector('[data-testid="pipeline-column-instructed"] a span')?.textContent).toBe(line)
+  })
+})

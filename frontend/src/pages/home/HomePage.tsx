@@ -34,6 +34,7 @@ import { useDemoLoadQuestion } from '../../components/shell/DemoLoadQuestion'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { dateTimeIE, todayIso, weekdayDateIE } from '../../lib/dates'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export const pipelineStages = [
   { key: 'instructed', label: 'Instructed' },
@@ -79,7 +80,7 @@ export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: 
                     {c.matters.slice(0, 4).map((m) => (
                       <li key={m.id}>
                         <Link to={`/matters/${m.id}`} className="block rounded px-1 text-sm hover:bg-accent">
-                          <span className="block truncate font-medium">{m.reference || m.title}</span>
+                          <span className="block truncate font-medium">{blankAsNull(m.reference) ?? m.title}</span>
                           {m.client_name && <span className="block truncate text-xs text-muted-foreground">{m.client_name}</span>}
                         </Link>
                       </li>

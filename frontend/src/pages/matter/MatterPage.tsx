@@ -11,6 +11,7 @@ import { toolSubPage } from '../../lib/matters'
 import { useMatter } from '../../lib/matterQueries'
 import { getTool, isMobileTool, isToolEnabled, useOpenedInMobileMode } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export interface MatterOutletContext {
   matter: Matter | null
@@ -63,10 +64,10 @@ export function MatterPage() {
   const activeTool = getTool(activeToolId)
   const atHub = pathname === `/matters/${id}` || pathname === `/matters/${id}/`
   const crumbs: Breadcrumb[] = [{ label: 'Clients', to: '/matters' }]
-  if (matter) crumbs.push({ label: `${matter.reference || matter.title}${matter.client_name ? ` ${matter.client_name}` : ''}`, to: `/matters/${id}` })
+  if (matter) crumbs.push({ label: `${blankAsNull(matter.reference) ?? matter.title}${matter.client_name ? ` ${matter.client_name}` : ''}`, to: `/matters/${id}` })
   if (!atHub && activeTool) crumbs.push({ label: activeTool.name })
 
-  const description = matter ? [matter.reference ? `Ref ${matter.reference}` : '', matter.client_name ?? '', matter.profile_display_name ?? ''].filter(Boolean).join(' · ') : undefined
+  const description = matter ? [blankAsNull(matter.reference) ? `Ref ${matter.reference}` : '', matter.client_name ?? '', matter.profile_display_name ?? ''].filter(Boolean).join(' · ') : undefined
 
   return (
     <div>

@@ -1,5 +1,5 @@
-// A matter's pages: the tool route's notices in place of a workspace it
-// cannot open, and the hub's tabs by case type and on a phone.
+// A matter's pages: the page's heading, the tool route's notices in place of
+// a workspace it cannot open, and the hub's tabs by case type and on a phone.
 import { act, createElement } from 'react'
 import { MemoryRouter, Outlet, Route, Routes } from 'react-router-dom'
 import { afterEach, describe, expect, it, vi } from 'vitest'
@@ -9,7 +9,9 @@ import type { MatterOutletContext } from './MatterPage'
 
 const settings = vi.hoisted(() => ({ now: {} as unknown }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: settings.now }) }))
-import { MatterToolRoute } from './MatterPage'
+const read = vi.hoisted(() => ({ matter: null as unknown }))
+vi.mock('../../lib/matterQueries', async (original) => ({ ...(await original<object>()), useMatter: () => ({ data: read.matter, isPending: false, error: null, refetch: async () => {} }) }))
+import { MatterPage, MatterToolRoute } from './MatterPage'
 import { openHubTab, visibleHubTabs } from './MatterHubPage'
 
 const { screen } = screenEachTest()
@@ -30,6 +32,24 @@ async function openToolRoute(address: string, context: Partial<MatterOutletConte
     createElement(Routes, null, createElement(Route, { path: '/matters/:id', element: createElement(Outlet, { context: ctx }) }, createElement(Route, { path: '*', element: createElement(MatterToolRoute) }))))
   await act(async () => screen.root.render(page))
 }
+
+// The case's crumb reads the reference, else the title, and the heading's
+// line "Ref <reference>" only with a reference: one stored as blanks is none.
+describe('the heading of a matter\'s page', () => {
+  it.each<[string | null, string, string]>([
+    ['ER-4', 'ER-4 Aine Murphy', 'Ref ER-4 · Aine Murphy'],
+    [null, 'Sale of 4 Elm Row Aine Murphy', 'Aine Murphy'],
+    ['   ', 'Sale of 4 Elm Row Aine Murphy', 'Aine Murphy'],
+  ])('for the reference %j has the crumb %j and the line %j', async (reference, crumb, line) => {
+    read.matter = { ...matter, reference, client_name: 'Aine Murphy' }
+    const page = createElement(MemoryRouter, { initialEntries: ['/matters/m1'] },
+      createElement(Routes, null, createElement(Route, { path: '/matters/:id', element: createElement(MatterPage) })))
+    await act(async () => screen.root.render(page))
+    const crumbs = document.querySelector('nav[aria-label="Breadcrumb"]')!
+    expect([...crumbs.querySelectorAll('a')].map((a) => [a.textContent, a.getAttribute('href')])).toEqual([['Clients', '/matters'], [crumb, '/matters/m1']])
+    expect(document.querySelector('h1 + p')?.textContent).toBe(line)
+  })
+})
 
 describe('the tool route of a matter', () => {
   it.each<[string, string, Partial<MatterOutletContext>, unknown, boolean, string, boolean]>([

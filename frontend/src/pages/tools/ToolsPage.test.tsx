@@ -14,7 +14,7 @@ vi.mock('../../api/matters', () => api)
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => profile }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => profile }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => appSettings.value }))
-import { filterChooserMatters, ToolHubPage } from './ToolsPage'
+import { filterChooserMatters, ToolHubPage, ToolsPage } from './ToolsPage'
 
 const { screen, Where } = screenEachTest()
 
@@ -62,5 +62,23 @@ describe('the case chooser\'s list', () => {
     ['no such case', []],
   ])('for the query %j lists %j', (query, ids) => {
     expect(filterChooserMatters(cases, query).map((m) => m.id)).toEqual(ids)
+  })
+})
+
+// A chooser row reads the reference, else the title: a reference stored as
+// blanks is none.
+describe('a case chooser row', () => {
+  it.each([
+    ['CS-4', 'CS-4 · Ciara Walsh'],
+    [null, 'Sale of 4 Elm Row · Ciara Walsh'],
+    ['   ', 'Sale of 4 Elm Row · Ciara Walsh'],
+  ])('for the reference %j reads %j', async (reference, row) => {
+    api.mattersApi.listMatters.mockResolvedValue([{ id: 'm1', title: 'Sale of 4 Elm Row', reference, client_name: 'Ciara Walsh', status: 'active' }] as never)
+    appSettings.value = { settings: { tools: { enabled: { 'closing-statement': true } } }, loading: false }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<QueryClientProvider client={client}><MemoryRouter><ToolsPage /></MemoryRouter></QueryClientProvider>))
+    await untilDrawn(() => expect(document.querySelector('[aria-label="Open Closing Statement"]')).not.toBeNull())
+    await act(async () => document.querySelector<HTMLButtonElement>('[aria-label="Open Closing Statement"]')!.click())
+    await untilDrawn(() => expect(document.querySelector('[role="dialog"] li button')?.textContent).toBe(row))
   })
 })

@@ -22,6 +22,7 @@ import { useAppSettings } from '../../providers/SettingsProvider'
 import { NotFoundPage, NotYetAvailablePage } from '../simplePages'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 /** The tools with a page of their own (built or not yet); the others open a case chooser. */
 export const dedicatedHubToolIds: readonly string[] = toolRegistry.filter((t) => t.Hub !== null).map((t) => t.id)
@@ -94,7 +95,7 @@ export function ToolsPage() {
             {shown.length === 0 ? <li className="p-3 text-sm text-muted-foreground">No matching cases</li> : shown.map((m) => (
               <li key={m.id}>
                 <button type="button" className="w-full p-3 text-left text-sm hover:bg-accent" onClick={() => { const t = chooserTool; setChooserTool(null); navigate(`/matters/${m.id}/overview?tool=${t}`) }}>
-                  <span className="font-medium">{m.reference || m.title}</span>{m.client_name && <span className="text-muted-foreground"> · {m.client_name}</span>}
+                  <span className="font-medium">{blankAsNull(m.reference) ?? m.title}</span>{m.client_name && <span className="text-muted-foreground"> · {m.client_name}</span>}
                 </button>
               </li>
             ))}

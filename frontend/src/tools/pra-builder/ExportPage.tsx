@@ -20,6 +20,7 @@ import BackToCase from './BackToCase'
 import { praApi, praTemplatesApi, type ExportFileResult, type MatterDetail } from './api'
 import { praKeys, useCoverLetters, useDefaultExportsPath } from './queries'
 import { exportLine, exportListLine } from './rules'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 type Kind = 'pdf' | 'docx' | 'zip'
 
@@ -62,7 +63,7 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
           <BackToCase matterId={matterId} />
           <div>
             <h2 className="text-xl font-semibold">Export Matter</h2>
-            <p className="text-sm text-muted-foreground">{m.reference ?? 'No reference'} – {m.title}</p>
+            <p className="text-sm text-muted-foreground">{blankAsNull(m.reference) ?? 'No reference'} – {m.title}</p>
           </div>
         </div>
         {result ? (

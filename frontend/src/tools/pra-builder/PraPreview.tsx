@@ -8,6 +8,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import BackToCase from './BackToCase'
 import { categoryLabel, considerationLine, formLabel, roleLabel, statusLabel, TOOL_ID } from './rules'
 import { formatShortDate } from '../../lib/dates'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 const joined = (parts: (string | null | undefined)[]) => parts.filter((p) => p && p.trim() !== '').join(', ')
 
@@ -33,7 +34,7 @@ export default function PraPreview({ detail }: { detail: MatterDetail }) {
       <LegalDisclaimer />
       <div className="flex flex-wrap items-center gap-2">
         <BackToCase matterId={m.id} />
-        <h2 className="text-xl font-semibold">Preview</h2><span className="text-sm text-muted-foreground">{m.reference ?? 'No reference'}</span>
+        <h2 className="text-xl font-semibold">Preview</h2><span className="text-sm text-muted-foreground">{blankAsNull(m.reference) ?? 'No reference'}</span>
         <Link className={`${outlineLinkClass} ml-auto`} to={`/matters/${m.id}/export?tool=${TOOL_ID}`}>Export</Link>
       </div>
       <article className="space-y-5 rounded-md border p-6 font-serif print:shadow-none">
@@ -41,7 +42,7 @@ export default function PraPreview({ detail }: { detail: MatterDetail }) {
           <p className="text-sm uppercase tracking-wide">Property Registration Authority</p>
           <h3 className="text-lg font-semibold">{first ? formLabel(first.form_type) : m.title}</h3>
           {first?.lr17_category ? <p>Category: {categoryLabel(first.lr17_category)}</p> : null}
-          <p className="text-sm">{[m.reference ? `Ref: ${m.reference}` : null, statusLabel(m.status), shortDate(m.updated_at)].filter(Boolean).join(' · ')}</p>
+          <p className="text-sm">{[blankAsNull(m.reference) ? `Ref: ${m.reference}` : null, statusLabel(m.status), shortDate(m.updated_at)].filter(Boolean).join(' · ')}</p>
           {m.client_name ? <p>Client: {m.client_name}{m.client_reference ? ` (${m.client_reference})` : ''}</p> : null}
         </header>
         {solicitor.length ? (

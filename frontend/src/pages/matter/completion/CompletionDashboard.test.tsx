@@ -80,3 +80,20 @@ describe('the completion dashboard', () => {
     expect(lenderPackBuild.mock.calls).toEqual(['ebs', 'ulster', 'ptsb', 'boi', 'aib'].map((id) => ['m1', id]))
   })
 })
+
+// A chain matter's row reads the reference, else the title: a reference
+// stored as blanks is none.
+describe('a chain matter\'s row', () => {
+  it.each([
+    ['AL-3', 'AL-3 · chain sale'],
+    [null, 'Sale of 3 Ash Lane · chain sale'],
+    ['   ', 'Sale of 3 Ash Lane · chain sale'],
+  ])('for the reference %j reads %j', async (reference, row) => {
+    const chain = { matter_id: 'm2', reference, title: 'Sale of 3 Ash Lane', link_type: 'chain_sale', stages_green: 2, stages_total: 11 }
+    completionGetDashboard.mockReset().mockResolvedValue({ ...dashboard, chain_matters: [chain] })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><CompletionDashboard matterId="m1" profileId="p1" /></MemoryRouter></QueryClientProvider>))
+    await until(() => expect(host.querySelector('a[href="/matters/m2?tab=completion"]')).not.toBeNull())
+    expect(host.querySelector('a[href="/matters/m2?tab=completion"] span')?.textContent).toBe(row)
+  })
+})

@@ -25,6 +25,7 @@ import { failToast } from '../../../lib/failToast'
 import { readEachOpening, readSinceOpening } from '../../../lib/readOnOpening'
 import { ClientPackButton } from '../ClientServicesPanel'
 import { completionQuickTools, lenderPanels, linkTypeText, orderedStages, stageStatuses, statusLabel, suggestedByLedger, targetLine } from './rules'
+import { blankAsNull } from '../../../lib/blankAsNull'
 
 export const completionKey = (matterId: string) => ['matter', matterId, 'completion'] as const
 
@@ -200,7 +201,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
               {d.chain_matters.map((m) => (
                 <li key={m.matter_id}>
                   <Link to={`/matters/${m.matter_id}?tab=completion`} className="flex flex-wrap items-center gap-2 rounded-md border p-2 text-sm hover:bg-accent">
-                    <span>{m.reference || m.title} · {linkTypeText(m.link_type)}</span>
+                    <span>{blankAsNull(m.reference) ?? m.title} · {linkTypeText(m.link_type)}</span>
                     <Badge variant="outline">{m.stages_green}/{m.stages_total} green</Badge>
                   </Link>
                 </li>
