@@ -18,7 +18,7 @@
 // .skip_if_none() (writers leave out a none or empty value), .flatten() (the
 // member record's keys stand in this record's object).
 // Record options: RecordOptions().object_only().camel_case().deny_unknown()
-// .named_length(n).length_counts_given().enum_names_only().
+// .named_length(n).length_counts_given().enum_names_only().wide_integers_are_reals().
 //
 // A description is data, not code: each field becomes one row of a table
 // (key, aliases, flags, the member's offset and a pointer to the operations
@@ -45,6 +45,7 @@ struct RecordOptions {
     std::size_t named_length_ = 0;  // 0: the number of fields
     bool length_counts_given_ = false;
     bool enum_names_only_ = false;
+    bool wide_integers_are_reals_ = false;
     constexpr RecordOptions object_only() const {
         auto o = *this;
         o.object_only_ = true;
@@ -81,6 +82,15 @@ struct RecordOptions {
     constexpr RecordOptions enum_names_only() const {
         auto o = *this;
         o.enum_names_only_ = true;
+        return o;
+    }
+    // Read from stored text, a number written without a fraction or an
+    // exponent that does not fit in 64 bits is a real, as the parsed-value
+    // reader has it, so a member refuses it as a floating point rather than
+    // as an integer out of range.
+    constexpr RecordOptions wide_integers_are_reals() const {
+        auto o = *this;
+        o.wide_integers_are_reals_ = true;
         return o;
     }
 };

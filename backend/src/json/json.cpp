@@ -833,6 +833,24 @@ bool read_integer_value(const nlohmann::json& v, std::int64_t lo, std::uint64_t 
     return integer_from_number(n, lo, hi, name, is_signed, si, ui, c.err);
 }
 
+namespace {
+// Whether the record whose members are being read from text takes a number
+// past 64 bits written as an integer for a real
+// (RecordOptions::wide_integers_are_reals); set like t_enum_names_only below.
+thread_local bool t_wide_integers_are_reals = false;
+
+class WideIntegersScope {
+public:
+    explicit WideIntegersScope(bool reals) : saved_(t_wide_integers_are_reals) { t_wide_integers_are_reals = reals; }
+    ~WideIntegersScope() { t_wide_integers_are_reals = saved_; }
+    WideIntegersScope(const WideIntegersScope&) = delete;
+    WideIntegersScope& operator=(const WideIntegersScope&) = delete;
+
+private:
+    bool saved_;
+};
+}  // namespace
+
 bool read_integer_text(TextReader& r, std::int64_t lo, std::uint64_t hi, std::string_view name, bool is_signed,
                        std::int64_t& si, std::uint64_t& ui) {
     int c = r.skip_ws();
@@ -850,7 +868,7 @@ bool read_integer_text(TextReader& r, std::int64_t lo, std::uint64_t hi, std::st
             if (n.f == 0) {
                 n.kind = Number::U64;
                 n.u = 0;
-            } else {
+            } else if (!t_wide_integers_are_reals) {
                 r.custom(invalid_value_text("integer `" + std::string(written) + "`", name));
                 r.fix();
                 return false;
@@ -1216,6 +1234,7 @@ struct RecordTable {
     bool deny_unknown = false;
     bool length_counts_given = false;  // a short array's error counts its values
     bool enum_names_only = false;      // its enumeration members from a JSON string alone
+    bool wide_integers_are_reals = false;  // from text, integers past 64 bits are reals
 
     int find(std::string_view k) const {
         for (const auto& [name, idx] : lookup)
@@ -1263,6 +1282,7 @@ const RecordTable& build_table(std::string_view name, RecordOptions options, con
     t.deny_unknown = options.deny_unknown_;
     t.length_counts_given = options.length_counts_given_;
     t.enum_names_only = options.enum_names_only_;
+    t.wide_integers_are_reals = options.wide_integers_are_reals_;
     t.expecting = "struct " + std::string(name);
     t.expecting_len =
         t.expecting + " with " + std::to_string(options.named_length_ ? options.named_length_ : count) + " elements";
@@ -1408,6 +1428,7 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
 bool read_record_text(const RecordTable& t, TextReader& r, void* out) {
     const std::size_t n = t.fields.size();
     const EnumNamesScope names(t.enum_names_only);
+    const WideIntegersScope wide(t.wide_integers_are_reals);
     int c = r.skip_ws();
     if (c < 0) return r.peek_error("EOF while parsing a value");
     if (c == '{') {

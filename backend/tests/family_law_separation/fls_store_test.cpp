@@ -217,6 +217,12 @@ TEST_F(FlsStore, TheRecordListsTwentyVersionsAndFiftyLiveDocumentsNewestFirst) {
     for (int i = 50; i >= 1; --i) want_documents.push_back("g" + std::to_string(i));
     EXPECT_EQ(versions, want_versions);
     EXPECT_EQ(documents, want_documents);
+    // The versions' own list has no limit: all 22, highest first.
+    std::vector<std::string> listed;
+    for (const auto& v : ok("fls_list_draft_versions", {{"matterId", "m1"}})) listed.push_back(v["id"]);
+    want_versions.push_back("v2");
+    want_versions.push_back("v1");
+    EXPECT_EQ(listed, want_versions);
 }
 
 TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere) {

@@ -598,6 +598,11 @@ TEST(TrbRecordForms, AMilestoneReadsWholeAndItsListStopsAtTheFirstFault) {
              {R"(["Contract"])", "expected struct StagedMilestone"},
              {R"([["A",1,true],{"label":"B"},["C"]])", "missing field `amount_cents`"},
              {R"([["A",1,true]] [])", ""},
+             // Past 64 bits a number is a real, however it is written.
+             {R"([["A",123456789012345678901,true]])",
+              "invalid type: floating point `1.2345678901234568e20`, expected i64 at line 1 column 27"},
+             {R"([["A",-9223372036854775809,true]])",
+              "invalid type: floating point `-9.223372036854776e18`, expected i64 at line 1 column 26"},
          }) {
         const auto read = tb::json::from_text<List>(r.text);
         ASSERT_FALSE(read.ok()) << r.text;

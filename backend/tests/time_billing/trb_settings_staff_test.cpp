@@ -162,6 +162,11 @@ TEST_F(TrbSettingsStaff, SavingSettingsKeepsTheInvoiceCounterAndChecksItsValues)
         {"auto_log_rules_json", R"([{"tool_id":"letters-notices"}])",
          "Validation error: Automatic time rules must be a list of rules: " +
              tb::billing::read_auto_log_rules(R"([{"tool_id":"letters-notices"}])").error().detail()},
+        {"auto_log_rules_json",
+         R"([{"tool_id":"a","action":"generate","duration_minutes":18446744073709551616,"category":"c",)"
+         R"("description_template":"d","enabled":true}])",
+         "Validation error: Automatic time rules must be a list of rules: invalid type: floating point "
+         "`1.8446744073709552e19`, expected i32 at line 1 column 75"},
     };
     const json stored = ok("trb_get_settings");
     for (const auto& c : refused) {

@@ -46,7 +46,8 @@ TB_JSON_RECORD_IMPL(RateRule, ::tb::json::RecordOptions(), TB_F(id), TB_F(label)
 
 TB_JSON_ENUM_IMPL(BillingModel, "hourly", "fixed", "blended", "capped", "staged", "block")
 TB_JSON_ENUM_IMPL_ALIASED(NarrativeMode, kNarrativeAliases, "detailed", "summarised", "block")
-TB_JSON_RECORD_IMPL(StagedMilestone, ::tb::json::RecordOptions(), TB_F(label), TB_F(amount_cents), TB_F(completed))
+TB_JSON_RECORD_IMPL(StagedMilestone, ::tb::json::RecordOptions().wide_integers_are_reals(), TB_F(label),
+                    TB_F(amount_cents), TB_F(completed))
 TB_JSON_RECORD_IMPL(MatterBillingConfig, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(billing_model),
                     TB_F(arrangement_json), TB_F(fixed_fee_cents), TB_F(cap_cents), TB_F(blended_rate_cents),
                     TB_F(vat_rate_override), TB_F(narrative_mode), TB_F(notes), TB_F(data_json), TB_F(created_at),
@@ -67,8 +68,9 @@ TB_JSON_RECORD_IMPL(TrbSettings, ::tb::json::RecordOptions(), TB_F(tool_enabled)
                     TB_F(invoice_prefix), TB_F(invoice_next_sequence), TB_F(payment_terms_days),
                     TB_F(wip_alert_threshold_cents), TB_F(custom_categories_json), TB_F(default_exports_path),
                     TB_F(disclaimer_text), TB_F(permissions_json), TB_F(updated_at))
-TB_JSON_RECORD_IMPL(AutoLogRule, ::tb::json::RecordOptions(), TB_F(tool_id), TB_F(action), TB_F(duration_minutes),
-                    TB_F(category), TB_F(description_template), TB_F(enabled))
+TB_JSON_RECORD_IMPL(AutoLogRule, ::tb::json::RecordOptions().wide_integers_are_reals(), TB_F(tool_id),
+                    TB_F(action), TB_F(duration_minutes), TB_F(category), TB_F(description_template),
+                    TB_F(enabled))
 
 TB_JSON_ENUM_IMPL(InvoiceType, "standard", "fee_note", "interim", "final", "credit")
 TB_JSON_ENUM_IMPL(InvoiceStatus, "draft", "issued", "paid", "void")
