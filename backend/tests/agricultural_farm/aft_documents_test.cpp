@@ -798,6 +798,33 @@ TEST_F(AftDocuments, TheSummaryPage) {
     save_defect(d);
     EXPECT_NE(html().find("- Lane &lt;unmapped&gt; [Critical]"), std::string::npos) << html();
     EXPECT_NE(fail("aft_get_preview_html", {{"matterId", "gone"}}).find("Matter not found: gone"), std::string::npos);
+
+    // Every risk level by its label, one line a defect in the record's own
+    // order, the counts the record keeps, under the firm's name and over the
+    // tool's disclaimer.
+    const std::pair<const char*, const char*> levels[] = {{"low", "Low"}, {"medium", "Medium"}, {"high", "High"}};
+    for (const auto& [risk, label] : levels) save_defect(defect(matter_id_, std::string("key_") + risk, "open", risk));
+    save_defect(defect(matter_id_, "key_closed", "resolved", "high"));
+    const json detail = ok("aft_get_detail", {{"matterId", matter_id_}});
+    std::string lines;
+    for (const auto& d : detail["defects"]) {
+        const std::string risk = d["risk_level"];
+        std::string label = risk == "critical" ? "Critical" : "";
+        for (const auto& [r, l] : levels)
+            if (risk == r) label = l;
+        const std::string title = d["title"] == "Lane <unmapped>" ? "Lane &lt;unmapped&gt;" : d["title"].get<std::string>();
+        lines += (lines.empty() ? "- " : "\n- ") + title + " [" + label + "]";
+    }
+    ASSERT_EQ(detail["wip"]["open_defects"], 4);
+    const std::string page = html();
+    EXPECT_NE(page.find("<div class=\"header\">Ó Briain &amp; Co</div>"), std::string::npos) << page;
+    EXPECT_NE(page.find("Agricultural Farm Investigation — " + matter_id_ + "\n\nOpen defects: 4\nCritical: 1\n\n" +
+                        lines + "</div>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find(ok("aft_get_settings", json::object())["disclaimer_text"].get<std::string>() + "</div>"),
+              std::string::npos)
+        << page;
 }
 
 TEST_F(AftDocuments, ExportsAndTheBundle) {

@@ -115,6 +115,8 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
          "invalid value: integer `2147483648`, expected i32"},
         {"the highest schema version", [](json& d) { d["schema_version"] = 2147483647; }, ""},
         {"a negative schema version", [](json& d) { d["schema_version"] = -1; }, ""},
+        {"a creation time as a number", [](json& d) { d["created_at"] = 5; },
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
         {"a beneficiary without a group or reliefs, the group named first",
          [](json& d) { json b = beneficiary("b", "B"); b.erase("group"); b.erase("reliefs"); d["beneficiaries"] = json::array({b}); },
          "missing field `group`"},
