@@ -117,6 +117,20 @@ describe('requisitions workspace rules', () => {
     expect(groupReplies(builtInReplies, 'VACANT').flatMap(([, l]) => l.map((r) => r.id))).toEqual(['vacant_possession'])
   })
 
+  // The search keeps a reply whose title, text or category holds the query
+  // exactly as typed, spaces included, in any case.
+  it.each([
+    ['a title in capitals', 'BER PROVIDED', ['ber_provided']],
+    ['a category', 'tenancy', ['no_tenancies']],
+    ['words ending in a space', 'vacant ', ['vacant_possession']],
+    ['words with a space on each side', ' vacant ', []],
+    ['spaces alone', '   ', []],
+    ['nothing typed', '', ['subject_to_contract', 'without_prejudice', 'so_far_as_vendor_aware', 'to_best_knowledge', 'not_applicable', 'no_knowledge',
+      'enclosed_herewith', 'available_on_completion', 'no_occupiers', 'vacant_possession', 'no_tenancies', 'no_charges', 'planning_compliant', 'ber_provided']],
+  ])('the reply search for %s keeps %j', (_case, query, ids) => {
+    expect(groupReplies(builtInReplies, query).flatMap(([, l]) => l.map((r) => r.id))).toEqual(ids)
+  })
+
   it('shows a raised item without rejoinder until a rejoinder names it', () => {
     const raised = item('folio_copy', { raised: true })
     let view = rejoinderView([raised, item('other')])

@@ -179,9 +179,13 @@ export const builtInReplies: RotCommonReply[] = builtIn.map(([id, title, reply_t
 }))
 export const standardQualifiers = builtInReplies.slice(0, 6)
 
-/** Replies whose title, text or category holds the query (any case), grouped by category in order of first appearance. */
+/**
+ * Replies whose title, text or category holds the query as typed (any case,
+ * its spaces kept, so "vacant " finds "Vacant possession" and " vacant "
+ * does not), grouped by category in order of first appearance.
+ */
 export function groupReplies(replies: RotCommonReply[], query: string): [string, RotCommonReply[]][] {
-  const q = query.trim().toLowerCase()
+  const q = query.toLowerCase()
   const groups = new Map<string, RotCommonReply[]>()
   for (const r of replies) {
     if (q && ![r.title, r.reply_text, r.category].some((t) => t.toLowerCase().includes(q))) continue
