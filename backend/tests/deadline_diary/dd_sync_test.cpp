@@ -298,6 +298,7 @@ TEST_F(DiarySync, StaleKeysAreWithdrawnButNeverByAnUnreadSource) {
     put_document("cs_matter_data", m, R"({"meta":{"completion_date":"2025-07-03"}})");
     sync(m);
     ASSERT_EQ(by_key(m).size(), 2u);
+    const std::string first_completion = by_key(m).at("cs:completion")["id"];
     // The stamp duty document no longer reads; the closing statement lost its date.
     exec("UPDATE sd_matter_data SET data_json = 'not json' WHERE matter_id = ?1", m);
     exec("UPDATE cs_matter_data SET data_json = '{\"meta\":{}}' WHERE matter_id = ?1", m);
@@ -310,6 +311,13 @@ TEST_F(DiarySync, StaleKeysAreWithdrawnButNeverByAnUnreadSource) {
     exec("UPDATE sd_matter_data SET data_json = '{\"scenarios\":[]}' WHERE matter_id = ?1", m);
     EXPECT_EQ(sync(m)["removed"], 1);
     EXPECT_TRUE(by_key(m).empty());
+    // A date that comes back is a new deadline; the withdrawn one stays withdrawn.
+    exec("UPDATE cs_matter_data SET data_json = '{\"meta\":{\"completion_date\":\"2025-07-10\"}}' WHERE matter_id = ?1", m);
+    sync(m);
+    const json back = by_key(m).at("cs:completion");
+    EXPECT_NE(back["id"].get<std::string>(), first_completion);
+    EXPECT_EQ(back["due_date"], "2025-07-10");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NOT NULL AND id = '" + first_completion + "'"), 1);
 }
 
 // A stored search goes to the diary and the letters as the searches tool

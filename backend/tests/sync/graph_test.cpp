@@ -212,6 +212,18 @@ TEST_F(Graph, TheStatusReadsTheStoredRecordAndADisconnectKeepsTheLastSync) {
                                             {"remote_path", "Tollbrae/qbr-data"}}));
 }
 
+// Signing out also forgets a sign-in in progress: a later poll asks nothing
+// of the identity platform, so a code confirmed there afterwards connects no one.
+TEST_F(Graph, ADisconnectForgetsTheSignInInProgress) {
+    ok("graph_start_device_login");
+    const auto polls = stand_in_.seen_at("/common/oauth2/v2.0/token").size();
+    ok("graph_disconnect");
+    stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}}};
+    EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
+    EXPECT_EQ(stand_in_.seen_at("/common/oauth2/v2.0/token").size(), polls);
+    EXPECT_FALSE(ok("graph_get_status")["connected"]);
+}
+
 // A lifetime longer than any time the program holds: the code does not run
 // out here (the identity platform says when it has), and the token's expiry
 // is written as the moment of the sign-in, so the next run renews it.
