@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -222,6 +223,58 @@ TEST_F(WdLibrary, ReplacingABuiltInsFileTwiceKeepsOneDefaultVersionAndOneFile) {
 
     // A category text is matched exactly: "Codicil" is none of the ten.
     EXPECT_EQ(upload(docx_of({"x"}), "Firm codicil", "Codicil")["template"]["category"], "simple_will");
+}
+
+// A built-in that took a firm file, was used and then set aside: a scan with
+// its file gone falls back to its empty text; the restore brings back the
+// built-in text whole under the row's own id, first time, use count and
+// place, active again, with no file and no mapping left.
+TEST_F(WdLibrary, ARestoreBringsTheBuiltInBackUnderTheRowsOwnIdentity) {
+    const std::string id = template_id("letter_of_advice");
+    const json before = ok("wd_get_template", {{"templateId", id}});
+    const std::string word = tb::files::base64_encode(docx_of({"{{testator_name}}"}));
+    const json replaced = ok("wd_replace_template_docx",
+                             {{"templateId", id}, {"fileName", "advice.docx"}, {"contentBase64", word}})["template"];
+    exec("UPDATE wd_templates SET usage_count = 6, is_active = 0 WHERE id = ?1", id);
+    fs::remove(replaced["file_path"].get<std::string>());
+    EXPECT_EQ(ok("wd_detect_placeholders", {{"templateId", id}}), json::array());
+
+    fs::create_directories(folder());
+    { std::ofstream(folder() / (id + ".docx")) << "x"; }
+    const json restored = ok("wd_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["id"], id);
+    EXPECT_EQ(restored["created_at"], before["created_at"]);
+    EXPECT_EQ(restored["usage_count"], 6);
+    EXPECT_EQ(restored["sort_order"], before["sort_order"]);
+    EXPECT_EQ(restored["is_active"], true);
+    EXPECT_EQ(restored["version_number"], replaced["version_number"].get<int>() + 1);
+    EXPECT_EQ(restored["source_type"], "builtin_text");
+    EXPECT_EQ(restored["body_template"], before["body_template"]);
+    EXPECT_NULL_MEMBER(restored, "file_path");
+    EXPECT_EQ(restored["placeholder_map"], json::object());
+    EXPECT_EQ(restored["detected_placeholders"], before["detected_placeholders"]);
+    EXPECT_EQ(files_in_folder(), 0u);
+    EXPECT_EQ(ok("wd_list_template_versions", {{"templateId", id}}).size(), 1u);
+}
+
+// A built-in whose text lives in a Word file becomes a text template at its
+// first body edit, and the file goes.
+TEST_F(WdLibrary, ABodyEditOfABuiltInWordTemplateDropsItsFile) {
+    const std::string id = template_id("codicil");
+    fs::create_directories(folder());
+    const fs::path file = folder() / (id + ".docx");
+    { std::ofstream(file) << docx_of({"{{testator_name}}"}); }
+    exec("UPDATE wd_templates SET source_type = 'builtin_docx', file_path = ?1, file_hash = 'ab' WHERE id = ?2",
+         file.string(), id);
+    const json edited = ok("wd_update_template_body", {{"templateId", id}, {"body", "Now {testator_name}"}});
+    EXPECT_EQ(edited["source_type"], "builtin_text");
+    EXPECT_NULL_MEMBER(edited, "file_path");
+    EXPECT_NULL_MEMBER(edited, "file_hash");
+    EXPECT_FALSE(fs::exists(file));
+    const json versions = ok("wd_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    const json kept = json::parse(versions[0]["snapshot_json"].get<std::string>());
+    EXPECT_EQ(kept["source_type"], "builtin_docx");
 }
 
 TEST_F(WdLibrary, FailedUploadOrReplaceLeavesNoFile) {
