@@ -29,9 +29,10 @@ describe('the overview of a register', () => {
   // nothing typed in them: they name nobody and no folio, so the card shows
   // neither an empty party line nor a blank badge.
   it.each<[string, Partial<ContextEntry>, string[], string[]]>([
-    ['each folio a linked tool offers, one it names twice twice', {}, ['TY1234F', 'TY1234F', 'TY88'], []],
+    ['each folio a linked tool offers, one it names twice twice', {}, ['TY1234F', 'TY1234F', 'TY88'], ['Reference: AF-7']],
+    ['no reference for one of blanks', { reference: '   ' }, ['TY1234F', 'TY1234F', 'TY88'], []],
     ['only the named parties and folios of rows left blank', { folios: ['', 'TY88', ' '], sellers: ['', 'Vera Vendor', '\u00a0'], buyers: [' '] },
-      ['TY88'], ['Vendor(s): Vera Vendor']],
+      ['TY88'], ['Reference: AF-7', 'Vendor(s): Vera Vendor']],
   ])('shows %s', async (_case, rows, shownBadges, shownLines) => {
     const entry = { ...offered, ...rows }
     const kit = { ...farmKit, api: { ...farmKit.api, getSettings: vi.fn(async () => ({ disclaimer_text: 'Review.' })), getMatterContext: vi.fn(async () => [entry]) } } as unknown as typeof farmKit
@@ -49,7 +50,7 @@ describe('the overview of a register', () => {
     })
     const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
     expect(badges).toEqual(shownBadges)
-    expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Vendor|Purchaser)/.test(t ?? ''))).toEqual(shownLines)
+    expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Reference|Vendor|Purchaser)/.test(t ?? ''))).toEqual(shownLines)
     expect(sameKeyWarnings()).toEqual([])
   })
 })

@@ -17,6 +17,7 @@ import { plural, riskColour, riskCounts, riskLevels } from './rules'
 import type { ContextEntry, RegisterDetail, RiskLevel } from './types'
 import { offeredNames } from '../../lib/namedTexts'
 import { sourceToolName } from '../../lib/sourceToolName'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 function RiskRing({ byRisk, total }: { byRisk: Record<RiskLevel, number>; total: number }) {
   if (!total) return <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No defects recorded</p>
@@ -137,7 +138,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
           <CardHeader><CardTitle className="text-base">Import from {sourceToolName(x.source_tool)}</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             {x.property_address && <p>Property: {x.property_address}</p>}
-            {x.reference && <p>Reference: {x.reference}</p>}
+            {blankAsNull(x.reference) && <p>Reference: {x.reference}</p>}
             {named.sellers.length > 0 && <p>Vendor(s): {named.sellers.join(', ')}</p>}
             {named.buyers.length > 0 && <p>Purchaser(s): {named.buyers.join(', ')}</p>}
             {/* By place: a tool can name one folio twice. */}

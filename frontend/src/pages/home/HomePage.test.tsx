@@ -6,7 +6,7 @@ import { screenEachTest } from '../../lib/testRoot'
 
 const firm = vi.hoisted(() => ({ pipelineGetConveyancing: vi.fn() }))
 vi.mock('../../api/firm', () => firm)
-import { ConveyancingPipelineCard } from './HomePage'
+import { ConveyancingPipelineCard, namedByMatter } from './HomePage'
 
 const { screen } = screenEachTest()
 
@@ -69,5 +69,18 @@ describe('a pipeline column\'s row', () => {
     )
     await vi.waitFor(() => expect(document.querySelector('[data-testid="pipeline-column-instructed"] a')).not.toBeNull())
     expect(document.querySelector('[data-testid="pipeline-column-instructed"] a span')?.textContent).toBe(line)
+  })
+})
+
+// An attention row names the matter as the active list knows it, else as the
+// tool sent it: a reference stored as blanks is none.
+describe('an attention row', () => {
+  const row = { id: 'dd-1', matterId: 'm-7', reference: 'Matter 7', client: '—', reason: 'Overdue deadline: Searches', href: '/matters/m-7?tab=dates' }
+  it.each([
+    ['REF-7', 'Ann Byrne', 'REF-7', 'Ann Byrne'],
+    [null, null, 'Matter 7', '—'],
+    ['   ', null, 'Matter 7', '—'],
+  ])('for the matter reference %j and client %j reads %j · %j', (reference, client_name, shown, client) => {
+    expect(namedByMatter([row], [{ id: 'm-7', reference, client_name }])).toEqual([{ ...row, reference: shown, client }])
   })
 })

@@ -35,6 +35,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { dateTimeIE, todayIso, weekdayDateIE } from '../../lib/dates'
 import { blankAsNull } from '../../lib/blankAsNull'
+import type { Matter } from '../../api/matters'
 
 export const pipelineStages = [
   { key: 'instructed', label: 'Instructed' },
@@ -42,6 +43,18 @@ export const pipelineStages = [
   { key: 'completion', label: 'Completion' },
   { key: 'closed', label: 'Closed' },
 ]
+
+/**
+ * The tools' attention rows, each showing the matter's reference and client as
+ * the register knows them; a reference stored as blanks is none, so the row
+ * keeps what the tool gave.
+ */
+export function namedByMatter(rows: AttentionRow[], matters: Pick<Matter, 'id' | 'reference' | 'client_name'>[]): AttentionRow[] {
+  return rows.map((r) => {
+    const m = r.matterId ? matters.find((x) => x.id === r.matterId) : undefined
+    return { ...r, reference: blankAsNull(m?.reference) ?? r.reference, client: m?.client_name || r.client }
+  })
+}
 
 export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: { showcaseEmpty?: boolean; onLoadDemo?: () => void }) {
   const pipeline = useQuery({ queryKey: queryKeys.pipeline, queryFn: pipelineGetConveyancing, retry: false, refetchOnMount: 'always' })
@@ -199,11 +212,7 @@ export function HomePage() {
     }
   }
 
-  // The tools' rows, each showing the matter's reference and client as the register knows them.
-  const rows: AttentionRow[] = attentionCards.flatMap((_, i) => (attentionReads[i].data ?? []).map((r) => {
-    const m = r.matterId ? matters.find((x) => x.id === r.matterId) : undefined
-    return { ...r, reference: m?.reference || r.reference, client: m?.client_name || r.client }
-  }))
+  const rows: AttentionRow[] = attentionCards.flatMap((_, i) => namedByMatter(attentionReads[i].data ?? [], matters))
   const safetyState = readState(safetyQuery)
   const attention = rows.slice(0, 8)
   // "Up to date" only when every source of these rows answered; otherwise say

@@ -15,6 +15,7 @@ import { matterLinkTypes, matterTypeLabels } from '../../lib/matters'
 import { queryKeys } from '../../lib/queryKeys'
 import { getTool, getVisibleTools, isMobileTool, isToolEnabled, TOOL_NOT_AVAILABLE, toolGroupsForMatterType, toolOpening, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; hub: MatterHub; onAttach: (toolId: string) => void; onDetach: (toolId: string) => Promise<void> }) {
   const { settings } = useAppSettings()
@@ -178,7 +179,7 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
           <Field id="lk-case" label="Case to link">
             <Select id="lk-case" value={linkedId} onChange={(e) => setLinkedId(e.target.value)}>
               <option value="">Select a case</option>
-              {candidates.map((m) => <option key={m.id} value={m.id}>{m.reference ? `${m.reference} — ${m.title}` : m.title}</option>)}
+              {candidates.map((m) => { const ref = blankAsNull(m.reference); return <option key={m.id} value={m.id}>{ref ? `${ref} — ${m.title}` : m.title}</option> })}
             </Select>
           </Field>
           <Field id="lk-type" label="Link type">
@@ -202,8 +203,8 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
           {links.map((l) => (
             <li key={l.id} className="flex items-start justify-between gap-2 rounded-md border p-3">
               <div className="min-w-0 space-y-1">
-                <Link to={`/matters/${l.linked_matter_id}`} className="font-medium text-primary hover:underline">{l.linked_matter_reference || l.linked_matter_title || l.linked_matter_id}</Link>
-                {l.linked_matter_reference && l.linked_matter_title && <p className="text-sm">{l.linked_matter_title}</p>}
+                <Link to={`/matters/${l.linked_matter_id}`} className="font-medium text-primary hover:underline">{blankAsNull(l.linked_matter_reference) || l.linked_matter_title || l.linked_matter_id}</Link>
+                {blankAsNull(l.linked_matter_reference) && l.linked_matter_title && <p className="text-sm">{l.linked_matter_title}</p>}
                 {l.notes && <p className="text-sm text-muted-foreground">{l.notes}</p>}
                 <div className="flex flex-wrap gap-1">
                   {linkTypeLabel(l.link_type) && <Badge variant="secondary">{linkTypeLabel(l.link_type)}</Badge>}

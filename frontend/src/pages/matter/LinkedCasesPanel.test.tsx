@@ -81,4 +81,22 @@ describe('the linked cases panel', () => {
     const badges = [...document.querySelectorAll('li .flex-wrap > *')].map((b) => b.textContent)
     expect(badges).toEqual([...(shown ? [shown] : []), '→ linked'])
   })
+
+  // A reference stored as blanks is no reference: the case reads by its title.
+  it.each<[string, string, string, string, string, string[]]>([
+    ['a reference', 'KB-m2', 'KB-m2 — Onward purchase', 'KB-m3', 'KB-m3', ['Chain sale']],
+    ['a reference of blanks', '   ', 'Onward purchase', '   ', 'Chain sale', []],
+  ])('names a case with %s', async (_what, reference, option, linkedReference, link, lines) => {
+    api.listMatters.mockResolvedValue([matter('m1', 'Open case'), { ...matter('m2', 'Onward purchase'), reference }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <LinkedCasesPanel matterId="m1" profileId="p1" includeAllProfiles={false} links={[{ ...linked, linked_matter_reference: linkedReference }]} onRefresh={async () => {}} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    expect(document.querySelector('li a')?.textContent).toBe(link)
+    expect([...document.querySelectorAll('li .min-w-0 > p')].map((x) => x.textContent)).toEqual(lines)
+    await openForm()
+    expect(field<HTMLSelectElement>('lk-case').options[1].textContent).toBe(option)
+  })
 })

@@ -60,6 +60,14 @@ const cases: Case[] = [
     signedLine: false,
   },
   {
+    name: 'a reference stored as blanks',
+    answer: async () => status({ matter: { reference: '   ' } }),
+    heading: 'Hello Niamh',
+    line: '9 Ash Grove, Naas',
+    signLinks: [],
+    signedLine: false,
+  },
+  {
     name: 'a document queued with no label',
     answer: async () => status({ esign_documents: [{ id: 'e3', document_label: '', signed: false }] }),
     heading: 'Hello Niamh',
@@ -101,7 +109,7 @@ describe('the portal status page', () => {
       return
     }
     expect(document.querySelector('h1')?.textContent).toBe(heading)
-    if (line) expect(document.body.textContent).toContain(line)
+    if (line) expect(document.querySelector('h1')?.nextElementSibling?.textContent).toBe(line)
     const stages = [...document.querySelectorAll('[aria-labelledby="portal-progress"] li')].map((li) => li.textContent)
     expect(stages).toEqual(['ClosedDone', 'CompletionUnder way', 'ContractNeeds attention', 'Funds inNot started', 'InstructedDone', 'Lender packUnder way'])
     const needed = [...document.querySelectorAll('[aria-labelledby="portal-needed"] li')].map((li) => li.textContent)

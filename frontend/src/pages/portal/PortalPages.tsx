@@ -20,6 +20,7 @@ import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { saveBlob } from '../../lib/saveBlob'
 import { base64ToBlob, fileToBase64 } from './fileToBase64'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export const portalStageStyles: Record<string, string> = {
   green: 'border-green-300 bg-green-100 text-green-900',
@@ -137,7 +138,7 @@ export function PortalStatusPage({ place }: { place: PortalPlace }) {
         <CardHeader>
           <h1 className="text-xl font-semibold leading-none tracking-tight">{m.client_first_name ? `Hello ${m.client_first_name}` : 'Hello'}</h1>
           <CardDescription className="whitespace-pre-line">
-            {m.reference ? `Ref ${m.reference} · ` : ''}
+            {blankAsNull(m.reference) ? `Ref ${m.reference} · ` : ''}
             {m.property_address ?? 'Your property purchase'}
           </CardDescription>
         </CardHeader>

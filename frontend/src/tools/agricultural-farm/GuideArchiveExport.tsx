@@ -4,6 +4,7 @@
 import { RegisterArchiveTab, RegisterExportTab, RegisterGuideTab } from '../../components/defectRegister/GuideArchiveExport'
 import { displayDateTime } from '../../components/tool/templates'
 import { farmKit } from './kit'
+import { blankAsNull } from '../../lib/blankAsNull'
 import { exportTypes } from './rules'
 
 const guide: [string, string][] = [
@@ -21,7 +22,7 @@ export function GuideTab() {
 export function ArchiveTab({ matterId }: { matterId: string }) {
   return (
     <RegisterArchiveTab kit={farmKit} rich matterId={matterId} intro="Generated investigation and resolution documents for this matter."
-      hitLine={(h) => `${h.matter_title}${h.matter_reference ? ` (${h.matter_reference})` : ''} · ${displayDateTime(h.document.created_at)}`} />
+      hitLine={(h) => `${h.matter_title}${blankAsNull(h.matter_reference) ? ` (${h.matter_reference})` : ''} · ${displayDateTime(h.document.created_at)}`} />
   )
 }
 

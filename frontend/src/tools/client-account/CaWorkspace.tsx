@@ -486,7 +486,7 @@ function ExportTab({ matterId }: { matterId: string }) {
     <ExportPageLayout>
       <PreviewCard matterId={matterId} />
       <Card data-testid="ca-export">
-        <CardHeader><CardTitle className="text-base">Matter exports — {matter.data?.title || matter.data?.reference || 'this matter'}</CardTitle></CardHeader>
+        <CardHeader><CardTitle className="text-base">Matter exports — {matter.data?.title || blankAsNull(matter.data?.reference) || 'this matter'}</CardTitle></CardHeader>
         <CardContent>
           {choosing && (
             <div className="space-y-1 pb-2" data-testid="ca-report-account">

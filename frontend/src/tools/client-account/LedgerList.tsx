@@ -8,6 +8,7 @@ import { Link } from 'react-router-dom'
 import { Badge } from '../../components/ui/badge'
 import type { Transaction } from './api'
 import { TOOL_ID, irishDate, labelOf, money, statusOptions, typeOptions } from './model'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export interface LedgerListRow {
   transaction: Transaction
@@ -27,7 +28,7 @@ function RowText({ row: { transaction: t, balance_cents, matter } }: { row: Ledg
           <strong>{t.description || 'Untitled transaction'}</strong>
         </span>
         {matter && (
-          <span className="block text-muted-foreground">{matter.title}{matter.reference ? ` (${matter.reference})` : ''}{matter.client_name ? ` · ${matter.client_name}` : ''}</span>
+          <span className="block text-muted-foreground">{matter.title}{blankAsNull(matter.reference) ? ` (${matter.reference})` : ''}{matter.client_name ? ` · ${matter.client_name}` : ''}</span>
         )}
         <span className="block text-muted-foreground">{irishDate(t.transaction_date)}{t.reference ? ` · Ref ${t.reference}` : ''}</span>
       </span>

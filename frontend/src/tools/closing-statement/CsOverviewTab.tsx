@@ -2,7 +2,7 @@
 // notice, the view switch, imports from the rest of the matter, the mode, the
 // checklist and statement cards, the warnings and the matter's details.
 import { dateIE } from '../../lib/dates'
-import { shownOrDash } from '../../lib/blankAsNull'
+import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
 import { useMutation } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -115,7 +115,7 @@ function ContextImport(p: CsTabProps) {
               <div key={c.source_tool} className="space-y-1 rounded-md border p-3" data-testid="cs-context-source">
                 <p className="font-medium">Import from {sourceToolName(c.source_tool)}</p>
                 {c.property_address && <p>Property: {c.property_address}</p>}
-                {c.reference && <p>Reference: {c.reference}</p>}
+                {blankAsNull(c.reference) && <p>Reference: {c.reference}</p>}
                 {/* An empty name is still a name the import writes into the statement. */}
                 {c.vendor != null && <p>Vendor: {c.vendor}</p>}
                 {c.purchaser != null && <p>Purchaser: {c.purchaser}</p>}

@@ -40,7 +40,7 @@ describe('the closing statement Overview tab', () => {
       { ...none, source_tool: 'case-hub', reference: 'KB-2026-014', property_address: '9 Elm Park, Dublin 4', purchase_price: 0,
         vendor: 'Vera Vendor', purchaser: 'Aoife Brennan', completion_date: '2026-07-01', lender: 'Harbour Bank', stamp_duty_amount: 0 },
       { ...none, source_tool: 'stamp-duty', purchase_price: 485000, stamp_duty_amount: 4850, stamp_duty_execution_date: '2026-07-01' },
-      { ...none, source_tool: 'contract-for-sale', vendor: '', purchaser: '' },
+      { ...none, source_tool: 'contract-for-sale', reference: '   ', vendor: '', purchaser: '' },
     ])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(OverviewTab, props as CsTabProps)))))

@@ -4,7 +4,7 @@
 import { act, createElement, useState } from 'react'
 import { describe, expect, it } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
-import { DiaryCalendar } from './Pieces'
+import { DiaryCalendar, DiaryEventList } from './Pieces'
 import type { DiaryCalendarEvent } from './model'
 
 const { screen } = screenEachTest()
@@ -44,5 +44,18 @@ describe('the diary calendar', () => {
     expect(shown).toEqual(state)
     // The agenda follows the selected day, whatever month is shown.
     expect(document.body.textContent).toContain(state.date === '2026-03-10' ? 'Tuesday 10 March 2026' : '')
+  })
+})
+
+// A deadline of the day names its matter by title and reference: a reference
+// stored as blanks is none, so the line runs on to the category.
+describe('the day\'s deadlines', () => {
+  it.each([
+    ['DD-3', 'Sale of 4 Quarry Lane · DD-3 · stamp duty'],
+    [null, 'Sale of 4 Quarry Lane · stamp duty'],
+    ['   ', 'Sale of 4 Quarry Lane · stamp duty'],
+  ])('name a matter with the reference %j as %j', async (matterReference, line) => {
+    await act(async () => screen.root.render(createElement(DiaryEventList, { date: event.date, events: [{ ...event, matterReference }], onEventClick: () => {} })))
+    expect(document.querySelector('[data-testid="dd-agenda"] p.text-xs')?.textContent).toBe(line)
   })
 })

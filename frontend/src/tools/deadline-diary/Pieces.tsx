@@ -10,6 +10,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useReadFailure } from '../../lib/useReadFailure'
 import type { CriticalPathEntry, Deadline, DiaryEntry, RiskLevel } from './api'
 import {
@@ -61,7 +62,7 @@ export function DiaryEntryList({ diaryEntries }: { diaryEntries: DiaryEntry[] })
             <DeadlineBadges d={e.deadline} />
             <p className="mt-1 font-medium">{e.deadline.title || 'Untitled deadline'}</p>
             <p className="text-xs text-muted-foreground">
-              {e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''}{e.property_address ? ` · ${e.property_address}` : ''}
+              {e.matter_title}{blankAsNull(e.matter_reference) ? ` (${e.matter_reference})` : ''}{e.property_address ? ` · ${e.property_address}` : ''}
               {' · '}{categoryLabel(e.deadline.category)}{e.deadline.due_date ? ` · Due ${dateIE(e.deadline.due_date)}` : ''}{e.is_overdue ? ' · Overdue' : ''}
             </p>
           </div>
@@ -91,7 +92,7 @@ export function CriticalPathList({ path, showMatterLink = true }: { path: UseQue
                 <span className="flex items-center gap-2"><RiskLevelBadge risk={deadlineRiskLevel(e.deadline)} /><span className="text-xs">{e.dependency_count} dependencies</span></span>
                 <p className="mt-1 font-medium">{e.deadline.title || 'Untitled deadline'}</p>
                 <p className="text-xs text-muted-foreground">
-                  {e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''} · {categoryLabel(e.deadline.category)}
+                  {e.matter_title}{blankAsNull(e.matter_reference) ? ` (${e.matter_reference})` : ''} · {categoryLabel(e.deadline.category)}
                   {e.deadline.due_date ? ` · Due ${dateIE(e.deadline.due_date)}` : ''}{e.days_until_due != null ? ` · ${e.days_until_due} days` : ''}
                 </p>
               </div>
@@ -146,7 +147,7 @@ export function DiaryEventList({ date, events, onEventClick }: { date: string; e
               {e.kind === 'court_vacation' && <Badge variant="secondary">Court vacation</Badge>}
             </span>
             <p className="mt-1 font-medium">{e.title}</p>
-            <p className="text-xs text-muted-foreground">{[e.matterTitle, e.matterReference, e.category.replace(/_/g, ' ')].filter(Boolean).join(' · ')}</p>
+            <p className="text-xs text-muted-foreground">{[e.matterTitle, blankAsNull(e.matterReference), e.category.replace(/_/g, ' ')].filter(Boolean).join(' · ')}</p>
           </div>
           {e.matterId && <Button size="sm" variant="outline" onClick={() => onEventClick(e)}>Open file</Button>}
         </li>

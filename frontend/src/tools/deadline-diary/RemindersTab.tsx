@@ -1,5 +1,6 @@
 // The viewer's pending reminders across all matters: snooze or dismiss.
 import { dateIE } from '../../lib/dates'
+import { blankAsNull } from '../../lib/blankAsNull'
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -49,7 +50,7 @@ export default function RemindersTab() {
                   <div className="flex flex-wrap items-start justify-between gap-2">
                     <div>
                       <p className="font-medium">{r.deadline_title}</p>
-                      <p className="text-xs text-muted-foreground">{r.matter_title}{r.matter_reference ? ` (${r.matter_reference})` : ''}</p>
+                      <p className="text-xs text-muted-foreground">{r.matter_title}{blankAsNull(r.matter_reference) ? ` (${r.matter_reference})` : ''}</p>
                       <p className="text-xs text-muted-foreground">Reminder {dateIE(r.reminder_date)}{r.due_date ? ` · Due ${dateIE(r.due_date)}` : ''} · {r.offset_days} day offset</p>
                     </div>
                     <div className="flex gap-2">

@@ -2,6 +2,7 @@
 // with the number overdue), and each overdue deadline in "Needs attention".
 import type { HomeCardReaders } from '../../lib/toolDefinition'
 import { ddDashboardStats, ddListDiary } from './api'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 const DIARY_PATH = '/tools/deadline-diary'
 
@@ -24,7 +25,7 @@ const readers: HomeCardReaders = {
     return overdue.slice(0, 4).map((e) => ({
       id: `dd-${e.deadline.id}`,
       matterId: e.matter_id ?? undefined,
-      reference: e.matter_reference || e.matter_title || 'Diary',
+      reference: blankAsNull(e.matter_reference) || e.matter_title || 'Diary',
       client: e.client_name || '—',
       reason: `Overdue deadline: ${e.deadline.title}`,
       href: e.matter_id ? `/matters/${e.matter_id}?tab=dates` : DIARY_PATH,

@@ -72,6 +72,7 @@ describe('reminder alerts', () => {
   it.each([
     ['R1', 'Main St (R1)'],
     ['', 'Main St'],
+    ['   ', 'Main St'],
     [null, 'Main St'],
     [undefined, 'Main St'],
   ])('one due reminder with the reference %j reads %s', (ref, description) => {

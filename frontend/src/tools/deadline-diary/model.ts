@@ -5,6 +5,7 @@ import type { CalendarEntry, CourtVacationDay, DdMatterDetail, Deadline, DiaryRe
 import { storedDay, todayIso, wholeDaysUntilDay } from '../../lib/dates'
 import { newId } from '../../lib/ids'
 import { wholeNumber } from '../../lib/wholeNumber'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export const TOOL_ID = 'deadline-diary'
 
@@ -167,7 +168,7 @@ export function dueReminderBatch(reminders: DiaryReminder[], today: string): { k
 export function reminderToast(due: DiaryReminder[]): { title: string; description: string } {
   if (due.length === 1) {
     const r = due[0]
-    return { title: `Deadline reminder: ${r.deadline_title}`, description: r.matter_reference ? `${r.matter_title} (${r.matter_reference})` : r.matter_title }
+    return { title: `Deadline reminder: ${r.deadline_title}`, description: blankAsNull(r.matter_reference) ? `${r.matter_title} (${r.matter_reference})` : r.matter_title }
   }
   return { title: `${due.length} deadline reminders due`, description: 'Open Deadline & Diary Tracker to review.' }
 }

@@ -83,6 +83,20 @@ describe('letters home page', () => {
     }
   })
 
+  // A case is offered by its title, with its reference in brackets when it has
+  // one: a reference stored as blanks is none.
+  it.each([
+    ['L-24', 'Case a (L-24)'],
+    [null, 'Case a'],
+    ['   ', 'Case a'],
+  ])('offers a case with the reference %j as %j', async (reference, option) => {
+    shell.matters = [matter('a', { reference }), matter('b')]
+    await show()
+    await selectTemplate()
+    const choice = [...host.querySelectorAll('select')].find((s) => [...s.options].some((o) => o.value === 'a'))!
+    expect([...choice.options].map((o) => o.textContent)).toEqual(['Select a case…', option, 'Case b'])
+  })
+
   it('searches the archive only while a profile is signed in', async () => {
     shell.matters = []
     shell.session = null

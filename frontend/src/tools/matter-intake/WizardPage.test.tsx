@@ -169,6 +169,7 @@ describe('a finalised intake', () => {
   it.each<[string, string | null, string]>([
     ['with a reference', '2027/0004', 'Matter created: 2027/0004'],
     ['without a reference', null, 'Matter created'],
+    ['with a reference of blanks', '   ', 'Matter created'],
   ])('%s', async (_case, reference, said) => {
     intakeApi.getDraft.mockResolvedValue({ ...onReview, meta: { ...onReview.meta, finalize_acknowledged: true } })
     intakeApi.listTemplates.mockResolvedValue([])

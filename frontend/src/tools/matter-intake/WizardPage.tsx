@@ -24,7 +24,7 @@ import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, Int
 import { IntakeDisclaimer, RiskAssessment } from './IntakeParts'
 import { intakeKeys, useIntakeDuplicates, useIntakeTemplates, useRiskAssessment } from './queries'
 import { reasonToast } from '../../lib/failToast'
-import { shownOrDash } from '../../lib/blankAsNull'
+import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
 import {
   amlStatuses, applyTemplate, conflictStatusLabel, conflictStatusVariant, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId,
   optionalText, parseFolios, saveStatusText, stepLabels, stepPosition, stepTitle, type IntakeStep,
@@ -123,7 +123,7 @@ export default function WizardPage() {
     try {
       const saved = (await saveNow()) ?? detail
       const result = await intake.finalize(saved, dupAck)
-      toast.success(result.reference ? `Matter created: ${result.reference}` : 'Matter created')
+      toast.success(blankAsNull(result.reference) ? `Matter created: ${result.reference}` : 'Matter created')
       navigate(`/matters/${result.matter_id}`)
     } catch (err) {
       toast.error(errorText(err, 'Finalize failed'))

@@ -17,6 +17,7 @@ import {
   type FormType, type Lr17Category, type MatterDetail, type PraMatter, type PraMatterStatus, type Property,
   type PropertyWithFolios, type Tenure,
 } from './api'
+import { blankAsNull } from '../../lib/blankAsNull'
 import {
   applicationHeading, categoryLabels, checklistCounter, counties, eircode, folioMessage, formTypeLabels, newApplication,
   newChecklistItem, newFolio, newParty, newProperty, orNull, partyRoles, requiredSections, roleLabel, sectionLabel,
@@ -69,7 +70,7 @@ export default function PraEditor({ detail, edit, replace, saveStatus, saveFaile
     <div className="space-y-4" data-testid="pra-editor">
       <div className="flex flex-wrap items-center gap-2">
         <h2 className="text-xl font-semibold">{m.title || 'Untitled Matter'}</h2>
-        {m.reference ? <Badge variant="secondary">{m.reference}</Badge> : null}
+        {blankAsNull(m.reference) ? <Badge variant="secondary">{m.reference}</Badge> : null}
         <p role="status" data-testid="pra-save-status" className={saveFailed ? 'text-xs text-destructive' : 'text-xs text-muted-foreground'}>{saveStatus}</p>
         <div className="ml-auto flex gap-2">
           <Button variant="outline" disabled={loading} onClick={() => void loadSample()}>{loading ? 'Loading…' : 'Load sample'}</Button>

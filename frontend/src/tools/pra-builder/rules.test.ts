@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import type { Application } from './api'
-import { checklistCounter, considerationLine, exportListLine, folioMessage, newApplication, newParty, partyRoles, requiredSections, roleLabel, withFormType } from './rules'
+import type { Application, MatterDetail } from './api'
+import { checklistCounter, considerationLine, exportLine, exportListLine, folioMessage, newApplication, newParty, partyRoles, requiredSections, roleLabel, withFormType } from './rules'
 
 const now = '2026-02-10T09:30:00.000Z'
 const app = (over: Partial<Application> = {}): Application => ({ ...newApplication('m1', 0, now).application, ...over })
@@ -52,5 +52,18 @@ describe('land registry rules', () => {
     const item = { required: false, completed: false } as never
     const items = [{ ...item as object, completed: true }, { ...item as object, completed: true, required: true }, item]
     expect(checklistCounter(items as never)).toBe('2 of 3 documents completed (1/1 required)')
+  })
+})
+
+// The export's opening line names the matter by title and, when it has one,
+// its reference in brackets: a reference stored as blanks is none.
+describe('the export line', () => {
+  it.each([
+    ['PRA-2026-001', 1, 'Export 12 Main St (PRA-2026-001) with all 1 application.'],
+    [null, 2, 'Export 12 Main St with all 2 applications.'],
+    ['   ', 2, 'Export 12 Main St with all 2 applications.'],
+  ])('for the reference %j and %i applications reads %j', (reference, n, line) => {
+    const detail = { matter: { title: '12 Main St', reference }, applications: Array.from({ length: n }, (_, k) => newApplication('m1', k, now)) } as unknown as MatterDetail
+    expect(exportLine(detail)).toBe(line)
   })
 })

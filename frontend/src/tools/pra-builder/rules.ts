@@ -6,6 +6,7 @@ import type {
   PraMatterStatus, PropertyWithFolios,
 } from './api'
 import { newId } from '../../lib/ids'
+import { blankAsNull } from '../../lib/blankAsNull'
 
 export const TOOL_ID = 'pra-builder'
 
@@ -128,7 +129,7 @@ export function checklistCounter(items: ChecklistItem[]): string {
 export function exportLine(detail: MatterDetail): string {
   const m = detail.matter
   const n = detail.applications.length
-  return `Export ${m.title}${m.reference ? ` (${m.reference})` : ''} with all ${n} application${n === 1 ? '' : 's'}.`
+  return `Export ${m.title}${blankAsNull(m.reference) ? ` (${m.reference})` : ''} with all ${n} application${n === 1 ? '' : 's'}.`
 }
 
 /** An application's line in the export's list: "LR Form 17 — Transfer Sale (2 parties)"; an empty title leaves no gap. */

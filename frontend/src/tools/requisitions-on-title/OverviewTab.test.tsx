@@ -74,6 +74,17 @@ describe('the overview of the requisitions', () => {
     expect(sameKeyWarnings()).toEqual([])
   })
 
+  // A reference stored as blanks is none: the card leaves its line out.
+  it.each([
+    ['KB-7', ['Reference: KB-7']],
+    ['   ', []],
+  ])('shows the reference %j of an offer as %j', async (reference, lines) => {
+    api.rotApi.getMatterContext.mockReset().mockResolvedValue([{ ...offered, reference }])
+    await rendered()
+    const card = await contextCard()
+    expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => t?.startsWith('Reference'))).toEqual(lines)
+  })
+
   // The lender's card offers the banks the firm has; with none there is
   // nothing to choose, so there is no card.
   it.each([

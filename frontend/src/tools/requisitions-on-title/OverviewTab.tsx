@@ -20,7 +20,7 @@ import { capitalise, exportModes, matterStatuses, modeText, splitList, TOOL_ID }
 import { fixedToast, useRot } from './RotContext'
 import { EvaluationReadFailed } from '../../components/tool/EvaluationReadFailed'
 import { sourceToolName } from '../../lib/sourceToolName'
-import { shownOrDash } from '../../lib/blankAsNull'
+import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
 
 const tabLink = (matterId: string, tab: string) => `/matters/${matterId}/${tab}?tool=${TOOL_ID}`
 
@@ -237,7 +237,7 @@ function ContextImports() {
           <CardHeader><CardTitle className="text-base">Import from {sourceToolName(r.source_tool)}</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             {r.property_address && <p>Property: {r.property_address}</p>}
-            {r.reference && <p>Reference: {r.reference}</p>}
+            {blankAsNull(r.reference) && <p>Reference: {r.reference}</p>}
             {r.sellers.length > 0 && <p>Vendor(s): {r.sellers.join(', ')}</p>}
             {r.buyers.length > 0 && <p>Purchaser(s): {r.buyers.join(', ')}</p>}
             {r.folios.length > 0 && <p className="flex flex-wrap gap-1">{r.folios.map((f, i) => <Badge key={i} variant="secondary">{f}</Badge>)}</p>}

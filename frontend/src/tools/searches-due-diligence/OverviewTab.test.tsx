@@ -34,9 +34,10 @@ describe('the overview of the searches', () => {
   // nothing typed in them: they name nobody and no folio, so the card shows
   // neither an empty party line nor a blank badge.
   it.each<[string, Partial<MatterContextImport>, string[], string[]]>([
-    ['each folio a linked tool offers, one it names twice twice', {}, ['DN1234F', 'DN1234F', 'DN88'], []],
+    ['each folio a linked tool offers, one it names twice twice', {}, ['DN1234F', 'DN1234F', 'DN88'], ['Reference: KB-7']],
+    ['no reference for one of blanks', { reference: '   ' }, ['DN1234F', 'DN1234F', 'DN88'], []],
     ['only the named parties and folios of rows left blank', { folios: ['', 'DN88', ' '], sellers: ['', 'Vera Vendor', '\u00a0'], buyers: [' '] },
-      ['DN88'], ['Vendor(s): Vera Vendor']],
+      ['DN88'], ['Reference: KB-7', 'Vendor(s): Vera Vendor']],
   ])('shows %s', async (_case, rows, shownBadges, shownLines) => {
     api.getMatterContext.mockResolvedValue([{ ...offered, ...rows }])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
@@ -52,7 +53,7 @@ describe('the overview of the searches', () => {
     })
     const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
     expect(badges).toEqual(shownBadges)
-    expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Vendor|Purchaser)/.test(t ?? ''))).toEqual(shownLines)
+    expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Reference|Vendor|Purchaser)/.test(t ?? ''))).toEqual(shownLines)
     expect(sameKeyWarnings()).toEqual([])
   })
 

@@ -12,7 +12,7 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
-import { shownOrDash } from '../../lib/blankAsNull'
+import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
 import { reasonToast } from '../../lib/failToast'
 import { useReadFailure } from '../../lib/useReadFailure'
 import { offeredNames } from '../../lib/namedTexts'
@@ -180,7 +180,7 @@ function ContextImports({ matterId, flush, onImported }: { matterId: string; flu
           <CardHeader><CardTitle className="text-base">Import from {sourceToolName(o.source_tool)}</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             {o.property_address && <p>Property: {o.property_address}</p>}
-            {o.reference && <p>Reference: {o.reference}</p>}
+            {blankAsNull(o.reference) && <p>Reference: {o.reference}</p>}
             {named.sellers.length > 0 && <p>Vendor(s): {named.sellers.join(', ')}</p>}
             {named.buyers.length > 0 && <p>Purchaser(s): {named.buyers.join(', ')}</p>}
             {named.folios.length > 0 && <p className="flex flex-wrap gap-1">{named.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</p>}

@@ -1,6 +1,7 @@
 // The workspace guide and the archive of generated documents.
 import { RegisterArchiveTab, RegisterGuideTab } from '../../components/defectRegister/GuideArchiveExport'
 import { dateIE } from '../../lib/dates'
+import { blankAsNull } from '../../lib/blankAsNull'
 import { tdrKit } from './kit'
 
 const guide: [string, string][] = [
@@ -15,5 +16,5 @@ export function GuideTab() {
 }
 
 export function ArchiveTab() {
-  return <RegisterArchiveTab kit={tdrKit} rich={false} hitLine={(h) => `${h.matter_title}${h.matter_reference ? ` · ${h.matter_reference}` : ''} · ${dateIE(h.document.created_at)}`} />
+  return <RegisterArchiveTab kit={tdrKit} rich={false} hitLine={(h) => `${h.matter_title}${blankAsNull(h.matter_reference) ? ` · ${h.matter_reference}` : ''} · ${dateIE(h.document.created_at)}`} />
 }

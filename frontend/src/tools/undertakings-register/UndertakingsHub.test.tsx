@@ -19,7 +19,7 @@ vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ ...matterList.current, createMatter: vi.fn() }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import UndertakingsHub from './UndertakingsHub'
-import { emptyFilter } from './model'
+import { emptyFilter, newUndertaking } from './model'
 import type { RegisterFilter } from './api'
 
 const { screen } = screenEachTest()
@@ -90,6 +90,21 @@ describe('the practice register page', () => {
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(UndertakingsHub)))))
     await vi.waitFor(() => expect(client.isFetching()).toBe(0))
   }
+
+  // A register row names its matter by title, the reference in brackets when
+  // it has one: a reference stored as blanks is none.
+  it.each([
+    ['UR-7', 'Main St (UR-7) · Murphy & Co'],
+    [null, 'Main St · Murphy & Co'],
+    ['   ', 'Main St · Murphy & Co'],
+  ])('a register row with the matter reference %j reads %j', async (matter_reference, line) => {
+    api.urRegisterStats.mockResolvedValue(stats)
+    api.urApi.listCalendar.mockResolvedValue([])
+    api.urApi.listRegister.mockResolvedValue([{ undertaking: { ...newUndertaking('m1'), title: 'Redeem mortgage', counterparty: 'Murphy & Co' }, matter_id: 'm1', matter_title: 'Main St', matter_reference, client_name: null }])
+    await render()
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="ur-row"]')).not.toBeNull())
+    expect(document.querySelector('[data-testid="ur-row"] button + span')?.textContent).toBe(line)
+  })
 
   it.each<[string, number, boolean]>([
     ['above 0', 2, true],

@@ -20,6 +20,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { urApi, urRegisterStats, type Direction, type RegisterFilter } from './api'
 import { entryPath } from './actions'
 import { plural } from '../../lib/plural'
+import { blankAsNull } from '../../lib/blankAsNull'
 import { counterFilter, csvFileName, emptyFilter, markedBreached, registerCsv, TOOL_ID, type Counter } from './model'
 import { UndertakingMonthCalendar, calendarKind, monthWindow } from './UndertakingMonthCalendar'
 import { UndertakingFilters } from './UndertakingFilters'
@@ -170,7 +171,7 @@ export default function UndertakingsHub() {
             : shown.error ? <p className="text-sm text-red-700">{errorText(shown.error, 'Failed to load register')}</p>
             : (
               <UndertakingList register
-                rows={(shown.data ?? []).map((r) => ({ u: r.undertaking, matter: `${r.matter_title}${r.matter_reference ? ` (${r.matter_reference})` : ''}` }))}
+                rows={(shown.data ?? []).map((r) => ({ u: r.undertaking, matter: `${r.matter_title}${blankAsNull(r.matter_reference) ? ` (${r.matter_reference})` : ''}` }))}
                 onOpen={(u) => navigate(entryPath(u.matter_id, u.id))}
                 onBreach={(u) => void urApi.updateUndertaking(markedBreached(u), session?.profileId ?? null)
                   .then(() => { toast.success('Marked as breached'); return refresh() }, (err) => failToast('Failed to mark breached', err))}

@@ -11,6 +11,7 @@ import type { FieldEntry, LibraryTemplate } from './rules'
 import { TemplateLibraryEditor, type TemplateLibraryEditorProps } from './TemplateLibraryEditor'
 import type { TemplateToolWords } from './words'
 import { failToast, type FailWording } from '../../../lib/failToast'
+import { blankAsNull } from '../../../lib/blankAsNull'
 
 /** A case that uses the tool, as the hub lists it. */
 export interface HubCase {
@@ -120,7 +121,7 @@ export function HubGenerateFooter({ toolId, template, cases, chosenCaseId, onCho
         <Field id={selectId} label="Generate in case">
           <Select id={selectId} value={chosenCaseId} onChange={(e) => onChooseCase(e.target.value)}>
             <option value="">Select a case…</option>
-            {cases.map((c) => <option key={c.id} value={c.id}>{c.reference ? `${c.title} (${c.reference})` : c.title}</option>)}
+            {cases.map((c) => { const ref = blankAsNull(c.reference); return <option key={c.id} value={c.id}>{ref ? `${c.title} (${ref})` : c.title}</option> })}
           </Select>
         </Field>
       )}

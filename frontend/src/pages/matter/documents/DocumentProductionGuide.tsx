@@ -6,6 +6,7 @@ import { Link } from 'react-router-dom'
 import { CheckCircle2, Circle, ClipboardList } from 'lucide-react'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
+import { blankAsNull } from '../../../lib/blankAsNull'
 import { cn } from '../../../lib/cn'
 import { useDemoDataLoaded } from '../../../lib/useShowcase'
 
@@ -21,7 +22,7 @@ export function productionSteps(matterId: string, matterReference: string | null
   const base = `/matters/${matterId}`
   return [
     { id: 'load', label: 'Load demonstration data (Settings → Demo Data)', href: '/settings' },
-    { id: 'documents', label: `Open ${matterReference || 'DEMO-01'} → Documents — firm Word/PDF ready`, href: `${base}?tab=documents` },
+    { id: 'documents', label: `Open ${blankAsNull(matterReference) ?? 'DEMO-01'} → Documents — firm Word/PDF ready`, href: `${base}?tab=documents` },
     { id: 'templates', label: 'Documents → Templates — upload/map firm DOCX', href: `${base}?tab=documents&documentsTab=templates` },
     { id: 'generate', label: 'Generate from template — preview merged fields', href: null },
     { id: 'export', label: 'Export Word to amend · PDF to send', href: null },

@@ -19,6 +19,7 @@ describe('the document production guide', () => {
     expect(steps[2].href).toBe('/matters/m1?tab=documents&documentsTab=templates')
     expect(steps.filter((s) => s.href === null).map((s) => s.id)).toEqual(['generate', 'export'])
     expect(productionSteps('m1', null)[1].label).toBe('Open DEMO-01 → Documents — firm Word/PDF ready')
+    expect(productionSteps('m1', '   ')[1].label).toBe('Open DEMO-01 → Documents — firm Word/PDF ready')
   })
 
   it('reads the ticked steps kept for the session, and nothing from what it cannot read', () => {
