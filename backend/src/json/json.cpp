@@ -839,14 +839,17 @@ namespace {
 // (RecordOptions::wide_integers_are_reals); set like t_enum_names_only below.
 thread_local bool t_wide_integers_are_reals = false;
 
-class WideIntegersScope {
+// Sets one of the reading flags for a record's own members and puts back
+// its caller's on the way out, so a nested record follows its own options.
+class ReadingFlagScope {
 public:
-    explicit WideIntegersScope(bool reals) : saved_(t_wide_integers_are_reals) { t_wide_integers_are_reals = reals; }
-    ~WideIntegersScope() { t_wide_integers_are_reals = saved_; }
-    WideIntegersScope(const WideIntegersScope&) = delete;
-    WideIntegersScope& operator=(const WideIntegersScope&) = delete;
+    ReadingFlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+    ~ReadingFlagScope() { flag_ = saved_; }
+    ReadingFlagScope(const ReadingFlagScope&) = delete;
+    ReadingFlagScope& operator=(const ReadingFlagScope&) = delete;
 
 private:
+    bool& flag_;
     bool saved_;
 };
 }  // namespace
@@ -948,17 +951,6 @@ namespace {
 // it for its own members and puts back its caller's, so a nested record
 // follows its own options; reading runs on one thread from start to end.
 thread_local bool t_enum_names_only = false;
-
-class EnumNamesScope {
-public:
-    explicit EnumNamesScope(bool names_only) : saved_(t_enum_names_only) { t_enum_names_only = names_only; }
-    ~EnumNamesScope() { t_enum_names_only = saved_; }
-    EnumNamesScope(const EnumNamesScope&) = delete;
-    EnumNamesScope& operator=(const EnumNamesScope&) = delete;
-
-private:
-    bool saved_;
-};
 }  // namespace
 
 bool read_enum_value(const nlohmann::json& v, const EnumMeta& m, std::size_t& idx, ValueCtx& ctx) {
@@ -1378,7 +1370,7 @@ bool is_blank_date_time(const FieldEntry& f, const nlohmann::json& v) {
 
 bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out, ValueCtx& c) {
     const std::size_t n = t.fields.size();
-    const EnumNamesScope names(t.enum_names_only);
+    const ReadingFlagScope names(t_enum_names_only, t.enum_names_only);
     if (v.is_object()) {
         Seen seen(n);
         nlohmann::json kept;
@@ -1427,8 +1419,8 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
 
 bool read_record_text(const RecordTable& t, TextReader& r, void* out) {
     const std::size_t n = t.fields.size();
-    const EnumNamesScope names(t.enum_names_only);
-    const WideIntegersScope wide(t.wide_integers_are_reals);
+    const ReadingFlagScope names(t_enum_names_only, t.enum_names_only);
+    const ReadingFlagScope wide(t_wide_integers_are_reals, t.wide_integers_are_reals);
     int c = r.skip_ws();
     if (c < 0) return r.peek_error("EOF while parsing a value");
     if (c == '{') {
