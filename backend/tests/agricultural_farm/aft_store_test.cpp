@@ -536,6 +536,56 @@ TEST_F(Aft, PacksSuggestTheLibraryEntriesOfTheDefect) {
               "15-year chain to the date of the root.");
 }
 
+// A new resolution takes a fresh id and keeps the status it was given; saved
+// again it keeps its defect, matter and creation time and takes the rest as
+// sent, an absent push cleared. The pack lists the newest first.
+TEST_F(Aft, AResolutionSavedAgainKeepsItsDefectAndCreationAndThePackListsTheNewestFirst) {
+    const json d = save_defect(defect(matter_id_, "defect_flood_risk"));
+    json first = resolution(d, "insurance", "Flood cover", "We recommend flood cover.");
+    first["status"] = "awaiting quote";
+    first["pushed_to_tool"] = "contract-for-sale";
+    first["pushed_ref"] = "sc-1";
+    first = save_resolution(first);
+    EXPECT_TRUE(std::regex_match(first["id"].get<std::string>(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << first["id"];
+    EXPECT_EQ(first["status"], "awaiting quote");
+    const json second = save_resolution(resolution(d, "retention", "Hold back", "Retain EUR 5,000."));
+    exec("UPDATE aft_resolutions SET created_at = ?1 WHERE id = ?2", std::string("2026-01-01T09:00:00+00:00"),
+         first["id"].get<std::string>());
+    exec("UPDATE aft_resolutions SET created_at = ?1 WHERE id = ?2", std::string("2026-01-02T09:00:00+00:00"),
+         second["id"].get<std::string>());
+
+    json again = first;
+    again["resolution_type"] = "abatement";
+    again["title"] = "Price reduced";
+    again["status"] = "agreed";
+    again["pushed_to_tool"] = nullptr;
+    again["pushed_ref"] = nullptr;
+    again["created_at"] = "2030-01-01T00:00:00Z";
+    const json saved = save_resolution(again);
+    EXPECT_EQ(saved["id"], first["id"]);
+    EXPECT_EQ(saved["defect_id"], d["id"]);
+    EXPECT_EQ(saved["created_at"], "2026-01-01T09:00:00Z");
+    EXPECT_EQ(saved["resolution_type"], "abatement");
+    EXPECT_EQ(saved["title"], "Price reduced");
+    EXPECT_EQ(saved["status"], "agreed");
+    EXPECT_EQ(saved["pushed_to_tool"], nullptr);
+    EXPECT_EQ(saved["pushed_ref"], nullptr);
+
+    json pack = ok("aft_get_resolution_pack", {{"defectId", d["id"]}});
+    ASSERT_EQ(pack["resolutions"].size(), 2u);
+    EXPECT_EQ(pack["resolutions"][0]["id"], second["id"]);
+    EXPECT_EQ(pack["resolutions"][1], saved);
+
+    // Sent as another defect's, the row stays on its own and is not answered.
+    json moved = saved;
+    moved["defect_id"] = save_defect(defect(matter_id_, "defect_environmental"))["id"];
+    EXPECT_EQ(fail("aft_save_resolution", {{"resolution", moved}}), "Resolution not found after save");
+    EXPECT_EQ(text("SELECT defect_id FROM aft_resolutions WHERE id = ?1", first["id"].get<std::string>()).value_or(""),
+              d["id"]);
+}
+
 TEST_F(Aft, ScenariosRateTheRegister) {
     auto run = [&](const std::string& matter, const std::string& input) {
         json s = ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", matter}, {"label", "What if"},

@@ -139,6 +139,11 @@ TEST_F(UrExports, TheExportFolderIsNamedForTheTitlesFirstFortyCharacters) {
     EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()).parent_path(),
               std::filesystem::path(export_dir_) /
                   ("undertakings-register_Sale___Purchase_of_14_Harbour_View__D\xC3\xBAn__" + long_matter));
+    // A matter with no title leaves its part of the name empty.
+    exec("UPDATE matters SET title = '' WHERE id = ?1", long_matter);
+    r = ok("ur_export_document", {{"matterId", long_matter}, {"exportType", "register_table_docx"}});
+    EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()).parent_path(),
+              std::filesystem::path(export_dir_) / ("undertakings-register__" + long_matter));
 }
 
 TEST_F(UrExports, TheWorkbookKeepsTheCellsOfWhatIsNotKnown) {
@@ -278,6 +283,20 @@ TEST_F(UrExports, TheTablePdfHoldsOneRowPerUndertakingUnderItsHeader) {
         EXPECT_NE(found, std::string::npos) << line << " after " << at << " in\n" << shown;
         if (found != std::string::npos) at = found;
     }
+    // The four columns share the width between the margins 4 : 2 : 2 : 2,
+    // each heading set the same small way in from its cell's left edge.
+    const auto words = placed_words(pdf);
+    if (!words) return;
+    const auto x_of = [&](const std::string& w) {
+        const auto it = std::find_if(words->begin(), words->end(), [&](const PlacedWord& p) { return p.text == w; });
+        return it == words->end() ? -1.0 : it->x;
+    };
+    const double margin = 10 / 25.4 * 72, width = (210 - 20) / 25.4 * 72, inset = x_of("Title") - margin;
+    EXPECT_GT(inset, 0);
+    EXPECT_LT(inset, 6);
+    for (const auto& [heading, from] :
+         std::initializer_list<std::pair<const char*, double>>{{"Status", 0.4}, {"Due", 0.6}, {"Risk", 0.8}})
+        EXPECT_NEAR(x_of(heading) - inset, margin + from * width, 1) << heading;
 }
 
 // A matter with no undertakings: the table holds its header row alone, and
