@@ -23,6 +23,15 @@ import { MatterListPage } from './MatterListPage'
 
 const { screen, Where } = screenEachTest()
 
+const renderMatterList = () =>
+  act(async () =>
+    screen.root.render(
+      <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+        <MemoryRouter initialEntries={['/matters']}><MatterListPage /></MemoryRouter>
+      </QueryClientProvider>,
+    ),
+  )
+
 // A register that could not be read is said so, and offers no first case as
 // if the firm had none.
 describe('the register', () => {
@@ -43,13 +52,7 @@ describe('the register', () => {
     const row = (id: string, reference: string | null) => ({ id, title: `File ${id}`, reference, client_name: null, matter_type: 'other', stage: 'instruction', status: 'active', profile_id: 'p1', profile_display_name: null, key_dates: {}, attached_tool_ids: [], primary_tool_id: 'deadline-diary' })
     api.mattersApi.listMatters.mockImplementation((async () => [row('1', null), row('2', ''), row('3', '   '), row('4', 'KB-1')]) as never)
     try {
-      await act(async () =>
-        screen.root.render(
-          <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-            <MemoryRouter initialEntries={['/matters']}><MatterListPage /></MemoryRouter>
-          </QueryClientProvider>,
-        ),
-      )
+      await renderMatterList()
       const leads = () => [...document.querySelectorAll('[data-testid="matter-row"] a')].map((a) => a.textContent)
       await act(async () => vi.waitFor(() => expect(leads()).toEqual(['—', '—', '—', 'KB-1'])))
     } finally {
@@ -72,13 +75,7 @@ describe('the fee-earner choice', () => {
     Object.assign(profile, { session: { profileId: isMaster ? 'profile-master' : 'p1', isMaster }, solicitorProfiles: solicitors })
     api.mattersApi.listMatters.mockImplementation((async () => [row('1', me), row('2', aoife)]) as never)
     try {
-      await act(async () =>
-        screen.root.render(
-          <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-            <MemoryRouter initialEntries={['/matters']}><MatterListPage /></MemoryRouter>
-          </QueryClientProvider>,
-        ),
-      )
+      await renderMatterList()
       const rows = () => [...document.querySelectorAll('[data-testid="matter-row"]')].map((r) => r.querySelector('a')?.textContent)
       await act(async () => vi.waitFor(() => expect(rows()).toEqual(['2027/0001', '2027/0002'])))
       const choice = document.getElementById('f-fee') as HTMLSelectElement | null

@@ -12,6 +12,17 @@ const { screen } = screenEachTest()
 
 const matter = (i: number) => ({ id: `m-${i}`, reference: `REF-${i}`, title: `Matter ${i}`, client_name: null, stage: 'instruction', completion_date: null, profile_display_name: null })
 
+const renderPipelineCard = () =>
+  act(async () =>
+    screen.root.render(
+      <QueryClientProvider client={new QueryClient()}>
+        <MemoryRouter>
+          <ConveyancingPipelineCard />
+        </MemoryRouter>
+      </QueryClientProvider>,
+    ),
+  )
+
 // The card's count and each column's badge are read as a reader writes
 // numbers, thousands grouped.
 describe('the pipeline card', () => {
@@ -30,15 +41,7 @@ describe('the pipeline card', () => {
       ],
       total_count: total,
     })
-    await act(async () =>
-      screen.root.render(
-        <QueryClientProvider client={new QueryClient()}>
-          <MemoryRouter>
-            <ConveyancingPipelineCard />
-          </MemoryRouter>
-        </QueryClientProvider>,
-      ),
-    )
+    await renderPipelineCard()
     const card = document.querySelector('[data-testid="pipeline-card"]')!
     await vi.waitFor(() => expect(card.textContent).not.toContain('Loading'))
     expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => t?.endsWith(' by stage'))).toEqual([said])
@@ -58,15 +61,7 @@ describe('a pipeline column\'s row', () => {
       columns: [{ key: 'instructed', label: 'Instructed', matters: [{ ...matter(7), reference }] }],
       total_count: 1,
     })
-    await act(async () =>
-      screen.root.render(
-        <QueryClientProvider client={new QueryClient()}>
-          <MemoryRouter>
-            <ConveyancingPipelineCard />
-          </MemoryRouter>
-        </QueryClientProvider>,
-      ),
-    )
+    await renderPipelineCard()
     await vi.waitFor(() => expect(document.querySelector('[data-testid="pipeline-column-instructed"] a')).not.toBeNull())
     expect(document.querySelector('[data-testid="pipeline-column-instructed"] a span')?.textContent).toBe(line)
   })

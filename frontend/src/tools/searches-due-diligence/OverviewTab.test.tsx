@@ -15,6 +15,20 @@ import { OverviewTab } from './OverviewTab'
 import type { MatterContextImport, SddDetail } from './api'
 
 const { screen } = screenEachTest()
+
+// Draws the overview over a held document that each edit replaces, as the
+// workspace does, and hands back a reader of the document as it now stands.
+async function drawEditable(start: SddDetail, reference?: string): Promise<() => SddDetail> {
+  let current = start
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  const draw = () => screen.root.render(
+    <MemoryRouter><QueryClientProvider client={client}>
+      <OverviewTab matterId="m1" detail={current} evaluation={null} reference={reference} edit={(change) => { current = change(current); draw() }} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
+    </QueryClientProvider></MemoryRouter>,
+  )
+  await act(async () => draw())
+  return () => current
+}
 const sameKeyWarnings = sameKeyWarningsEachTest()
 
 const detail = {
@@ -117,40 +131,26 @@ describe('the overview of the searches', () => {
     ['Target search completion', 'sdd-target', (d) => d.meta.deadlines.target_search_completion, null],
   ])('an emptied %s field is stored as its record says', async (_label, id, read, emptied) => {
     api.getMatterContext.mockResolvedValue([])
-    let current: SddDetail = {
+    const held = await drawEditable({
       ...detail,
       meta: { ...detail.meta, deadlines: { ...detail.meta.deadlines, completion_date: '2026-05-01', target_search_completion: '2026-04-15' } },
       property: { ...detail.property, county: 'Cork', eircode: 'T12 AB34', tenure: 'freehold', property_type: 'house' },
       parties: { ...detail.parties, vendor_type: 'individual', vendor_is_company: true },
-    } as SddDetail
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const draw = () => screen.root.render(
-      <MemoryRouter><QueryClientProvider client={client}>
-        <OverviewTab matterId="m1" detail={current} evaluation={null} reference="KB-7" edit={(change) => { current = change(current); draw() }} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
-      </QueryClientProvider></MemoryRouter>,
-    )
-    await act(async () => draw())
+    } as SddDetail, 'KB-7')
     expect(document.body.textContent).toContain('Reference: KB-7 · Vendor is company')
     const field = document.getElementById(id) as HTMLInputElement
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(field, '')
       field.dispatchEvent(new Event('input', { bubbles: true }))
     })
-    expect(read(current)).toBe(emptied)
+    expect(read(held())).toBe(emptied)
   })
 
   // The five statuses are offered whatever the one held, in their own order,
   // and any may follow any; a date typed day first is stored as "%Y-%m-%d".
   it('offers every status and stores a typed date in its stored form', async () => {
     api.getMatterContext.mockResolvedValue([])
-    let current: SddDetail = { ...detail, meta: { ...detail.meta, status: 'complete' } } as SddDetail
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const draw = () => screen.root.render(
-      <MemoryRouter><QueryClientProvider client={client}>
-        <OverviewTab matterId="m1" detail={current} evaluation={null} edit={(change) => { current = change(current); draw() }} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
-      </QueryClientProvider></MemoryRouter>,
-    )
-    await act(async () => draw())
+    const held = await drawEditable({ ...detail, meta: { ...detail.meta, status: 'complete' } } as SddDetail)
     const status = document.getElementById('sdd-status') as HTMLSelectElement
     expect([...status.options].map((o) => [o.value, o.textContent])).toEqual([
       ['draft', 'Draft'], ['in_progress', 'In progress'], ['awaiting_results', 'Awaiting results'], ['review', 'Review'], ['complete', 'Complete'],
@@ -159,13 +159,13 @@ describe('the overview of the searches', () => {
       status.value = 'draft'
       status.dispatchEvent(new Event('change', { bubbles: true }))
     })
-    expect(current.meta.status).toBe('draft')
+    expect(held().meta.status).toBe('draft')
     const target = document.getElementById('sdd-target') as HTMLInputElement
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(target, '02/06/2026')
       target.dispatchEvent(new Event('input', { bubbles: true }))
     })
-    expect(current.meta.deadlines).toEqual({ completion_date: null, target_search_completion: '2026-06-02' })
+    expect(held().meta.deadlines).toEqual({ completion_date: null, target_search_completion: '2026-06-02' })
   })
 
   // A list typed as one text: stored split at its commas, each part trimmed
@@ -176,21 +176,14 @@ describe('the overview of the searches', () => {
     ['Folio number(s)', 'sdd-folios', (d) => d.property.folios],
   ])('%s typed with an empty part and a trailing comma stores the two trimmed entries', async (_label, id, read) => {
     api.getMatterContext.mockResolvedValue([])
-    let current: SddDetail = detail
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const draw = () => screen.root.render(
-      <MemoryRouter><QueryClientProvider client={client}>
-        <OverviewTab matterId="m1" detail={current} evaluation={null} edit={(change) => { current = change(current); draw() }} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
-      </QueryClientProvider></MemoryRouter>,
-    )
-    await act(async () => draw())
+    const held = await drawEditable(detail)
     const field = document.getElementById(id) as HTMLInputElement
     const typed = ' Ann Walsh, ,Tom Walsh , '
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(field, typed)
       field.dispatchEvent(new Event('input', { bubbles: true }))
     })
-    expect(read(current)).toEqual(['Ann Walsh', 'Tom Walsh'])
+    expect(read(held())).toEqual(['Ann Walsh', 'Tom Walsh'])
     expect(field.value).toBe(typed)
   })
 })
