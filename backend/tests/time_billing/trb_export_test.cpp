@@ -176,9 +176,10 @@ TEST_F(TrbExport, AChosenFolderKeepsTheFilesInIt) {
     }
 }
 
-// A fresh folder's built-in templates each have a body, rows stored empty
-// are filled when the defaults are seeded again, and an invoice made with
-// each prints the VAT rate beside the VAT amount and the firm's VAT number.
+// A fresh folder's built-in templates each have their body, line for line,
+// rows stored empty are filled when the defaults are seeded again, and an
+// invoice made with each prints the VAT rate beside the VAT amount and the
+// firm's VAT number, whether or not its body names the rate.
 TEST_F(TrbExport, EveryBuiltInTemplateHasItsBodyAndItsInvoicePrintsTheRate) {
     auto bodies = [&] {
         std::map<std::string, json> out;
@@ -188,14 +189,44 @@ TEST_F(TrbExport, EveryBuiltInTemplateHasItsBodyAndItsInvoicePrintsTheRate) {
     };
     const std::vector<std::string> keys{"invoice_standard", "fee_note_detailed", "fee_note_summarised",
                                         "interim_bill",     "final_bill",        "credit_note"};
-    // The standard invoice words its VAT line as the workspace does.
-    auto vat_line = [](const std::string& k) -> std::string {
-        return k == "invoice_standard" ? "VAT ({{vat_rate}}%): {{vat_amount}}" : "VAT @ {{vat_rate}}%: {{vat_amount}}";
+    const std::map<std::string, std::vector<std::string>> lines{
+        {"invoice_standard",
+         {"INVOICE", "", "{{firm_name}}", "{{address_line1}}", "{{city}}, {{county}} {{eircode}}", "",
+          "Date: {{date}}", "Invoice No: {{invoice_number}}", "", "To: {{client_name}}",
+          "Re: {{matter_reference}} \u2014 {{matter_title}}", "", "{{narrative_text}}", "",
+          "Professional fees: {{net_fees}}", "Disbursements: {{disbursements_total}}",
+          "VAT ({{vat_rate}}%): {{vat_amount}}", "", "Total due: {{gross_total}}", "",
+          "Payment terms: {{payment_terms_days}} days", "", "{{disclaimer}}"}},
+        {"fee_note_detailed",
+         {"FEE NOTE", "", "{{firm_name}}", "", "Date: {{date}}", "Re: {{matter_reference}} \u2014 {{client_name}}", "",
+          "{{narrative_text}}", "", "Total professional fees: {{net_fees}}", "", "{{disclaimer}}"}},
+        {"fee_note_summarised",
+         {"FEE NOTE (SUMMARISED)", "", "{{firm_name}}", "", "Date: {{date}}", "Re: {{matter_reference}}", "",
+          "We refer to our professional services in the above matter.", "", "{{narrative_text}}", "",
+          "Total: {{net_fees}}", "", "{{disclaimer}}"}},
+        {"interim_bill",
+         {"INTERIM BILL", "", "{{firm_name}}", "", "Invoice No: {{invoice_number}}", "Date: {{date}}", "",
+          "Client: {{client_name}}", "Matter: {{matter_reference}}", "",
+          "Period: {{billing_period_from}} to {{billing_period_to}}", "", "{{narrative_text}}", "",
+          "Fees: {{net_fees}}", "Disbursements: {{disbursements_total}}", "VAT: {{vat_amount}}",
+          "Total: {{gross_total}}", "", "{{disclaimer}}"}},
+        {"final_bill",
+         {"FINAL BILL", "", "{{firm_name}}", "", "Invoice No: {{invoice_number}}", "Date: {{date}}", "",
+          "Client: {{client_name}}", "Matter: {{matter_reference}} \u2014 {{matter_title}}", "",
+          "This is our final account in the above matter.", "", "{{narrative_text}}", "",
+          "Professional fees: {{net_fees}}", "Disbursements: {{disbursements_total}}", "VAT: {{vat_amount}}",
+          "Total due: {{gross_total}}", "", "{{disclaimer}}"}},
+        {"credit_note",
+         {"CREDIT NOTE", "", "{{firm_name}}", "", "Credit Note No: {{invoice_number}}", "Date: {{date}}", "",
+          "Client: {{client_name}}", "Re: {{matter_reference}}", "", "{{narrative_text}}", "",
+          "Credit amount: {{gross_total}}", "", "{{disclaimer}}"}},
     };
     auto fresh = bodies();
     for (const auto& k : keys) {
         ASSERT_TRUE(fresh.count(k)) << k;
-        EXPECT_NE(fresh[k]["body_template"].get<std::string>().find(vat_line(k)), std::string::npos) << k;
+        std::string want;
+        for (std::size_t i = 0; i < lines.at(k).size(); ++i) want += (i ? "\n" : "") + lines.at(k)[i];
+        EXPECT_EQ(fresh[k]["body_template"], want) << k;
     }
     exec("UPDATE trb_templates SET body_template = '' WHERE is_system = 1 AND template_key <> 'custom_blank'");
     {

@@ -102,6 +102,32 @@ TEST_F(TrbSettingsStaff, AStartRestoresOnlyWhatIsWhollyGone) {
               "Master@25000,Niamh Brennan@25000");
 }
 
+// Once no system template is live, not even the blank one, a start writes
+// the six built-ins and the blank one again as new rows at their places; a
+// start with no live profile makes no staff, and the next one after the
+// profiles are back makes one per profile.
+TEST_F(TrbSettingsStaff, AStartRemakesTheTemplatesOnceNoneIsLiveAndStaffOnlyFromLiveProfiles) {
+    const std::string old_ids = text("SELECT group_concat(id, ',') FROM trb_templates");
+    exec("UPDATE trb_templates SET deleted_at = '2026-03-05T10:00:00Z' WHERE is_system = 1");
+    exec("UPDATE trb_staff_members SET deleted_at = '2026-03-05T10:00:00Z'");
+    exec("UPDATE profiles SET deleted_at = '2026-03-05T10:00:00Z'");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(text("SELECT group_concat(template_key || '@' || sort_order || '@' || is_system, ',') FROM (SELECT * "
+                   "FROM trb_templates WHERE deleted_at IS NULL ORDER BY sort_order)"),
+              "invoice_standard@0@1,fee_note_detailed@1@1,fee_note_summarised@2@1,interim_bill@3@1,final_bill@4@1,"
+              "credit_note@5@1,custom_blank@9999@1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_templates WHERE deleted_at IS NULL AND instr('" + old_ids + "', id) > 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_staff_members WHERE deleted_at IS NULL"), 0);
+
+    exec("UPDATE profiles SET deleted_at = NULL");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(text("SELECT group_concat(profile_id, ',') FROM (SELECT * FROM trb_staff_members WHERE deleted_at IS "
+                   "NULL ORDER BY display_name)"),
+              "profile-master,profile-velmor");
+}
+
 // The default record is the fresh row but for the rules it leaves to the
 // built-in list; staff made from the profiles take the rate the settings hold
 // then, not the firm's first default.
