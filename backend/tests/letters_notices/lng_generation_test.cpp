@@ -131,11 +131,21 @@ TEST_F(LngGeneration, WithoutAnOfficeSuiteTheTextPdfIsWritten) {
 // script, and nothing else: the euro sign, trade mark, arrow and emoji of a
 // title are each one "_".
 TEST_F(LngGeneration, TheMattersFolderNameKeepsOnlyLettersAndDigits) {
-    exec("UPDATE matters SET title = 'Ó Sé: €485k → Brand™ 🏠' WHERE id = 'm1'");
-    auto g = generate("general_chase");
-    const fs::path folder = exports / "letters-notices_Ó_Sé___485k___Brand____m1";
-    EXPECT_EQ(fs::path(g["output_docx_path"].get<std::string>()).parent_path(), folder);
-    EXPECT_TRUE(fs::is_directory(folder));
+    struct Case {
+        std::string title, folder;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Ó Sé: €485k → Brand™ 🏠", "letters-notices_Ó_Sé___485k___Brand____m1"},
+             // Cut to its first 40 characters, not bytes, before the replacement.
+             {"Ó Sé & Sons / Sale of Ballymore Farm, Co. Kerry–26",
+              "letters-notices_Ó_Sé___Sons___Sale_of_Ballymore_Farm__Co_m1"},
+         }) {
+        exec("UPDATE matters SET title = ?1 WHERE id = 'm1'", c.title);
+        auto g = generate("general_chase");
+        const fs::path folder = exports / c.folder;
+        EXPECT_EQ(fs::path(g["output_docx_path"].get<std::string>()).parent_path(), folder) << c.title;
+        EXPECT_TRUE(fs::is_directory(folder)) << c.title;
+    }
 }
 
 // A matter's letters folder that cannot be made (a file holds its name)

@@ -103,6 +103,31 @@ describe("the farm firm hub's newest documents", () => {
   })
 })
 
+describe("the farm firm hub's alert", () => {
+  // Open critical or high defects across the firm's farm cases raise the
+  // alert: one badge for the critical, one for the high and the matters they
+  // are in, a closed defect counting for neither.
+  it.each<[string, Record<string, { status: string; risk_level: string }[]>, string[]]>([
+    ['two matters', { m1: [{ status: 'open', risk_level: 'critical' }, { status: 'open', risk_level: 'high' }], m2: [{ status: 'open', risk_level: 'high' }] }, ['1 critical', '2 high across 2 matters.']],
+    ['one matter', { m1: [{ status: 'open', risk_level: 'high' }, { status: 'resolved', risk_level: 'critical' }], m2: [] }, ['0 critical', '1 high across 1 matter.']],
+  ])('with defects in %s', async (_name, registers, badges) => {
+    hubMatters.list = Object.keys(registers).map((id) => ({ id, title: `Sale of ${id}`, status: 'active', primary_tool_id: 'agricultural-farm', attached_tool_ids: [] }))
+    try {
+      vi.spyOn(farmKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+      vi.spyOn(farmKit.api, 'listTemplates').mockResolvedValue([])
+      vi.spyOn(farmKit, 'searchArchive').mockResolvedValue([])
+      vi.spyOn(farmKit.api, 'listDefects').mockImplementation((async (id: string) => registers[id].map((d, i) => ({ id: `${id}-${i}`, ...d }))) as never)
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(FarmHub)))))
+      const section = () => document.querySelector('section[aria-label="Firm Farm Transaction alerts"]')
+      await vi.waitFor(() => expect(section()).toBeTruthy())
+      expect([...section()!.querySelectorAll('span.rounded-full')].map((b) => b.textContent)).toEqual(badges)
+    } finally {
+      hubMatters.list = []
+    }
+  })
+})
+
 describe('a register firm hub', () => {
   // "Load sample" needs a case of the tool: a matter list still being read,
   // or one that could not be read, is no list without one, and its figures

@@ -5,7 +5,7 @@ import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
-const api = vi.hoisted(() => ({ aftApi: { listTemplates: vi.fn(), listAvailableFields: vi.fn() } }))
+const api = vi.hoisted(() => ({ aftApi: { listTemplates: vi.fn(), listAvailableFields: vi.fn(), previewDocument: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: false }) }))
@@ -16,7 +16,7 @@ vi.mock('../../components/defectRegister/TemplateEditor', async (actual) => ({
   ...(await actual<object>()),
   RegisterTemplateEditor: ({ footer }: { footer: ReactNode }) => footer,
 }))
-import { TemplatesTab } from './DocumentTabs'
+import { GenerateTab, TemplatesTab } from './DocumentTabs'
 import type { TabProps } from './tabs'
 
 const { screen } = screenEachTest()
@@ -65,5 +65,38 @@ describe('the farm template library', () => {
     expect(use.getAttribute('href')).toContain('template=t1')
     expect(use.className).toContain('border')
     expect(use.className).not.toContain('underline')
+  })
+})
+
+describe('the farm generate tab', () => {
+  const other = { ...template, id: 't2', title: 'Lender report on title', body_template: 'To the lender of {{matter_reference}}' }
+  const cardOf = (title: string) =>
+    [...document.querySelectorAll('[data-testid="hub-template-card"]')].find((b) => b.textContent?.includes(title)) as HTMLButtonElement | undefined
+
+  // A template chosen puts its own body in the draft, whatever was typed over
+  // the last one; a draft emptied is sent as none, so the stored body is previewed.
+  it('a chosen template replaces the draft, and an emptied draft previews the stored body', async () => {
+    api.aftApi.listTemplates.mockResolvedValue([template, other])
+    api.aftApi.previewDocument.mockReset().mockResolvedValue({ html: '<p>x</p>', unresolved_placeholders: [] })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(GenerateTab as unknown as ComponentType<TabProps>, { matterId: 'm1', detail: { defects: [] } } as unknown as TabProps)))))
+    await vi.waitFor(() => expect(cardOf(other.title)).toBeTruthy())
+    const draft = () => document.getElementById('aft-gen-draft') as HTMLTextAreaElement
+    const type = async (value: string) => act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(draft(), value)
+      draft().dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    await act(async () => cardOf(template.title)!.click())
+    expect(draft().value).toBe(template.body_template)
+    await type('Edited by hand')
+    expect(draft().value).toBe('Edited by hand')
+    await act(async () => cardOf(other.title)!.click())
+    expect(draft().value).toBe(other.body_template)
+
+    await type('')
+    const preview = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Preview')!
+    await act(async () => preview.click())
+    await vi.waitFor(() => expect(api.aftApi.previewDocument).toHaveBeenCalledWith('m1', 't2', null))
   })
 })

@@ -18,8 +18,7 @@ const alert = (f: HubFigures) => (
   <section role="alert" aria-label="Firm Farm Transaction alerts" className="flex flex-wrap items-center gap-2 rounded-md border border-red-600 p-3 text-sm">
     <span className="font-medium">Firm Farm Transaction alerts</span>
     <Badge className="bg-red-700 text-white">{f.critical} critical</Badge>
-    <Badge className="bg-orange-700 text-white">{f.high} high</Badge>
-    <span>across {plural(f.withDefects, 'matter')}.</span>
+    <Badge className="bg-orange-700 text-white">{f.high} high across {plural(f.withDefects, 'matter')}.</Badge>
   </section>
 )
 
