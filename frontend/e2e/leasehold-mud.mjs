@@ -566,13 +566,13 @@ await h.main(async () => {
     if (name !== 'LeaseholdMud_Export.zip') throw new Error(`downloaded ${name}`)
     await h.toast(`ZIP saved to ${name}`).waitFor()
     await tab('History').click()
-    await workspace.getByText(/^Generate_custom_blank — /).first().waitFor()
+    await workspace.getByText(/^Generate custom blank — /).first().waitFor()
     return true
   })
 
   await h.check('History and Export are read again at each opening: a document generated since they were last shown is listed', async () => {
     const history = workspace.getByTestId('lmud-history')
-    const blanks = () => history.locator('li').filter({ hasText: /^Generate_custom_blank — / }).count()
+    const blanks = () => history.locator('li').filter({ hasText: /^Generate custom blank — / }).count()
     await h.dismissToasts()
     await tab('History').click()
     await history.locator('li').first().waitFor()

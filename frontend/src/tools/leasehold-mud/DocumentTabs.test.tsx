@@ -20,12 +20,14 @@ import type { TabProps } from './tabs'
 const { screen } = screenEachTest()
 const generated = { id: 'g1', matter_id: 'm1', title: 'Replies to pre-contract enquiries', created_at: '2026-03-05T10:00:00Z', merged_text: 'Text' }
 const entry = { id: 'a1', action: 'generate', created_at: '2026-03-05T10:00:00Z' }
+const customEntry = { id: 'a2', action: 'generate_custom_blank', created_at: '2026-03-05T11:00:00Z' }
 
 describe('the leasehold lists of generated documents and the audit trail', () => {
   // A failed read is said in the tool's own words alone.
   it.each<[string, ComponentType<TabProps>, 'listGenerated' | 'listAuditLog', unknown[], string, string, string]>([
     ['export', ExportTab, 'listGenerated', [generated], 'Replies to pre-contract enquiries', 'No documents generated for this case yet.', 'Failed to load documents'],
     ['history', HistoryTab, 'listAuditLog', [entry], 'Generate — ', 'No audit entries yet.', 'Failed to load audit trail'],
+    ['history of a custom blank', HistoryTab, 'listAuditLog', [customEntry], 'Generate custom blank — ', 'No audit entries yet.', 'Failed to load audit trail'],
   ])('the %s tab shows each answer as it is', async (_name, Tab, command, rows, row, empty, failed) => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.lmudApi[command], screen: createElement(Tab, { matterId: 'm1' } as TabProps), rows, row, empty,
       toastError: toast.error, said: [failed], reason: 'Database error: disk I/O error' })

@@ -14,7 +14,8 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { lmudApi } from './api'
 import { categories, editorClient, useFavourite, useLmudTemplates, useMatterFields } from './documents'
 import { DocumentExportButtons } from './exportButtons'
-import { capitalise, leaseholdWords, TOOL_ID } from './model'
+import { leaseholdWords, TOOL_ID } from './model'
+import { codeLabel } from '../../lib/codeLabel'
 import { tabPath } from './OverviewTab'
 import type { TabProps } from './tabs'
 import { fixedToast } from '../../lib/failToast'
@@ -123,7 +124,7 @@ export function HistoryTab({ matterId }: TabProps) {
       <CardContent>
         {!log.data?.length ? (log.isSuccess && <p className="text-sm text-muted-foreground">No audit entries yet.</p>) : (
           <ul className="space-y-1 text-sm">
-            {log.data!.map((e) => <li key={e.id}>{`${capitalise(e.action)} — ${displayDateTime(e.created_at)}`}</li>)}
+            {log.data!.map((e) => <li key={e.id}>{`${codeLabel(e.action)} — ${displayDateTime(e.created_at)}`}</li>)}
           </ul>
         )}
       </CardContent>
