@@ -6,7 +6,6 @@ import { useState, type ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
@@ -17,7 +16,7 @@ import { plural, riskColour, riskCounts, riskLevels } from './rules'
 import type { ContextEntry, RegisterDetail, RiskLevel } from './types'
 import { offeredNames } from '../../lib/namedTexts'
 import { sourceToolName } from '../../lib/sourceToolName'
-import { blankAsNull } from '../../lib/blankAsNull'
+import { ContextImportCard } from '../tool/ContextImportCard'
 
 function RiskRing({ byRisk, total }: { byRisk: Record<RiskLevel, number>; total: number }) {
   if (!total) return <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No defects recorded</p>
@@ -134,19 +133,11 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
       ) : entries.length === 0 ? (
         <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No linked case data available. Import property, party and search findings from Contract for Sale, Searches &amp; Due Diligence or Requisitions on Title when used on the same case.</p>
       ) : entries.map((x) => { const named = offeredNames(x); return (
-        <Card key={x.source_tool} data-testid={id('context-entry')}>
-          <CardHeader><CardTitle className="text-base">Import from {sourceToolName(x.source_tool)}</CardTitle></CardHeader>
-          <CardContent className="space-y-1 text-sm">
-            {x.property_address && <p>Property: {x.property_address}</p>}
-            {blankAsNull(x.reference) && <p>Reference: {x.reference}</p>}
-            {named.sellers.length > 0 && <p>Vendor(s): {named.sellers.join(', ')}</p>}
-            {named.buyers.length > 0 && <p>Purchaser(s): {named.buyers.join(', ')}</p>}
-            {/* By place: a tool can name one folio twice. */}
-            <div className="flex flex-wrap gap-1">{named.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</div>
-            {x.findings.length > 0 && <p>{plural(x.findings.length, 'potential defect')} detected</p>}
-            <Button disabled={importing.has(x.source_tool)} onClick={() => void importFrom(x)}>{importing.has(x.source_tool) ? 'Importing…' : `Import from ${sourceToolName(x.source_tool)}`}</Button>
-          </CardContent>
-        </Card>
+        <ContextImportCard key={x.source_tool} testId={id('context-entry')} sourceTool={x.source_tool} propertyAddress={x.property_address} reference={x.reference}
+          sellers={named.sellers} buyers={named.buyers} folios={named.folios}
+          importing={importing.has(x.source_tool)} onImport={() => void importFrom(x)}>
+          {x.findings.length > 0 && <p>{plural(x.findings.length, 'potential defect')} detected</p>}
+        </ContextImportCard>
       ) })}
     </div>
   )

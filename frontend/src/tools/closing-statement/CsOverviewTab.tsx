@@ -2,7 +2,8 @@
 // notice, the view switch, imports from the rest of the matter, the mode, the
 // checklist and statement cards, the warnings and the matter's details.
 import { dateIE } from '../../lib/dates'
-import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
+import { shownOrDash } from '../../lib/blankAsNull'
+import { ContextImportCard } from '../../components/tool/ContextImportCard'
 import { useMutation } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -112,21 +113,17 @@ function ContextImport(p: CsTabProps) {
         ) : (
           <div className="grid gap-3 md:grid-cols-2">
             {candidates.map((c) => (
-              <div key={c.source_tool} className="space-y-1 rounded-md border p-3" data-testid="cs-context-source">
-                <p className="font-medium">Import from {sourceToolName(c.source_tool)}</p>
-                {c.property_address && <p>Property: {c.property_address}</p>}
-                {blankAsNull(c.reference) && <p>Reference: {c.reference}</p>}
-                {/* An empty name is still a name the import writes into the statement. */}
-                {c.vendor != null && <p>Vendor: {c.vendor}</p>}
-                {c.purchaser != null && <p>Purchaser: {c.purchaser}</p>}
-                {(c.purchase_price ?? 0) > 0 && <p>Purchase price: {euroText(c.purchase_price)}</p>}
-                {(c.stamp_duty_amount ?? 0) > 0 && <p>Stamp duty: {euroText(c.stamp_duty_amount)}</p>}
-                {c.completion_date && <p>Completion: {dateIE(c.completion_date)}</p>}
-                {c.lender && <p>Lender: {c.lender}</p>}
-                <Button size="sm" variant="outline" disabled={apply.isPending} onClick={() => apply.mutate(c)}>
-                  {apply.isPending ? 'Importing…' : `Import from ${sourceToolName(c.source_tool)}`}
-                </Button>
-              </div>
+              <ContextImportCard key={c.source_tool} frame="box" testId="cs-context-source" sourceTool={c.source_tool} propertyAddress={c.property_address} reference={c.reference}
+                lines={[
+                  // An empty name is still a name the import writes into the statement.
+                  c.vendor != null && ['Vendor', c.vendor],
+                  c.purchaser != null && ['Purchaser', c.purchaser],
+                  (c.purchase_price ?? 0) > 0 && ['Purchase price', euroText(c.purchase_price)],
+                  (c.stamp_duty_amount ?? 0) > 0 && ['Stamp duty', euroText(c.stamp_duty_amount)],
+                  !!c.completion_date && ['Completion', dateIE(c.completion_date)],
+                  !!c.lender && ['Lender', c.lender],
+                ]}
+                button={{ size: 'sm', variant: 'outline' }} importing={apply.isPending} onImport={() => apply.mutate(c)} />
             ))}
           </div>
         )}

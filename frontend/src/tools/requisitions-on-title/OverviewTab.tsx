@@ -20,7 +20,8 @@ import { capitalise, exportModes, matterStatuses, modeText, splitList, TOOL_ID }
 import { fixedToast, useRot } from './RotContext'
 import { EvaluationReadFailed } from '../../components/tool/EvaluationReadFailed'
 import { sourceToolName } from '../../lib/sourceToolName'
-import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
+import { shownOrDash } from '../../lib/blankAsNull'
+import { ContextImportCard } from '../../components/tool/ContextImportCard'
 
 const tabLink = (matterId: string, tab: string) => `/matters/${matterId}/${tab}?tool=${TOOL_ID}`
 
@@ -233,17 +234,9 @@ function ContextImports() {
   return (
     <div className="grid gap-4 md:grid-cols-2">
       {records.map((r) => (
-        <Card key={r.source_tool} data-testid="rot-context-card">
-          <CardHeader><CardTitle className="text-base">Import from {sourceToolName(r.source_tool)}</CardTitle></CardHeader>
-          <CardContent className="space-y-1 text-sm">
-            {r.property_address && <p>Property: {r.property_address}</p>}
-            {blankAsNull(r.reference) && <p>Reference: {r.reference}</p>}
-            {r.sellers.length > 0 && <p>Vendor(s): {r.sellers.join(', ')}</p>}
-            {r.buyers.length > 0 && <p>Purchaser(s): {r.buyers.join(', ')}</p>}
-            {r.folios.length > 0 && <p className="flex flex-wrap gap-1">{r.folios.map((f, i) => <Badge key={i} variant="secondary">{f}</Badge>)}</p>}
-            <Button size="sm" className="mt-2" disabled={busy} onClick={() => void apply(r)}>{busy ? 'Importing…' : `Import from ${sourceToolName(r.source_tool)}`}</Button>
-          </CardContent>
-        </Card>
+        <ContextImportCard key={r.source_tool} testId="rot-context-card" sourceTool={r.source_tool} propertyAddress={r.property_address} reference={r.reference}
+          sellers={r.sellers} buyers={r.buyers} folios={r.folios} folioBadge="secondary" button={{ size: 'sm', className: 'mt-2' }}
+          importing={busy} onImport={() => void apply(r)} />
       ))}
     </div>
   )

@@ -4,7 +4,6 @@ import { useState } from 'react'
 import { type UseQueryResult, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
-import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -12,7 +11,8 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
-import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
+import { shownOrDash } from '../../lib/blankAsNull'
+import { ContextImportCard } from '../../components/tool/ContextImportCard'
 import { reasonToast } from '../../lib/failToast'
 import { useReadFailure } from '../../lib/useReadFailure'
 import { offeredNames } from '../../lib/namedTexts'
@@ -176,19 +176,9 @@ function ContextImports({ matterId, flush, onImported }: { matterId: string; flu
   return (
     <div className="grid gap-3 md:grid-cols-2">
       {offers.map((o) => { const named = offeredNames(o); return (
-        <Card key={o.source_tool} data-testid="sdd-context-card">
-          <CardHeader><CardTitle className="text-base">Import from {sourceToolName(o.source_tool)}</CardTitle></CardHeader>
-          <CardContent className="space-y-1 text-sm">
-            {o.property_address && <p>Property: {o.property_address}</p>}
-            {blankAsNull(o.reference) && <p>Reference: {o.reference}</p>}
-            {named.sellers.length > 0 && <p>Vendor(s): {named.sellers.join(', ')}</p>}
-            {named.buyers.length > 0 && <p>Purchaser(s): {named.buyers.join(', ')}</p>}
-            {named.folios.length > 0 && <p className="flex flex-wrap gap-1">{named.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</p>}
-            <Button size="sm" className="mt-2" disabled={busy !== null} onClick={() => void apply(o)}>
-              {busy === o.source_tool ? 'Importing…' : `Import from ${sourceToolName(o.source_tool)}`}
-            </Button>
-          </CardContent>
-        </Card>
+        <ContextImportCard key={o.source_tool} testId="sdd-context-card" sourceTool={o.source_tool} propertyAddress={o.property_address} reference={o.reference}
+          sellers={named.sellers} buyers={named.buyers} folios={named.folios} button={{ size: 'sm', className: 'mt-2' }}
+          importing={busy === o.source_tool} disabled={busy !== null} onImport={() => void apply(o)} />
       ) })}
     </div>
   )
