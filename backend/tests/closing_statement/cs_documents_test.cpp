@@ -11,6 +11,7 @@
 #include "modules/closing_statement/records/detail.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
+#include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 #include "support/scoped_env.hpp"
 #include "support/xlsx_cells.hpp"
@@ -354,6 +355,162 @@ TEST(CsDocuments, TheBreakdownsLeaveOutLinesSwitchedOffAndThePreviewEscapes) {
     EXPECT_NE(html.find("<tr><td>Price &lt;incl. fixtures&gt;</td><td class=\"amount\">\xE2\x82\xAC" "1250.50</td></tr>"),
               std::string::npos)
         << html;
+}
+
+// A small statement with a credit, a balance due marked as a credit, a
+// breakdown line worked out, one not worked out and one switched off.
+tb::closing::CsDetail small_statement() {
+    using namespace tb::closing;
+    CsDetail d = new_cs_detail("m1");
+    d.meta.property_address = "3 Strand Road";
+    d.meta.completion_date = "2026-07-01";
+    d.meta.vendor_liable_notice = "Vendor pays to the day before.";
+    d.parties.purchaser = "Aoife Brennan";
+    ApportionmentLine rates, rent, off;
+    rates.description = "Rates";
+    rates.enabled = true;
+    ApportionmentCalculation calc;
+    calc.bands = {ApportionmentBand{"Vendor period", 10, 12.5}};
+    calc.net_adjustment = 7.25;
+    rates.calculation = calc;
+    rent.description = "Ground rent";
+    rent.enabled = true;
+    off.description = "Service charge";
+    off.enabled = false;
+    d.apportionments = {rates, rent, off};
+    StatementSnapshot s;
+    s.lines = {StatementLine{StatementLineKind::purchase_price, "Purchase price", 1000, false, std::nullopt},
+               StatementLine{StatementLineKind::deposit, "Less: Deposit paid", 100, true, std::nullopt},
+               StatementLine{StatementLineKind::balance_due, "Balance due on completion", 50, true, std::nullopt}};
+    s.purchase_price = 1000;
+    s.deposit_paid = 100;
+    s.stamp_duty = 10;
+    s.legal_fees = 20;
+    s.vat = 4.6;
+    s.disbursements_total = 0.4;
+    s.balance_due = 900;
+    s.rules_version = "2026.1";
+    d.statement = s;
+    return d;
+}
+
+tb::closing::CsDocumentContext small_context(std::string disclaimer) {
+    tb::closing::CsDocumentContext ctx;
+    ctx.firm_name = "Kilbride & Co";
+    ctx.address_line1 = "1 Main Street";
+    ctx.reference = "KB-1";
+    ctx.settings.disclaimer_text = std::move(disclaimer);
+    return ctx;
+}
+
+// The Word documents paragraph by paragraph, bold ones marked "**": the
+// header without the firm's address or a blank, an empty disclaimer kept as
+// an empty paragraph, "-" before every credit line (the balance due's too),
+// no rounding note, the summary stating the balance alone, and a breakdown
+// line not worked out giving only its description.
+TEST(CsDocuments, TheWordDocumentsHoldTheirParagraphsInOrder) {
+    using namespace tb::closing;
+    const CsDetail d = small_statement();
+    const CsDocumentContext ctx = small_context("");
+    const std::string euro = "\xE2\x82\xAC";
+    const struct {
+        const char* name;
+        decltype(&closing_statement_docx) make;
+        std::vector<std::string> paragraphs;
+    } cases[] = {
+        {"closing statement", closing_statement_docx,
+         {"**Kilbride & Co", "**CLOSING STATEMENT", "Matter reference: KB-1", "", "Property: 3 Strand Road",
+          "Completion date: 1 July 2026", "Vendor pays to the day before.", "Purchase price: " + euro + "1000.00",
+          "-Less: Deposit paid: " + euro + "100.00", "-Balance due on completion: " + euro + "50.00",
+          "Rules version: 2026.1"}},
+        {"client summary", client_summary_docx,
+         {"**Kilbride & Co", "**COMPLETION SUMMARY", "Matter reference: KB-1", "",
+          "**Balance due on completion: " + euro + "900.00"}},
+        {"apportionment breakdown", apportionment_breakdown_docx,
+         {"**Kilbride & Co", "**APPORTIONMENT BREAKDOWN", "Matter reference: KB-1", "",
+          "Vendor pays to the day before.", "**Rates", "  Vendor period \xE2\x80\x94 10 days: " + euro + "12.50",
+          "  Net adjustment: " + euro + "7.25", "**Ground rent"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto docx = c.make(d, ctx);
+        ASSERT_TRUE(docx.ok()) << docx.error().message();
+        EXPECT_EQ(docx_body_lines_marking_bold(docx.value()), c.paragraphs);
+    }
+}
+
+// The PDFs line by line, bold lines marked "**": the firm's address under its
+// name, the title, the reference and the disclaimer; the summary's fees
+// summed and its disclaimer printed again at the end.
+TEST(CsDocuments, ThePdfsPrintTheirLinesInOrder) {
+    using namespace tb::closing;
+    const CsDetail d = small_statement();
+    const CsDocumentContext ctx = small_context("Indicative only.");
+    const std::string euro = "\xE2\x82\xAC";
+    const struct {
+        const char* name;
+        decltype(&closing_statement_pdf) make;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"closing statement", closing_statement_pdf,
+         {"**Kilbride & Co", "1 Main Street", "**CLOSING STATEMENT", "Matter reference: KB-1", "Indicative only.",
+          "Property: 3 Strand Road", "Completion date: 1 July 2026", "Vendor pays to the day before.",
+          "Purchase price " + euro + "1000.00", "Less: Deposit paid " + euro + "100.00",
+          "Balance due on completion " + euro + "50.00", "Figures rounded to 2 decimal places.",
+          "Rules version: 2026.1"}},
+        {"client summary", client_summary_pdf,
+         {"**Kilbride & Co", "1 Main Street", "**COMPLETION SUMMARY", "Matter reference: KB-1", "Indicative only.",
+          "Purchaser: Aoife Brennan", "Property: 3 Strand Road", "Purchase price: " + euro + "1000.00",
+          "Deposit paid: " + euro + "100.00", "Stamp duty: " + euro + "10.00",
+          "Legal fees & disbursements: " + euro + "25.00", "**Balance due on completion: " + euro + "900.00",
+          "Indicative only."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pdf = c.make(d, ctx);
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        EXPECT_EQ(pdf_lines_marking_bold(pdf.value()), c.lines);
+    }
+}
+
+// The preview page is the fixed page with only its four insertions filled:
+// nineteen lines joined by line feeds, none after the last.
+TEST(CsDocuments, ThePreviewIsTheFixedPageAroundItsInsertions) {
+    using namespace tb::closing;
+    CsDetail d = new_cs_detail("m1");
+    d.meta.vendor_liable_notice = "Notice";
+    const std::string html = cs_preview_html(d, std::chrono::sys_days{std::chrono::year{2026} / 5 / 1}).html;
+    std::vector<std::string> lines;
+    std::stringstream in(html);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 19u) << html;
+    EXPECT_NE(html.back(), '\n');
+    const std::vector<std::pair<std::size_t, std::string>> fixed = {
+        {0, "<!DOCTYPE html>"},
+        {1, "<html><head><meta charset=\"utf-8\"/>"},
+        {2, "<style>"},
+        {3, "  body { font-family: Georgia, serif; margin: 1.5rem; color: #1a1a1a; }"},
+        {4, "  h1 { font-size: 1.25rem; }"},
+        {5, "  .notice { background: #fff8e1; border-left: 4px solid #f9a825; padding: 0.75rem; margin: 1rem 0; }"},
+        {6, "  table { width: 100%; border-collapse: collapse; margin: 1rem 0; }"},
+        {7, "  td { padding: 0.35rem 0; border-bottom: 1px solid #eee; }"},
+        {8, "  .amount { text-align: right; font-variant-numeric: tabular-nums; }"},
+        {9, "  .disclaimer { font-size: 0.85rem; color: #666; font-style: italic; margin-top: 1.5rem; }"},
+        {10, "  ul { padding-left: 1.25rem; }"},
+        {11, "</style></head><body>"},
+        {12, "  <h1>Closing Statement Preview</h1>"},
+        {13, "  <p class=\"notice\"><strong>Apportionment notice:</strong> Notice</p>"},
+        {14, "  <table></table>"},
+        {17, "  <p class=\"disclaimer\">Indicative calculation only \xE2\x80\x94 subject to completion agreement, lender "
+             "redemption statement, and solicitor verification. Figures rounded to 2 decimal places.</p>"},
+        {18, "</body></html>"},
+    };
+    for (const auto& [at, want] : fixed) EXPECT_EQ(lines[at], want) << "line " << at + 1;
+    for (const auto& [at, head] : {std::pair<std::size_t, std::string>{15, "  <h2>Checklist</h2><ul>"},
+                                   {16, "  <h2>Warnings</h2><ul>"}}) {
+        EXPECT_EQ(lines[at].rfind(head, 0), 0u) << lines[at];
+        EXPECT_EQ(lines[at].substr(lines[at].size() - 5), "</ul>") << lines[at];
+    }
 }
 
 // The workbook cell by cell: every sheet holds exactly the cells its rows

@@ -47,6 +47,22 @@ inline std::vector<std::string> docx_body_lines(const std::string& docx) {
     return out;
 }
 
+// The same, with a paragraph whose first run is bold led by "**" (as
+// `pdf_lines_marking_bold` marks a PDF's lines).
+inline std::vector<std::string> docx_body_lines_marking_bold(const std::string& docx) {
+    const std::string xml = zip_entries(docx)["word/document.xml"];
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    std::vector<std::string> out;
+    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+        const auto first = p.child("w:r");
+        std::string t = first.child("w:rPr").child("w:b") ? "**" : "";
+        for (auto r : p.children("w:r")) t += r.child("w:t").text().get();
+        out.push_back(t);
+    }
+    return out;
+}
+
 // The file's bytes; empty when it cannot be read.
 inline std::string read_bytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
