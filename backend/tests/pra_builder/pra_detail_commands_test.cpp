@@ -707,6 +707,29 @@ TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     EXPECT_EQ(c["matter"]["description"], "Remortgage registration \xE2\x80\x94 charge over registered title.");
 }
 
+// A sample loaded on a matter never opened before creates the builder's rows
+// and saves over them in one transaction: no row, live or deleted, is
+// updated or deleted before it was created. The store writes every time in
+// one UTC form, so the texts order as the times do.
+TEST_F(PraDetailCommands, ASampleOnAMatterNeverOpenedUpdatesNoRowBeforeItWasCreated) {
+    ok("pra_load_sample_data", {{"matterId", matter_id_}});
+    const std::string mid = "'" + matter_id_ + "'";
+    const std::string tables[] = {
+        "pra_properties WHERE matter_id = " + mid,
+        "pra_folios WHERE property_id IN (SELECT id FROM pra_properties WHERE matter_id = " + mid + ")",
+        "pra_applications WHERE matter_id = " + mid,
+        "pra_application_parties WHERE application_id IN (SELECT id FROM pra_applications WHERE matter_id = " + mid +
+            ")",
+        "pra_checklist_items WHERE matter_id = " + mid,
+    };
+    for (const auto& rows : tables) {
+        SCOPED_TRACE(rows);
+        ASSERT_GT(count("SELECT count(*) FROM " + rows), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM " + rows + " AND (created_at > updated_at OR created_at > deleted_at)"),
+                  0);
+    }
+}
+
 // A property whose address is blank is no registration yet: the sample
 // replaces it, and the matter's own reference (none here) replaces the one
 // the user typed; a matter without a client takes the sample transferee.

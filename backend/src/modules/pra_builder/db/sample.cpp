@@ -6,6 +6,8 @@
 
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
+#include "json/date_time.hpp"
 #include "modules/pra_builder/db/store.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -48,8 +50,12 @@ Result<MatterDetail> build_pra_sample_data(db::Connection& c, const std::string&
     for (const auto& p : d.properties)
         if (!text::is_blank_text(p.property.address)) return d;
 
-    const auto at = json::UtcDateTime::from_sys(
-        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+    // The transaction's time, which the save below stamps as every row's
+    // last update: a row read with its own later clock would be updated
+    // before it was created.
+    std::string unread;
+    const auto at = json::parse_date_time(db::mark_time(c), unread).value_or(json::UtcDateTime::from_sys(
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now())));
     const auto& cp = m.case_profile;
     const std::string address = cp.property_address.value_or(kDefaultAddress);
     const std::string county = county_from_address(address);

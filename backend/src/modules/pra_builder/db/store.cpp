@@ -344,7 +344,9 @@ Result<std::optional<PraMatterMeta>> read_pra_matter_meta(db::Connection& c, con
 }
 
 Result<void> insert_default_pra_application(db::Connection& c, const std::string& matter_id) {
-    const std::string now = db::now_rfc3339();
+    // The time of the transaction's writes: a save or sample in the same
+    // transaction stamps (or deletes) the row at that time, never before it.
+    const std::string now = db::mark_time(c);
     TB_TRY_VOID(c.execute("INSERT INTO pra_applications (id, matter_id, form_type, lr17_category, title, form_data, "
                           "sort_order, created_at, updated_at, sync_status) "
                           "VALUES (?1, ?2, 'lr_form_17', 'transfer', ?3, '{}', 0, ?4, ?4, 'local')",
@@ -386,7 +388,9 @@ Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id) {
                    TB_TRY(row.sort_order, db::col_nearest_int32(r, 5));
                    return row;
                }));
-    const std::string copied_at = db::now_rfc3339();
+    // As the first application: the sample's save updates these rows at the
+    // transaction's time, so they are created at it too.
+    const std::string copied_at = db::mark_time(c);
     for (const auto& row : catalogue)
         TB_TRY_VOID(c.execute("INSERT INTO pra_checklist_items (id, matter_id, item_key, label, description, category, "
                               "required, completed, sort_order, created_at, updated_at, sync_status) "
