@@ -444,6 +444,16 @@ TEST(CbRecords, TheMetaTheSettingsAndASectionEntryReadByTheirOwnRules) {
          "error: invalid type: integer `1`, expected unit"},
         {"a mode twice in text", read_text<BundleMeta>, R"({"mode":"quick","mode":"full"})", "error: duplicate field `mode` at line 1 column 22"},
         {"a mode that is a number in text", read_text<BundleMeta>, R"({"mode":3})", "error: expected value at line 1 column 9"},
+        {"a mode as a one-key map in stored text", read_text<BundleMeta>, with(meta, "mode", R"({"full":null})"),
+         R"({"mode":"full","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":null,"filing_deadline":null,"court_name":null,"list_type":null,"finalize_acknowledged":false})"},
+        {"a parsed meta is read in the byte order of its keys", read_value<BundleMeta>,
+         R"({"simple_view":1,"catalog_version":null})", "error: invalid type: null, expected a string"},
+        {"stored meta text is read in the order it is written", read_text<BundleMeta>,
+         R"({"simple_view":1,"catalog_version":null})", "error: invalid type: integer `1`, expected a boolean at line 1 column 16"},
+        {"settings as their six values", read_value<BundleSettings>, R"(["quick","I","C","D","","2026-03-02T10:15:00+01:00"])",
+         R"({"default_mode":"quick","index_template":"I","cover_template":"C","disclaimer_text":"D","export_folder_path":"","updated_at":"2026-03-02T09:15:00Z"})"},
+        {"an extra key in a section entry is dropped", read_text<TemplateSection>,
+         R"({"key":"index","notes":{"a":[1]},"label":"Index","required":true})", R"({"key":"index","label":"Index","required":true})"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
     EXPECT_EQ(tb::json::to_text(initial_bundle_meta()), meta_out);
