@@ -228,10 +228,9 @@ TEST(Fillers, RequisitionsTakeThePanelLendersItemsOnce) {
     EXPECT_EQ(doc.checklist_items.size(), before + 6);
 }
 
-// The register follows the hub's names on the side the firm acts for and
-// leaves the other side's alone; letter case and spaces around a name are
-// no difference.
-TEST(Fillers, UndertakingsFollowTheHubOnTheFirmsSide) {
+// The register takes the hub's names into empty lists only, on the side the
+// firm acts for, and keeps whatever names it already holds.
+TEST(Fillers, UndertakingsTakeTheHubsNamesOnlyIntoEmptyLists) {
     using Names = std::vector<std::string>;
     struct Case {
         const char* what;
@@ -245,12 +244,13 @@ TEST(Fillers, UndertakingsFollowTheHubOnTheFirmsSide) {
         {"purchase, empty lists", std::nullopt, std::nullopt, {}, {}, 2, {"Vera Vendor"}, {"Ann Client"}},
         {"purchase, names in other case", std::nullopt, "John Smith", {"VERA VENDOR"}, {"JOHN SMITH", "Second"}, 0,
          {"VERA VENDOR"}, {"JOHN SMITH", "Second"}},
-        {"purchase, a name that differs", std::nullopt, "John Smyth", {" Vera Vendor "}, {"JOHN SMITH", "Second"}, 1,
-         {" Vera Vendor "}, {"John Smyth", "Second"}},
+        {"purchase, a name that differs is kept", std::nullopt, "John Smyth", {" Vera Vendor "},
+         {"JOHN SMITH", "Second"}, 0, {" Vera Vendor "}, {"JOHN SMITH", "Second"}},
         {"purchase, a blank purchaser name is no name", std::nullopt, " ", {"Vera Vendor"}, {"Typed"}, 0,
          {"Vera Vendor"}, {"Typed"}},
-        {"sale, the client sells", "Vendor", "John Smith", {"Vera Vendor"}, {"Typed buyer"}, 1, {"Ann Client"},
-         {"Typed buyer"}},
+        {"sale, a typed vendor is kept", "Vendor", "John Smith", {"Vera Vendor"}, {"Typed buyer"}, 0,
+         {"Vera Vendor"}, {"Typed buyer"}},
+        {"sale, the client sells into an empty list", "Vendor", "John Smith", {}, {}, 1, {"Ann Client"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -570,6 +570,68 @@ TEST_F(UrCommands, AnAddressTheDocumentHoldsApartFromCaseAndSpacesIsNotCopiedOrW
     EXPECT_EQ(stored(), before);
 }
 
+// The party names a register holds are its own: an open fills a list from
+// the hub only while it is empty, and leaves the names the sample brought or
+// the user typed, and the stored row with them, as they were.
+TEST_F(UrCommands, AnOpenFillsOnlyEmptyPartyListsAndKeepsTheNamesHeld) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> role;
+        std::function<void(const std::string&)> hold;  // what the register holds before the open
+        json vendors, purchasers;                       // after the open, answered and stored
+        bool stored_again;
+    };
+    const auto typed = [this](json vendors, json purchasers) {
+        return [this, vendors, purchasers](const std::string& id) {
+            json d = detail(id);
+            d["parties"]["vendor_names"] = vendors;
+            d["parties"]["purchaser_names"] = purchasers;
+            ok("ur_save_detail", {{"detail", d}});
+        };
+    };
+    const Case cases[] = {
+        {"the sample's names", std::nullopt,
+         [this](const std::string& id) { ok("ur_load_sample_data", {{"matterId", id}}); },
+         json::array({"Robin & Alex Hale"}), json::array({"Dana Whitfield"}), false},
+        {"names typed on a purchase", std::nullopt,
+         typed(json::array({"Typed Seller"}), json::array({"Typed Buyer", "Second"})), json::array({"Typed Seller"}),
+         json::array({"Typed Buyer", "Second"}), false},
+        {"names typed on a sale", "vendor", typed(json::array({"Typed Seller"}), json::array({"Typed Buyer"})),
+         json::array({"Typed Seller"}), json::array({"Typed Buyer"}), false},
+        {"empty lists on a purchase", std::nullopt, typed(json::array(), json::array()),
+         json::array({"Vera Vendor"}), json::array({"Ann Byrne"}), true},
+        {"empty lists on a sale", "vendor", typed(json::array(), json::array()), json::array({"Ann Byrne"}),
+         json::array(), true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string k = std::to_string(++n);
+        const std::string id = new_matter("Names " + k, "KB-N" + k);
+        ok("update_matter", {{"input",
+                              {{"id", id},
+                               {"client_name", "Ann Byrne"},
+                               {"case_profile",
+                                {{"folios", json::array()},
+                                 {"vendor_name", "Vera Vendor"},
+                                 {"transaction_role", c.role ? json(*c.role) : json(nullptr)}}}}}});
+        c.hold(id);
+        const auto row = [&] {
+            return text("SELECT sync_version || '|' || updated_at || '|' || json_extract(data_json, "
+                        "'$.parties.vendor_names') || json_extract(data_json, '$.parties.purchaser_names') FROM "
+                        "ur_matter_meta WHERE matter_id = '" + id + "'");
+        };
+        const std::string before = row();
+        json d = detail(id);
+        EXPECT_EQ(d["parties"]["vendor_names"], c.vendors);
+        EXPECT_EQ(d["parties"]["purchaser_names"], c.purchasers);
+        const std::string after = row();
+        EXPECT_NE(after.find(c.vendors.dump() + c.purchasers.dump()), std::string::npos) << after;
+        if (c.stored_again) EXPECT_NE(after, before);
+        else EXPECT_EQ(after, before);
+    }
+}
+
 // One undertaking's evaluation and the register's, as the commands answer
 // them on the stored rows (today is held at 1 March 2026).
 TEST_F(UrCommands, TheEvaluationsOfAnUndertakingAndOfTheRegisterAreAnsweredFromTheStoredRows) {
@@ -2259,7 +2321,8 @@ TEST_F(UrCommands, TheCalendarListsByTheDayEachDateNames) {
                                              "2026-3-1 reminder Levy", "2026-10-01 due Autumn", "TBC due Notice"}));
 }
 
-TEST_F(UrCommands, TheHubOverwritesNamesThatDifferBeyondLetterCase) {
+// A name the register holds stays through a later change of the hub's.
+TEST_F(UrCommands, TheHubNamesAnEmptyListAndLeavesTheNameHeldThroughItsOwnChange) {
     ok("update_matter", {{"input",
                           {{"id", matter_id_},
                            {"case_profile", {{"folios", json::array()}, {"purchaser_name", "John Smith"}}}}}});
@@ -2271,7 +2334,7 @@ TEST_F(UrCommands, TheHubOverwritesNamesThatDifferBeyondLetterCase) {
     ok("update_matter", {{"input",
                           {{"id", matter_id_},
                            {"case_profile", {{"folios", json::array()}, {"purchaser_name", "John Smyth"}}}}}});
-    EXPECT_EQ(detail()["parties"]["purchaser_names"], json::array({"John Smyth"}));
+    EXPECT_EQ(detail()["parties"]["purchaser_names"], json::array({"JOHN SMITH"}));
 }
 
 TEST_F(UrCommands, TheAutofillPassListsTheRegisterInItsPlace) {

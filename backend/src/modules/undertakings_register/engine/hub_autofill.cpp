@@ -11,13 +11,17 @@ int apply_hub_to_undertakings_register(UrMatterDetail& doc, const matter::Matter
     int touched = autofill::replace_text_if_different(doc.property.address, autofill::property_text(m));
     touched += autofill::replace_optional_if_different(doc.meta.deadlines.completion_date, m.key_dates.completion);
     touched += autofill::fill_folios(doc.property.folios, m, [](const std::string& f) { return f; });
+    // The party names go in only while a list is empty: names the user typed,
+    // or that the sample brought, are the register's own and an open never
+    // takes them back to the hub's.
     if (autofill::acts_for_vendor(m)) {
-        touched += autofill::replace_first_item_if_different(doc.parties.vendor_names,
-                                                             autofill::else_if_absent(m.client_name, cp.vendor_name));
+        touched += autofill::push_first_if_empty(doc.parties.vendor_names,
+                                                 autofill::else_if_absent(m.client_name, cp.vendor_name), std::nullopt);
     } else {
-        touched += autofill::replace_first_item_if_different(doc.parties.vendor_names, cp.vendor_name);
-        touched += autofill::replace_first_item_if_different(doc.parties.purchaser_names,
-                                                             autofill::else_if_absent(cp.purchaser_name, m.client_name));
+        touched += autofill::push_first_if_empty(doc.parties.vendor_names, cp.vendor_name, std::nullopt);
+        touched += autofill::push_first_if_empty(doc.parties.purchaser_names,
+                                                 autofill::else_if_absent(cp.purchaser_name, m.client_name),
+                                                 std::nullopt);
     }
     return touched;
 }

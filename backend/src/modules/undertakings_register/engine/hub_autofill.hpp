@@ -1,6 +1,7 @@
 #pragma once
 // The register's row of the matter hub autofill: the hub's property address,
-// completion date, folios and party names copied into the document.
+// completion date and folios copied into the document, and the party names
+// into lists that are still empty.
 #include <string>
 
 #include "base/error.hpp"
