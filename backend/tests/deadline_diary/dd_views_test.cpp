@@ -304,8 +304,9 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     EXPECT_EQ(titles(list({{"category", ""}})), std::vector<std::string>{});
     EXPECT_EQ(titles(list({{"category", "general"}, {"search", " "}})), (std::vector<std::string>{"Overdue", "Undated"}));
     // Each finds every row through the matter's title, the completed one
-    // included: "%" is a wildcard, and case does not count.
-    for (const char* query : {"50%", "quay", "%"})
+    // included: "%" is a wildcard, case does not count, and a query of
+    // blanks alone is no condition at all.
+    for (const char* query : {"50%", "quay", "%", " \t "})
         EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", query}})).size(), 3u) << query;
     EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "  DEPOSIT  "}})).size(), 1u);
     json stats = ok("dd_get_diary_stats", viewer());
