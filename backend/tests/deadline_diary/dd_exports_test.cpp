@@ -28,20 +28,6 @@ std::string zip_entry(const std::string& zip, const std::string& name) {
     return "<missing>";
 }
 
-// A Word file's body paragraphs, each as the text of its runs.
-std::vector<std::string> docx_paragraphs(const std::string& docx) {
-    const std::string xml = zip_entry(docx, "word/document.xml");
-    pugi::xml_document doc;
-    doc.load_buffer(xml.data(), xml.size());
-    std::vector<std::string> out;
-    for (auto p : doc.select_nodes("//w:body/w:p")) {
-        std::string t;
-        for (auto r : p.node().select_nodes(".//w:t")) t += r.node().text().as_string();
-        out.push_back(t);
-    }
-    return out;
-}
-
 // A worksheet's cells by reference ("B4"): text and whether its style is bold.
 struct Cell {
     std::string text;
@@ -211,7 +197,7 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
 
     const std::string docx = file_of(export_doc(m, "summary_report_docx"));
     const std::string xml = zip_entry(docx, "word/document.xml");
-    const std::vector<std::string> paragraphs = docx_paragraphs(docx);
+    const std::vector<std::string> paragraphs = docx_body_lines(docx);
     ASSERT_GE(paragraphs.size(), 7u);
     EXPECT_EQ(paragraphs[0], "Kilbride & Co");
     EXPECT_EQ(paragraphs[1], "Deadline Diary Summary");
@@ -330,7 +316,7 @@ TEST_F(DiaryExports, TheTextsPrintEveryLineWithTheirEmptyFieldsLeftEmpty) {
     fix_today(2026, 3, 5);
     const std::string m = make_matter("Sale of 12 Main Street");
     exec("UPDATE matters SET reference = NULL WHERE id = ?1", m);
-    auto paragraphs_of = [&](const std::string& type) { return docx_paragraphs(file_of(export_doc(m, type))); };
+    auto paragraphs_of = [&](const std::string& type) { return docx_body_lines(file_of(export_doc(m, type))); };
     auto lines_of = [&](const std::string& type) {
         std::vector<std::string> out;
         for (const auto& l : tb::docgen::split_body_lines(pdf_text(file_of(export_doc(m, type)))))
@@ -378,7 +364,7 @@ TEST_F(DiaryExports, TheMatterLineNamesAReferenceOnlyWhenThereIsOne) {
          }) {
         SCOPED_TRACE(c.reference);
         exec(std::string("UPDATE matters SET reference = ") + c.reference + " WHERE id = ?1", m);
-        const std::vector<std::string> word = docx_paragraphs(file_of(export_doc(m, "critical_path_report_docx")));
+        const std::vector<std::string> word = docx_body_lines(file_of(export_doc(m, "critical_path_report_docx")));
         ASSERT_GE(word.size(), 3u);
         EXPECT_EQ(word[2], c.line);
         const std::vector<std::string> pdf =

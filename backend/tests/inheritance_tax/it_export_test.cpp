@@ -42,8 +42,6 @@ std::string entry(const std::vector<ZipEntry>& zip, const std::string& name) {
     return {};
 }
 
-std::vector<std::string> docx_paragraphs(const std::string& docx) { return docx_body_lines(docx); }
-
 // The first sheet's cells by reference, and its name when asked.
 std::map<std::string, std::string> sheet_cells(const std::string& xlsx, std::string* sheet_name = nullptr) {
     if (sheet_name) {
@@ -214,7 +212,7 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
         EXPECT_NE(shown.find(phrase), std::string::npos) << phrase << " in " << shown;
 
     // The Word file's paragraphs.
-    auto paragraphs = docx_paragraphs(entry(zip, "CAT_Summary.docx"));
+    auto paragraphs = docx_body_lines(entry(zip, "CAT_Summary.docx"));
     ASSERT_GE(paragraphs.size(), 7u);
     EXPECT_EQ(paragraphs[1], "CAT Summary");
     EXPECT_EQ(paragraphs[4], "Gross estate: €501234.50 | Total CAT: €69503.69");
@@ -251,7 +249,7 @@ TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {
               json({{"can_export", true}, {"export_type", "executor_letter"},
                     {"filename", "Executor_Letter_Beneficiaries.pdf"}, {"matter_id", id}, {"rules_version", "2026.4"}}));
     json docx = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
-    EXPECT_EQ(docx_paragraphs(read_file(docx["path"].get<std::string>()))[1], "CAT Summary");
+    EXPECT_EQ(docx_body_lines(read_file(docx["path"].get<std::string>()))[1], "CAT Summary");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
     // The stored document is left as it was.
     EXPECT_EQ(row_version(id), 2);
@@ -297,7 +295,7 @@ TEST_F(ItExport, EachKeyWritesItsOwnFileUnderItsTitle) {
         if (ext == ".pdf") {
             title = pdf_title(bytes);
         } else if (ext == ".docx") {
-            const auto paragraphs = docx_paragraphs(bytes);
+            const auto paragraphs = docx_body_lines(bytes);
             if (paragraphs.size() > 1) title = paragraphs[1];
         } else {
             sheet_cells(bytes, &title);
@@ -553,7 +551,7 @@ TEST_F(ItExport, AnEstateWithNoBeneficiariesPrintsItsHeadingsAndAMatterWithoutAR
         for (auto at = shown.find("\xE2\x82\xAC"); at != std::string::npos; at = shown.find("\xE2\x82\xAC", at + 1)) ++euros;
         EXPECT_EQ(euros, 2u) << reference << ": " << shown;
 
-        const auto paragraphs = docx_paragraphs(entry(zip, "CAT_Summary.docx"));
+        const auto paragraphs = docx_body_lines(entry(zip, "CAT_Summary.docx"));
         ASSERT_EQ(paragraphs.size(), 6u) << reference;
         EXPECT_EQ(paragraphs[2], "Estate") << reference;
         EXPECT_EQ(paragraphs[4], "Gross estate: \xE2\x82\xAC" "0.00 | Total CAT: \xE2\x82\xAC" "0.00");

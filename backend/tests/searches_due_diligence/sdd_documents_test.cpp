@@ -2,7 +2,6 @@
 // outstanding texts, the checklist lines, the Word summary and the workbook.
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/evaluation.hpp"
+#include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 #include "support/xlsx_cells.hpp"
 
@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono;
 using tb::docgen::testing::entry;
+using tbtest::docx_body_lines_marking_bold;
 
 SddDocumentInputs inputs() {
     SddDocumentInputs in;
@@ -50,21 +51,6 @@ SddDetail document() {
         }
     }
     return d;
-}
-
-// The Word document's paragraphs in order, a bold one led by "**".
-std::vector<std::string> docx_paragraphs(const std::string& docx) {
-    const std::string xml = entry(docx, "word/document.xml");
-    static const std::regex para("<w:p>(.*?)</w:p>");
-    static const std::regex run("<w:t xml:space=\"preserve\">(.*?)</w:t>");
-    std::vector<std::string> out;
-    for (auto p = std::sregex_iterator(xml.begin(), xml.end(), para); p != std::sregex_iterator(); ++p) {
-        const std::string body = (*p)[1];
-        std::smatch t;
-        std::string text = std::regex_search(body, t, run) ? t[1].str() : std::string();
-        out.push_back((body.find("<w:b/>") != std::string::npos ? "**" : "") + text);
-    }
-    return out;
 }
 
 // The PDF's printed lines, top to bottom (one page), each with the height
@@ -166,7 +152,7 @@ TEST(SddDocuments, EachLetterPrintsOneParagraphPerLineOfItsText) {
                          : c.letter == SddLetter::chase_letter ? sdd_chase_letter_pdf(d, in, ref)
                                                                : sdd_status_certificate_pdf(d, in, ref);
         ASSERT_TRUE(docx.ok() && pdf.ok());
-        EXPECT_EQ(docx_paragraphs(docx.value()), c.paragraphs);
+        EXPECT_EQ(docx_body_lines_marking_bold(docx.value()), c.paragraphs);
         const auto lines = printed_lines(pdf.value());
         if (!lines) GTEST_SKIP() << "no pdftotext";
         std::vector<std::string> texts;
@@ -358,7 +344,7 @@ TEST(SddDocuments, TheWordChecklistsBoldTheHeadingAndTheNumberedLinesOnly) {
         SCOPED_TRACE(c.list.heading);
         const auto docx = sdd_checklist_docx(c.list, d, in, std::nullopt);
         ASSERT_TRUE(docx.ok()) << docx.error().message();
-        const auto paragraphs = docx_paragraphs(docx.value());
+        const auto paragraphs = docx_body_lines_marking_bold(docx.value());
         ASSERT_EQ(paragraphs.size(), 1u + 6 + 8 * 4);
         for (const auto& [at, text] : c.paragraphs) EXPECT_EQ(paragraphs[at], text) << at;
         for (std::size_t i = 1; i < paragraphs.size(); ++i) {
@@ -517,7 +503,7 @@ TEST(SddDocuments, ADocumentWithNoSearchesOrFindingsGivesHeaderOnlyReports) {
     in.firm_name = "Kilbride and Co";
     const auto docx = sdd_summary_docx(d, in, std::nullopt);
     ASSERT_TRUE(docx.ok()) << docx.error().message();
-    EXPECT_EQ(docx_paragraphs(docx.value()), (std::vector<std::string>{"**Kilbride and Co", "**DUE DILIGENCE SUMMARY",
+    EXPECT_EQ(docx_body_lines_marking_bold(docx.value()), (std::vector<std::string>{"**Kilbride and Co", "**DUE DILIGENCE SUMMARY",
                                                                        "Matter: \xE2\x80\x94", "Property: "}));
     const auto pdf = sdd_summary_pdf(d, in, std::nullopt);
     ASSERT_TRUE(pdf.ok()) << pdf.error().message();

@@ -9,8 +9,6 @@
 #include <functional>
 #include <map>
 
-#include <pugixml.hpp>
-
 #include "modules/stamp_duty/db/store.hpp"
 #include "modules/stamp_duty/docgen/document_context.hpp"
 #include "modules/stamp_duty/docgen/docx.hpp"
@@ -22,6 +20,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "stamp_duty/sd_fixture.hpp"
+#include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
 #include "support/xlsx_cells.hpp"
 
@@ -53,23 +52,19 @@ std::string entry(const std::vector<ZipEntry>& zip, const std::string& name) {
     return {};
 }
 
-// The paragraphs' texts of a Word file.
+// A Word file's paragraphs' texts (and, when asked, whether each is bold),
+// after checking that it holds just the three parts and an A4 page with
+// inch margins.
 std::vector<std::string> docx_paragraphs(const std::string& docx, std::vector<bool>* bold = nullptr) {
-    auto parts = unzip(docx);
-    std::vector<std::string> names;
-    for (auto& p : parts) names.push_back(p.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml"}));
-    std::string xml = entry(parts, "word/document.xml");
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    EXPECT_EQ(zip_names(docx), (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml"}));
+    const auto page = docx_page(docx);
+    EXPECT_EQ(page.width, "11906");
+    EXPECT_EQ(page.left_margin, "1440");
     std::vector<std::string> out;
-    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
-        out.push_back(p.child("w:r").child("w:t").text().get());
-        if (bold) bold->push_back(!p.child("w:r").child("w:rPr").child("w:b").empty());
+    for (auto& p : docx_body_paragraphs(docx)) {
+        out.push_back(std::move(p.text));
+        if (bold) bold->push_back(p.bold);
     }
-    auto sect = doc.child("w:document").child("w:body").child("w:sectPr");
-    EXPECT_STREQ(sect.child("w:pgSz").attribute("w:w").value(), "11906");
-    EXPECT_STREQ(sect.child("w:pgMar").attribute("w:left").value(), "1440");
     return out;
 }
 

@@ -32,35 +32,56 @@ inline std::string docx_text(const std::string& docx) {
     return r.ok() ? r.value() : "<unreadable>";
 }
 
-// Each body paragraph's text as the document holds it, an empty paragraph
-// as an empty text (which `docx_text` passes over).
-inline std::vector<std::string> docx_body_lines(const std::string& docx) {
+// One body paragraph as the document holds it: the text of its runs, and
+// whether its first run is bold.
+struct DocxParagraphRead {
+    std::string text;
+    bool bold = false;
+};
+
+inline std::vector<DocxParagraphRead> docx_body_paragraphs(const std::string& docx) {
     const std::string xml = zip_entries(docx)["word/document.xml"];
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
-    std::vector<std::string> out;
+    std::vector<DocxParagraphRead> out;
     for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
-        std::string t;
-        for (auto r : p.children("w:r")) t += r.child("w:t").text().get();
-        out.push_back(t);
+        DocxParagraphRead read;
+        read.bold = !p.child("w:r").child("w:rPr").child("w:b").empty();
+        for (auto r : p.children("w:r")) read.text += r.child("w:t").text().get();
+        out.push_back(std::move(read));
     }
+    return out;
+}
+
+// Each body paragraph's text, an empty paragraph as an empty text (which
+// `docx_text` passes over).
+inline std::vector<std::string> docx_body_lines(const std::string& docx) {
+    std::vector<std::string> out;
+    for (auto& p : docx_body_paragraphs(docx)) out.push_back(std::move(p.text));
     return out;
 }
 
 // The same, with a paragraph whose first run is bold led by "**" (as
 // `pdf_lines_marking_bold` marks a PDF's lines).
 inline std::vector<std::string> docx_body_lines_marking_bold(const std::string& docx) {
+    std::vector<std::string> out;
+    for (auto& p : docx_body_paragraphs(docx)) out.push_back((p.bold ? "**" : "") + std::move(p.text));
+    return out;
+}
+
+// The body's page setting as written: its width and left margin, in
+// twentieths of a point.
+struct DocxPage {
+    std::string width;
+    std::string left_margin;
+};
+
+inline DocxPage docx_page(const std::string& docx) {
     const std::string xml = zip_entries(docx)["word/document.xml"];
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
-    std::vector<std::string> out;
-    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
-        const auto first = p.child("w:r");
-        std::string t = first.child("w:rPr").child("w:b") ? "**" : "";
-        for (auto r : p.children("w:r")) t += r.child("w:t").text().get();
-        out.push_back(t);
-    }
-    return out;
+    const auto sect = doc.child("w:document").child("w:body").child("w:sectPr");
+    return {sect.child("w:pgSz").attribute("w:w").value(), sect.child("w:pgMar").attribute("w:left").value()};
 }
 
 // The file's bytes; empty when it cannot be read.
