@@ -67,6 +67,15 @@ TEST(FillRules, ListsAndAmounts) {
     owners.push_back("Second");
     EXPECT_EQ(replace_first_item_if_different(owners, Opt{"Bea"}), 1);
     EXPECT_EQ(owners, (std::vector<std::string>{"Bea", "Second"}));
+    // The fill keeps a first item with text and writes only a blank or missing one.
+    EXPECT_EQ(fill_first_item_if_blank(owners, Opt{"Cal"}), 0);
+    EXPECT_EQ(owners, (std::vector<std::string>{"Bea", "Second"}));
+    EXPECT_EQ(fill_first_item_if_blank(owners = {" ", "Second"}, Opt{"Cal"}), 1);
+    EXPECT_EQ(owners, (std::vector<std::string>{"Cal", "Second"}));
+    EXPECT_EQ(fill_first_item_if_blank(owners = {}, Opt{"Cal"}), 1);
+    EXPECT_EQ(owners, std::vector<std::string>{"Cal"});
+    EXPECT_EQ(fill_first_item_if_blank(owners = {}, Opt{" "}), 0);
+    EXPECT_TRUE(owners.empty());
 
     double price = 0;
     EXPECT_EQ(fill_amount(price, 350000.0), 1);

@@ -321,6 +321,65 @@ TEST_F(ContractStore, OpeningCarriesTheHubsFactsIn) {
               "7 Hub Road");
 }
 
+// The first seller's and buyer's names and the owners a contract holds are
+// its own: an open fills them from the hub only while blank, and leaves a
+// name the user typed, and the stored row with it, as it was.
+TEST_F(ContractStore, AnOpenFillsOnlyBlankPartyNamesAndKeepsTheNamesTyped) {
+    struct Case {
+        const char* what;
+        const char* matter_type;
+        const char* seller;  // typed before the open
+        const char* buyer;
+        json owners;
+        const char* seller_after;  // answered and stored after the open
+        const char* buyer_after;
+        json owners_after;
+        bool stored_again;
+    };
+    const Case cases[] = {
+        {"names typed on a purchase", "residential_purchase", "Typed Seller Ltd", "Ann & John Byrne",
+         json::array({"Typed Owner"}), "Typed Seller Ltd", "Ann & John Byrne", json::array({"Typed Owner"}), false},
+        {"names typed on a sale", "residential_sale", "Ann & John Byrne", "Typed Buyer",
+         json::array({"Ann & John Byrne", "Second Owner"}), "Ann & John Byrne", "Typed Buyer",
+         json::array({"Ann & John Byrne", "Second Owner"}), false},
+        {"blank names on a purchase", "residential_purchase", " ", "", json::array({""}), "Vera Vendor", "Ann Byrne",
+         json::array({""}), true},
+        {"blank names on a sale", "residential_sale", "", "", json::array({" "}), "Ann Byrne", "",
+         json::array({"Ann Byrne"}), true},
+        {"no owners on a sale", "residential_sale", "Ann Byrne", "", json::array(), "Ann Byrne", "",
+         json::array({"Ann Byrne"}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = new_matter(c.what, {{"matter_type", c.matter_type}, {"client_name", "Ann Byrne"}});
+        ok("update_matter",
+           {{"input", {{"id", id}, {"case_profile", {{"folios", json::array()}, {"vendor_name", "Vera Vendor"}}}}}});
+        json d = get(id)["data"];
+        d["sellers"][0]["fullName"] = c.seller;
+        d["buyers"][0]["fullName"] = c.buyer;
+        d["property"]["registeredOwners"] = c.owners;
+        save(id, d);
+        const auto row = [&] {
+            return text("SELECT m.sync_version || '|' || json_extract(t.data_json, '$.data.sellers[0].fullName') || "
+                        "'|' || json_extract(t.data_json, '$.data.buyers[0].fullName') || '|' || "
+                        "json_extract(t.data_json, '$.data.property.registeredOwners') FROM matters m JOIN "
+                        "matter_tool_data t ON t.matter_id = m.id AND t.tool_id = 'contract-for-sale' "
+                        "WHERE m.id = '" + id + "'");
+        };
+        const std::string before = row();
+        const json opened = get(id)["data"];
+        EXPECT_EQ(opened["sellers"][0]["fullName"], c.seller_after);
+        EXPECT_EQ(opened["buyers"][0]["fullName"], c.buyer_after);
+        EXPECT_EQ(opened["property"]["registeredOwners"], c.owners_after);
+        const std::string after = row();
+        EXPECT_NE(after.find(std::string("|") + c.seller_after + "|" + c.buyer_after + "|" + c.owners_after.dump()),
+                  std::string::npos)
+            << after;
+        if (c.stored_again) EXPECT_NE(after, before);
+        else EXPECT_EQ(after, before);
+    }
+}
+
 // A contract kept with no folio row is shown one to type the folio into; that
 // row alone is no change, so an opening the hub fills nothing into stores
 // nothing and the next opening offers a row afresh. Once the hub has a folio

@@ -74,6 +74,11 @@ int replace_first_item_if_different(std::vector<std::string>& list, const std::o
     return replace_text_if_different(list.front(), value);
 }
 
+int fill_first_item_if_blank(std::vector<std::string>& list, const std::optional<std::string>& value) {
+    if (list.empty()) return push_first_if_empty(list, value, std::nullopt);
+    return fill_text_if_blank(list.front(), value);
+}
+
 // An amount the document already holds is no change: a hub amount of zero
 // or less would otherwise be written again, and the document saved, at every
 // opening.

@@ -35,6 +35,9 @@ int replace_optional_if_different(std::optional<std::string>& target, const std:
 int push_first_if_empty(std::vector<std::string>& list, const std::optional<std::string>& a,
                         const std::optional<std::string>& b);
 int replace_first_item_if_different(std::vector<std::string>& list, const std::optional<std::string>& value);
+// An empty list takes the value, and a list whose first item is blank has
+// that item filled; a first item with text is the user's and stays.
+int fill_first_item_if_blank(std::vector<std::string>& list, const std::optional<std::string>& value);
 // The hub amount replaces a document amount that is absent or not above zero
 // (and not already the hub's).
 int fill_amount(double& target, const std::optional<double>& hub);

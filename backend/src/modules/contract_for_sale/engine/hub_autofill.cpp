@@ -6,16 +6,6 @@
 
 namespace tb::cfs {
 
-namespace {
-
-// A first party's name follows the hub's whenever they differ beyond letter
-// case and the spaces around them.
-int replace_party_name_if_different(Party& party, const std::optional<std::string>& value) {
-    return autofill::replace_text_if_different(party.full_name, value);
-}
-
-}  // namespace
-
 int apply_hub_to_contract_for_sale(MatterPayload& d, const matter::Matter& m) {
     using namespace autofill;
     const auto& cp = m.case_profile;
@@ -27,15 +17,17 @@ int apply_hub_to_contract_for_sale(MatterPayload& d, const matter::Matter& m) {
     touched += fill_text_if_blank(d.property.folios.front().folio_number, first_folio(m));
 
     // Existing first parties only: the hub never adds a seller or a buyer.
+    // The names go in only while blank: a name the user typed (a couple
+    // buying, a company selling) or the sample brought is the contract's own,
+    // and an open never takes it back to the hub's.
     if (!d.sellers.empty()) {
         const auto seller = vendor_side ? else_if_absent(m.client_name, cp.vendor_name) : cp.vendor_name;
-        touched += replace_party_name_if_different(d.sellers.front(), seller);
+        touched += fill_text_if_blank(d.sellers.front().full_name, seller);
     }
     if (!vendor_side && !d.buyers.empty())
-        touched += replace_party_name_if_different(d.buyers.front(), else_if_absent(cp.purchaser_name, m.client_name));
+        touched += fill_text_if_blank(d.buyers.front().full_name, else_if_absent(cp.purchaser_name, m.client_name));
     if (vendor_side)
-        touched += replace_first_item_if_different(d.property.registered_owners,
-                                                   else_if_absent(m.client_name, cp.vendor_name));
+        touched += fill_first_item_if_blank(d.property.registered_owners, else_if_absent(m.client_name, cp.vendor_name));
 
     touched += fill_amount(d.transaction.purchase_price, cp.purchase_price);
     touched += fill_optional_if_blank(d.transaction.proposed_completion_date, m.key_dates.completion);

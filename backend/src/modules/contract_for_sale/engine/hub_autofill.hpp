@@ -1,6 +1,6 @@
 #pragma once
 // The matter hub's shared facts carried into a contract: the address, the
-// first folio, the party names on the side the firm does not decide alone,
+// first folio, the first party names and owners while they are blank,
 // the price and the completion date. Pure; answers the fields it changed.
 #include "modules/contract_for_sale/records/contract_document.hpp"
 #include "records/matter/matter.hpp"
