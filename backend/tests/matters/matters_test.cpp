@@ -61,6 +61,28 @@ TEST_F(Matters, CreateGetAndAnswerForm) {
     EXPECT_NULL_MEMBER(log[0], "detail_json");
 }
 
+// The list answer is the matters' own answer texts joined, with nothing
+// added between them: "[]" when there are none.
+TEST_F(Matters, ListAnswerJoinsTheMatterTextsCompactly) {
+    sign_in_master();
+    const json query = {{"query", {{"include_all_profiles", true}}}};
+    auto empty = call("list_matters", query);
+    ASSERT_TRUE(empty.ok) << empty.error_text();
+    EXPECT_EQ(empty.json, "[]");
+    const json a = create({{"title", "First"}, {"profile_id", "profile-master"}, {"matter_type", "other"}});
+    const json b = create({{"title", "Second"}, {"profile_id", "profile-master"}, {"matter_type", "other"}});
+    std::string texts[2];
+    for (int i = 0; i < 2; ++i) {
+        auto got = call("get_matter", {{"id", (i == 0 ? a : b)["id"]}});
+        ASSERT_TRUE(got.ok) << got.error_text();
+        texts[i] = got.json;
+    }
+    auto listed = call("list_matters", query);
+    ASSERT_TRUE(listed.ok) << listed.error_text();
+    // The newest change first.
+    EXPECT_EQ(listed.json, "[" + texts[1] + "," + texts[0] + "]");
+}
+
 TEST_F(Matters, GetMatterAnswersTheExactNineteenMemberText) {
     auto_attach_off();
     auto m = create({{"title", "Exact \"quoted\""},
