@@ -464,6 +464,22 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     EXPECT_EQ(made.customisation_status, "default");
     EXPECT_GE(made.created_at, before);
     EXPECT_EQ(made.updated_at, made.created_at);
+    // Its own new id; it carries the entry's facts and nothing else yet: the
+    // callers detect its placeholders, and it has no file, map or parent.
+    EXPECT_TRUE(std::regex_match(made.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << made.id;
+    EXPECT_NE(lmud_template_from_builtin(all[2], 2).id, made.id);
+    EXPECT_EQ(made.title, all[2].title);
+    EXPECT_EQ(made.category, all[2].category);
+    EXPECT_EQ(made.kind, all[2].doc_kind);
+    EXPECT_EQ(made.matter_types, all[2].matter_types);
+    EXPECT_EQ(made.source_type, tb::templates::TemplateSourceType::builtin_text);
+    EXPECT_TRUE(made.placeholder_map.empty());
+    EXPECT_TRUE(made.detected_placeholders.empty());
+    EXPECT_EQ(made.letterhead_override_json, "{}");
+    EXPECT_FALSE(made.file_path || made.file_hash || made.parent_template_id);
+    EXPECT_EQ(made.version_number, 1);
+    EXPECT_EQ(made.usage_count, 0);
     // A name, lower-cased with its spaces as "_", gives its field key; the
     // client is the matter's client. The insurer, the policy, the shares,
     // the arrears, the sinking fund and the management company's address
