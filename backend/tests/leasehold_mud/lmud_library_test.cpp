@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <set>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -723,6 +725,38 @@ TEST_F(LmudLibrary, TheTablesKeepOneBuiltInPerKeyAndATemplatesRowsGoWithIt) {
     exec("DELETE FROM lmud_templates WHERE id = 'own1'");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_template_versions WHERE template_id = 'own1'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_template_favourites WHERE template_id = 'own1'"), 0);
+}
+
+// The once-off slot, inactive rows and the firm's stand-alone Word uploads
+// are read by id only; an upload kept as a version of a template (one with a
+// parent) is listed. "uploaded_%" is SQLite's LIKE: case aside, any one
+// character after "uploaded", so the bare key "uploaded" stays listed.
+TEST_F(LmudLibrary, TheListLeavesOutTheSlotInactiveRowsAndStandAloneUploads) {
+    const std::string parent = template_id("house_rules");
+    struct Row {
+        const char* key;
+        std::optional<std::string> parent;
+        int active;
+        bool listed;
+    };
+    const Row rows[] = {
+        {"uploaded_1a2b3c4d", std::nullopt, 1, false}, {"UPLOADED_x", std::nullopt, 1, false},
+        {"uploadedx", std::string(""), 1, false},      {"uploaded_kept", parent, 1, true},
+        {"uploaded", std::nullopt, 1, true},           {"my_uploaded_letter", std::nullopt, 1, true},
+        {"firm_letter", std::nullopt, 0, false},       {"firm_note", std::nullopt, 2, false},
+    };
+    for (const Row& r : rows)
+        exec("INSERT INTO lmud_templates (id, template_key, title, parent_template_id, is_active, sort_order, "
+             "created_at, updated_at) VALUES (?1, ?1, ?1, ?2, ?3, 50, 't', 't')",
+             std::string(r.key), r.parent, r.active);
+    std::set<std::string> listed;
+    for (const json& t : ok("lmud_list_templates", json::object()))
+        listed.insert(t["template_key"].get<std::string>());
+    EXPECT_FALSE(listed.count("custom_blank"));
+    for (const Row& r : rows) {
+        EXPECT_EQ(listed.count(r.key) == 1, r.listed) << r.key;
+        EXPECT_EQ(ok("lmud_get_template", {{"templateId", r.key}})["template_key"], r.key);
+    }
 }
 
 TEST_F(LmudLibrary, TheListsKeepToTheirNewestRows) {
