@@ -4,7 +4,8 @@
 // missing and send nothing, and a case started there is stored trimmed and
 // opens; the workspace opens
 // saying nothing of saving and its overview links to Investigation and
-// Export, names the matter's property under its heading and offers the
+// Export, with no defects yet counts none critical or high, reads 100%
+// ready and says "No defects recorded", names the matter's property under its heading and offers the
 // switch for detection on import; the user enters the holding's parcels and sees the validation
 // issues, types an entitlement and removes a parcel, types hectares key by
 // key ("100.05", "0.05") and finds them stored as typed, works the checklist,
@@ -131,6 +132,21 @@ await h.main(async () => {
     await page.waitForURL((u) => u.hash === `#/matters/${matterId}/export?tool=${TOOL}`)
     await workspace.getByRole('link', { name: 'Export', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
     return true
+  })
+
+  // Nothing found yet: nothing critical or high, fully ready, and no ring
+  // drawn for no defects.
+  await h.check('with no defects the overview counts none critical or high, is 100% ready and says "No defects recorded"', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    const overview = workspace.getByTestId('aft-overview')
+    const tiles = overview.getByTestId('aft-tile')
+    await tiles.first().waitFor()
+    const want = 'Open defects 0 | Critical / High 0 | Investigation progress 0% | Readiness 100%'
+    await waitFor(async () => (await tiles.allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').trim()).join(' | ') === want, `the tiles to read ${want}`)
+    // The card titled "Defects by risk level" is the one that says so.
+    await overview.locator('div').filter({ has: page.getByText('Defects by risk level', { exact: true }) }).filter({ has: page.getByText('No defects recorded', { exact: true }) }).last().waitFor()
+    const total = await overview.getByText('defects', { exact: true }).count()
+    return { pass: total === 0, detail: `a ring centre drawn ${total} times` }
   })
 
   await h.check("the overview names the matter's property under its heading and its switch turns detection on import off and on", async () => {
