@@ -1,6 +1,6 @@
 import { act, createElement } from 'react'
 import { describe, expect, it, vi } from 'vitest'
-import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ aftApi: { getEntitlements: vi.fn(), saveEntitlements: vi.fn(), validateEntitlements: vi.fn() } }))
@@ -79,6 +79,31 @@ describe('saving the entitlements', () => {
     await act(async () => land(null))
     await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Entitlements saved'))
     expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', stored)
+  })
+})
+
+describe('hectare boxes left empty', () => {
+  // An emptied declared area is stored as 0 and shown as an empty box, not
+  // "0"; an emptied folio area is stored as none, not 0.
+  it('store the declared area as 0, shown empty, and the folio area as none', async () => {
+    api.aftApi.getEntitlements.mockResolvedValue({ ...stored, total_hectares_folio: 9.5 })
+    api.aftApi.saveEntitlements.mockReset()
+    api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow: async () => null })))
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    const box = (id: string) => document.getElementById(id) as HTMLInputElement
+    expect([box('aft-declared').value, box('aft-folio').value]).toEqual(['10', '9.5'])
+    await enterValue(box('aft-declared'), '')
+    await enterValue(box('aft-folio'), '')
+    await act(async () => buttonNamed('Save entitlements').click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Entitlements saved'))
+    expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', expect.objectContaining({ total_hectares_declared: 0, total_hectares_folio: null }))
+    expect([box('aft-declared').value, box('aft-folio').value]).toEqual(['', ''])
+    // Read back as stored, the 0 is an empty box too.
+    api.aftApi.getEntitlements.mockResolvedValue(api.aftApi.saveEntitlements.mock.calls[0][1])
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm2', edit: vi.fn(), saveNow: async () => null })))
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    expect([box('aft-declared').value, box('aft-folio').value]).toEqual(['', ''])
   })
 })
 
