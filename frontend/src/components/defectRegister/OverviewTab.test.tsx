@@ -55,6 +55,29 @@ describe('the overview of a register', () => {
   })
 })
 
+describe('the defects by risk level', () => {
+  // Each risk's share of all the defects, whatever their status, critical
+  // first, in its own colour; the total in the centre and each risk counted.
+  it('are drawn as shares of a ring with the total in its centre', async () => {
+    const kit = { ...farmKit, api: { ...farmKit.api, getSettings: vi.fn(async () => ({ disclaimer_text: '' })), getMatterContext: vi.fn(async () => []) } } as unknown as typeof farmKit
+    const defect = (risk_level: string, status: string) => ({ id: `${risk_level}-${status}`, risk_level, status })
+    const detail = { meta: { investigation_status: 'draft', notes: null }, defects: [defect('high', 'open'), defect('medium', 'resolved'), defect('medium', 'open'), defect('low', 'waived')] } as unknown as AftDetail
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <RegisterOverviewTab kit={kit} matterId="m1" detail={detail} edit={vi.fn()} saveNow={vi.fn(async () => null)} reload={vi.fn(async () => {})} saveWaitingEdit={vi.fn(async () => {})} options={null} holdOptions={vi.fn()} heading={<h2>Farm</h2>} detectLabel="Auto-detect" tiles={[]} summary={null} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    const ring = document.querySelector<HTMLElement>('[style*="conic-gradient"]')
+    // The page holds each colour as the browser writes it back.
+    const rgb = (hex: string) => `rgb(${[1, 3, 5].map((i) => Number.parseInt(hex.slice(i, i + 2), 16)).join(', ')})`
+    expect(ring?.getAttribute('style')).toContain(`conic-gradient(${rgb('#dc2626')} 0deg 0deg, ${rgb('#f97316')} 0deg 90deg, ${rgb('#f59e0b')} 90deg 270deg, ${rgb('#16a34a')} 270deg 360deg)`)
+    expect(ring?.textContent).toBe('4defects')
+    expect([...ring!.parentElement!.querySelectorAll('li')].map((li) => li.textContent)).toEqual(['● Critical: 0', '● High: 1', '● Medium: 2', '● Low: 1'])
+    expect(document.body.textContent).not.toContain('No defects recorded')
+  })
+})
+
 describe('a register workspace\'s notice', () => {
   // The overview and the guide carry the tool's own notice, as its firm hub
   // does; the disclaimer a firm writes in the tool's settings heads the
