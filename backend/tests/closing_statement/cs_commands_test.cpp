@@ -304,6 +304,8 @@ TEST_F(Commands, TheSampleTakesWhatTheMatterKnowsAndLeavesTheRest) {
         {"sale by its type, an empty vendor", "residential_sale",
          profile({{"transaction_role", "purchaser"}, {"vendor_name", ""}, {"property_address", ""}}), "", 395000,
          39500, "", "Mr & Mrs Dolan", "Bank of Ireland"},
+        {"purchase, a price in parts of a cent", "residential_purchase", profile({{"purchase_price", 123456.785}}),
+         "12 Oak Avenue, Ranelagh, Dublin 6", 123456.785, 12345.68, "Cathal & Sarah Quinn", "Aoife Brennan", "AIB"},
     };
     for (const auto& c : cases) {
         const std::string id = new_matter("Sample", c.type, c.profile, {{"completion", "2026-08-20"}});

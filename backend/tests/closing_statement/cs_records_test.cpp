@@ -3,10 +3,12 @@
 // read by those rules alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
+#include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/clock.hpp"
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/records/answers.hpp"
@@ -343,6 +345,102 @@ TEST(CsRecords, WritersKeepEveryKeyInOrderAndTheMirrorSorted) {
     EXPECT_NE(mirror.find(R"("meta":{"completion_date":null,"currency":"EUR","property_address":null,)"),
               std::string::npos);
     EXPECT_EQ(json::parse(tj::to_text(default_cs_settings()))["disclaimer_text"].get<std::string>().size(), 121u);
+}
+
+// A document with every kind of record filled, as calculated: in the stored
+// text each nested record keeps its own key order, in the matter's shared
+// copy every object at every depth has its keys in byte order; the stored
+// text leaves out the matter and the times, the version's text has all fifteen.
+TEST(CsRecords, EveryNestedRecordKeepsItsOrderStoredAndIsSortedInTheSharedCopy) {
+    const auto today = std::chrono::sys_days{std::chrono::year{2026} / 5 / 1};
+    CsDetail d = new_cs_statement("m1", today);
+    d.meta.completion_date = "2026-07-01";
+    d.purchase.price = 350000;
+    d.apportionments[0].annual_amount = 1200;
+    MortgageRedemption m;
+    m.id = "mg1";
+    m.lender = "AIB";
+    m.redemption_figure = 200000;
+    m.redemption_date = "2026-06-20";
+    m.daily_interest_rate = 20;
+    d.mortgages = {m};
+    d.fees.disbursements = {DisbursementLine{"d1", "Search fees", 350}};
+    d = cs_calculate(std::move(d), today).detail;
+    d.what_if = cs_what_if(d, {WhatIfScenario{"s1", "Later", "2026-08-01", std::nullopt}}, today).scenarios;
+
+    using ordered = nlohmann::ordered_json;
+    const ordered stored = ordered::parse(tj::to_text(stored_form(d)));
+    const ordered mirror = ordered::parse(mirror_text(stored_form(d)));
+    const std::vector<std::string> snapshot_keys = {
+        "lines", "purchase_price", "deposit_paid", "apportionments_buyer_owes", "apportionments_seller_owes",
+        "mortgage_total", "stamp_duty", "legal_fees", "vat", "disbursements_total", "balance_due", "rules_version",
+        "completion_date", "vendor_liable_notice"};
+    const std::pair<const char*, std::vector<std::string>> records[] = {
+        {"", {"schema_version", "mode", "meta", "parties", "purchase", "apportionments", "mortgages", "stamp_duty",
+              "fees", "statement", "checklist", "what_if"}},
+        {"/meta", {"completion_date", "property_address", "currency", "rules_version", "vendor_liable_notice",
+                   "simple_view"}},
+        {"/parties", {"purchaser", "vendor", "vendor_solicitor"}},
+        {"/purchase", {"price", "deposit_paid", "deposit_holder"}},
+        {"/apportionments/0", {"id", "catalog_key", "description", "annual_amount", "period_amount", "billing_cycle",
+                               "period_start", "period_end", "completion_date", "paid_by", "arrears",
+                               "advance_payment", "retention", "adjustment_direction", "includes_vat", "is_estimate",
+                               "enabled", "calculation"}},
+        {"/apportionments/0/calculation", {"total_days", "vendor_days", "purchaser_days", "daily_rate",
+                                           "vendor_share", "purchaser_share", "bands", "net_adjustment",
+                                           "direction"}},
+        {"/apportionments/0/calculation/bands/0", {"label", "days", "amount"}},
+        {"/mortgages/0", {"id", "lender", "account_number", "redemption_figure", "redemption_date",
+                          "daily_interest_rate", "interest_rate_type", "confirmed", "calculation"}},
+        {"/mortgages/0/calculation", {"days_to_completion", "accrued_interest", "total_redemption"}},
+        {"/stamp_duty", {"amount", "source", "manual_override", "notes", "execution_date"}},
+        {"/fees", {"legal_fee", "vat_rate", "disbursements"}},
+        {"/fees/disbursements/0", {"id", "description", "amount"}},
+        {"/statement", snapshot_keys},
+        {"/statement/lines/0", {"kind", "label", "amount", "is_credit", "reference"}},
+        {"/checklist/0", {"key", "label", "status", "required", "notes"}},
+        {"/what_if/0", {"id", "label", "completion_date", "snapshot"}},
+        {"/what_if/0/snapshot", snapshot_keys},
+        {"/what_if/0/snapshot/lines/0", {"kind", "label", "amount", "is_credit", "reference"}},
+    };
+    auto keys_of = [](const ordered& v) {
+        std::vector<std::string> keys;
+        for (const auto& [k, value] : v.items()) keys.push_back(k);
+        return keys;
+    };
+    for (const auto& [path, keys] : records) {
+        const ordered::json_pointer at(path);
+        ASSERT_TRUE(stored.contains(at) && stored[at].is_object()) << path;
+        EXPECT_EQ(keys_of(stored[at]), keys) << path;
+        std::vector<std::string> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());  // std::string compares by byte
+        EXPECT_EQ(keys_of(mirror[at]), sorted) << path;
+    }
+    // Every object of the shared copy, down to each band and scenario line.
+    std::vector<const ordered*> open = {&mirror};
+    std::size_t objects = 0;
+    while (!open.empty()) {
+        const ordered* v = open.back();
+        open.pop_back();
+        if (v->is_object()) {
+            ++objects;
+            const auto keys = keys_of(*v);
+            EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << v->dump().substr(0, 80);
+        }
+        if (v->is_structured())
+            for (const auto& child : *v) open.push_back(&child);
+    }
+    EXPECT_GT(objects, std::size(records));
+    EXPECT_EQ(json::parse(mirror.dump()), json::parse(stored.dump()));
+
+    const ordered detail = ordered::parse(tj::to_text(d));
+    EXPECT_EQ(keys_of(detail),
+              (std::vector<std::string>{"schema_version", "matter_id", "mode", "meta", "parties", "purchase",
+                                        "apportionments", "mortgages", "stamp_duty", "fees", "statement",
+                                        "checklist", "what_if", "created_at", "updated_at"}));
+    const std::string bare = tj::to_text(stored_form(new_cs_detail("m1")));
+    for (const char* empty : {R"("mortgages":[])", R"("what_if":[])", R"("disbursements":[])"})
+        EXPECT_NE(bare.find(empty), std::string::npos) << empty;
 }
 
 // The records the commands answer besides the document, written whole: every
