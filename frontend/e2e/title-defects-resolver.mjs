@@ -563,6 +563,7 @@ await h.main(async () => {
     const before = (await stored()).defects.length
     await h.goto(`/matters/${matterId}/defects?tool=${TOOL}`)
     await workspace.getByRole('heading', { name: `Title defects (${before})`, exact: true }).waitFor()
+    await h.dismissToasts()
     await workspace.getByRole('button', { name: 'Auto-detect', exact: true }).click()
     const said = await h.toastWords('Detected')
     await waitFor(async () => !(await workspace.getByRole('button', { name: 'Auto-detect', exact: true }).isDisabled()), 'the detection to end')
