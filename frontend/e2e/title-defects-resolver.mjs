@@ -16,8 +16,9 @@
 // from an emptied draft box (the template's own text) and from a draft typed
 // with angle brackets and an ampersand (printed as typed), and searches the
 // archive with the box's text as typed, naming the viewer signed in; after a
-// reload nothing typed is lost; the settings page saves, and the firm hub and
-// its guide still carry the tool's own notice, not the saved disclaimer.
+// reload nothing typed is lost; the settings page saves, detection then
+// raises nothing, and the firm hub and its guide still carry the tool's own
+// notice, not the saved disclaimer.
 // Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/title-defects-resolver.mjs
@@ -547,6 +548,30 @@ await h.main(async () => {
     const s = (await h.invoke('tdr_get_settings')).value
     if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.auto_detect_enabled !== false || s.default_mode !== 'full') throw new Error(JSON.stringify(s))
     return true
+  })
+
+  // Detection obeys the switch just saved off: a finding the register would
+  // raise raises nothing, the defects already there stay listed, and the
+  // back end's note that detection is off is not put on the screen.
+  await h.check('with detection switched off, auto-detect raises nothing and the defects stay listed', async () => {
+    const findings = { findings: [
+      { search_key: 'flood_risk', title: 'Flood risk search', description: 'Zone B flood map' },
+      { search_key: 'environmental_search', title: 'Environmental search', description: 'Former petrol station next door' },
+    ] }
+    const put = await h.invoke('upsert_tool_data', { input: { matter_id: matterId, tool_id: 'searches-due-diligence', data_json: JSON.stringify(findings) } })
+    if (!put.ok) throw new Error(put.error)
+    const before = (await stored()).defects.length
+    await h.goto(`/matters/${matterId}/defects?tool=${TOOL}`)
+    await workspace.getByRole('heading', { name: `Title defects (${before})`, exact: true }).waitFor()
+    await h.dismissToasts()
+    await workspace.getByRole('button', { name: 'Auto-detect', exact: true }).click()
+    const said = await h.toastWords('Detected')
+    await waitFor(async () => !(await workspace.getByRole('button', { name: 'Auto-detect', exact: true }).isDisabled()), 'the detection to end')
+    const after = (await stored()).defects.length
+    const listed = await workspace.getByTestId('tdr-defect').count()
+    const warned = await page.getByText('Auto-detect is disabled', { exact: false }).count()
+    return { pass: said.title === 'Detected 0 defects' && after === before && listed === before && warned === 0,
+      detail: `toast "${said.title}" "${said.description}"; stored ${before} then ${after}; listed ${listed}; the note shown ${warned} times` }
   })
 
   // The disclaimer the settings saved heads the settings page and the

@@ -35,7 +35,9 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
   const [draft, setDraft] = useState<string | null>(null)
   const { busy: generating, run: runBusy } = useBusyAction(tdrKit.fail)
   const template = list.find((t) => t.id === templateId) ?? null
-  useEffect(() => { if (!templateId && list.length) setTemplateId(list[0].id) }, [list, templateId])
+  // Without a link, or with one naming a template the library no longer
+  // lists, the first template is the one chosen.
+  useEffect(() => { if (list.length && !list.some((t) => t.id === templateId)) setTemplateId(list[0].id) }, [list, templateId])
   // A newly chosen template starts its draft from its own text.
   useEffect(() => { setDraft(template ? template.body_template : null) }, [template?.id]) // eslint-disable-line react-hooks/exhaustive-deps
   const [asked, setAsked] = useState(0)

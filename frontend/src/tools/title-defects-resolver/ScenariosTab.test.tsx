@@ -136,3 +136,26 @@ describe('the title what-if result', () => {
     expect(card()).not.toContain(shown === 'Completion viable' ? 'Completion at risk' : 'Completion viable')
   })
 })
+
+describe('the title what-if over defects of one kind', () => {
+  // Two defects added by hand are both "manual": the run asks to clear
+  // neither, and the card says the chosen one is still counted as open.
+  it('clears neither and says so', async () => {
+    const defects = [
+      { id: 'd1', defect_key: 'manual', title: 'Old right of way', status: 'open', risk_level: 'medium' },
+      { id: 'd2', defect_key: 'manual', title: 'Unregistered easement', status: 'open', risk_level: 'critical' },
+    ]
+    api.tdrApi.listScenarios.mockResolvedValue([])
+    api.tdrApi.saveScenario.mockImplementation(async (s: { id: string }) => ({ ...s, id: 's1' }))
+    api.tdrApi.runScenario.mockResolvedValue({ scenario_id: 's1', label: 'Run', input_summary: '{}', recommended_actions: [], risk_summary: '2 open defects, 1 critical after scenario adjustments',
+      estimated_completion_risk: 'critical', defect_count: 2, open_defect_count: 2, critical_defect_count: 1 })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(ScenariosTab, { matterId: 'm1', detail: { defects } } as unknown as TabProps)))))
+    await act(async () => buttonNamed('Run scenario').click())
+    const card = () => document.querySelector('[data-testid="tdr-scenario-result"]')?.textContent ?? ''
+    await vi.waitFor(() => expect(card()).toContain('Strategy:'))
+    expect(JSON.parse(api.tdrApi.saveScenario.mock.calls.at(-1)![0].input_json).waive_defect_keys).toEqual([])
+    expect(card()).toContain('Other open defects are of the same kind (Manual), so this model counts Old right of way as still open.')
+  })
+})

@@ -11,7 +11,7 @@ import { Field, Input, Select } from '../../components/ui/input'
 import { tdrApi, type ScenarioResult } from './api'
 import { tdrKit } from './kit'
 import { RiskBadge } from './parts'
-import { completionViable, scenarioFromForm, strategies, strategyLabel } from './rules'
+import { clearedAlone, completionViable, defectCategory, scenarioFromForm, strategies, strategyLabel } from './rules'
 import type { TabProps } from './tabs'
 import { useReadFailure } from '../../lib/useReadFailure'
 
@@ -28,8 +28,9 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
   const [delay, setDelay] = useState('')
   const [cost, setCost] = useState('')
   const { busy: running, run: runBusy } = useBusyAction(tdrKit.fail)
-  // The last run's answer and the strategy it was run for.
-  const [result, setResult] = useState<{ answer: ScenarioResult; strategy: string } | null>(null)
+  // The last run's answer, the strategy it was run for and what the model
+  // could not do as asked.
+  const [result, setResult] = useState<{ answer: ScenarioResult; strategy: string; warning: string | null } | null>(null)
 
   async function run() {
     const defect = detail.defects.find((d) => d.id === defectId)
@@ -38,8 +39,10 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
     // leave the last one's result standing as if it were the new one.
     setResult(null)
     await runBusy('Scenario analysis failed', async () => {
-      const scenario = await tdrApi.saveScenario(scenarioFromForm(matterId, defect, strategy, delay, cost))
-      setResult({ answer: await tdrApi.runScenario(scenario.id), strategy })
+      const scenario = await tdrApi.saveScenario(scenarioFromForm(matterId, defect, strategy, delay, cost, detail.defects))
+      const warning = strategy !== 'abort' && !clearedAlone(defect, detail.defects)
+        ? `Other open defects are of the same kind (${defectCategory(defect)}), so this model counts ${defect.title} as still open.` : null
+      setResult({ answer: await tdrApi.runScenario(scenario.id), strategy, warning })
       await queryClient.invalidateQueries({ queryKey: ['tdr-scenarios', matterId] })
     })
   }
@@ -67,6 +70,7 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
             <p>{result.answer.risk_summary}</p>
             <p><span className="font-medium">Strategy:</span> {strategyLabel(result.strategy)}</p>
             <p><span className="font-medium">Client impact:</span> {CLIENT_IMPACT}</p>
+            {result.warning && <p role="note" className="text-amber-800">{result.warning}</p>}
             <ActionList actions={result.answer.recommended_actions} />
           </CardContent>
         </Card>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { InvestigationItem, TdrDetail, TitleDefect } from './api'
-import { defectCategory, euroCents, evaluate, newDefect, scenarioFromForm, toSaved } from './rules'
+import { clearedAlone, defectCategory, euroCents, evaluate, newDefect, scenarioFromForm, toSaved } from './rules'
 
 const defect = (status: TitleDefect['status'], risk: TitleDefect['risk_level'] = 'medium'): TitleDefect => ({ ...newDefect('m1'), status, risk_level: risk })
 const item = (status: InvestigationItem['status'], id = 'i'): InvestigationItem => ({
@@ -44,12 +44,29 @@ describe('a save', () => {
 describe('a scenario', () => {
   it('is described by the form and keeps money in cents', () => {
     const d = { ...defect('open'), defect_key: 'defect_planning', title: 'Planning' }
-    const s = scenarioFromForm('m1', d, 'indemnity', '14', '1234.565', '2026-03-05T00:00:00Z')
+    const s = scenarioFromForm('m1', d, 'indemnity', '14', '1234.565', [d], '2026-03-05T00:00:00Z')
     expect(s.id).toBe('')
     expect(s.label).toBe('Indemnity — Planning')
     expect(JSON.parse(s.input_json)).toEqual({ defect_id: d.id, strategy: 'indemnity', completion_delay_days: 14, cost_adjustment_cents: 123457, waive_defect_keys: ['defect_planning'] })
-    expect(JSON.parse(scenarioFromForm('m1', d, 'abort', '', '', '').input_json)).toMatchObject({ completion_delay_days: null, cost_adjustment_cents: null, waive_defect_keys: [] })
+    expect(JSON.parse(scenarioFromForm('m1', d, 'abort', '', '', [d], '').input_json)).toMatchObject({ completion_delay_days: null, cost_adjustment_cents: null, waive_defect_keys: [] })
     expect([euroCents(''), euroCents('x'), euroCents('10'), euroCents('-2.005'), euroCents('€1,000.1')]).toEqual([null, null, 1000, -201, 100010])
+  })
+})
+
+describe('a scenario clearing one defect', () => {
+  // The model clears defects by kind: a defect shares its kind with every
+  // other one added by hand ("manual"), and clearing it must not clear an
+  // open one of them with it.
+  const chosen = { ...defect('open'), id: 'd1', defect_key: 'manual' }
+  it.each<[string, Pick<TitleDefect, 'id' | 'defect_key' | 'status'>[], string[]]>([
+    ['the only one of its kind', [chosen, { id: 'd2', defect_key: 'defect_flood_risk', status: 'open' }], ['manual']],
+    ['another of its kind open', [chosen, { id: 'd2', defect_key: 'manual', status: 'open' }], []],
+    ['another of its kind under investigation', [chosen, { id: 'd2', defect_key: 'manual', status: 'escalated' }], []],
+    ['another of its kind resolved', [chosen, { id: 'd2', defect_key: 'manual', status: 'resolved' }], ['manual']],
+    ['another of its kind waived', [chosen, { id: 'd2', defect_key: 'manual', status: 'waived' }], ['manual']],
+  ])('waives its kind when it is %s', (_case, defects, waived) => {
+    expect(JSON.parse(scenarioFromForm('m1', chosen, 'indemnity', '', '', defects).input_json).waive_defect_keys).toEqual(waived)
+    expect(clearedAlone(chosen, defects)).toBe(waived.length > 0)
   })
 })
 

@@ -123,17 +123,30 @@ export function euroCents(text: string): number | null {
 }
 
 /**
- * The scenario a form describes, ready to save: the chosen strategy is taken
- * to clear the chosen defect, unless it is to abort the transaction.
+ * Whether the model can clear the chosen defect alone: it clears defects by
+ * their kind (`defect_key`), so not when another open defect of the matter is
+ * of the same kind (every defect added by hand is "manual"), which it would
+ * clear too.
  */
-export function scenarioFromForm(matterId: string, defect: TitleDefect, strategy: string, delayDays: string, costEuros: string, now = new Date().toISOString()): RegisterScenario {
+export function clearedAlone(defect: Pick<TitleDefect, 'id' | 'defect_key'>, defects: readonly Pick<TitleDefect, 'id' | 'defect_key' | 'status'>[]): boolean {
+  return !defects.some((d) => d.id !== defect.id && d.defect_key === defect.defect_key && isOpen(d))
+}
+
+/**
+ * The scenario a form describes, ready to save: the chosen strategy is taken
+ * to clear the chosen defect, unless it is to abort the transaction, or the
+ * defect cannot be cleared without clearing others of its kind (then it is
+ * counted as still open, never the others as cleared with it).
+ */
+export function scenarioFromForm(matterId: string, defect: TitleDefect, strategy: string, delayDays: string, costEuros: string,
+  defects: readonly Pick<TitleDefect, 'id' | 'defect_key' | 'status'>[], now = new Date().toISOString()): RegisterScenario {
   const delay = delayDays.trim() ? Number(delayDays) : null
   const input = {
     defect_id: defect.id,
     strategy,
     completion_delay_days: delay !== null && Number.isFinite(delay) ? delay : null,
     cost_adjustment_cents: euroCents(costEuros),
-    waive_defect_keys: strategy === 'abort' ? [] : [defect.defect_key],
+    waive_defect_keys: strategy === 'abort' || !clearedAlone(defect, defects) ? [] : [defect.defect_key],
   }
   return { id: '', matter_id: matterId, label: `${strategyLabel(strategy)} — ${defect.title}`, input_json: JSON.stringify(input), result_json: '{}', created_at: now, updated_at: now }
 }
