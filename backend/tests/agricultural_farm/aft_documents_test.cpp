@@ -370,6 +370,8 @@ TEST_F(AftDocuments, FileNamesTakeTheTitleAndTheDay) {
     tb::docgen::ScopedDocumentDay new_year{year{2026} / January / 1};
     EXPECT_EQ(tb::farm::aft_file_name("Title / Risk (A)", "docx"), "aft_Title___Risk__A__20260101.docx");
     EXPECT_EQ(tb::farm::aft_file_name("Páirc 7", "pdf"), "aft_Páirc_7_20260101.pdf");
+    // A title of punctuation alone still names the file by its characters.
+    EXPECT_EQ(tb::farm::aft_file_name("?!", "docx"), "aft____20260101.docx");
     // The bundle's manifest: one line, keys in alphabetical order.
     EXPECT_EQ(tb::farm::aft_bundle_manifest("m-1", {"a.pdf", "b.docx"}),
               R"({"catalog_version":"2026.2","files":["a.pdf","b.docx"],"matter_id":"m-1","tool":"agricultural-farm"})");

@@ -48,6 +48,20 @@ protected:
     std::string meta_data() {
         return text("SELECT data_json FROM " + table("matter_meta") + " WHERE matter_id = '" + matter_id_ + "'");
     }
+    // The matter's version and time, its tool data and the row count of
+    // every table of the register's: what a command that writes nothing
+    // leaves as it was.
+    std::string stored() {
+        std::string out = text("SELECT sync_version || '|' || updated_at FROM matters WHERE id = '" + matter_id_ + "'") +
+                          " tool data " +
+                          std::to_string(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" +
+                                               matter_id_ + "'"));
+        std::stringstream tables(
+            text("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table' AND name LIKE '" +
+                 GetParam().prefix + "\\_%' ESCAPE '\\'"));
+        for (std::string t; tables >> t;) out += " " + t + " " + std::to_string(count("SELECT COUNT(*) FROM " + t));
+        return out;
+    }
 };
 
 TEST_P(RegisterDocuments, AnEmptyBatchBillsNoTimeAndAnnouncesNothing) {
@@ -268,24 +282,32 @@ TEST_P(RegisterDocuments, ABundleThatCannotHoldAReportFailsAndLeavesNothing) {
 // too: it is made over the record's defaults, as the first opening would
 // store them, so it reads as the preview made once the record is set up.
 TEST_P(RegisterDocuments, APreviewOfANeverOpenedMatterWritesNothing) {
-    const std::string prefix = GetParam().prefix;
-    const auto stored = [&] {
-        std::string out = text("SELECT sync_version || '|' || updated_at FROM matters WHERE id = '" + matter_id_ + "'") +
-                          " tool data " +
-                          std::to_string(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" +
-                                               matter_id_ + "'"));
-        std::stringstream tables(
-            text("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table' AND name LIKE '" + prefix +
-                 "\\_%' ESCAPE '\\'"));
-        for (std::string t; tables >> t;) out += " " + t + " " + std::to_string(count("SELECT COUNT(*) FROM " + t));
-        return out;
-    };
     const json args = {{"matterId", matter_id_}, {"templateId", template_id("risk_advice_client")}, {"draftHtml", nullptr}};
     const std::string before = stored();
     const json first = ok(command("preview_document"), args);
     EXPECT_EQ(stored(), before);
     ok(command("get_detail"), {{"matterId", matter_id_}});
     EXPECT_EQ(ok(command("preview_document"), args), first);
+}
+
+// A template that is not there refuses a document, or a batch naming it,
+// before anything is written: a matter whose register was never opened is
+// not set up by the refused call, and the template is named first even
+// when the matter is not there either.
+TEST_P(RegisterDocuments, ATemplateThatIsNotThereRefusesTheDocumentBeforeAnythingIsWritten) {
+    const struct {
+        const char* command;
+        json input;
+    } cases[] = {
+        {"generate_document", {{"matter_id", matter_id_}, {"template_id", "gone"}}},
+        {"generate_document", {{"matter_id", "nobody"}, {"template_id", "gone"}}},
+        {"batch_generate", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), "gone"}}}},
+    };
+    const std::string before = stored();
+    for (const auto& c : cases) {
+        EXPECT_EQ(fail(command(c.command), {{"input", c.input}}), "Not found: Template not found") << c.input.dump();
+        EXPECT_EQ(stored(), before) << c.input.dump();
+    }
 }
 
 // Of several live templates of one key (the firm's own copies may share the

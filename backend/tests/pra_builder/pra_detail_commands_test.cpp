@@ -336,6 +336,49 @@ TEST_F(PraDetailCommands, RowsOfAnotherMatterAreNeverReplacedOrMoved) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id IS NULL AND deleted_at IS NULL"), 8);
 }
 
+// A detail saved for a matter never opened in the builder (an autofill or
+// another caller that did not load it first) sets the matter's builder rows
+// up before it writes, so the builder's fields and status sent are stored,
+// and the answer holds only what was sent: the copied checklist and the
+// first application are there, marked deleted, as on any save that leaves
+// them out. Rows are filed under the detail's matter and parents whatever
+// owner ids they were sent with.
+TEST_F(PraDetailCommands, ASaveForAMatterNeverOpenedStoresTheDetailAsSent) {
+    const std::string fresh = new_matter("Sale of 7 Mill Lane");
+    json d = detail();
+    d["matter"]["id"] = fresh;
+    d["matter"]["status"] = "lodged";
+    d["matter"]["notes"] = "Lodged by post";
+    d["properties"] = {property("np1", "someone-else", "7 Mill Lane", 0, {folio("nf1", "elsewhere", "DN12345F", 0)})};
+    d["applications"] = {application("na1", "someone-else", "lr_form_1", "First registration", 0,
+                                      {party("nx1", "elsewhere", "applicant", "Aoife Murphy", 0)})};
+    json item = d["checklist_items"][0];
+    item["id"] = "nc1";
+    item["matter_id"] = "someone-else";
+    d["checklist_items"] = {item};
+
+    const json saved = save(d);
+    EXPECT_EQ(saved, detail(fresh));
+    EXPECT_EQ(saved["matter"]["status"], "lodged");
+    EXPECT_EQ(saved["matter"]["notes"], "Lodged by post");
+    EXPECT_EQ(text("SELECT status FROM matters WHERE id = '" + fresh + "'"), "completed");
+    ASSERT_EQ(saved["properties"].size(), 1u);
+    EXPECT_EQ(saved["properties"][0]["property"]["matter_id"], fresh);
+    ASSERT_EQ(saved["properties"][0]["folios"].size(), 1u);
+    EXPECT_EQ(saved["properties"][0]["folios"][0]["property_id"], "np1");
+    ASSERT_EQ(saved["applications"].size(), 1u);
+    EXPECT_EQ(saved["applications"][0]["application"]["id"], "na1");
+    EXPECT_EQ(saved["applications"][0]["application"]["matter_id"], fresh);
+    ASSERT_EQ(saved["applications"][0]["parties"].size(), 1u);
+    EXPECT_EQ(saved["applications"][0]["parties"][0]["application_id"], "na1");
+    ASSERT_EQ(saved["checklist_items"].size(), 1u);
+    EXPECT_EQ(saved["checklist_items"][0]["id"], "nc1");
+    EXPECT_EQ(saved["checklist_items"][0]["matter_id"], fresh);
+    const std::string of_fresh = " WHERE matter_id = '" + fresh + "' AND deleted_at IS NOT NULL";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_checklist_items" + of_fresh), 8);
+    EXPECT_EQ(text("SELECT group_concat(title) FROM pra_applications" + of_fresh), "LR Form 17 \xE2\x80\x93 Transfer");
+}
+
 TEST_F(PraDetailCommands, TheSharedMatterChangesOnlyWhereTheUserChangedIt) {
     struct Case {
         const char* stored_status;  // the shared matter's status before the save

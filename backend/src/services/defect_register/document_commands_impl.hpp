@@ -79,11 +79,20 @@ struct DocumentCommands {
         return Work::preview(reader.conn(), state.data_dir(), matter_id, template_id, draft_html);
     }
 
+    // A template that is not there refuses the document before the matter's
+    // record is set up, so a refused generation or batch has written nothing.
+    static Result<void> templates_exist(AppState& state, const std::vector<std::string>& template_ids) {
+        TB_TRY(auto db, read_db(state));
+        for (const auto& id : template_ids) TB_TRY_VOID(Work::library().get(db.conn(), id));
+        return {};
+    }
+
     // The document, its audit line and its time entry are put down to the
     // signed-in profile: a request naming a colleague is refused.
     // Made with the writer free; the writer is taken only to store it.
     static Result<Generated> generate_document(AppState& state, Input input) {
         TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
+        TB_TRY_VOID(templates_exist(state, {input.template_id}));
         TB_TRY_VOID(Work::set_up_record(state, input.matter_id));
         return long_work::generate_outside_writer(
             state, [&](db::Connection& reader) { return Work::prepare(reader, state, input); },
@@ -102,6 +111,7 @@ struct DocumentCommands {
             TB_TRY(auto db, read_db(state));
             TB_TRY_VOID(Work::doc_settings(db.conn()));
         }
+        TB_TRY_VOID(templates_exist(state, input.template_ids));
         BatchResult out;
         out.job_id = db::new_uuid_v4();
         TB_TRY_VOID(Work::set_up_record(state, input.matter_id));
