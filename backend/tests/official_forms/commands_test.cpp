@@ -599,6 +599,43 @@ TEST_F(OfficialFormsCommands, PdfFormGetsTheParticularsPageAndSchedule) {
     EXPECT_NE(refused.find("Merge load failed"), std::string::npos) << refused;
 }
 
+// The stored format says how a form is filled, whatever its letter case: a
+// PDF goes behind the particulars page with the schedule as its Word file; a
+// Word form gets the particulars block in front. LR Form 17 kept as a Word
+// file has no fields of its own, so it is filled as any other Word form.
+TEST_F(OfficialFormsCommands, AFormIsFilledAsTheKindItsStoredFormatNamesInAnyCase) {
+    struct Case {
+        const char* form;
+        const char* file_name;
+        std::string bytes;
+        const char* format;  // stored after the upload
+        const char* tier;
+        bool word_form;
+    };
+    const std::string word = docx_of({"Client: {{client_name}}"});
+    for (const Case& c : {Case{"of-rtbn-001", "rtb.pdf", plain_pdf(2), "PDF", "particulars", false},
+                          Case{"of-rtbn-001", "rtb.pdf", plain_pdf(2), "Pdf", "particulars", false},
+                          Case{"of-sd1-001", "sd1.docx", word, "DOCX", "merge", true},
+                          Case{"of-lr17-001", "lr17.docx", word, "docx", "merge", true}}) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.format);
+        ok("of_upload_form", {{"input", {{"form_id", c.form}, {"file_name", c.file_name},
+                                         {"content_base64", tb::files::base64_encode(c.bytes)}}}});
+        exec("UPDATE official_forms SET file_format = ?1 WHERE id = ?2", std::string(c.format), std::string(c.form));
+        const json r = ok("of_export_document", export_input(c.form, "word"));
+        ASSERT_TRUE(r.contains("docx_path")) << r.dump();
+        EXPECT_EQ(r["fill_report"]["tier"], c.tier);
+        EXPECT_EQ(r.contains("pdf_engine"), c.word_form);
+        const std::string filled = docx_text(read_bytes(r["docx_path"].get<std::string>()));
+        if (c.word_form) {
+            EXPECT_EQ(filled.rfind("Matter particulars (autofill)\n", 0), 0u) << filled;
+            EXPECT_NE(filled.find("Client: " + kIrishName), std::string::npos) << filled;
+        } else {
+            EXPECT_EQ(filled.rfind("Autofill schedule \xE2\x80\x94 ", 0), 0u) << filled;
+            EXPECT_EQ(tb::docgen::pdf_page_count(read_bytes(r["pdf_path"].get<std::string>())).value(), 3);
+        }
+    }
+}
+
 // The preview reads a token through its mapping alone, while the Word fill
 // lets a merge field's own token carry that field: a form whose
 // "{{client_name}}" is mapped to the vendor previews the vendor and is
