@@ -1060,6 +1060,29 @@ TEST_F(OfficialFormsCommands, AStoredPlaceholderMapThatDoesNotReadIsAnEmptyMap) 
     }
 }
 
+// A form reads as stale, in the catalogue and on its own, from a fetch time
+// written as RFC 3339 more than a year back, whatever its offset; the
+// database's own time text, a time to come, one that does not read and none
+// at all never make it stale.
+TEST_F(OfficialFormsCommands, AFormFetchedMoreThanAYearAgoReadsAsStale) {
+    struct Case {
+        std::optional<std::string> last_fetched;
+        bool stale;
+    };
+    for (const Case& c : {Case{"2000-01-01T00:00:00+00:00", true}, Case{"2000-01-01T00:00:00.5+05:30", true},
+                          Case{"2000-01-01t00:00:00z", true}, Case{"2000-01-01 00:00:00", false},
+                          Case{"2999-01-01T00:00:00Z", false}, Case{"2000-13-01T00:00:00Z", false},
+                          Case{"last year", false}, Case{std::nullopt, false}}) {
+        SCOPED_TRACE(c.last_fetched.value_or("NULL"));
+        exec("UPDATE official_forms SET last_fetched = ?1 WHERE id = 'of-ca24-001'", c.last_fetched);
+        const json form = ok("of_get_form", {{"id", "of-ca24-001"}});
+        EXPECT_EQ(form["is_stale"], c.stale);
+        EXPECT_EQ(form["last_fetched"], c.last_fetched ? json(*c.last_fetched) : json(nullptr));
+        for (const auto& f : ok("of_list_forms", {{"category", "probate"}}))
+            EXPECT_EQ(f["is_stale"], f["id"] == "of-ca24-001" && c.stale) << f["id"];
+    }
+}
+
 // A catalogue row holding a value that is no text, in any column, is read
 // as the database's error, not passed on; where several cannot be read the
 // stored lists and the fetch time are named first, then the row's own texts
