@@ -381,6 +381,38 @@ TEST_F(OfficialFormsCommands, SettingsOrBrandingThatDoNotReadStopThePreviewAndTh
               kIrishName);
 }
 
+// The export takes its folder and disclaimer from the letters settings: when
+// they cannot be read it says so and writes nothing, even with an export
+// folder of the firm's own set. The preview, which reads none of them, still
+// answers.
+TEST_F(OfficialFormsCommands, LettersSettingsThatDoNotReadStopTheExportButNotThePreview) {
+    struct Case {
+        const char* change;
+        const char* undo;
+        const char* told;
+    };
+    for (const Case& c :
+         {Case{"UPDATE lng_settings SET default_exports_path = X'41FF'",
+               "UPDATE lng_settings SET default_exports_path = NULL", "Database error: Invalid column type Blob"},
+          Case{"UPDATE lng_settings SET disclaimer_text = X'41'", "UPDATE lng_settings SET disclaimer_text = 'Ours'",
+               "Database error: Invalid column type Blob"},
+          Case{"DELETE FROM lng_settings",
+               "INSERT INTO lng_settings (id, updated_at) VALUES ('default', '2025-01-01T00:00:00+00:00')",
+               "Database error: Query returned no rows"}}) {
+        SCOPED_TRACE(c.change);
+        exec(c.change);
+        const std::string refused = fail("of_export_document", export_input("of-eng-001", "pdf"));
+        EXPECT_EQ(refused.rfind(c.told, 0), 0u) << refused;
+        EXPECT_FALSE(fs::exists(letters_folder()));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 0);
+        EXPECT_EQ(ok("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", "m1"}}}})
+                      ["merged_fields"]["{{client_name}}"],
+                  kIrishName);
+        exec(c.undo);
+    }
+    EXPECT_TRUE(ok("of_export_document", export_input("of-eng-001", "pdf")).contains("pdf_path"));
+}
+
 // With the office suite the PDF is its conversion of the filled Word file,
 // and the matter's folder holds the two exported files and nothing else.
 TEST_F(OfficialFormsCommands, WithTheOfficeSuiteThePdfIsItsConversionAndOnlyTheTwoFilesAreLeft) {
