@@ -415,6 +415,23 @@ TEST_F(FirmTemplates, AStoredFileOutsideTheTemplatesFolderIsNeverRead) {
     }
 }
 
+// The export's folder and disclaimer are the letters tool's: without its
+// settings, or with ones that do not read, the export is refused in the
+// database's words and nothing is written or filed.
+TEST_F(FirmTemplates, AnExportIsRefusedWhileTheLettersSettingsDoNotRead) {
+    OfficeSuiteAs none(kNoOfficeSuite);
+    const std::string id = upload(docx_of({"Dear {{client_name}},"}))["id"];
+    for (const char* spoil : {"UPDATE lng_settings SET default_exports_path = X'41FF'", "DELETE FROM lng_settings"}) {
+        exec(spoil);
+        EXPECT_EQ(fail("ft_export_document", {{"input", json::array({id, "m1", "word", nullptr, true})}}).rfind(
+                      "Database error: ", 0),
+                  0u)
+            << spoil;
+        EXPECT_FALSE(fs::exists(exports / "letters-notices_Purchase_of_4_Quay_St_m1")) << spoil;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0) << spoil;
+    }
+}
+
 TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
     OfficeSuiteAs none(kNoOfficeSuite);
     auto t = upload(docx_of(kLetter));

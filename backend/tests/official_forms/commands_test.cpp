@@ -381,6 +381,38 @@ TEST_F(OfficialFormsCommands, SettingsOrBrandingThatDoNotReadStopThePreviewAndTh
               kIrishName);
 }
 
+// The export takes its folder and disclaimer from the letters settings: when
+// they cannot be read it says so and writes nothing, even with an export
+// folder of the firm's own set. The preview, which reads none of them, still
+// answers.
+TEST_F(OfficialFormsCommands, LettersSettingsThatDoNotReadStopTheExportButNotThePreview) {
+    struct Case {
+        const char* change;
+        const char* undo;
+        const char* told;
+    };
+    for (const Case& c :
+         {Case{"UPDATE lng_settings SET default_exports_path = X'41FF'",
+               "UPDATE lng_settings SET default_exports_path = NULL", "Database error: Invalid column type Blob"},
+          Case{"UPDATE lng_settings SET disclaimer_text = X'41'", "UPDATE lng_settings SET disclaimer_text = 'Ours'",
+               "Database error: Invalid column type Blob"},
+          Case{"DELETE FROM lng_settings",
+               "INSERT INTO lng_settings (id, updated_at) VALUES ('default', '2025-01-01T00:00:00+00:00')",
+               "Database error: Query returned no rows"}}) {
+        SCOPED_TRACE(c.change);
+        exec(c.change);
+        const std::string refused = fail("of_export_document", export_input("of-eng-001", "pdf"));
+        EXPECT_EQ(refused.rfind(c.told, 0), 0u) << refused;
+        EXPECT_FALSE(fs::exists(letters_folder()));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 0);
+        EXPECT_EQ(ok("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", "m1"}}}})
+                      ["merged_fields"]["{{client_name}}"],
+                  kIrishName);
+        exec(c.undo);
+    }
+    EXPECT_TRUE(ok("of_export_document", export_input("of-eng-001", "pdf")).contains("pdf_path"));
+}
+
 // With the office suite the PDF is its conversion of the filled Word file,
 // and the matter's folder holds the two exported files and nothing else.
 TEST_F(OfficialFormsCommands, WithTheOfficeSuiteThePdfIsItsConversionAndOnlyTheTwoFilesAreLeft) {
@@ -597,6 +629,43 @@ TEST_F(OfficialFormsCommands, PdfFormGetsTheParticularsPageAndSchedule) {
                                      {"content_base64", tb::files::base64_encode("not a pdf at all")}}}});
     const std::string refused = fail("of_export_document", export_input("of-rtbn-001", "pdf"));
     EXPECT_NE(refused.find("Merge load failed"), std::string::npos) << refused;
+}
+
+// The stored format says how a form is filled, whatever its letter case: a
+// PDF goes behind the particulars page with the schedule as its Word file; a
+// Word form gets the particulars block in front. LR Form 17 kept as a Word
+// file has no fields of its own, so it is filled as any other Word form.
+TEST_F(OfficialFormsCommands, AFormIsFilledAsTheKindItsStoredFormatNamesInAnyCase) {
+    struct Case {
+        const char* form;
+        const char* file_name;
+        std::string bytes;
+        const char* format;  // stored after the upload
+        const char* tier;
+        bool word_form;
+    };
+    const std::string word = docx_of({"Client: {{client_name}}"});
+    for (const Case& c : {Case{"of-rtbn-001", "rtb.pdf", plain_pdf(2), "PDF", "particulars", false},
+                          Case{"of-rtbn-001", "rtb.pdf", plain_pdf(2), "Pdf", "particulars", false},
+                          Case{"of-sd1-001", "sd1.docx", word, "DOCX", "merge", true},
+                          Case{"of-lr17-001", "lr17.docx", word, "docx", "merge", true}}) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.format);
+        ok("of_upload_form", {{"input", {{"form_id", c.form}, {"file_name", c.file_name},
+                                         {"content_base64", tb::files::base64_encode(c.bytes)}}}});
+        exec("UPDATE official_forms SET file_format = ?1 WHERE id = ?2", std::string(c.format), std::string(c.form));
+        const json r = ok("of_export_document", export_input(c.form, "word"));
+        ASSERT_TRUE(r.contains("docx_path")) << r.dump();
+        EXPECT_EQ(r["fill_report"]["tier"], c.tier);
+        EXPECT_EQ(r.contains("pdf_engine"), c.word_form);
+        const std::string filled = docx_text(read_bytes(r["docx_path"].get<std::string>()));
+        if (c.word_form) {
+            EXPECT_EQ(filled.rfind("Matter particulars (autofill)\n", 0), 0u) << filled;
+            EXPECT_NE(filled.find("Client: " + kIrishName), std::string::npos) << filled;
+        } else {
+            EXPECT_EQ(filled.rfind("Autofill schedule \xE2\x80\x94 ", 0), 0u) << filled;
+            EXPECT_EQ(tb::docgen::pdf_page_count(read_bytes(r["pdf_path"].get<std::string>())).value(), 3);
+        }
+    }
 }
 
 // The preview reads a token through its mapping alone, while the Word fill
@@ -1020,6 +1089,29 @@ TEST_F(OfficialFormsCommands, AStoredPlaceholderMapThatDoesNotReadIsAnEmptyMap) 
         const json form = ok("of_get_form", {{"id", "of-eng-001"}});
         EXPECT_EQ(form["placeholder_map"], c.map);
         EXPECT_EQ(form["short_code"], "ENGAGEMENT");
+    }
+}
+
+// A form reads as stale, in the catalogue and on its own, from a fetch time
+// written as RFC 3339 more than a year back, whatever its offset; the
+// database's own time text, a time to come, one that does not read and none
+// at all never make it stale.
+TEST_F(OfficialFormsCommands, AFormFetchedMoreThanAYearAgoReadsAsStale) {
+    struct Case {
+        std::optional<std::string> last_fetched;
+        bool stale;
+    };
+    for (const Case& c : {Case{"2000-01-01T00:00:00+00:00", true}, Case{"2000-01-01T00:00:00.5+05:30", true},
+                          Case{"2000-01-01t00:00:00z", true}, Case{"2000-01-01 00:00:00", false},
+                          Case{"2999-01-01T00:00:00Z", false}, Case{"2000-13-01T00:00:00Z", false},
+                          Case{"last year", false}, Case{std::nullopt, false}}) {
+        SCOPED_TRACE(c.last_fetched.value_or("NULL"));
+        exec("UPDATE official_forms SET last_fetched = ?1 WHERE id = 'of-ca24-001'", c.last_fetched);
+        const json form = ok("of_get_form", {{"id", "of-ca24-001"}});
+        EXPECT_EQ(form["is_stale"], c.stale);
+        EXPECT_EQ(form["last_fetched"], c.last_fetched ? json(*c.last_fetched) : json(nullptr));
+        for (const auto& f : ok("of_list_forms", {{"category", "probate"}}))
+            EXPECT_EQ(f["is_stale"], f["id"] == "of-ca24-001" && c.stale) << f["id"];
     }
 }
 

@@ -25,23 +25,13 @@ bool attaches_to_new_matters(db::Connection& c, matter::MatterType) {
     return s.ok() && s.value().auto_attach_to_new_matters;
 }
 
-// Firm-template exports land in this tool's folder of the matter and print
-// its disclaimer; a database without the settings row gives no folder of its
-// own and the column default.
+// Firm-template and official form exports land in this tool's folder of the
+// matter and print its disclaimer. The settings are read whole, as the
+// letters themselves read them: a row that does not read, or none, stops the
+// export with the database's words rather than sending the files elsewhere.
 Result<firm_templates::TemplateOutputSettings> template_output_settings(db::Connection& c) {
-    firm_templates::TemplateOutputSettings out{
-        std::nullopt,
-        "This tool assists with drafting letters and notices only. All documents must be reviewed by a qualified "
-        "solicitor before issue. Generated content does not constitute legal advice."};
-    using Row = std::pair<std::optional<std::string>, std::string>;
-    TB_TRY(auto row,
-           c.query_opt<Row>("SELECT default_exports_path, disclaimer_text FROM lng_settings WHERE id = 'default'",
-                            [](const db::Row& r) { return std::make_pair(r.opt_text(0), r.text(1)); }));
-    if (row) {
-        out.default_exports_path = row->first;
-        out.disclaimer_text = row->second;
-    }
-    return out;
+    TB_TRY(auto s, get_lng_settings(c));
+    return firm_templates::TemplateOutputSettings{std::move(s.default_exports_path), std::move(s.disclaimer_text)};
 }
 
 // The body of a built-in letter and the placeholders the tokeniser finds in it.
