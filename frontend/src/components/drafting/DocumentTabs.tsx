@@ -7,11 +7,12 @@ import { toast } from 'sonner'
 import { Link, useSearchParams } from 'react-router-dom'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
+import { reasonToast } from '../../lib/failToast'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 import ExportPageLayout from '../tool/ExportPageLayout'
 import { AuditTrail, useAuditLog } from '../tool/documents'
 import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
-import { displayDateTime, LivePreviewPanel, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../tool/templates'
+import { displayDateTime, LivePreviewPanel, PlaceholderGuide, TemplateLibraryList } from '../tool/templates'
 import TemplateCustomizerShell from '../tool/TemplateCustomizerShell'
 import { Button } from '../ui/button'
 import { outlineLinkClass } from '../ui/buttonLink'
@@ -37,7 +38,7 @@ export function TemplatesTab() {
   const favourite = useFavourite()
   const fields = useMatterFields(matterId)
   useEffect(() => {
-    if (fields.error) toastFailure(fields.error, 'Failed to load fields')
+    if (fields.error) reasonToast('Failed to load fields', fields.error)
   }, [fields.error])
   const [category, setCategory] = useState<string | null>(null)
   const [chosenId, setChosenId] = useState<string | null>(null)
@@ -180,7 +181,7 @@ export function ExportTab() {
       toast.success(writtenText('ZIP saved to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
-      toastFailure(err, 'Export failed')
+      reasonToast('Export failed', err)
     } finally {
       setBusy(false)
     }

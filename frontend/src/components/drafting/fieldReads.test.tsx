@@ -37,7 +37,7 @@ const chooseTemplate = async () => {
 
 describe('a drafting screen whose matter fields could not be read', () => {
   it.each<[string, () => ReactElement, (() => Promise<void>) | null, unknown[]]>([
-    ['the Templates tab', () => <DraftToolProvider tool={wd}><TemplatesTab /></DraftToolProvider>, null, ['Failed to load fields', { description: reason }]],
+    ['the Templates tab', () => <DraftToolProvider tool={wd}><TemplatesTab /></DraftToolProvider>, null, [reason]],
     ['the Generate tab', () => <DraftToolProvider tool={wd}><GenerateTab /></DraftToolProvider>, null, [reason]],
     ['the hub, on choosing a template', () => <DraftHubPage tool={wd} />, chooseTemplate, [reason]],
   ])('tells it: %s', async (_screen, page, act_, said) => {
