@@ -36,12 +36,19 @@ export function TemplatesTab() {
   // shown as one with no document types.
   useReadFailureToast(query, 'Failed to load templates', 'reason')
   const favourite = useFavourite()
-  const fields = useMatterFields(matterId)
+  const [category, setCategory] = useState<string | null>(null)
+  const [chosenId, setChosenId] = useState<string | null>(null)
+  // The matter's fields are read for the editor on each choice of template,
+  // so a matter changed since the last choice shows as it now stands.
+  const fields = useMatterFields(chosenId ? matterId : null)
   useEffect(() => {
     if (fields.error) reasonToast('Failed to load fields', fields.error)
   }, [fields.error])
-  const [category, setCategory] = useState<string | null>(null)
-  const [chosenId, setChosenId] = useState<string | null>(null)
+  const choose = (t: WdTemplate) => {
+    // The first choice starts the read; each later one reads again.
+    if (chosenId) void fields.refetch()
+    setChosenId(t.id)
+  }
   const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
   // The stored template replaces the listed one at once; the list is read again after.
   const updated = (t: WdTemplate) => {
@@ -53,7 +60,7 @@ export function TemplatesTab() {
     <div className="space-y-4" data-testid="wd-templates">
       <p className="text-sm text-muted-foreground">{templatesTabText}</p>
       <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory}
+        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={choose} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory}
           unread={query.isError && !query.data} />
         {chosen ? (
           <TemplateCustomizerShell<WdTemplate>
