@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the will drafter on a fresh data folder: a will matter's
-// workspace opens on the default draft; the wizard refuses "Continue" without
+// workspace opens on the default draft, and opened again untouched stores
+// nothing; the wizard refuses "Continue" without
 // the testator's name; an edit is stored once, 1.5 s after it was made (on
 // the page's clock, which the script holds and moves);
 // three completed steps show 38% on the overview; the assets, planning,
@@ -34,7 +35,7 @@ import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
 import { writeDocx } from './support/docx.mjs'
-import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
+import { expectDebounced, Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('will-drafter', { totalLimitMs: 420_000, pageLimitMs: 20_000 })
 const TOOL = 'will-drafter'
@@ -138,6 +139,21 @@ await h.main(async () => {
     const warnings = await workspace.getByTestId('wd-warning').count()
     if (warnings !== 4) throw new Error(`${warnings} warnings`)
     await noAxeFailures('the overview')
+    return true
+  })
+
+  await h.check('an untouched draft opened again is not stored again', async () => {
+    await usePageClock(page)
+    const from = calls.sent.length
+    // A fresh page, so the draft is read from the back end, not the cache.
+    await page.reload()
+    await h.signInIfAsked()
+    await workspace.getByTestId('wd-overview').waitFor()
+    // Past the autosave's pause on the page's clock: a save started by the load itself would have gone out.
+    await passPageTime(page, calls, 5_000)
+    if (calls.sentSince('wd_get_detail', from).length === 0) throw new Error('the draft was not read')
+    const saves = calls.sentSince('wd_save_detail', from).length
+    if (saves !== 0) throw new Error(`the untouched draft was stored ${saves} time(s) on opening`)
     return true
   })
 

@@ -7,11 +7,12 @@ import { toast } from 'sonner'
 import { Link, useSearchParams } from 'react-router-dom'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
+import { reasonToast } from '../../lib/failToast'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 import ExportPageLayout from '../tool/ExportPageLayout'
 import { AuditTrail, useAuditLog } from '../tool/documents'
 import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
-import { displayDateTime, LivePreviewPanel, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../tool/templates'
+import { displayDateTime, LivePreviewPanel, PlaceholderGuide, TemplateLibraryList } from '../tool/templates'
 import TemplateCustomizerShell from '../tool/TemplateCustomizerShell'
 import { Button } from '../ui/button'
 import { outlineLinkClass } from '../ui/buttonLink'
@@ -35,12 +36,19 @@ export function TemplatesTab() {
   // shown as one with no document types.
   useReadFailureToast(query, 'Failed to load templates', 'reason')
   const favourite = useFavourite()
-  const fields = useMatterFields(matterId)
-  useEffect(() => {
-    if (fields.error) toastFailure(fields.error, 'Failed to load fields')
-  }, [fields.error])
   const [category, setCategory] = useState<string | null>(null)
   const [chosenId, setChosenId] = useState<string | null>(null)
+  // The matter's fields are read for the editor on each choice of template,
+  // so a matter changed since the last choice shows as it now stands.
+  const fields = useMatterFields(chosenId ? matterId : null)
+  useEffect(() => {
+    if (fields.error) reasonToast('Failed to load fields', fields.error)
+  }, [fields.error])
+  const choose = (t: WdTemplate) => {
+    // The first choice starts the read; each later one reads again.
+    if (chosenId) void fields.refetch()
+    setChosenId(t.id)
+  }
   const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
   // The stored template replaces the listed one at once; the list is read again after.
   const updated = (t: WdTemplate) => {
@@ -52,7 +60,7 @@ export function TemplatesTab() {
     <div className="space-y-4" data-testid="wd-templates">
       <p className="text-sm text-muted-foreground">{templatesTabText}</p>
       <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory}
+        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={choose} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory}
           unread={query.isError && !query.data} />
         {chosen ? (
           <TemplateCustomizerShell<WdTemplate>
@@ -180,7 +188,7 @@ export function ExportTab() {
       toast.success(writtenText('ZIP saved to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
-      toastFailure(err, 'Export failed')
+      reasonToast('Export failed', err)
     } finally {
       setBusy(false)
     }

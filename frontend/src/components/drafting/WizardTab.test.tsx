@@ -1,6 +1,7 @@
 // The wizard over the draft in memory: what a hidden field held stays in the
-// draft, "Back" marks the step it leaves, and "Save draft" on the review step
-// stays there.
+// draft, a stored funeral preference the select does not offer stays stored,
+// "Back" marks the step it leaves, and "Save draft" on the review step stays
+// there.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -91,6 +92,16 @@ describe('WizardTab', () => {
       expect(host.querySelector(`#${c.field}`), c.name).toBeNull()
       expect(c.kept(current), c.name).toEqual(c.value)
     }
+  })
+
+  it('shows no funeral choice for a stored preference outside its three, and keeps it stored through an edit of the step', async () => {
+    const funeral = atStep('funeral')
+    await open({ ...funeral, funeral_wishes: { ...funeral.funeral_wishes, burial_or_cremation: 'sea_burial' } })
+    const select = host.querySelector('#wd-burial') as HTMLSelectElement
+    expect(select.value).toBe('')
+    expect(select.selectedOptions[0]?.textContent).toBe('Select preference')
+    await type('wd-location', 'Off Howth Head')
+    expect(current.funeral_wishes).toMatchObject({ burial_or_cremation: 'sea_burial', location_preference: 'Off Howth Head' })
   })
 
   it('marks the step "Back" leaves as completed though it was never checked, and keeps the review step on "Save draft"', async () => {

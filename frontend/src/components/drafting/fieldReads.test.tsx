@@ -37,7 +37,7 @@ const chooseTemplate = async () => {
 
 describe('a drafting screen whose matter fields could not be read', () => {
   it.each<[string, () => ReactElement, (() => Promise<void>) | null, unknown[]]>([
-    ['the Templates tab', () => <DraftToolProvider tool={wd}><TemplatesTab /></DraftToolProvider>, null, ['Failed to load fields', { description: reason }]],
+    ['the Templates tab, on choosing a template', () => <DraftToolProvider tool={wd}><TemplatesTab /></DraftToolProvider>, chooseTemplate, [reason]],
     ['the Generate tab', () => <DraftToolProvider tool={wd}><GenerateTab /></DraftToolProvider>, null, [reason]],
     ['the hub, on choosing a template', () => <DraftHubPage tool={wd} />, chooseTemplate, [reason]],
   ])('tells it: %s', async (_screen, page, act_, said) => {
@@ -51,5 +51,24 @@ describe('a drafting screen whose matter fields could not be read', () => {
       await act(async () => {})
       expect(toast.error).toHaveBeenCalledWith(...said)
     })
+  })
+})
+
+describe('the Templates tab', () => {
+  it('reads the matter\'s fields for the editor on each choice of template, none before the first', async () => {
+    const codicil = { ...template, id: 't2', title: 'Codicil to existing will', category: 'codicil' }
+    reads.listTemplates.mockResolvedValue([template, codicil])
+    reads.listAvailableFields.mockResolvedValue([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><DraftToolProvider tool={wd}><TemplatesTab /></DraftToolProvider></QueryClientProvider></MemoryRouter>))
+    const rows = () => [...document.querySelectorAll('[data-testid="template-row"] button')] as HTMLButtonElement[]
+    const row = (title: string) => rows().find((b) => b.textContent?.includes(title))
+    await vi.waitFor(() => expect(row('Codicil to existing will')).toBeDefined())
+    expect(reads.listAvailableFields).not.toHaveBeenCalled()
+    for (const [title, reads_] of [['Simple will (Ireland)', 1], ['Codicil to existing will', 2], ['Simple will (Ireland)', 3]] as const) {
+      await act(async () => row(title)!.click())
+      await vi.waitFor(() => expect(reads.listAvailableFields).toHaveBeenCalledTimes(reads_))
+    }
+    expect(reads.listAvailableFields.mock.calls.every(([id]) => id === 'm1')).toBe(true)
   })
 })

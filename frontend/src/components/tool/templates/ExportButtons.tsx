@@ -9,6 +9,7 @@ import { toast } from 'sonner'
 import { saveDialog } from '../../../api/dialog'
 import { downloadFile, downloadsThroughBrowser, openFile, revealFile, writtenText } from '../../../lib/browserDownload'
 import { isLibreOfficeError, showExportError } from '../../../lib/exportErrors'
+import { reasonToast } from '../../../lib/failToast'
 import { Badge } from '../../ui/badge'
 import { Button } from '../../ui/button'
 import { safeFileName } from './exportNames'
@@ -40,8 +41,9 @@ export interface ExportButtonsProps {
   failure?: 'reason' | 'titled' | 'fixed-own'
   /** How a failed open or reveal is told, where it differs from the save's
    *  (`fixed-own` for a tool whose save shows the back end's words but whose
-   *  open and reveal say their own). */
-  openFailure?: 'titled' | 'fixed-own'
+   *  open and reveal say their own; `reason`, the opener's words alone, the
+   *  action's text only when there are none). */
+  openFailure?: 'titled' | 'reason' | 'fixed-own'
 }
 
 const dialogTitles: Record<ExportFormat, string> = { docx: 'Save Word document', pdf: 'Save PDF' }
@@ -91,7 +93,9 @@ export function ExportButtons({ document: doc, exportFile, compact = false, noun
       if (reveal) await revealFile(path, name)
       else await openFile(path, name)
     } catch (err) {
-      toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file', openFailure === 'fixed-own' ? 'fixed-own' : undefined)
+      const text = reveal ? 'Could not open folder' : 'Could not open file'
+      if (openFailure === 'reason') reasonToast(text, err)
+      else toastFailure(err, text, openFailure === 'fixed-own' ? 'fixed-own' : undefined)
     }
   }
 

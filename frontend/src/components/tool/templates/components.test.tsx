@@ -429,13 +429,16 @@ describe('ExportButtons', () => {
   })
 
   // A refused open or reveal (the opener's words arrive as a plain string):
-  // the letters' buttons say their own words alone, the shared default puts
-  // the reason beneath; an error raised in the page says its own message.
+  // the letters' buttons say their own words alone, the drafting tools' say
+  // the opener's words alone, the shared default puts the reason beneath; an
+  // error raised in the page says its own message.
   const opened = (open: 'openPath' | 'revealItemInDir') => opener.openerApi[open]
   it.each([
     ['the letters, Open', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Open Word document', 'openPath', 'No application for .docx', ['Could not open file']],
     ['the letters, the folder', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Show Word document in folder', 'revealItemInDir', 'No file manager', ['Could not open folder']],
     ['the letters, failing in the page', () => <LetterExportActions letter={letter as unknown as GeneratedLetter} />, 'Open Word document', 'openPath', new Error('The bridge is not ready'), ['The bridge is not ready']],
+    ['the will drafter, Open', () => <DraftToolProvider tool={willDrafter}><DocumentExportButtons document={letter as unknown as GeneratedDocument} /></DraftToolProvider>, 'Open Word document', 'openPath', 'No application for .docx', ['No application for .docx']],
+    ['the separation tool, the folder', () => <DraftToolProvider tool={familyLaw}><DocumentExportButtons document={letter as unknown as GeneratedDocument} /></DraftToolProvider>, 'Show Word document in folder', 'revealItemInDir', 'No file manager', ['No file manager']],
     ['the shared default', () => <ExportButtons document={letter} exportFile={vi.fn()} />, 'Open Word document', 'openPath', 'No application for .docx', ['Could not open file', { description: 'No application for .docx' }]],
   ] as const)('a refused open in %s is told in its words', async (_case, render, label, open, failure, shown) => {
     toast.error.mockClear()
