@@ -240,6 +240,50 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports WHERE export_type = 'zip'"), 2);
 }
 
+// Each summary line by line as the reader sees it, bold ones marked: the PDF
+// with its table and the closing line of the tool's disclaimer, the rules
+// and the letterhead footer at the smallest size; the Word file with one
+// paragraph per beneficiary and the disclaimer alone. Names print as typed.
+TEST_F(ItExport, EachSummaryPrintsItsLinesInOrder) {
+    const std::string id = estate_matter();
+    exec("UPDATE branding SET letterhead_footer = 'Reg. 1234 & Co'");
+    json settings = ok("it_get_settings");
+    settings["disclaimer_text"] = "Check <all> figures.";
+    ok("it_save_settings", {{"settings", settings}});
+    const std::string rules = tb::inheritance::kRulesVersion;
+
+    json pdf = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_pdf"}});
+    const std::string pdf_bytes = read_file(pdf["path"].get<std::string>());
+    const std::vector<std::string> lines = {
+        "**Ó Súilleabháin & Co",
+        "**CAT Summary",
+        "Estate of A/B (R-7)",
+        "Deceased: Seán Walsh",
+        "Gross estate: €501234.50 | Total CAT: €69503.69",
+        "**Beneficiary Gross Taxable CAT",
+        "Róisín <Walsh> €250617.25 €250617.25 €0.00",
+        "Dara Walsh €250617.25 €250617.25 €69503.69",
+        "Check <all> figures. | Rules " + rules + " | Reg. 1234 & Co",
+    };
+    EXPECT_EQ(pdf_lines_marking_bold(pdf_bytes), lines);
+    // Sizes by the height of a line's first word: 16 and 14 points for the
+    // headings, the default for the body, 8 for the closing line.
+    const auto words = placed_words(pdf_bytes);
+    ASSERT_TRUE(words.has_value());
+    std::map<std::string, double> height;
+    for (const auto& w : *words) height.emplace(w.text, w.height());
+    EXPECT_NEAR(height["Ó"] / height["Deceased:"], 16.0 / 12.0, 0.02);
+    EXPECT_NEAR(height["CAT"] / height["Deceased:"], 14.0 / 12.0, 0.02);
+    EXPECT_NEAR(height["Check"] / height["Deceased:"], 8.0 / 12.0, 0.02);
+
+    json docx = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
+    EXPECT_EQ(docx_body_lines_marking_bold(read_file(docx["path"].get<std::string>())),
+              (std::vector<std::string>{"**Ó Súilleabháin & Co", "**CAT Summary", "Estate of A/B (R-7)",
+                                        "Deceased: Seán Walsh", "Gross estate: €501234.50 | Total CAT: €69503.69",
+                                        "Róisín <Walsh> — gross €250617.25, CAT €0.00",
+                                        "Dara Walsh — gross €250617.25, CAT €69503.69", "Check <all> figures."}));
+}
+
 TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {
     const std::string id = estate_matter("Single");
     json r = ok("it_export_document", {{"matterId", id}, {"exportType", "executor_letter"}});
