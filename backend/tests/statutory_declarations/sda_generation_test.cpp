@@ -246,6 +246,31 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
               "Not found: Template not found");
 }
 
+// The firm's export folder takes the declarations; without one (none, or
+// blanks) the tool's own folder does, for a template's declaration and a
+// custom blank alike.
+TEST_F(SdaGeneration, TheFirmsFolderComesFirstThenTheToolsOwn) {
+    const fs::path own = outside_.path() / "declarations";
+    json settings = ok("sda_get_settings");
+    settings["default_exports_path"] = own.string();
+    ok("sda_save_settings", {{"settings", settings}});
+    const struct {
+        std::optional<std::string> firm_folder;
+        fs::path base;
+    } cases[] = {{exports.string(), exports}, {std::nullopt, own}, {"   ", own}};
+    for (const auto& c : cases) {
+        firm([&](tb::settings::AppSettings& s) { s.export_.folder_path = c.firm_folder; });
+        const fs::path folder = c.base / sale_folder().filename();
+        const json made = generate("general_stat_dec");
+        const json blank = ok("sda_generate_custom_blank",
+                              {{"input", {{"matter_id", sale_}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}});
+        for (const json& g : {made, blank}) {
+            EXPECT_EQ(fs::path(g["output_docx_path"].get<std::string>()).parent_path(), folder) << c.base;
+            EXPECT_EQ(fs::path(g["output_pdf_path"].get<std::string>()).parent_path(), folder) << c.base;
+        }
+    }
+}
+
 // Whitespace of any kind as one space, so that a line wrapped in the PDF
 // reads as it was written.
 std::string one_line(const std::string& text) {
