@@ -15,6 +15,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
+#include "support/fonts_at_hand.hpp"
 #include "support/pdf_text.hpp"
 #include "support/xlsx_cells.hpp"
 
@@ -282,6 +283,52 @@ TEST_F(ItExport, EachSummaryPrintsItsLinesInOrder) {
                                         "Deceased: Seán Walsh", "Gross estate: €501234.50 | Total CAT: €69503.69",
                                         "Róisín <Walsh> — gross €250617.25, CAT €0.00",
                                         "Dara Walsh — gross €250617.25, CAT €69503.69", "Check <all> figures."}));
+}
+
+// The summaries print in Liberation Sans from "./fonts", else "."; with the
+// faces in neither, every summary PDF and the package are refused in the
+// loader's words and nothing is written or logged, while the Word summary
+// and the workbooks are still made.
+TEST_F(ItExport, TheSummaryPdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
+    if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
+    const std::string id = estate_matter("Fonts");
+    const struct {
+        const char* name;
+        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
+        std::string error;                     // empty: the PDFs are made
+    } cases[] = {
+        {"in ./fonts", FontsAtHand::all_faces(), {}, ""},
+        {"in . alone", {}, FontsAtHand::all_faces(), ""},
+        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
+        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
+         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const FontsAtHand here(k.fonts, k.here);
+        for (const char* key : {"cat_summary_pdf", "grant_support", "executor_letter_pdf"}) {
+            SCOPED_TRACE(key);
+            const json args = {{"matterId", id}, {"exportType", key}};
+            if (k.error.empty()) {
+                for (const auto& font : pdf_fonts(read_file(ok("it_export_document", args)["path"].get<std::string>())))
+                    EXPECT_NE(font.find("LiberationSans"), std::string::npos) << font;
+                continue;
+            }
+            const std::int64_t logged = count("SELECT COUNT(*) FROM it_exports");
+            exec("DELETE FROM matter_files");
+            const fs::path folder = fs::path(text("SELECT file_path FROM it_exports LIMIT 1")).parent_path();
+            fs::remove_all(folder);
+            EXPECT_EQ(fail("it_export_document", args), k.error);
+            EXPECT_EQ(fail("it_export_zip", {{"matterId", id}}), k.error);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), logged);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+            EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+        }
+        if (!k.error.empty()) {
+            ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
+            ok("it_export_document", {{"matterId", id}, {"exportType", "breakdown_xlsx"}});
+        }
+    }
 }
 
 TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {
