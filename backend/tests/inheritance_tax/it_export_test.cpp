@@ -15,6 +15,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
+#include "support/fonts_at_hand.hpp"
 #include "support/pdf_text.hpp"
 #include "support/xlsx_cells.hpp"
 
@@ -238,6 +239,96 @@ TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
     // Again: replaced, logged twice.
     EXPECT_EQ(ok("it_export_zip", {{"matterId", id}})["path"], r["path"]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports WHERE export_type = 'zip'"), 2);
+}
+
+// Each summary line by line as the reader sees it, bold ones marked: the PDF
+// with its table and the closing line of the tool's disclaimer, the rules
+// and the letterhead footer at the smallest size; the Word file with one
+// paragraph per beneficiary and the disclaimer alone. Names print as typed.
+TEST_F(ItExport, EachSummaryPrintsItsLinesInOrder) {
+    const std::string id = estate_matter();
+    exec("UPDATE branding SET letterhead_footer = 'Reg. 1234 & Co'");
+    json settings = ok("it_get_settings");
+    settings["disclaimer_text"] = "Check <all> figures.";
+    ok("it_save_settings", {{"settings", settings}});
+    const std::string rules = tb::inheritance::kRulesVersion;
+
+    json pdf = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_pdf"}});
+    const std::string pdf_bytes = read_file(pdf["path"].get<std::string>());
+    const std::vector<std::string> lines = {
+        "**Ó Súilleabháin & Co",
+        "**CAT Summary",
+        "Estate of A/B (R-7)",
+        "Deceased: Seán Walsh",
+        "Gross estate: €501234.50 | Total CAT: €69503.69",
+        "**Beneficiary Gross Taxable CAT",
+        "Róisín <Walsh> €250617.25 €250617.25 €0.00",
+        "Dara Walsh €250617.25 €250617.25 €69503.69",
+        "Check <all> figures. | Rules " + rules + " | Reg. 1234 & Co",
+    };
+    EXPECT_EQ(pdf_lines_marking_bold(pdf_bytes), lines);
+    // Sizes by the height of a line's first word: 16 and 14 points for the
+    // headings, the default for the body, 8 for the closing line.
+    const auto words = placed_words(pdf_bytes);
+    ASSERT_TRUE(words.has_value());
+    std::map<std::string, double> height;
+    for (const auto& w : *words) height.emplace(w.text, w.height());
+    EXPECT_NEAR(height["Ó"] / height["Deceased:"], 16.0 / 12.0, 0.02);
+    EXPECT_NEAR(height["CAT"] / height["Deceased:"], 14.0 / 12.0, 0.02);
+    EXPECT_NEAR(height["Check"] / height["Deceased:"], 8.0 / 12.0, 0.02);
+
+    json docx = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
+    EXPECT_EQ(docx_body_lines_marking_bold(read_file(docx["path"].get<std::string>())),
+              (std::vector<std::string>{"**Ó Súilleabháin & Co", "**CAT Summary", "Estate of A/B (R-7)",
+                                        "Deceased: Seán Walsh", "Gross estate: €501234.50 | Total CAT: €69503.69",
+                                        "Róisín <Walsh> — gross €250617.25, CAT €0.00",
+                                        "Dara Walsh — gross €250617.25, CAT €69503.69", "Check <all> figures."}));
+}
+
+// The summaries print in Liberation Sans from "./fonts", else "."; with the
+// faces in neither, every summary PDF and the package are refused in the
+// loader's words and nothing is written or logged, while the Word summary
+// and the workbooks are still made.
+TEST_F(ItExport, TheSummaryPdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
+    if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
+    const std::string id = estate_matter("Fonts");
+    const struct {
+        const char* name;
+        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
+        std::string error;                     // empty: the PDFs are made
+    } cases[] = {
+        {"in ./fonts", FontsAtHand::all_faces(), {}, ""},
+        {"in . alone", {}, FontsAtHand::all_faces(), ""},
+        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
+        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
+         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const FontsAtHand here(k.fonts, k.here);
+        for (const char* key : {"cat_summary_pdf", "grant_support", "executor_letter_pdf"}) {
+            SCOPED_TRACE(key);
+            const json args = {{"matterId", id}, {"exportType", key}};
+            if (k.error.empty()) {
+                for (const auto& font : pdf_fonts(read_file(ok("it_export_document", args)["path"].get<std::string>())))
+                    EXPECT_NE(font.find("LiberationSans"), std::string::npos) << font;
+                continue;
+            }
+            const std::int64_t logged = count("SELECT COUNT(*) FROM it_exports");
+            exec("DELETE FROM matter_files");
+            const fs::path folder = fs::path(text("SELECT file_path FROM it_exports LIMIT 1")).parent_path();
+            fs::remove_all(folder);
+            EXPECT_EQ(fail("it_export_document", args), k.error);
+            EXPECT_EQ(fail("it_export_zip", {{"matterId", id}}), k.error);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), logged);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+            EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+        }
+        if (!k.error.empty()) {
+            ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
+            ok("it_export_document", {{"matterId", id}, {"exportType", "breakdown_xlsx"}});
+        }
+    }
 }
 
 TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {

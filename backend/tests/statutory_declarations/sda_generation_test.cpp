@@ -21,6 +21,7 @@
 #include "services/long_work/batch_outside_writer.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
 #include "support/docx_files.hpp"
+#include "support/fonts_at_hand.hpp"
 #include "support/pdf_text.hpp"
 #include "support/refused_steps.hpp"
 #include "support/zip_files.hpp"
@@ -244,6 +245,80 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
               "Not found: Matter not found: nope");
     EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", "nope"}}}}),
               "Not found: Template not found");
+}
+
+// The firm's export folder takes the declarations; without one (none, or
+// blanks) the tool's own folder does, for a template's declaration and a
+// custom blank alike.
+TEST_F(SdaGeneration, TheFirmsFolderComesFirstThenTheToolsOwn) {
+    const fs::path own = outside_.path() / "declarations";
+    json settings = ok("sda_get_settings");
+    settings["default_exports_path"] = own.string();
+    ok("sda_save_settings", {{"settings", settings}});
+    const struct {
+        std::optional<std::string> firm_folder;
+        fs::path base;
+    } cases[] = {{exports.string(), exports}, {std::nullopt, own}, {"   ", own}};
+    for (const auto& c : cases) {
+        firm([&](tb::settings::AppSettings& s) { s.export_.folder_path = c.firm_folder; });
+        const fs::path folder = c.base / sale_folder().filename();
+        const json made = generate("general_stat_dec");
+        const json blank = ok("sda_generate_custom_blank",
+                              {{"input", {{"matter_id", sale_}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}});
+        for (const json& g : {made, blank}) {
+            EXPECT_EQ(fs::path(g["output_docx_path"].get<std::string>()).parent_path(), folder) << c.base;
+            EXPECT_EQ(fs::path(g["output_pdf_path"].get<std::string>()).parent_path(), folder) << c.base;
+        }
+    }
+}
+
+// A declaration's PDF prints in Liberation Sans from "./fonts", else ".";
+// with the faces in neither, a template's declaration, a custom blank and a
+// batch are refused in the loader's words, leaving no file, row, count or
+// audit line (the matter's folder may stay).
+TEST_F(SdaGeneration, APdfThatCannotHaveItsFontsIsRefusedInTheLoadersWords) {
+    if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
+    const std::string tid = template_id("general_stat_dec");
+    const json blank = {{"input", {{"matter_id", sale_}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}};
+    const json batch = {{"input", {{"matter_id", sale_}, {"template_ids", json::array({tid})}}}};
+    const struct {
+        const char* name;
+        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
+        std::string error;                     // empty: the PDF is made
+    } cases[] = {
+        {"in ./fonts", FontsAtHand::all_faces(), {}, ""},
+        {"in . alone", {}, FontsAtHand::all_faces(), ""},
+        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
+        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
+         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
+    };
+    auto files_written = [&] {
+        std::size_t n = 0;
+        if (fs::exists(sale_folder()))
+            for (const auto& e : fs::directory_iterator(sale_folder())) n += e.is_regular_file();
+        return n;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const FontsAtHand here(k.fonts, k.here);
+        if (k.error.empty()) {
+            for (const json& g : {generate("general_stat_dec"), ok("sda_generate_custom_blank", blank)})
+                for (const auto& font : pdf_fonts(read_bytes(g["output_pdf_path"].get<std::string>())))
+                    EXPECT_NE(font.find("LiberationSans"), std::string::npos) << font;
+            continue;
+        }
+        const std::size_t files = files_written();
+        const std::int64_t rows = count("SELECT COUNT(*) FROM sda_generated_declarations");
+        const std::int64_t used = count("SELECT usage_count FROM sda_templates WHERE id = '" + tid + "'");
+        const std::int64_t audit = count("SELECT COUNT(*) FROM sda_audit_log");
+        EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", tid}}}}), k.error);
+        EXPECT_EQ(fail("sda_generate_custom_blank", blank), k.error);
+        EXPECT_EQ(fail("sda_batch_generate", batch), k.error);
+        EXPECT_EQ(files_written(), files);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations"), rows);
+        EXPECT_EQ(count("SELECT usage_count FROM sda_templates WHERE id = '" + tid + "'"), used);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sda_audit_log"), audit);
+    }
 }
 
 // Whitespace of any kind as one space, so that a line wrapped in the PDF

@@ -809,10 +809,12 @@ PdfParagraph pdf_image_element(PdfImage image) {
 }
 
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,
-                                   std::string_view disclaimer_text, double disclaimer_pt, BodyMarks marks) {
+                                   std::string_view disclaimer_text, double disclaimer_pt, BodyMarks marks,
+                                   bool fonts_required) {
     PdfReport r;
     r.title = std::string(title);
     r.single_line = 1.0;
+    r.fonts_required = fonts_required;
     r.flow.push_back({std::string(firm_name), 14, true});
     r.flow.push_back({"", 12});
     r.flow.push_back({std::string(title), 12, true});
@@ -828,8 +830,9 @@ Result<std::string> write_text_pdf(std::string_view title, std::string_view body
 }
 
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead,
-                                   double disclaimer_pt, BodyMarks marks) {
-    return write_text_pdf(title, body, letterhead.firm_name, letterhead.disclaimer_text, disclaimer_pt, marks);
+                                   double disclaimer_pt, BodyMarks marks, bool fonts_required) {
+    return write_text_pdf(title, body, letterhead.firm_name, letterhead.disclaimer_text, disclaimer_pt, marks,
+                          fonts_required);
 }
 
 }  // namespace tb::docgen

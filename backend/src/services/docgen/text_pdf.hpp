@@ -154,11 +154,14 @@ Result<std::string> render_pdf_report(const PdfReport& report);
 
 // Firm name (14 pt bold), gap, title (12 pt bold), gap, one paragraph per
 // body line (12 pt), two-line gap, disclaimer (italic, 10 pt unless a tool
-// prints it smaller); each line is as high as its font size.
+// prints it smaller); each line is as high as its font size. With
+// `fonts_required` the faces come from load_required_pdf_font_family (the
+// loader's error when they cannot), else Times stands in for them.
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,
                                    std::string_view disclaimer_text, double disclaimer_pt = 10,
-                                   BodyMarks marks = BodyMarks::bold_lines);
+                                   BodyMarks marks = BodyMarks::bold_lines, bool fonts_required = false);
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead,
-                                   double disclaimer_pt = 10, BodyMarks marks = BodyMarks::bold_lines);
+                                   double disclaimer_pt = 10, BodyMarks marks = BodyMarks::bold_lines,
+                                   bool fonts_required = false);
 
 }  // namespace tb::docgen

@@ -99,6 +99,10 @@ Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const Ca
     docgen::PdfReport r;
     r.title = title;
     r.margin_mm = 10;
+    // The estate's papers go to Revenue and the beneficiaries in the firm's
+    // face or not at all: with its faces missing the export is refused in
+    // the loader's words rather than printed in a look-alike.
+    r.fonts_required = true;
     auto line = [&](std::string text, double size = 12, bool bold = false) {
         r.flow.push_back({std::move(text), size, bold});
     };

@@ -85,8 +85,12 @@ Result<std::string> text_docx(std::string_view title, std::string_view text, con
     return r;
 }
 
+// A declaration is sworn on the paper the firm prints: in its own face or
+// not at all, so with the faces missing it is refused in the loader's words
+// rather than printed in a look-alike.
 Result<std::string> text_pdf(std::string_view title, std::string_view text, const SdaDocSettings& d) {
-    auto r = docgen::write_text_pdf(title, text, letterhead(d));
+    auto r = docgen::write_text_pdf(title, text, letterhead(d), 10, docgen::BodyMarks::bold_lines,
+                                    /*fonts_required=*/true);
     if (!r.ok()) return AppError::other(r.error().detail());
     return r;
 }
