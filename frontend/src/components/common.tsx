@@ -41,8 +41,11 @@ export interface ConfirmDialogProps {
 }
 
 export function ConfirmDialog({ open, onOpenChange, title, description, confirmLabel = 'Confirm', cancelLabel = 'Cancel', destructive = false, loading = false, onConfirm }: ConfirmDialogProps) {
+  // While the action runs the question stays open: closing it then (its close
+  // button, Escape, a click outside) would drop what the caller is acting on
+  // and take away the question a refusal leaves open to try again.
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
+    <Dialog open={open} onOpenChange={(next) => { if (next || !loading) onOpenChange(next) }}>
       <DialogContent>
         <DialogHeader>
           <DialogTitle>{title}</DialogTitle>

@@ -25,6 +25,13 @@ describe('deep links', () => {
   it.each([
     ['  tollbrae://MATTER/abc  ', '/matters/abc'],
     ['tollbrae:///matters/abc/extra', '/matters/abc'],
+    // The link's path comes percent-encoded: the id is decoded once and
+    // encoded once, so an escaped "/" or "%" stays inside the one segment.
+    ['tollbrae://matter/a%20b', '/matters/a%20b'],
+    ['tollbrae:///matters/a%2Fb', '/matters/a%2Fb'],
+    ['tollbrae://matter/100%25', '/matters/100%25'],
+    ['tollbrae://matter/100%', '/matters/100%25'],
+    ['tollbrae://matter/%20', null],
     ['tollbrae://matter/', null],
     ['tollbrae://case/abc', null],
     ['https://matter/abc', null],

@@ -2,6 +2,18 @@
 import { useEffect } from 'react'
 import { useNavigate } from 'react-router-dom'
 
+// A piece of the link's path as the id it names: the URL keeps its path
+// percent-encoded, so it is decoded here once and encoded once into the route
+// (an escaped "/" stays within the one segment). A stray "%" that escapes
+// nothing is taken as written.
+function pathPiece(raw: string): string {
+  try {
+    return decodeURIComponent(raw).trim()
+  } catch {
+    return raw.trim()
+  }
+}
+
 export function deepLinkRoute(text: string): string | null {
   const trimmed = (text ?? '').trim()
   if (!trimmed) return null
@@ -13,7 +25,7 @@ export function deepLinkRoute(text: string): string | null {
   }
   if (url.protocol !== 'tollbrae:') return null
   const host = url.host.toLowerCase()
-  const pieces = url.pathname.split('/').map((p) => p.trim()).filter(Boolean)
+  const pieces = url.pathname.split('/').map(pathPiece).filter(Boolean)
   if ((host === 'matter' || host === 'matters') && pieces.length >= 1) return `/matters/${encodeURIComponent(pieces[0])}`
   if (host === '' && (pieces[0] === 'matters' || pieces[0] === 'matter') && pieces.length >= 2) return `/matters/${encodeURIComponent(pieces[1])}`
   return null

@@ -97,7 +97,7 @@ export function HubCaseGrid({ cases, loading, onOpen, onDuplicateFailed, search:
           onDuplicate={(id) => duplicating.press(id)()} onExport={(id) => void exportMatter(id)}
           onDelete={(id) => setToDelete(cases.find((m) => m.id === id) ?? null)} />
       )}
-      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v && !deleting) setToDelete(null) }} title="Delete case?" description={DELETE_CASE_TEXT}
+      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description={DELETE_CASE_TEXT}
         confirmLabel="Delete" destructive loading={deleting} onConfirm={() => void confirmDelete()} />
     </>
   )

@@ -30,7 +30,7 @@ function RowText({ row: { transaction: t, balance_cents, matter } }: { row: Ledg
         {matter && (
           <span className="block text-muted-foreground">{matter.title}{blankAsNull(matter.reference) ? ` (${matter.reference})` : ''}{matter.client_name ? ` · ${matter.client_name}` : ''}</span>
         )}
-        <span className="block text-muted-foreground">{irishDate(t.transaction_date)}{t.reference ? ` · Ref ${t.reference}` : ''}</span>
+        <span className="block text-muted-foreground">{irishDate(t.transaction_date)}{blankAsNull(t.reference) ? ` · Ref ${t.reference}` : ''}</span>
       </span>
       <span className="text-right">
         <span className={`block font-medium ${t.direction === 'debit' ? 'text-red-800' : 'text-green-800'}`}>{t.direction === 'debit' ? '−' : '+'}{money(t.amount_cents)}</span>
