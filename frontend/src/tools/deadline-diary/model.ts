@@ -62,7 +62,7 @@ export function suggestionReasonText(reason: string): string {
 }
 
 export const riskColours: Record<RiskLevel, string> = {
-  low: 'bg-green-100 text-green-900 border-green-300',
+  low: 'bg-emerald-100 text-emerald-900 border-emerald-300',
   medium: 'bg-amber-100 text-amber-900 border-amber-300',
   high: 'bg-orange-100 text-orange-900 border-orange-300',
   critical: 'bg-red-100 text-red-900 border-red-300',
