@@ -147,7 +147,7 @@ export default function DeadlineDiaryHub() {
       <HubHero toolId={TOOL_ID} eyebrow="Firm calendar" heading="Calendar"
         description="Every deadline, reminder, and court vacation across your clients — one premium diary you can open here or merge into Google Calendar."
         actions={<>
-          <Button disabled={exporting} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Export for Google'}</Button>
+          <Button disabled={exporting || !viewer} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Export for Google'}</Button>
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}><Settings aria-hidden="true" />Settings</Link>
           <Button variant="outline" disabled={syncing} onClick={() => void syncAll(true)}>{syncing ? 'Syncing…' : 'Sync all'}</Button>
         </>} />
@@ -176,7 +176,7 @@ export default function DeadlineDiaryHub() {
                 <li>In Google Calendar: <strong>Settings → Import &amp; export → Import</strong></li>
                 <li>Choose the <strong>.ics</strong> file and the calendar to merge into.</li>
               </ol>
-              <Button size="sm" variant="outline" disabled={exporting} onClick={() => void exportForGoogle()}>Download firm .ics</Button>
+              <Button size="sm" variant="outline" className="w-full" disabled={exporting || !viewer} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Download firm .ics'}</Button>
               <p><a className="underline" href={GOOGLE_IMPORT_URL} target="_blank" rel="noreferrer" onClick={(e) => { e.preventDefault(); void openerApi.openUrl(GOOGLE_IMPORT_URL).catch(() => {}) }}>Open Google Calendar import</a></p>
               <p className="text-xs text-muted-foreground">Re-export after major diary changes and import again (or import into a dedicated “Tollbrae” calendar for a clean merge). Live two-way sync is not required for day-to-day use.</p>
             </CardContent>
