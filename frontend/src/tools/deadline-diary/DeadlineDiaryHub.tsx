@@ -29,7 +29,7 @@ import {
 import { DiaryCalendar, CriticalPathList, DiaryEntryList, SettingsUnread, shortDay, SwitchRow } from './Pieces'
 import { errorText } from '../../lib/errorText'
 import { StatusReadFailed } from '../../components/StatusReadFailed'
-import { todayIso } from '../../lib/dates'
+import { storedDay, todayIso } from '../../lib/dates'
 import { countIE } from '../../lib/plural'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 import { HubHero } from '../../components/tool/HubHero'
@@ -112,9 +112,11 @@ export default function DeadlineDiaryHub() {
   const listed = (shown: typeof entries, testId: string) => (list.isError ? <StatusReadFailed what="The diary items" query={list} testId={testId} />
     : list.isSuccess ? <DiaryEntryList diaryEntries={shown} />
     : <p role="status" className="text-sm text-muted-foreground">Loading…</p>)
-  const dueToday = entries.filter((e) => e.deadline.status === 'pending' && e.deadline.due_date === today)
+  // A due date is the day it names ("2026-3-2" is 2 March), as the back end reads it.
+  const dueDay = (e: (typeof entries)[number]) => storedDay(e.deadline.due_date)
+  const dueToday = entries.filter((e) => e.deadline.status === 'pending' && dueDay(e) === today)
   const overdue = entries.filter((e) => e.is_overdue)
-  const week = entries.filter((e) => e.deadline.status === 'pending' && !!e.deadline.due_date && e.deadline.due_date >= today && e.deadline.due_date <= addDays(today, 7))
+  const week = entries.filter((e) => { const day = dueDay(e); return e.deadline.status === 'pending' && day !== null && day >= today && day <= addDays(today, 7) })
   const events = [
     ...(calendar.data ?? []).map((e) => eventOfEntry(e)),
     ...vacations.filter((d) => d.date >= grid[0] && d.date <= grid[grid.length - 1]).map(vacationEvent),

@@ -113,6 +113,23 @@ describe('the firm calendar', () => {
     }
   })
 
+  // The queues count a pending deadline by the day its date names, however
+  // the date was written: "2026-3-2" is today, "2026-3-9" a week on.
+  it('counts a due date written without leading zeros in Today and This week', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date('2026-03-02T12:00:00'))
+    try {
+      const entry = (id: string, due_date: string, status = 'pending') => ({ deadline: { ...due(0).deadline, id, due_date, status, source_type: 'manual', risk_level: 'low' }, matter_id: 'm1', matter_title: 'Byrne v Walsh', matter_reference: null, property_address: null, is_overdue: false })
+      bridge.listDiary.mockResolvedValue([entry('a', '2026-3-2'), entry('b', '2026-3-9'), entry('c', '2026-3-10'), entry('d', '2026-3-2', 'completed')])
+      await open()
+      await act(async () => openLists())
+      const tabs = () => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent)
+      await untilDrawn(() => expect(tabs()).toEqual(['Today (1)', 'Overdue (0)', 'This week (2)']))
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
   it.each<[string, { profileId: string; isMaster: boolean }, Array<{ id: string; display_name: string }>, boolean]>([
     ['a master with solicitors', { profileId: 'master', isMaster: true }, [{ id: 's1', display_name: 'Aoife Byrne' }], true],
     ['a master with none', { profileId: 'master', isMaster: true }, [], false],
