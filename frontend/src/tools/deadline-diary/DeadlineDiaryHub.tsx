@@ -146,7 +146,7 @@ export default function DeadlineDiaryHub() {
   const d = stats.data
   return (
     <div className="space-y-4" data-testid="dd-firm-calendar">
-      <HubHero toolId={TOOL_ID} eyebrow="Firm calendar" heading="Calendar"
+      <HubHero toolId={TOOL_ID} glow eyebrow="Firm calendar" heading="Calendar"
         description="Every deadline, reminder, and court vacation across your clients — one premium diary you can open here or merge into Google Calendar."
         actions={<>
           <Button disabled={exporting || !viewer} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Export for Google'}</Button>

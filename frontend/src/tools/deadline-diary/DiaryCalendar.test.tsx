@@ -99,6 +99,13 @@ describe('what the calendar draws', () => {
     expect(document.querySelector(`[data-day="${addDaysTo(other)}"] button`)!.className).not.toContain('bg-primary')
   })
 
+  it.each<[string, boolean | undefined, boolean]>([['by default', undefined, true], ['when asked plain', false, false]])('is framed in a gradient %s', async (_case, premium, framed) => {
+    await act(async () => screen.root.render(createElement(DiaryCalendar, {
+      month: today.slice(0, 7), onMonthChange: () => {}, selectedDate: today, onSelectedDateChange: () => {}, events: [], onEventClick: () => {}, premium,
+    })))
+    expect(document.querySelector('[data-testid="dd-calendar"]')!.className.includes('bg-gradient-to-br')).toBe(framed)
+  })
+
   it('shows in the day view the day\'s list alone, and elsewhere the day agenda', async () => {
     await render([{ ...event, date: today }])
     expect(document.querySelector('[data-testid="dd-day-agenda"]')?.textContent).toContain('Day agenda')

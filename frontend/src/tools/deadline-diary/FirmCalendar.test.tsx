@@ -82,6 +82,13 @@ describe('the firm calendar', () => {
     expect(bridge.listDiary.mock.calls.length).toBeGreaterThan(listReads)
   })
 
+  it('heads the page with a gradient card and its glow', async () => {
+    await open()
+    const hero = document.querySelector('[data-testid="hub-hero"]')!
+    expect(hero.className).toContain('bg-gradient-to-br')
+    expect(hero.querySelector('[data-testid="hub-hero-glow"]')?.className).toContain('blur-3xl')
+  })
+
   it('draws a vacation day only in its visible weeks and never in the next two weeks, which holds twelve rows at most', async () => {
     bridge.listCalendar.mockResolvedValue(Array.from({ length: 14 }, (_, k) => due(k)))
     bridge.getSettings.mockResolvedValue({ court_vacation_days: [

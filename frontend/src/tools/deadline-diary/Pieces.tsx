@@ -176,9 +176,11 @@ export function DiaryEventList({ date, events, onEventClick }: { date: string; e
  * as the hub's next two weeks) where it was, while selecting a day of another
  * month, or moving the week or the day, brings the month shown with it.
  */
-export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSelectedDateChange, events, onEventClick }: {
+export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSelectedDateChange, events, onEventClick, premium = true }: {
   month: string; onMonthChange: (m: string) => void; selectedDate: string; onSelectedDateChange: (d: string) => void
   events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void
+  /** Framed in a tinted gradient; false for a plain calendar. */
+  premium?: boolean
 }) {
   const [viewMode, setViewMode] = useState<View>('month')
   const today = todayIso()
@@ -202,7 +204,7 @@ export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSele
   }
   const agenda = byDay.get(date) ?? []
   return (
-    <div className="space-y-3" data-testid="dd-calendar">
+    <div className={cn('space-y-3', premium && 'rounded-xl border bg-gradient-to-br from-primary/5 via-card to-accent/30 p-3 shadow-sm')} data-testid="dd-calendar" data-premium={premium || undefined}>
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div>
           <p className="text-xs font-medium uppercase tracking-wide text-muted-foreground">Calendar</p>
