@@ -144,7 +144,7 @@ describe('the practice register page', () => {
   })
 
   // The register section reads top to bottom: its title and buttons, the
-  // filters (up to six to a row), then the direction tabs they count.
+  // filters (six to a row only where the date boxes keep their width), then the direction tabs they count.
   it('holds its filters between its buttons and its tabs', async () => {
     api.urRegisterStats.mockResolvedValue(stats)
     api.urApi.listCalendar.mockResolvedValue([])
@@ -152,7 +152,7 @@ describe('the practice register page', () => {
     await render()
     await vi.waitFor(() => expect(document.querySelector('[role="tab"]')?.textContent).toBe('Given (0)'))
     const filters = document.querySelector('[data-testid="ur-filters"]')!
-    expect(filters.className.split(' ')).toContain('lg:grid-cols-6')
+    expect(filters.className.split(' ')).toContain('2xl:grid-cols-6')
     const section = [...document.querySelectorAll('h2')].find((e) => e.textContent === 'Practice register')!.closest('.rounded-lg')!
     const clear = [...section.querySelectorAll('button')].find((b) => b.textContent === 'Clear filters')!
     const tab = section.querySelector('[role="tab"]')!
