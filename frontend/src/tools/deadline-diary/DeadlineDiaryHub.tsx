@@ -121,10 +121,22 @@ export default function DeadlineDiaryHub() {
     ...(calendar.data ?? []).map((e) => eventOfEntry(e)),
     ...vacations.filter((d) => d.date >= grid[0] && d.date <= grid[grid.length - 1]).map(vacationEvent),
   ]
+  // The next two weeks run from the selected day, which may lie near the end
+  // of the weeks the grid reads, or outside them once the months are paged:
+  // then the window is read for itself, so a deadline due after the grid's
+  // last Sunday is still listed as upcoming.
+  const windowEnd = addDays(selectedDate, 13)
+  const beyondGrid = selectedDate < grid[0] || windowEnd > grid[grid.length - 1]
+  const ahead = useQuery({
+    queryKey: ['deadline-diary-calendar', v?.viewerProfileId, v?.viewerIsMaster, { start: selectedDate, end: windowEnd }],
+    queryFn: () => ddApi.listCalendar({ start_date: selectedDate, end_date: windowEnd, status: null, include_reminders: true, matter_id: null }, v),
+    enabled: ready && beyondGrid,
+  })
+  const aheadEvents = beyondGrid ? (ahead.data ?? []).map((e) => eventOfEntry(e)) : events
   // By the day each event falls on, as the grid places it: a date written
   // without leading zeros would otherwise sort and compare out of its place.
-  const upcoming = events.map((e) => ({ e, day: eventDay(e) }))
-    .filter(({ e, day }) => e.kind !== 'court_vacation' && day >= selectedDate && day <= addDays(selectedDate, 13))
+  const upcoming = aheadEvents.map((e) => ({ e, day: eventDay(e) }))
+    .filter(({ e, day }) => e.kind !== 'court_vacation' && day >= selectedDate && day <= windowEnd)
     .sort((a, b) => a.day.localeCompare(b.day)).slice(0, 12)
 
   async function exportForGoogle() {

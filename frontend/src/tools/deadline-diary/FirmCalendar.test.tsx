@@ -120,6 +120,24 @@ describe('the firm calendar', () => {
     }
   })
 
+  // Late in a month the next two weeks run past the weeks the grid shows: a
+  // deadline due then is still upcoming, read for that window.
+  it('lists in the next two weeks a deadline due after the last week the grid shows', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date('2026-03-26T12:00:00'))
+    try {
+      const inApril = { ...due(0), deadline: { ...due(0).deadline, title: 'Closing date for objections', due_date: '2026-04-07' }, event_date: '2026-04-07' }
+      bridge.listCalendar.mockImplementation(async (f: { start_date: string; end_date: string }) => (f.start_date <= '2026-04-07' && '2026-04-07' <= f.end_date ? [inApril] : []))
+      await open()
+      const rows = () => [...document.querySelectorAll('[data-testid="dd-next-two-weeks"] li')].map((li) => li.textContent ?? '')
+      await untilDrawn(() => expect(rows()).toEqual([expect.stringContaining('Tue 7 Apr Closing date for objections')]))
+      // The grid's own read stays the month's weeks, Monday to Sunday.
+      expect(bridge.listCalendar).toHaveBeenCalledWith(expect.objectContaining({ start_date: '2026-02-23', end_date: '2026-04-05' }), expect.anything())
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
   // The queues count a pending deadline by the day its date names, however
   // the date was written: "2026-3-2" is today, "2026-3-9" a week on.
   it('counts a due date written without leading zeros in Today and This week', async () => {
