@@ -291,12 +291,14 @@ function DiaryFilters({ filters, onChange, showProfileFilter, profileOptions }: 
 function DiaryCases() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
-  const { matters, loading: casesLoading, createMatter } = useMatters()
+  const { matters, loading: casesLoading, error: casesError, createMatter } = useMatters()
   const [title, setTitle] = useState('')
   const [reference, setReference] = useState('')
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
   const cases = matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids.includes(TOOL_ID))
+  // A list not yet read, or not read at all, has no count: a dash, never a 0.
+  const counted = (n: number) => (cases.length === 0 && (!!casesLoading || !!casesError) ? '—' : String(n))
 
   async function start() {
     if (!title.trim()) {
@@ -329,8 +331,8 @@ function DiaryCases() {
           <Button disabled={creating} onClick={() => void start()}>{creating ? 'Creating…' : 'Start case'}</Button>
         </CardContent></Card>
       <div className="grid grid-cols-2 gap-2">
-        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Diary cases</p><p className="text-xl font-semibold">{cases.length}</p></CardContent></Card>
-        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-xl font-semibold">{cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Diary cases</p><p className="text-xl font-semibold">{counted(cases.length)}</p></CardContent></Card>
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-xl font-semibold">{counted(cases.filter((m) => m.status === 'active').length)}</p></CardContent></Card>
       </div>
       <Card><CardHeader><CardTitle className="text-base">Clients with diary</CardTitle></CardHeader>
         <CardContent className="space-y-2">

@@ -25,7 +25,9 @@ vi.mock('../../lib/browserDownload', async (actual) => ({ ...(await actual<objec
 vi.mock('./api', () => ({ ddApi: bridge }))
 vi.mock('./DdContext', () => ({ reasonToast: vi.fn() }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter }) }))
+// The matter list as the page's hook answers it: read, being read, or failed.
+const matterList = vi.hoisted(() => ({ current: { loading: false, error: null as string | null } }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], ...matterList.current, createMatter }) }))
 vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseGrid: () => null }))
 import { toast } from 'sonner'
 import DeadlineDiaryHub from './DeadlineDiaryHub'
@@ -50,6 +52,7 @@ const openLists = () => (document.querySelector('button[aria-expanded]') as HTML
 
 beforeEach(() => {
   vi.clearAllMocks()
+  matterList.current = { loading: false, error: null }
   who.session = { profileId: 'master', isMaster: true }
   who.solicitorProfiles = []
   bridge.getSettings.mockResolvedValue({ court_vacation_days: [] })
@@ -118,6 +121,18 @@ describe('the firm calendar', () => {
     } finally {
       vi.useRealTimers()
     }
+  })
+
+  it.each<[string, { loading: boolean; error: string | null }, string]>([
+    ['read, with no case', { loading: false, error: null }, '0'],
+    ['being read', { loading: true, error: null }, '—'],
+    ['not read', { loading: false, error: 'Database error: disk I/O error' }, '—'],
+  ])('counts the diary cases only once the matter list is read: %s', async (_case, list, count) => {
+    matterList.current = list
+    await open()
+    await act(async () => openLists())
+    const tile = (label: string) => [...document.querySelectorAll('p')].find((p) => p.textContent === label)?.nextElementSibling?.textContent
+    await untilDrawn(() => expect([tile('Diary cases'), tile('Active')]).toEqual([count, count]))
   })
 
   // Late in a month the next two weeks run past the weeks the grid shows: a
