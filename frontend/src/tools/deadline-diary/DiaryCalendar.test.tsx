@@ -106,6 +106,20 @@ describe('what the calendar draws', () => {
     expect(document.querySelector('[data-testid="dd-calendar"]')!.className.includes('bg-gradient-to-br')).toBe(framed)
   })
 
+  it('keeps its own day and view when the caller holds neither, and follows a view the caller holds', async () => {
+    await act(async () => screen.root.render(createElement(DiaryCalendar, { month: today.slice(0, 7), onMonthChange: () => {}, events: [], onEventClick: () => {} })))
+    expect(document.querySelector('[data-testid="dd-day-agenda"] p')?.textContent).toMatch(/^[A-Z][a-z]+day \d{1,2} [A-Z][a-z]+ \d{4} · Nothing scheduled$/)
+    expect(document.querySelector(`[data-day="${today}"] button`)!.className.split(' ')).toContain('bg-primary')
+    await press('Week')
+    expect(period()).toMatch(/^Week of /)
+    const asked: string[] = []
+    await act(async () => screen.root.render(createElement(DiaryCalendar, { month: today.slice(0, 7), onMonthChange: () => {}, events: [], onEventClick: () => {}, viewMode: 'day', onViewModeChange: (v) => asked.push(v) })))
+    expect(period()).toMatch(/^[A-Z][a-z]+day /)
+    await press('Month')
+    expect(asked).toEqual(['month'])
+    expect(period()).toMatch(/^[A-Z][a-z]+day /)
+  })
+
   it('shows in the day view the day\'s list alone, and elsewhere the day agenda', async () => {
     await render([{ ...event, date: today }])
     expect(document.querySelector('[data-testid="dd-day-agenda"]')?.textContent).toContain('Day agenda')

@@ -131,7 +131,7 @@ function mondayOf(date: string) {
   return addDays(date, -((parts(date).dow + 6) % 7))
 }
 
-type View = 'month' | 'week' | 'day'
+export type View = 'month' | 'week' | 'day'
 
 const riskDot: Record<RiskLevel, string> = { low: 'bg-emerald-500', medium: 'bg-amber-500', high: 'bg-orange-500', critical: 'bg-red-600' }
 
@@ -176,17 +176,25 @@ export function DiaryEventList({ date, events, onEventClick }: { date: string; e
  * as the hub's next two weeks) where it was, while selecting a day of another
  * month, or moving the week or the day, brings the month shown with it.
  */
-export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSelectedDateChange, events, onEventClick, premium = true }: {
-  month: string; onMonthChange: (m: string) => void; selectedDate: string; onSelectedDateChange: (d: string) => void
+export function DiaryCalendar({ month, onMonthChange, selectedDate, onSelectedDateChange, viewMode: givenView, onViewModeChange, events, onEventClick, premium = true }: {
+  month: string; onMonthChange: (m: string) => void
+  /** The selected day and the view, each held by the caller when given, else by the calendar (today; the month view). */
+  selectedDate?: string; onSelectedDateChange?: (d: string) => void
+  viewMode?: View; onViewModeChange?: (v: View) => void
   events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void
   /** Framed in a tinted gradient; false for a plain calendar. */
   premium?: boolean
 }) {
-  const [viewMode, setViewMode] = useState<View>('month')
   const today = todayIso()
+  const [ownView, setOwnView] = useState<View>('month')
+  const [ownDate, setOwnDate] = useState(today)
+  const viewMode = givenView ?? ownView
+  const date = selectedDate ?? ownDate
+  const setViewMode = (v: View) => { setOwnView(v); onViewModeChange?.(v) }
+  const pickDate = (d: string) => { setOwnDate(d); onSelectedDateChange?.(d) }
   const byDay = eventsByDay(events)
   const select = (day: string) => {
-    onSelectedDateChange(day)
+    pickDate(day)
     if (day.slice(0, 7) !== month) onMonthChange(day.slice(0, 7))
   }
   const showView = (v: View) => {
