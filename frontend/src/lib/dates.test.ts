@@ -12,6 +12,9 @@ describe('dates for Ireland', () => {
     [null, '—'],
     ['', '—'],
     ['next week', 'next week'],
+    // A stored day without leading zeros is the day it names; a day no calendar has stays as written.
+    ['2027-1-9', '09/01/2027'],
+    ['2027-2-30', '2027-2-30'],
   ])('dateIE(%s) is %s', (v, text) => expect(dateIE(v)).toBe(text))
 
   it.each([

@@ -9,6 +9,9 @@ export function dateIE(value: string | null | undefined): string {
   if (!value) return '—'
   const m = ISO_DATE.exec(value.trim())
   if (m) return `${m[3]}/${m[2]}/${m[1]}`
+  // "2027-1-9" is stored as typed and read as the 9th of January everywhere else.
+  const day = storedDay(value.trim())
+  if (day) return `${day.slice(8, 10)}/${day.slice(5, 7)}/${day.slice(0, 4)}`
   if (/^\d{4}-\d{2}-\d{2}T/.test(value)) {
     const t = new Date(value)
     if (!Number.isNaN(t.getTime())) return t.toLocaleDateString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric' })

@@ -6,6 +6,7 @@
 import type { ReactNode } from 'react'
 import type { LucideIcon } from 'lucide-react'
 import { Card, CardContent } from '../ui/card'
+import { cn } from '../../lib/cn'
 import { getTool } from '../../lib/tools'
 
 export interface HubHeroProps {
@@ -22,13 +23,16 @@ export interface HubHeroProps {
   iconTestId?: string
   /** The line naming the tool in capitals; false where the tool's page reads it as written. */
   upperCase?: boolean
+  /** A tinted gradient with a soft glow behind the mark, for the firm calendar's head. */
+  glow?: boolean
 }
 
-export function HubHero({ toolId, icon, eyebrow, heading, description, actions, children, iconTestId = 'hub-hero-icon', upperCase = true }: HubHeroProps) {
+export function HubHero({ toolId, icon, eyebrow, heading, description, actions, children, iconTestId = 'hub-hero-icon', upperCase = true, glow = false }: HubHeroProps) {
   const Icon = icon ?? getTool(toolId)?.icon
   return (
-    <Card data-testid="hub-hero">
-      <CardContent className="flex flex-col gap-4 pt-6 sm:flex-row sm:items-start">
+    <Card data-testid="hub-hero" data-glow={glow || undefined} className={glow ? 'relative overflow-hidden bg-gradient-to-br from-primary/10 via-card to-accent/40' : undefined}>
+      {glow && <span aria-hidden="true" data-testid="hub-hero-glow" className="pointer-events-none absolute -left-16 -top-16 size-56 rounded-full bg-primary/20 blur-3xl" />}
+      <CardContent className={cn('flex flex-col gap-4 pt-6 sm:flex-row sm:items-start', glow && 'relative')}>
         {Icon && (
           <span className="flex size-14 shrink-0 items-center justify-center rounded-lg bg-primary/10 text-primary" data-testid={iconTestId}>
             <Icon aria-hidden="true" className="size-7" />

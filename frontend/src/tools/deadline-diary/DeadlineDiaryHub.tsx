@@ -29,7 +29,7 @@ import {
 import { DiaryCalendar, CriticalPathList, DiaryEntryList, SettingsUnread, shortDay, SwitchRow } from './Pieces'
 import { errorText } from '../../lib/errorText'
 import { StatusReadFailed } from '../../components/StatusReadFailed'
-import { todayIso } from '../../lib/dates'
+import { storedDay, todayIso } from '../../lib/dates'
 import { countIE } from '../../lib/plural'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 import { HubHero } from '../../components/tool/HubHero'
@@ -112,17 +112,31 @@ export default function DeadlineDiaryHub() {
   const listed = (shown: typeof entries, testId: string) => (list.isError ? <StatusReadFailed what="The diary items" query={list} testId={testId} />
     : list.isSuccess ? <DiaryEntryList diaryEntries={shown} />
     : <p role="status" className="text-sm text-muted-foreground">Loading…</p>)
-  const dueToday = entries.filter((e) => e.deadline.status === 'pending' && e.deadline.due_date === today)
+  // A due date is the day it names ("2026-3-2" is 2 March), as the back end reads it.
+  const dueDay = (e: (typeof entries)[number]) => storedDay(e.deadline.due_date)
+  const dueToday = entries.filter((e) => e.deadline.status === 'pending' && dueDay(e) === today)
   const overdue = entries.filter((e) => e.is_overdue)
-  const week = entries.filter((e) => e.deadline.status === 'pending' && !!e.deadline.due_date && e.deadline.due_date >= today && e.deadline.due_date <= addDays(today, 7))
+  const week = entries.filter((e) => { const day = dueDay(e); return e.deadline.status === 'pending' && day !== null && day >= today && day <= addDays(today, 7) })
   const events = [
     ...(calendar.data ?? []).map((e) => eventOfEntry(e)),
     ...vacations.filter((d) => d.date >= grid[0] && d.date <= grid[grid.length - 1]).map(vacationEvent),
   ]
+  // The next two weeks run from the selected day, which may lie near the end
+  // of the weeks the grid reads, or outside them once the months are paged:
+  // then the window is read for itself, so a deadline due after the grid's
+  // last Sunday is still listed as upcoming.
+  const windowEnd = addDays(selectedDate, 13)
+  const beyondGrid = selectedDate < grid[0] || windowEnd > grid[grid.length - 1]
+  const ahead = useQuery({
+    queryKey: ['deadline-diary-calendar', v?.viewerProfileId, v?.viewerIsMaster, { start: selectedDate, end: windowEnd }],
+    queryFn: () => ddApi.listCalendar({ start_date: selectedDate, end_date: windowEnd, status: null, include_reminders: true, matter_id: null }, v),
+    enabled: ready && beyondGrid,
+  })
+  const aheadEvents = beyondGrid ? (ahead.data ?? []).map((e) => eventOfEntry(e)) : events
   // By the day each event falls on, as the grid places it: a date written
   // without leading zeros would otherwise sort and compare out of its place.
-  const upcoming = events.map((e) => ({ e, day: eventDay(e) }))
-    .filter(({ e, day }) => e.kind !== 'court_vacation' && day >= selectedDate && day <= addDays(selectedDate, 13))
+  const upcoming = aheadEvents.map((e) => ({ e, day: eventDay(e) }))
+    .filter(({ e, day }) => e.kind !== 'court_vacation' && day >= selectedDate && day <= windowEnd)
     .sort((a, b) => a.day.localeCompare(b.day)).slice(0, 12)
 
   async function exportForGoogle() {
@@ -144,10 +158,10 @@ export default function DeadlineDiaryHub() {
   const d = stats.data
   return (
     <div className="space-y-4" data-testid="dd-firm-calendar">
-      <HubHero toolId={TOOL_ID} eyebrow="Firm calendar" heading="Calendar"
+      <HubHero toolId={TOOL_ID} glow eyebrow="Firm calendar" heading="Calendar"
         description="Every deadline, reminder, and court vacation across your clients — one premium diary you can open here or merge into Google Calendar."
         actions={<>
-          <Button disabled={exporting} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Export for Google'}</Button>
+          <Button disabled={exporting || !viewer} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Export for Google'}</Button>
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}><Settings aria-hidden="true" />Settings</Link>
           <Button variant="outline" disabled={syncing} onClick={() => void syncAll(true)}>{syncing ? 'Syncing…' : 'Sync all'}</Button>
         </>} />
@@ -176,7 +190,7 @@ export default function DeadlineDiaryHub() {
                 <li>In Google Calendar: <strong>Settings → Import &amp; export → Import</strong></li>
                 <li>Choose the <strong>.ics</strong> file and the calendar to merge into.</li>
               </ol>
-              <Button size="sm" variant="outline" disabled={exporting} onClick={() => void exportForGoogle()}>Download firm .ics</Button>
+              <Button size="sm" variant="outline" className="w-full" disabled={exporting || !viewer} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Download firm .ics'}</Button>
               <p><a className="underline" href={GOOGLE_IMPORT_URL} target="_blank" rel="noreferrer" onClick={(e) => { e.preventDefault(); void openerApi.openUrl(GOOGLE_IMPORT_URL).catch(() => {}) }}>Open Google Calendar import</a></p>
               <p className="text-xs text-muted-foreground">Re-export after major diary changes and import again (or import into a dedicated “Tollbrae” calendar for a clean merge). Live two-way sync is not required for day-to-day use.</p>
             </CardContent>
@@ -277,12 +291,14 @@ function DiaryFilters({ filters, onChange, showProfileFilter, profileOptions }: 
 function DiaryCases() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
-  const { matters, loading: casesLoading, createMatter } = useMatters()
+  const { matters, loading: casesLoading, error: casesError, createMatter } = useMatters()
   const [title, setTitle] = useState('')
   const [reference, setReference] = useState('')
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
   const cases = matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids.includes(TOOL_ID))
+  // A list not yet read, or not read at all, has no count: a dash, never a 0.
+  const counted = (n: number) => (cases.length === 0 && (!!casesLoading || !!casesError) ? '—' : String(n))
 
   async function start() {
     if (!title.trim()) {
@@ -315,8 +331,8 @@ function DiaryCases() {
           <Button disabled={creating} onClick={() => void start()}>{creating ? 'Creating…' : 'Start case'}</Button>
         </CardContent></Card>
       <div className="grid grid-cols-2 gap-2">
-        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Diary cases</p><p className="text-xl font-semibold">{cases.length}</p></CardContent></Card>
-        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-xl font-semibold">{cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Diary cases</p><p className="text-xl font-semibold">{counted(cases.length)}</p></CardContent></Card>
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-xl font-semibold">{counted(cases.filter((m) => m.status === 'active').length)}</p></CardContent></Card>
       </div>
       <Card><CardHeader><CardTitle className="text-base">Clients with diary</CardTitle></CardHeader>
         <CardContent className="space-y-2">

@@ -4,7 +4,8 @@
 import { act, createElement, useState } from 'react'
 import { describe, expect, it } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
-import { DiaryCalendar, DiaryEventList } from './Pieces'
+import { DiaryCalendar, DiaryEventList, RiskLevelBadge } from './Pieces'
+import { todayIso } from '../../lib/dates'
 import type { DiaryCalendarEvent } from './model'
 
 const { screen } = screenEachTest()
@@ -59,3 +60,77 @@ describe('the day\'s deadlines', () => {
     expect(document.querySelector('[data-testid="dd-agenda"] p.text-xs')?.textContent).toBe(line)
   })
 })
+
+// The head names the period and counts what it holds on a line of its own;
+// each chip carries its risk's dot in the risk's colours (low in emerald,
+// as its badge); today's number is filled and the selected day's tinted; the
+// day view is the day's list with no agenda beneath it.
+describe('what the calendar draws', () => {
+  const today = todayIso()
+  const render = (events: DiaryCalendarEvent[], selectedDate = today) => act(async () => screen.root.render(createElement(DiaryCalendar, {
+    month: today.slice(0, 7), onMonthChange: () => {}, selectedDate, onSelectedDateChange: () => {}, events, onEventClick: () => {},
+  })))
+
+  it('heads the month with its name and a line counting its items', async () => {
+    await render([{ ...event, date: today }])
+    expect(period()).toMatch(/^[A-Z][a-z]+ \d{4}$/)
+    expect(document.querySelector('[data-testid="dd-calendar-count"]')?.textContent).toBe('1 item in this view')
+  })
+
+  it.each<[DiaryCalendarEvent['risk'], string]>([
+    ['low', 'emerald'], ['medium', 'amber'], ['high', 'orange'], ['critical', 'red'],
+  ])('a %s event\'s chip and badge are %s', async (risk, colour) => {
+    await render([{ ...event, date: today, risk }])
+    const chip = document.querySelector('[data-testid="dd-event-chip"]')!
+    expect(chip.textContent).toBe(event.title)
+    expect(chip.querySelector(`[data-dot="${risk}"]`)?.className).toContain(`bg-${colour}-`)
+    expect(chip.className).toContain(`bg-${colour}-100`)
+    await act(async () => screen.root.render(createElement(RiskLevelBadge, { risk })))
+    expect(document.querySelector(`[data-risk="${risk}"]`)?.className).toContain(`bg-${colour}-100`)
+  })
+
+  it('fills today\'s number and tints the selected day\'s', async () => {
+    const other = `${today.slice(0, 8)}${Number(today.slice(8)) <= 14 ? '20' : '10'}`
+    await render([], other)
+    const now = document.querySelector(`[data-day="${today}"] button`)!
+    const chosen = document.querySelector(`[data-day="${other}"] button`)!
+    expect(now.className.split(' ')).toContain('bg-primary')
+    expect(chosen.className.split(' ')).toContain('bg-primary/15')
+    expect(document.querySelector(`[data-day="${addDaysTo(other)}"] button`)!.className).not.toContain('bg-primary')
+  })
+
+  it.each<[string, boolean | undefined, boolean]>([['by default', undefined, true], ['when asked plain', false, false]])('is framed in a gradient %s', async (_case, premium, framed) => {
+    await act(async () => screen.root.render(createElement(DiaryCalendar, {
+      month: today.slice(0, 7), onMonthChange: () => {}, selectedDate: today, onSelectedDateChange: () => {}, events: [], onEventClick: () => {}, premium,
+    })))
+    expect(document.querySelector('[data-testid="dd-calendar"]')!.className.includes('bg-gradient-to-br')).toBe(framed)
+  })
+
+  it('keeps its own day and view when the caller holds neither, and follows a view the caller holds', async () => {
+    await act(async () => screen.root.render(createElement(DiaryCalendar, { month: today.slice(0, 7), onMonthChange: () => {}, events: [], onEventClick: () => {} })))
+    expect(document.querySelector('[data-testid="dd-day-agenda"] p')?.textContent).toMatch(/^[A-Z][a-z]+day \d{1,2} [A-Z][a-z]+ \d{4} · Nothing scheduled$/)
+    expect(document.querySelector(`[data-day="${today}"] button`)!.className.split(' ')).toContain('bg-primary')
+    await press('Week')
+    expect(period()).toMatch(/^Week of /)
+    const asked: string[] = []
+    await act(async () => screen.root.render(createElement(DiaryCalendar, { month: today.slice(0, 7), onMonthChange: () => {}, events: [], onEventClick: () => {}, viewMode: 'day', onViewModeChange: (v) => asked.push(v) })))
+    expect(period()).toMatch(/^[A-Z][a-z]+day /)
+    await press('Month')
+    expect(asked).toEqual(['month'])
+    expect(period()).toMatch(/^[A-Z][a-z]+day /)
+  })
+
+  it('shows in the day view the day\'s list alone, and elsewhere the day agenda', async () => {
+    await render([{ ...event, date: today }])
+    expect(document.querySelector('[data-testid="dd-day-agenda"]')?.textContent).toContain('Day agenda')
+    await press('Day')
+    expect(document.querySelector('[data-testid="dd-day-agenda"]')).toBeNull()
+    expect(document.body.textContent).not.toContain('Agenda')
+    expect(document.querySelector('[data-testid="dd-agenda"]')?.textContent).toContain(event.title)
+  })
+})
+
+// The day after the selected one (the 10th or the 20th): neither it nor today.
+function addDaysTo(day: string): string {
+  return `${day.slice(0, 8)}${String(Number(day.slice(8)) + 1).padStart(2, '0')}`
+}

@@ -84,3 +84,21 @@ describe('two exports of the diary at once', () => {
     expect(opener.openerApi.openPath).toHaveBeenCalledWith(`${folder}/Case_Calendar.ics`)
   })
 })
+
+describe('the firm calendar\'s two export buttons', () => {
+  it('are one export: while it runs both say "Exporting…" and wait, the card\'s across its width', async () => {
+    let end: (r: { path: string; files: string[] }) => void = () => {}
+    dd.exportFirmIcs.mockImplementation(() => new Promise((resolve) => { end = resolve }))
+    opener.openerApi.openPath.mockResolvedValue(null)
+    await show(DeadlineDiaryHub)
+    const card = buttonNamed('Download firm .ics')
+    expect(card.className.split(' ')).toContain('w-full')
+    await act(async () => card.click())
+    const busy = [...document.querySelectorAll('button')].filter((b) => b.textContent === 'Exporting…')
+    expect(busy).toHaveLength(2)
+    expect(busy.every((b) => b.disabled)).toBe(true)
+    await act(async () => end({ path: `${folder}/Tollbrae_Firm_Calendar.ics`, files: [] }))
+    await vi.waitFor(() => expect(buttonNamed('Download firm .ics').disabled).toBe(false))
+    expect(buttonNamed('Export for Google').disabled).toBe(false)
+  })
+})

@@ -25,7 +25,9 @@ vi.mock('../../lib/browserDownload', async (actual) => ({ ...(await actual<objec
 vi.mock('./api', () => ({ ddApi: bridge }))
 vi.mock('./DdContext', () => ({ reasonToast: vi.fn() }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter }) }))
+// The matter list as the page's hook answers it: read, being read, or failed.
+const matterList = vi.hoisted(() => ({ current: { loading: false, error: null as string | null } }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], ...matterList.current, createMatter }) }))
 vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseGrid: () => null }))
 import { toast } from 'sonner'
 import DeadlineDiaryHub from './DeadlineDiaryHub'
@@ -50,6 +52,7 @@ const openLists = () => (document.querySelector('button[aria-expanded]') as HTML
 
 beforeEach(() => {
   vi.clearAllMocks()
+  matterList.current = { loading: false, error: null }
   who.session = { profileId: 'master', isMaster: true }
   who.solicitorProfiles = []
   bridge.getSettings.mockResolvedValue({ court_vacation_days: [] })
@@ -82,6 +85,13 @@ describe('the firm calendar', () => {
     expect(bridge.listDiary.mock.calls.length).toBeGreaterThan(listReads)
   })
 
+  it('heads the page with a gradient card and its glow', async () => {
+    await open()
+    const hero = document.querySelector('[data-testid="hub-hero"]')!
+    expect(hero.className).toContain('bg-gradient-to-br')
+    expect(hero.querySelector('[data-testid="hub-hero-glow"]')?.className).toContain('blur-3xl')
+  })
+
   it('draws a vacation day only in its visible weeks and never in the next two weeks, which holds twelve rows at most', async () => {
     bridge.listCalendar.mockResolvedValue(Array.from({ length: 14 }, (_, k) => due(k)))
     bridge.getSettings.mockResolvedValue({ court_vacation_days: [
@@ -108,6 +118,53 @@ describe('the firm calendar', () => {
       await untilDrawn(() => expect(document.querySelector('[data-day="2026-03-05"] [data-kind="postponed"]')?.textContent).toContain('Reply to requisitions'))
       const rows = [...document.querySelectorAll('[data-testid="dd-next-two-weeks"] li')].map((li) => li.textContent ?? '')
       expect(rows).toEqual([expect.stringContaining('Thu 5 Mar Reply to requisitions')])
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
+  it.each<[string, { loading: boolean; error: string | null }, string]>([
+    ['read, with no case', { loading: false, error: null }, '0'],
+    ['being read', { loading: true, error: null }, '—'],
+    ['not read', { loading: false, error: 'Database error: disk I/O error' }, '—'],
+  ])('counts the diary cases only once the matter list is read: %s', async (_case, list, count) => {
+    matterList.current = list
+    await open()
+    await act(async () => openLists())
+    const tile = (label: string) => [...document.querySelectorAll('p')].find((p) => p.textContent === label)?.nextElementSibling?.textContent
+    await untilDrawn(() => expect([tile('Diary cases'), tile('Active')]).toEqual([count, count]))
+  })
+
+  // Late in a month the next two weeks run past the weeks the grid shows: a
+  // deadline due then is still upcoming, read for that window.
+  it('lists in the next two weeks a deadline due after the last week the grid shows', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date('2026-03-26T12:00:00'))
+    try {
+      const inApril = { ...due(0), deadline: { ...due(0).deadline, title: 'Closing date for objections', due_date: '2026-04-07' }, event_date: '2026-04-07' }
+      bridge.listCalendar.mockImplementation(async (f: { start_date: string; end_date: string }) => (f.start_date <= '2026-04-07' && '2026-04-07' <= f.end_date ? [inApril] : []))
+      await open()
+      const rows = () => [...document.querySelectorAll('[data-testid="dd-next-two-weeks"] li')].map((li) => li.textContent ?? '')
+      await untilDrawn(() => expect(rows()).toEqual([expect.stringContaining('Tue 7 Apr Closing date for objections')]))
+      // The grid's own read stays the month's weeks, Monday to Sunday.
+      expect(bridge.listCalendar).toHaveBeenCalledWith(expect.objectContaining({ start_date: '2026-02-23', end_date: '2026-04-05' }), expect.anything())
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
+  // The queues count a pending deadline by the day its date names, however
+  // the date was written: "2026-3-2" is today, "2026-3-9" a week on.
+  it('counts a due date written without leading zeros in Today and This week', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date('2026-03-02T12:00:00'))
+    try {
+      const entry = (id: string, due_date: string, status = 'pending') => ({ deadline: { ...due(0).deadline, id, due_date, status, source_type: 'manual', risk_level: 'low' }, matter_id: 'm1', matter_title: 'Byrne v Walsh', matter_reference: null, property_address: null, is_overdue: false })
+      bridge.listDiary.mockResolvedValue([entry('a', '2026-3-2'), entry('b', '2026-3-9'), entry('c', '2026-3-10'), entry('d', '2026-3-2', 'completed')])
+      await open()
+      await act(async () => openLists())
+      const tabs = () => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent)
+      await untilDrawn(() => expect(tabs()).toEqual(['Today (1)', 'Overdue (0)', 'This week (2)']))
     } finally {
       vi.useRealTimers()
     }

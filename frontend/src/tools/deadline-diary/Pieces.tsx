@@ -131,7 +131,21 @@ function mondayOf(date: string) {
   return addDays(date, -((parts(date).dow + 6) % 7))
 }
 
-type View = 'month' | 'week' | 'day'
+export type View = 'month' | 'week' | 'day'
+
+const riskDot: Record<RiskLevel, string> = { low: 'bg-emerald-500', medium: 'bg-amber-500', high: 'bg-orange-500', critical: 'bg-red-600' }
+
+/** One event in a month cell or a week column: its risk's dot and colours, and the deadline's title. */
+function EventChip({ e, onEventClick, className }: { e: DiaryCalendarEvent; onEventClick: (e: DiaryCalendarEvent) => void; className?: string }) {
+  return (
+    <button type="button" title={`${e.matterTitle} — ${e.title}`} data-kind={e.kind} data-testid="dd-event-chip"
+      className={cn('flex w-full items-center gap-1 rounded px-1 text-left', riskColours[e.risk], className)}
+      onClick={(ev) => { ev.stopPropagation(); onEventClick(e) }}>
+      <span aria-hidden="true" data-dot={e.risk} className={cn('size-1.5 shrink-0 rounded-full', riskDot[e.risk])} />
+      <span className="truncate">{e.title}</span>
+    </button>
+  )
+}
 
 /** The deadlines of one day, each with its risk and a way into its file. */
 export function DiaryEventList({ date, events, onEventClick }: { date: string; events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void }) {
@@ -162,15 +176,25 @@ export function DiaryEventList({ date, events, onEventClick }: { date: string; e
  * as the hub's next two weeks) where it was, while selecting a day of another
  * month, or moving the week or the day, brings the month shown with it.
  */
-export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSelectedDateChange, events, onEventClick }: {
-  month: string; onMonthChange: (m: string) => void; selectedDate: string; onSelectedDateChange: (d: string) => void
+export function DiaryCalendar({ month, onMonthChange, selectedDate, onSelectedDateChange, viewMode: givenView, onViewModeChange, events, onEventClick, premium = true }: {
+  month: string; onMonthChange: (m: string) => void
+  /** The selected day and the view, each held by the caller when given, else by the calendar (today; the month view). */
+  selectedDate?: string; onSelectedDateChange?: (d: string) => void
+  viewMode?: View; onViewModeChange?: (v: View) => void
   events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void
+  /** Framed in a tinted gradient; false for a plain calendar. */
+  premium?: boolean
 }) {
-  const [viewMode, setViewMode] = useState<View>('month')
   const today = todayIso()
+  const [ownView, setOwnView] = useState<View>('month')
+  const [ownDate, setOwnDate] = useState(today)
+  const viewMode = givenView ?? ownView
+  const date = selectedDate ?? ownDate
+  const setViewMode = (v: View) => { setOwnView(v); onViewModeChange?.(v) }
+  const pickDate = (d: string) => { setOwnDate(d); onSelectedDateChange?.(d) }
   const byDay = eventsByDay(events)
   const select = (day: string) => {
-    onSelectedDateChange(day)
+    pickDate(day)
     if (day.slice(0, 7) !== month) onMonthChange(day.slice(0, 7))
   }
   const showView = (v: View) => {
@@ -188,11 +212,12 @@ export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSele
   }
   const agenda = byDay.get(date) ?? []
   return (
-    <div className="space-y-3" data-testid="dd-calendar">
+    <div className={cn('space-y-3', premium && 'rounded-xl border bg-gradient-to-br from-primary/5 via-card to-accent/30 p-3 shadow-sm')} data-testid="dd-calendar" data-premium={premium || undefined}>
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div>
-          <h3 className="text-lg font-semibold">Calendar</h3>
-          <p className="text-sm text-muted-foreground"><span data-testid="dd-calendar-period">{period}</span> · {inView} {inView === 1 ? 'item' : 'items'} in this view</p>
+          <p className="text-xs font-medium uppercase tracking-wide text-muted-foreground">Calendar</p>
+          <h3 className="text-lg font-semibold" data-testid="dd-calendar-period">{period}</h3>
+          <p className="text-sm text-muted-foreground" data-testid="dd-calendar-count">{inView} {inView === 1 ? 'item' : 'items'} in this view</p>
         </div>
         <div className="flex flex-wrap gap-1">
           {(['month', 'week', 'day'] as const).map((v) => (
@@ -213,17 +238,16 @@ export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSele
               // whole cell answers a click too, so the items inside it stay
               // controls of their own rather than controls within a control.
               <div key={day} data-day={day} onClick={() => select(day)}
-                className={cn('min-h-[104px] cursor-pointer rounded border p-1 sm:min-h-[118px]', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== month && 'bg-muted/40 text-muted-foreground')}>
+                className={cn('min-h-[104px] cursor-pointer rounded border p-1 sm:min-h-[118px]', day.slice(0, 7) !== month && 'bg-muted/40 text-muted-foreground')}>
                 <div className="flex justify-between">
-                  <button type="button" aria-label={longDay(day)} className="rounded px-0.5 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+                  {/* Today's number is filled, the selected day's tinted. */}
+                  <button type="button" aria-label={longDay(day)} data-today={day === today || undefined} data-selected={day === date || undefined}
+                    className={cn('min-w-6 rounded-full px-1 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring',
+                      day === today ? 'bg-primary font-semibold text-primary-foreground' : day === date && 'bg-primary/15 font-semibold text-primary')}
                     onClick={(ev) => { ev.stopPropagation(); select(day) }}>{Number(day.slice(8))}</button>
                   {here.length > 0 && <span>{here.length}<span className="sr-only">{here.length === 1 ? ' item' : ' items'}</span></span>}
                 </div>
-                {here.slice(0, 3).map((e, k) => (
-                  <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} data-kind={e.kind}
-                    className={cn('block w-full truncate rounded px-1 text-left', riskColours[e.risk])}
-                    onClick={(ev) => { ev.stopPropagation(); onEventClick(e) }}>{e.title}</button>
-                ))}
+                {here.slice(0, 3).map((e, k) => <EventChip key={k} e={e} onEventClick={onEventClick} />)}
                 {here.length > 3 && <div>+{here.length - 3} more</div>}
               </div>
             )
@@ -235,22 +259,22 @@ export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSele
           {days.map((day) => (
             <div key={day} className={cn('rounded border p-2 text-xs', day === date && 'bg-muted')} onClick={() => select(day)}>
               <p className="flex justify-between font-medium"><span data-testid="dd-week-heading">{weekdayAndDay(day)}</span>{(byDay.get(day)?.length ?? 0) > 0 && <span>{byDay.get(day)!.length}<span className="sr-only">{byDay.get(day)!.length === 1 ? ' item' : ' items'}</span></span>}</p>
-              {(byDay.get(day) ?? []).map((e, k) => (
-                <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} className={cn('mt-1 block w-full truncate rounded px-1 text-left', riskColours[e.risk])}
-                  onClick={(ev) => { ev.stopPropagation(); onEventClick(e) }}>{e.title}</button>
-              ))}
+              {(byDay.get(day) ?? []).map((e, k) => <EventChip key={k} e={e} onEventClick={onEventClick} className="mt-1" />)}
             </div>
           ))}
         </div>
       )}
-      <Card>
-        <CardHeader><CardTitle className="text-base">{viewMode === 'day' ? 'Agenda' : 'Day agenda'}</CardTitle>
-          <p className="text-sm text-muted-foreground">{longDay(date)} · {agenda.length ? `${agenda.length} ${agenda.length === 1 ? 'item' : 'items'}` : 'Nothing scheduled'}</p>
-        </CardHeader>
-        <CardContent>
-          <DiaryEventList date={date} events={agenda} onEventClick={onEventClick} />
-        </CardContent>
-      </Card>
+      {/* The day view is the day's list itself; the other views add the selected day's agenda beneath. */}
+      {viewMode === 'day' ? <DiaryEventList date={date} events={agenda} onEventClick={onEventClick} /> : (
+        <Card data-testid="dd-day-agenda">
+          <CardHeader><CardTitle className="text-base">Day agenda</CardTitle>
+            <p className="text-sm text-muted-foreground">{longDay(date)} · {agenda.length ? `${agenda.length} ${agenda.length === 1 ? 'item' : 'items'}` : 'Nothing scheduled'}</p>
+          </CardHeader>
+          <CardContent>
+            <DiaryEventList date={date} events={agenda} onEventClick={onEventClick} />
+          </CardContent>
+        </Card>
+      )}
       <p className="flex flex-wrap items-center gap-1 text-xs"><span className="font-medium">Risk</span>{[...riskLevels].reverse().map(([k]) => <RiskLevelBadge key={k} risk={k} />)}</p>
     </div>
   )

@@ -15,6 +15,9 @@ describe('effective risk', () => {
     [dl('2025-06-04'), 'medium'],
     [dl('2025-06-01'), 'high'],
     [dl('2025-06-01', 'high'), 'critical'],
+    // A day stored without leading zeros is the day it names, overdue as any other.
+    [dl('2025-6-1'), 'high'],
+    [dl('2025-6-1', 'high'), 'critical'],
     [dl('2025-06-01', 'normal', 'completed'), 'medium'],
     [dl('2025-06-08'), 'medium'],
     [dl('2025-07-30'), 'low'],

@@ -62,7 +62,7 @@ export function suggestionReasonText(reason: string): string {
 }
 
 export const riskColours: Record<RiskLevel, string> = {
-  low: 'bg-green-100 text-green-900 border-green-300',
+  low: 'bg-emerald-100 text-emerald-900 border-emerald-300',
   medium: 'bg-amber-100 text-amber-900 border-amber-300',
   high: 'bg-orange-100 text-orange-900 border-orange-300',
   critical: 'bg-red-100 text-red-900 border-red-300',
@@ -78,7 +78,9 @@ export function addDays(date: string, days: number): string {
 export function deadlineRiskLevel(d: Pick<Deadline, 'priority' | 'status' | 'due_date' | 'risk_level'>, now: Date = new Date()): RiskLevel {
   if (d.priority === 'critical') return 'critical'
   const today = todayIso(now)
-  if (d.status === 'pending' && d.due_date && d.due_date < today) return d.priority === 'high' ? 'critical' : 'high'
+  // The day a stored date names ("2025-6-1" is 1 June), as the back end reads it; other text as it stands.
+  const due = d.due_date ? storedDay(d.due_date) ?? d.due_date : null
+  if (d.status === 'pending' && due && due < today) return d.priority === 'high' ? 'critical' : 'high'
   if (!d.due_date) return d.risk_level
   const days = wholeDaysUntilDay(d.due_date, now)
   if (days === null) return d.risk_level

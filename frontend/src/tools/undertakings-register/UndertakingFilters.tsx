@@ -16,7 +16,7 @@ export function UndertakingFilters({ filters, onChange, showProfileFilter, profi
   const set = (patch: Partial<RegisterFilter>) => onChange({ ...filters, ...patch })
   return (
     <Card>
-      <CardContent className="grid gap-3 pt-4 sm:grid-cols-3">
+      <CardContent className="grid gap-3 pt-4 sm:grid-cols-3 2xl:grid-cols-6" data-testid="ur-filters">
         <Field id="ur-f-search" label="Search"><Input id="ur-f-search" placeholder="Matter, counterparty, title…" value={filters.search ?? ''} onChange={(e) => set({ search: e.target.value || null })} /></Field>
         <Field id="ur-f-from" label="Due from"><DateInput id="ur-f-from" value={filters.due_after ?? ''} onChange={(e) => set({ due_after: e.target.value || null, overdue: null })} /></Field>
         <Field id="ur-f-to" label="Due to"><DateInput id="ur-f-to" value={filters.due_before ?? ''} onChange={(e) => set({ due_before: e.target.value || null, overdue: null })} /></Field>

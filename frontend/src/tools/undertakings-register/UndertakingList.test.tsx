@@ -23,3 +23,17 @@ describe('a row of the undertakings list', () => {
     expect(texts).toContain(other)
   })
 })
+
+// Marking a breach is the one step of the row that cannot be taken back
+// quietly: the register's button says so in the destructive colour.
+describe('the register\'s breach button', () => {
+  it.each<[string, boolean, string, boolean]>([
+    ['the register', true, 'Mark breached', true],
+    ['one matter\'s list', false, 'Breach', false],
+  ])('in %s', async (_case, register, label, destructive) => {
+    const u = { ...newUndertaking('m1'), title: 'Discharge of mortgage', status: 'active' as const }
+    await act(async () => screen.root.render(createElement(UndertakingList, { rows: [{ u, matter: 'Sale of 4 Quarry Lane' }], onOpen: vi.fn(), onBreach: vi.fn(), empty: '', register })))
+    const button = [...document.querySelectorAll('button')].find((b) => b.textContent === label)!
+    expect(button.className.split(' ').includes('text-destructive')).toBe(destructive)
+  })
+})

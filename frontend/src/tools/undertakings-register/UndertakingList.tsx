@@ -55,7 +55,7 @@ export function UndertakingList({ rows, onOpen, onBreach, empty, register = fals
           {u.due_date && <span className="text-muted-foreground">Due {dateIE(u.due_date)}</span>}
           <Button size="sm" variant="outline" onClick={() => onOpen(u)}>{register ? 'Open entry' : 'Edit'}</Button>
           {!['breached', 'fulfilled', 'discharged', 'waived'].includes(u.status) && (
-            <Button size="sm" variant="outline" onClick={() => onBreach(u)}>{register ? 'Mark breached' : 'Breach'}</Button>
+            <Button size="sm" variant="outline" className={register ? 'text-destructive' : undefined} onClick={() => onBreach(u)}>{register ? 'Mark breached' : 'Breach'}</Button>
           )}
         </li>
       ))}

@@ -26,4 +26,13 @@ describe('the undertakings month calendar', () => {
     expect(dot.className.includes('border-2')).toBe(ringed)
     expect(/\bbg-(amber|emerald|red)-/.test(dot.className)).toBe(!ringed)
   })
+
+  // The register answers an event with its date as stored: "2026-3-5" is the
+  // 5th of March, and is drawn there, as is a date with a time after it.
+  it.each([['2026-3-5'], ['2026-03-05'], ['2026-03-05T09:30:00Z']])('an event dated %j is drawn on 5 March', async (date) => {
+    const events: CalendarItem[] = [{ date, u, matterTitle: 'Sale of 4 Quay Street', kind: 'due' }]
+    await act(async () => screen.root.render(createElement(UndertakingMonthCalendar, { events, month: '2026-03', onMonthChange: () => {}, onEventClick: () => {} })))
+    const days = [...document.querySelectorAll('[data-testid="ur-calendar-day"]')].filter((d) => d.querySelector('button'))
+    expect(days.map((d) => d.firstElementChild!.textContent)).toEqual(['5'])
+  })
 })

@@ -1,7 +1,7 @@
 // A month grid from Monday to Sunday with up to three events a day, shared by
 // the matter's calendar tab and the firm calendar.
 import { Button } from '../../components/ui/button'
-import { monthGrid, monthHeadingIE, todayIso } from '../../lib/dates'
+import { monthGrid, monthHeadingIE, storedDay, todayIso } from '../../lib/dates'
 import type { Undertaking } from './api'
 import { TrafficLightDot } from './UndertakingList'
 
@@ -18,6 +18,15 @@ export type CalendarKind = 'due' | 'reminder'
 // A reminder date must never be taken for the date the undertaking falls due,
 // so each event says which it is, in its hover text and its spoken name.
 const kindWord: Record<CalendarKind, string> = { due: 'Due', reminder: 'Reminder' }
+
+/**
+ * The day ("yyyy-MM-dd") an event falls on: the day its stored date names, as
+ * the register reads it when it puts the event in the month ("2026-3-5" is
+ * the 5th of March); other text, such as a time stamp, by its first ten characters.
+ */
+export function eventDay(date: string): string {
+  return storedDay(date) ?? date.slice(0, 10)
+}
 
 /** The event's kind as the register answers it: anything but a reminder is a due date. */
 export function calendarKind(eventKind: string): CalendarKind {
@@ -67,7 +76,7 @@ export function UndertakingMonthCalendar({ events, month, onMonthChange, onEvent
       <div className="grid grid-cols-7 gap-1 text-xs">
         {['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((d) => <div key={d} className="text-center font-medium">{d}</div>)}
         {days.map((day) => {
-          const here = events.filter((i) => i.date.slice(0, 10) === day)
+          const here = events.filter((i) => eventDay(i.date) === day)
           return (
             <div key={day} data-testid="ur-calendar-day" className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'bg-muted/40 text-muted-foreground' : ''}`}>
               <div>{Number(day.slice(8))}</div>

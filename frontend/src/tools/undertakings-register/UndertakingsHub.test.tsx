@@ -143,6 +143,24 @@ describe('the practice register page', () => {
     }
   })
 
+  // The register section reads top to bottom: its title and buttons, the
+  // filters (six to a row only where the date boxes keep their width), then the direction tabs they count.
+  it('holds its filters between its buttons and its tabs', async () => {
+    api.urRegisterStats.mockResolvedValue(stats)
+    api.urApi.listCalendar.mockResolvedValue([])
+    api.urApi.listRegister.mockResolvedValue([])
+    await render()
+    await vi.waitFor(() => expect(document.querySelector('[role="tab"]')?.textContent).toBe('Given (0)'))
+    const filters = document.querySelector('[data-testid="ur-filters"]')!
+    expect(filters.className.split(' ')).toContain('2xl:grid-cols-6')
+    const section = [...document.querySelectorAll('h2')].find((e) => e.textContent === 'Practice register')!.closest('.rounded-lg')!
+    const clear = [...section.querySelectorAll('button')].find((b) => b.textContent === 'Clear filters')!
+    const tab = section.querySelector('[role="tab"]')!
+    expect(section.contains(filters)).toBe(true)
+    expect(clear.compareDocumentPosition(filters) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy()
+    expect(filters.compareDocumentPosition(tab) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy()
+  })
+
   // What the register is asked for after a counter card and then a field of
   // the filter bar: a due date ends the overdue flag, a status the card's
   // status list and the overdue flag, "Clear filters" everything.

@@ -152,9 +152,6 @@ export default function UndertakingsHub() {
           </button>
         ))}
       </div>
-      {/* A fee earner to choose only when the firm has solicitors to choose from. */}
-      <UndertakingFilters filters={filter} onChange={setFilter} showProfileFilter={!!session?.isMaster && solicitorProfiles.length > 0}
-        profileOptions={solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name }))} />
       <Card>
         <CardHeader className="flex flex-row items-center justify-between">
           <CardTitle className="text-base">Practice register</CardTitle>
@@ -164,6 +161,10 @@ export default function UndertakingsHub() {
           </div>
         </CardHeader>
         <CardContent className="space-y-2">
+          {/* The filters sit under the register's buttons, above the tabs they count;
+              a fee earner to choose only when the firm has solicitors to choose from. */}
+          <UndertakingFilters filters={filter} onChange={setFilter} showProfileFilter={!!session?.isMaster && solicitorProfiles.length > 0}
+            profileOptions={solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name }))} />
           {/* A count is shown once its direction is read: a failed read is no "(0)". */}
           <TabBar items={[{ id: 'given', label: tabLabel('Given', given.data) }, { id: 'received', label: tabLabel('Received', received.data) }]}
             active={direction} onSelect={setDirection} label="Direction" idPrefix="ur-reg-dir" />
