@@ -116,6 +116,15 @@ TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
         {"DELETE FROM intake_settings; INSERT INTO intake_settings (id, updated_at) VALUES ('other', 'x')",
          "SELECT COUNT(*) FROM intake_settings WHERE id = 'other'", 1},
         {"", "SELECT COUNT(*) FROM intake_settings", 1},
+        // The intake templates have a guard of their own: the settings row
+        // kept away above does not keep the emptied templates away.
+        {"DELETE FROM intake_templates", "SELECT COUNT(*) FROM intake_templates", 11},
+        // These settings are looked for under 'default' alone, so a row under
+        // another id gets the default row beside it.
+        {"UPDATE cs_settings SET id = 'firm'", "SELECT COUNT(*) FROM cs_settings WHERE id = 'default'", 1},
+        {"UPDATE sdd_settings SET id = 'firm'", "SELECT COUNT(*) FROM sdd_settings WHERE id = 'default'", 1},
+        {"UPDATE cb_settings SET id = 'firm'", "SELECT COUNT(*) FROM cb_settings WHERE id = 'default'", 1},
+        {"UPDATE it_settings SET id = 'firm'", "SELECT COUNT(*) FROM it_settings WHERE id = 'default'", 1},
         {"DELETE FROM cb_templates WHERE id <> 'core_bundle'", "SELECT COUNT(*) FROM cb_templates", 1},
         // The firm's checklist catalogue is the rows of no matter; a matter's
         // own list does not stand in for it.
