@@ -6,6 +6,7 @@
 #include "deadline_diary/dd_fixture.hpp"
 #include "modules/deadline_diary/db/detail_store.hpp"
 #include "modules/deadline_diary/db/library_store.hpp"
+#include "modules/deadline_diary/db/sample.hpp"
 #include "modules/deadline_diary/records/deadline.hpp"
 #include "support/null_member.hpp"
 
@@ -391,6 +392,37 @@ TEST_F(DiaryDetail, TheSampleFillsOnlyAnEmptyDiaryAndKeepsWhatTheDiaryHadOfItsOw
     const auto rows = count("SELECT (SELECT COUNT(*) FROM dd_matter_meta) + (SELECT COUNT(*) FROM dd_deadlines)");
     EXPECT_EQ(fail("dd_load_sample_data", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
     EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM dd_matter_meta) + (SELECT COUNT(*) FROM dd_deadlines)"), rows);
+}
+
+// The demonstration pack loads the sample inside its own work, with no
+// transaction of the sample's: a deadline refused part way keeps what was
+// written before it, and a later load finds the diary no longer empty and adds
+// nothing. The command, one write, leaves nothing of a refused sample.
+TEST_F(DiaryDetail, ASampleRefusedPartWayKeepsWhatItWroteAndIsNotRepeated) {
+    exec("CREATE TRIGGER no_completion BEFORE INSERT ON dd_deadlines WHEN NEW.title = 'Completion' "
+         "BEGIN SELECT RAISE(ABORT, 'diary full'); END");
+    const std::string by_command = make_matter("By command");
+    const std::string rows = "SELECT (SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = '" + by_command +
+                             "') + (SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + by_command + "')";
+    EXPECT_NE(fail("dd_load_sample_data", {{"matterId", by_command}}).find("diary full"), std::string::npos);
+    EXPECT_EQ(count(rows), 0);
+
+    const std::string m = make_matter();
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto loaded = tb::diary::load_diary_sample_data(db.value().conn(), m, nullptr);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error().message().find("diary full"), std::string::npos) << loaded.error().message();
+    }
+    exec("DROP TRIGGER no_completion");
+    const json kept = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(kept["meta"]["status"], "active");
+    EXPECT_EQ(kept["property"]["county"], "Dublin");
+    std::vector<std::string> titles;
+    for (const auto& x : kept["deadlines"]) titles.push_back(x["title"]);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Contract signed", "Requisitions due"}));
+    EXPECT_EQ(ok("dd_load_sample_data", {{"matterId", m}})["deadlines"], kept["deadlines"]);
 }
 
 TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {

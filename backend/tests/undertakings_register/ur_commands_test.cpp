@@ -1615,6 +1615,65 @@ TEST_F(UrCommands, TheSampleLeavesAFilledRegisterAloneAndKeepsWhatItDoesNotName)
     EXPECT_EQ(d["undertakings"][4]["due_date"], "2026-03-08");
 }
 
+// The sample takes as many of the library's first live templates as there
+// are, up to five, each undertaking in the template's words and levels; a
+// due-day count past the calendar is refused in words, and the refused
+// sample leaves the matter as it was.
+TEST_F(UrCommands, TheSampleTakesWhatTheLiveLibraryHolds) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> live;  // the templates left out of the bin, by key
+        std::string overflow;           // a template given a due-day count past the calendar
+        std::vector<json> due;          // each sample undertaking's due date, in order
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"three live templates", {"discharge_charges", "mud_certificate", "hold_retention"}, "",
+         {nullptr, "2026-03-15", "2026-03-31"}, ""},
+        {"an empty library", {}, "", {}, ""},
+        {"a due-day count past the calendar", {"vacant_possession", "discharge_charges", "rates_clearance"},
+         "rates_clearance", {}, "Validation error: Due days out of range: 2147483647"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE ur_templates SET deleted_at = '2026-01-01T00:00:00+00:00', default_due_days = CASE template_key "
+             "WHEN 'vacant_possession' THEN NULL WHEN 'discharge_charges' THEN NULL WHEN 'mud_certificate' THEN 14 "
+             "WHEN 'hold_retention' THEN 30 ELSE 7 END");
+        for (const auto& key : c.live) exec("UPDATE ur_templates SET deleted_at = NULL WHERE template_key = '" + key + "'");
+        if (!c.overflow.empty())
+            exec("UPDATE ur_templates SET default_due_days = 2147483647 WHERE template_key = '" + c.overflow + "'");
+        const json library = ok("ur_list_templates");
+        ASSERT_EQ(library.size(), c.live.size());
+        const std::string m = new_matter(std::string("Sample ") + c.name, "KB-S" + std::to_string(++n));
+        const std::string rows = "SELECT (SELECT COUNT(*) FROM ur_matter_meta WHERE matter_id = '" + m +
+                                 "') + (SELECT COUNT(*) FROM ur_undertakings WHERE matter_id = '" + m + "')";
+        if (!c.error.empty()) {
+            EXPECT_EQ(fail("ur_load_sample_data", {{"matterId", m}}), c.error);
+            EXPECT_EQ(count(rows), 0);
+            continue;
+        }
+        const json d = ok("ur_load_sample_data", {{"matterId", m}});
+        EXPECT_EQ(d["property"]["address"], "7 Larchmere Court, Dublin 6");
+        EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-03-22");
+        ASSERT_EQ(d["undertakings"].size(), c.due.size());
+        for (std::size_t i = 0; i < c.due.size(); ++i) {
+            const json& u = d["undertakings"][i];
+            const json& t = library[i];
+            SCOPED_TRACE(t["template_key"].dump());
+            EXPECT_EQ(u["template_key"], t["template_key"]);
+            EXPECT_EQ(u["title"], t["title"]);
+            EXPECT_EQ(u["description"], t["body_template"]);
+            EXPECT_EQ(u["category"], t["category"]);
+            EXPECT_EQ(u["direction"], t["direction"]);
+            EXPECT_EQ(u["risk_level"], t["risk_level"]);
+            EXPECT_EQ(u["sort_order"], static_cast<int>(i));
+            EXPECT_EQ(u["due_date"], c.due[i]);
+            EXPECT_NULL_MEMBER(u, "reminder_date");
+        }
+    }
+}
+
 TEST_F(UrCommands, RequisitionsThatCallForAnUndertakingAreImportedOnce) {
     const std::string long_text(121, 'r');
     json rot = {{"property", {{"address", "4 Elm Row"}}},
