@@ -11,7 +11,8 @@
 // edits a defect and pushes it to requisitions (the target tool named), then
 // pushes its undertaking, still offered after the raise, runs a scenario (its
 // strategy, client impact and actions with their risk labels shown), generates
-// from a template with its live preview, maps a firm Word template, exports a
+// from a template with its live preview, maps a firm Word template and puts
+// the built-in text back (read as the default again, past version 1), exports a
 // report and the bundle (each a download of the file written), generates
 // from an emptied draft box (the template's own text) and from a draft typed
 // with angle brackets and an ampersand (printed as typed), and searches the
@@ -425,6 +426,17 @@ await h.main(async () => {
     const note = templates.find((t) => t.template_key === 'partner_review_note')
     if (note.source_type !== 'uploaded_docx' || note.placeholder_map['[Our Ref]']?.field_key !== 'matter_reference') throw new Error(JSON.stringify(note))
     return true
+  })
+
+  await h.check('a replaced built-in template restored to its default reads as the default again', async () => {
+    const library = workspace.getByTestId('tdr-templates')
+    await library.getByRole('button', { name: 'Restore default' }).click()
+    await h.toast('Restored built-in default').waitFor()
+    // Its version is past the first now; only its text tells it is the shipped one.
+    await library.getByText('Built-in default', { exact: true }).waitFor()
+    await library.getByRole('button', { name: 'Restore default' }).waitFor({ state: 'detached' })
+    const note = (await h.invoke('tdr_list_templates', { profileId: null })).value.find((t) => t.template_key === 'partner_review_note')
+    return { pass: note.source_type === 'builtin_text' && note.version_number === 3, detail: JSON.stringify([note.source_type, note.version_number]) }
   })
 
   await h.check('a report and the bundle are exported', async () => {

@@ -17,6 +17,7 @@ export interface DefectRegisterRecords {
   scenarioResult: unknown
   context: unknown
   template: unknown
+  templateVersion: unknown
   upload: unknown
   placeholderMap: unknown
   field: unknown
@@ -48,6 +49,7 @@ export function defectRegisterCommands<R extends DefectRegisterRecords>(prefix: 
     replaceTemplateDocx: command(`${prefix}_replace_template_docx`, ['templateId', 'fileName', 'contentBase64']),
     updateTemplateBody: command(`${prefix}_update_template_body`, ['templateId', 'body']),
     restoreTemplateDefault: command(`${prefix}_restore_template_default`, ['templateId']),
+    listTemplateVersions: command(`${prefix}_list_template_versions`, ['templateId']),
     savePlaceholderMap: command(`${prefix}_save_placeholder_map`, ['templateId', 'map']),
     listAvailableFields: command(`${prefix}_list_available_fields`),
     previewDocument: command(`${prefix}_preview_document`, ['matterId', 'templateId', 'draftHtml']),
@@ -83,6 +85,8 @@ export function defectRegisterCommands<R extends DefectRegisterRecords>(prefix: 
       c.replaceTemplateDocx({ templateId, fileName, contentBase64 }),
     updateTemplateBody: (templateId: string, body: string): Promise<R['template']> => c.updateTemplateBody({ templateId, body }),
     restoreTemplateDefault: (templateId: string): Promise<R['template']> => c.restoreTemplateDefault({ templateId }),
+    /** The template's snapshots, newest first. */
+    listTemplateVersions: (templateId: string): Promise<R['templateVersion'][]> => c.listTemplateVersions({ templateId }),
     savePlaceholderMap: (templateId: string, map: R['placeholderMap']): Promise<R['template']> => c.savePlaceholderMap({ templateId, map }),
     listAvailableFields: (): Promise<R['field'][]> => c.listAvailableFields(noArgs),
     previewDocument: (matterId: string, templateId: string, draftHtml: string | null): Promise<R['preview']> =>

@@ -4,9 +4,9 @@
 import type { ReactNode } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import TemplateCustomizerShell from '../tool/TemplateCustomizerShell'
-import { templateView, type TemplateView } from './documents'
+import { shippedBodyOf, templateVersionsKey, templateView, useShippedBody, type TemplateView } from './documents'
 import type { DefectRegisterKit } from './kit'
-import type { AvailableField, RegisterTemplate } from './types'
+import type { AvailableField, RegisterTemplate, TemplateVersion } from './types'
 
 /** The merge fields the tool's templates may name, read once. */
 export function useRegisterFields(kit: DefectRegisterKit) {
@@ -29,14 +29,21 @@ export interface RegisterTemplateEditorProps {
 
 export function RegisterTemplateEditor({ kit, template, listKey, fields, categoryLabel, matterId, onUpdated, refetchList = false, footer }: RegisterTemplateEditorProps) {
   const queryClient = useQueryClient()
-  const updated = (t: RegisterTemplate): TemplateView => {
+  const shipped = useShippedBody(kit, template.id)
+  const updated = async (t: RegisterTemplate): Promise<TemplateView> => {
+    // A first edit writes the snapshot that holds the shipped text: it is read
+    // again before the answer is shown, or a restore just after would still
+    // read as the firm's own text.
+    const versionsKey = templateVersionsKey(kit, t.id)
+    await queryClient.invalidateQueries({ queryKey: versionsKey })
     queryClient.setQueryData<RegisterTemplate[]>(listKey, (old) => (old ?? []).map((x) => (x.id === t.id ? t : x)))
     if (refetchList) void queryClient.invalidateQueries({ queryKey: [`${kit.mark}-templates`] })
-    return templateView(t)
+    const versions = queryClient.getQueryData<TemplateVersion[]>(versionsKey)
+    return templateView(t, versions ? shippedBodyOf(versions) : undefined)
   }
   return (
     <TemplateCustomizerShell<TemplateView>
-      template={templateView(template)}
+      template={templateView(template, shipped)}
       fields={fields}
       categoryLabel={categoryLabel}
       matterId={matterId}

@@ -4,7 +4,7 @@ import type { DefectRegisterApi } from '../../api/defectRegister'
 import type { PlaceholderMap } from '../tool/toolPage'
 import type {
   AuditEntry, AvailableField, ContextEntry, DetectionResult, ExportResult, GenerateInput, GeneratedDocument, PreviewResult, RegisterDefect, RegisterDetail,
-  RegisterScenario, RegisterSettings, RegisterTemplate, ResolutionPack, ScenarioResult, TemplateUploadResult,
+  RegisterScenario, RegisterSettings, RegisterTemplate, ResolutionPack, ScenarioResult, TemplateUploadResult, TemplateVersion,
 } from './types'
 
 export interface RegisterRecords<D extends RegisterDetail> {
@@ -17,6 +17,7 @@ export interface RegisterRecords<D extends RegisterDetail> {
   scenarioResult: ScenarioResult
   context: ContextEntry
   template: RegisterTemplate
+  templateVersion: TemplateVersion
   upload: TemplateUploadResult
   placeholderMap: PlaceholderMap
   field: AvailableField

@@ -34,6 +34,7 @@ export type ResolutionPack = records.FarmResolutionPack | records.TitleResolutio
 export type DetectionResult = records.FarmDetectionResult | records.TitleDetectionResult
 export type RegisterTemplate = records.AftTemplate | records.TdrTemplate
 export type TemplateUploadResult = records.AftTemplateUploadResult | records.TitleTemplateUploadResult
+export type TemplateVersion = records.TemplateVersion
 // The two tools' generated documents have one shape, and the generator names
 // one type for both.
 export type GeneratedDocument = records.FarmGeneratedDocument

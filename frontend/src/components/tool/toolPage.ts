@@ -62,7 +62,7 @@ export const bannerFieldKeys = ['matter_reference', 'client_name', 'property_add
  * it (a text edited back to the shipped one is "default" again, whatever
  * else the record says). `marks`: also its source type and `is_customised`,
  * for the defect registers, whose records name only a firm Word file in the
- * status and mark an edited text by its version.
+ * status and whose screens mark an edited text themselves.
  */
 export type TemplateLabelFrom = 'status' | 'marks'
 

@@ -31,7 +31,7 @@ export function GenerateTab({ matterId, detail }: TabProps) {
   const session = useSession()
   const queryClient = useQueryClient()
   const { query: templates } = useRegisterTemplates(farmKit)
-  const list = (templates.data ?? []).map(view)
+  const list = (templates.data ?? []).map((t) => view(t))
   const [templateId, setTemplateId] = useState<string | null>(null)
   const [defectId, setDefectId] = useState('__none__')
   const [draft, setDraft] = useState('')
@@ -112,7 +112,7 @@ export function TemplatesTab({ matterId }: TabProps) {
   const fields = useRegisterFields(farmKit)
   const [category, setCategory] = useState('')
   const [chosenId, setChosenId] = useState<string | null>(null)
-  const shown = (templates.data ?? []).filter((t) => !category || t.category === category).map(view)
+  const shown = (templates.data ?? []).filter((t) => !category || t.category === category).map((t) => view(t))
   const chosen = (templates.data ?? []).find((t) => t.id === chosenId) ?? null
   const [title, setTitle] = useState('')
   const [uploadCategory, setUploadCategory] = useState('client_advice')

@@ -54,7 +54,6 @@ const commands = {
   upsertTemplate: command('aft_upsert_template', ['template']),
   deleteTemplate: command('aft_delete_template', ['id']),
   toggleFavourite: command('aft_toggle_favourite', ['profileId', 'templateId']),
-  listTemplateVersions: command('aft_list_template_versions', ['templateId']),
   saveTemplateVersion: command('aft_save_template_version', ['templateId', 'label']),
   uploadDocxTemplate: command('aft_upload_docx_template', ['fileName', 'contentBase64', 'title', 'category']),
   detectPlaceholders: command('aft_detect_placeholders', ['templateId']),
@@ -89,7 +88,6 @@ export const aftApi = {
   deleteTemplate: (id: string): Promise<void> => commands.deleteTemplate({ id }),
   /** Answers whether the template is now the profile's favourite. */
   toggleFavourite: (profileId: string, templateId: string): Promise<boolean> => commands.toggleFavourite({ profileId, templateId }),
-  listTemplateVersions: (templateId: string): Promise<AftTemplateVersion[]> => commands.listTemplateVersions({ templateId }),
   saveTemplateVersion: (templateId: string, label: string): Promise<AftTemplateVersion> => commands.saveTemplateVersion({ templateId, label }),
   uploadDocxTemplate: (fileName: string, contentBase64: string, title: string, category: string): Promise<TemplateUploadResult> =>
     commands.uploadDocxTemplate({ fileName, contentBase64, title, category }),
