@@ -1177,6 +1177,10 @@ TEST(LmudReaders, ThePropertyLinkReadsByItsRecordsRules) {
          {"invalid type: null, expected a string"}},
         {"{" + seven + R"(,"lease_term":99})", {"expected a string"}},
         {"{" + seven + R"(,"tenure":"again"})", {"duplicate field `tenure`"}},
+        // Keys match exactly: "Tenure" is an unknown key, so `tenure` is missing.
+        {R"({"property_address":"","folio_number":"","unit_number":"","development_name":"",)"
+         R"("management_company":"","owners_management_company":"","Tenure":"T"})",
+         {"missing field `tenure`"}},
         {R"(["","","","","","","",null,null,null])", {"invalid length 10, expected struct PropertyLink with 11 elements"}},
         {R"(["","","","","","","",null,null,null,null,null])", {"trailing characters"}},
         {R"(["","","","","","","",null,null,null,null,])", {"trailing comma"}},

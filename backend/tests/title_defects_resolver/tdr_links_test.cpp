@@ -1055,6 +1055,11 @@ TEST_F(TdrLinks, TheSampleFollowsTheMatterItsFarmAndItsAddress) {
          {{"defect_environmental", farm_notes + "Ballyduff, Co. Kerry)"}, {"defect_right_of_way", nullptr}}},
         {"Sale of lands", "DEMO-10/2026", "{}",
          {{"defect_environmental", farm_notes + "12 Oak Avenue, Ranelagh, Dublin 6)"}, {"defect_right_of_way", nullptr}}},
+        // The reference's marker is matched as written, capitals and all.
+        {"Sale of lands at Kilcock", "demo-10/2026", "{}",
+         {{"defect_planning_breach",
+           "DEMO-01 sample: unauthorised extension at rear — planning search amber (12 Oak Avenue, Ranelagh, Dublin 6)"},
+          {"defect_folio_mismatch", "DEMO-01 sample: folio plan boundary variance noted on mapping search"}}},
         {"Purchase of 9 Mill Road", "DEMO-1", R"({"property_address":"9 Mill Road, Sligo","folios":[]})",
          {{"defect_planning_breach",
            "DEMO-01 sample: unauthorised extension at rear — planning search amber (9 Mill Road, Sligo)"},

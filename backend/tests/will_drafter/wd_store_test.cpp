@@ -479,6 +479,13 @@ TEST_F(WdStore, TheSampleReplacesItsPartsAndKeepsTheRest) {
     json client = ok("wd_load_sample_data", {{"matterId", new_matter("Will of Aoife Kelly", "Aoife Kelly")}});
     EXPECT_EQ(client["testator"]["full_name"], "Aoife Kelly");
     EXPECT_EQ(client["testator"]["spouse_name"], "Mary Kelly");
+    // A client name stored empty is still the matter's client name: the
+    // testator is left empty rather than given the sample's name.
+    const std::string unnamed = new_matter("Will of an unnamed client");
+    exec("UPDATE matters SET client_name = '' WHERE id = ?1", unnamed);
+    json empty = ok("wd_load_sample_data", {{"matterId", unnamed}});
+    EXPECT_EQ(empty["testator"]["full_name"], "");
+    EXPECT_EQ(empty["testator"]["spouse_name"], "Mary Byrne");
     // The family takes the whole surname, particle and all.
     json irish = ok("wd_load_sample_data", {{"matterId", new_matter("Will of Siobhán Nic Aodha", "Siobhán Nic Aodha")}});
     EXPECT_EQ(irish["testator"]["spouse_name"], "Mary Nic Aodha");
