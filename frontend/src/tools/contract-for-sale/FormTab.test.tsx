@@ -1,11 +1,11 @@
-// Two sellers, folios or apportionments stored with one id (nothing keeps the ids of a
-// list apart): each keeps a row and fields of its own, and an edit or a
-// removal touches only the entry it was made on. The property's small
-// records are built field by field, as the user fills them. The transaction
-// keeps an emptied text as empty text and an emptied amount as none (the
-// checks tell them apart). And the stamp duty figure is asked for only on a
-// price above nothing, while a stored stamp duty section rides through the
-// tab's edits untouched.
+// Two sellers, folios or apportionments stored with one id (nothing keeps the ids
+// of a list apart): each keeps a row and fields of its own, and an edit or a
+// removal touches only the entry it was made on; a new apportionment goes last,
+// fresh. The property's small records are built field by field, as the user fills
+// them. The transaction keeps an emptied text as empty text and an emptied amount
+// as none (the checks tell them apart). And the stamp duty figure is asked for
+// only on a price above nothing, while a stored stamp duty section rides through
+// the tab's edits untouched.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -95,6 +95,17 @@ describe('apportionments that share an id', () => {
     await enterValue(host.querySelector('#cfs-app-0-paid-by') as HTMLSelectElement, 'purchaser')
     expect(stored().optional.apportionments.map((a) => a.paidBy)).toEqual(['purchaser', 'vendor'])
     expect(sameKeyWarnings()).toEqual([])
+  })
+
+  it('a new one goes last with an id of its own, no description, no amount and the vendor paying', async () => {
+    const stored = await draw()
+    await act(async () => (host.querySelector('#cfs-section-Optional') as HTMLButtonElement).click())
+    await act(async () => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Add')!.click())
+    const [first, second, added] = stored().optional.apportionments
+    expect([first, second]).toEqual(payload().optional.apportionments)
+    expect(added).toEqual({ id: expect.stringMatching(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/), description: '', paidBy: 'vendor' })
+    const side = host.querySelector('#cfs-app-2-paid-by') as HTMLSelectElement
+    expect([side.value, [...side.options].map((o) => o.text)]).toEqual(['vendor', ['Vendor', 'Purchaser']])
   })
 })
 
