@@ -421,6 +421,11 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
               1);
 
     json settings = ok("rot_get_settings");
+    // The two one-line texts word for word, as the letters print them.
+    EXPECT_EQ(settings["disclaimer_text"],
+              "This document is prepared for professional use only and does not constitute legal advice.");
+    EXPECT_EQ(settings["rejoinder_prefix"],
+              "We refer to your replies dated {{vendor_reply_date}} and raise the following rejoinders:");
     EXPECT_EQ(settings["chase_template"].get<std::string>().size(), 201u);
     EXPECT_EQ(settings["cover_letter_template"].get<std::string>().size(), 171u);
     settings["default_mode"] = "full";

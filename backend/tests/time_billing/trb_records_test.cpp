@@ -178,10 +178,19 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
          "invalid args `settings` for command `trb_save_settings`: missing field `updated_at`"},
         {"trb_save_settings", {{"settings", with(settings, "invoice_next_sequence", 2147483648LL)}},
          "invalid args `settings` for command `trb_save_settings`: invalid value: integer `2147483648`, expected i32"},
+        // Neither flag has a default: each must be sent as true or false.
+        {"trb_save_disbursement", {{"disbursement", without(d, "billed")}},
+         "invalid args `disbursement` for command `trb_save_disbursement`: missing field `billed`"},
         {"trb_save_disbursement", {{"disbursement", without(without(d, "billed"), "description")}},
          "invalid args `disbursement` for command `trb_save_disbursement`: missing field `description`"},
         {"trb_save_disbursement", {{"disbursement", with(d, "vat_applicable", 1)}},
          "invalid args `disbursement` for command `trb_save_disbursement`: invalid type: integer `1`, expected a boolean"},
+        {"trb_save_disbursement", {{"disbursement", with(d, "vat_applicable", "true")}},
+         "invalid args `disbursement` for command `trb_save_disbursement`: invalid type: string \"true\", expected a "
+         "boolean"},
+        {"trb_save_disbursement", {{"disbursement", "d1"}},
+         "invalid args `disbursement` for command `trb_save_disbursement`: invalid type: string \"d1\", expected struct "
+         "Disbursement"},
         {"trb_save_disbursement", {{"disbursement", d_array}},
          "invalid args `disbursement` for command `trb_save_disbursement`: invalid length 13, expected struct "
          "Disbursement with 14 elements"},
