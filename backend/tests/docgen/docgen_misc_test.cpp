@@ -560,6 +560,57 @@ TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
     EXPECT_EQ(shown(list[1]), "t2|key2|Title 2|x|second|4");
 }
 
+// A document on the firm's letterhead is outdated by another letterhead it
+// was made on (other details, none yet, the demonstration firm's), and only
+// while it is that document: the same title and lines, its byline naming the
+// firm of its head.
+TEST(DocgenDocx, ALetterheadDocumentIsOutdatedOnlyByTheLetterheadItWasMadeOn) {
+    DocLetterhead now;
+    now.firm_name = "Brae & Co";
+    now.address_line1 = "2 Quay Street";
+    now.city = "Galway";
+    now.phone = "091 123456";
+    DocLetterhead moved = now;
+    moved.address_line1 = "1 Main Street";
+    DocLetterhead renamed = now;
+    renamed.firm_name = "Brae, N\xC3\xAD Bhriain & Co";
+    DocLetterhead no_phone = now;
+    no_phone.phone.clear();
+    const DocLetterhead none;  // before the firm's details are entered
+    const std::vector<std::string> lines = {"Client: {{client_name}}", "", "Date: {{date}}"};
+    const std::string dash = "\xE2\x80\x94";
+    std::vector<DocxParagraph> other_byline;
+    for (const char* t : {"Brae & Co", "1 Main Street, Galway", "", "Notice", "", "Client: {{client_name}}", "",
+                          "Date: {{date}}", ""})
+        other_byline.push_back({t});
+    other_byline.push_back({"Prepared by Kesterby & Partners Solicitors " + dash + " {date}"});
+    struct Case {
+        std::string what;
+        tb::Result<std::string> docx;
+        DocLetterhead today;
+        bool outdated;
+    };
+    const std::vector<Case> cases = {
+        {"the same letterhead", build_letterhead_docx("Notice", lines, now), now, false},
+        {"another address", build_letterhead_docx("Notice", lines, moved), now, true},
+        {"another name", build_letterhead_docx("Notice", lines, renamed), now, true},
+        {"no contact line then", build_letterhead_docx("Notice", lines, no_phone), now, true},
+        {"no details then", build_letterhead_docx("Notice", lines, none), now, true},
+        {"details cleared since", build_letterhead_docx("Notice", lines, moved), none, true},
+        {"no details then nor now", build_letterhead_docx("Notice", lines, none), none, false},
+        {"the demonstration firm's", build_letterhead_docx("Notice", lines), now, true},
+        {"lines since changed", build_letterhead_docx("Notice", {"Client: {{client_name}}"}, moved), now, false},
+        {"a title since changed", build_letterhead_docx("Old notice", lines, moved), now, false},
+        {"a byline to another firm than its head", build_docx(other_byline), now, false},
+        {"a Word file of other paragraphs", build_docx({{"Our own notice"}}), now, false},
+        {"bytes that are no Word file", std::string("not a package"), now, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.docx.ok()) << c.what;
+        EXPECT_EQ(letterhead_docx_outdated(c.docx.value(), "Notice", lines, c.today), c.outdated) << c.what;
+    }
+}
+
 TEST(DocgenFooter, ExportLineAndDocxFooter) {
     using namespace std::chrono;
     auto at = sys_days{year{2025} / 3 / 4} + hours{9} + minutes{5} + seconds{59};

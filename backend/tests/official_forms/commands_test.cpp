@@ -347,6 +347,106 @@ TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
               "Not found: Matter not found: nope");
 }
 
+// A built-in form rendered before the firm's details were entered (as the
+// first conveyancing matter's engagement notice renders it), or before they
+// were changed, goes out on the firm's letterhead as it is now: the cached
+// rendering is made again, and served as it is while the letterhead stays.
+TEST_F(OfficialFormsCommands, ABuiltInFormGoesOutOnTheFirmsLetterheadAsItIsNow) {
+    const auto firm_is = [&](const std::string& name, const std::string& address, const std::string& phone) {
+        json s = ok("get_settings");
+        s["firm"]["firm_name"] = name;
+        s["firm"]["address_line1"] = address;
+        s["firm"]["city"] = address.empty() ? "" : "Galway";
+        s["firm"]["phone"] = phone;
+        s["firm"]["email"] = "";
+        ok("save_settings", {{"settings", s}});
+    };
+    const fs::path cached = data / "official_forms" / "ENGAGEMENT" / "engagement.docx";
+    firm_is("", "", "");
+    ok("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", "m1"}}}});
+    ASSERT_TRUE(fs::exists(cached));
+
+    struct Step {
+        std::string name, address, phone;
+        std::vector<std::string> head;  // the letterhead's lines above the form's title
+    };
+    for (const Step& step : {Step{"Brae & Co Solicitors", "1 Main Street", "091 123456",
+                                  {"Brae & Co Solicitors", "1 Main Street, Galway", "Tel: 091 123456"}},
+                             Step{"Brae & Co Solicitors", "2 Quay Street", "091 123456",
+                                  {"Brae & Co Solicitors", "2 Quay Street, Galway", "Tel: 091 123456"}},
+                             Step{"Brae, N\xC3\xAD Bhriain & Co", "", "", {"Brae, N\xC3\xAD Bhriain & Co"}}}) {
+        SCOPED_TRACE(step.head.front());
+        firm_is(step.name, step.address, step.phone);
+        const json r = ok("of_export_document", export_input("of-eng-001", "word"));
+        const auto lines = tbtest::docx_body_lines(read_bytes(r["docx_path"].get<std::string>()));
+        // The form follows the particulars block, headed by its title.
+        const auto title = std::find(lines.rbegin(), lines.rend(), "Engagement of Solicitor Notice");
+        ASSERT_NE(title, lines.rend());
+        const auto at = static_cast<std::size_t>(lines.rend() - title) - 1;
+        ASSERT_GE(at, step.head.size() + 1);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(at - 1 - step.head.size()),
+                                           lines.begin() + static_cast<std::ptrdiff_t>(at - 1)),
+                  step.head);
+        EXPECT_EQ(lines.back().rfind("Prepared by " + step.name + " \xE2\x80\x94 ", 0), 0u) << lines.back();
+        EXPECT_EQ(ok("of_get_form", {{"id", "of-eng-001"}})["file_path"], cached.string());
+
+        // Nothing changed since: the cached file is served as it is.
+        const std::string bytes = read_bytes(cached);
+        const std::string version = text("SELECT sync_version FROM official_forms WHERE id = 'of-eng-001'");
+        ok("of_export_document", export_input("of-eng-001", "pdf"));
+        EXPECT_EQ(read_bytes(cached), bytes);
+        EXPECT_EQ(text("SELECT sync_version FROM official_forms WHERE id = 'of-eng-001'"), version);
+    }
+}
+
+// What is no rendering of the form's body on an older letterhead is served as
+// it is after the letterhead changes: the firm's own upload under the
+// rendered file's name, and a rendering of lines the form no longer has.
+TEST_F(OfficialFormsCommands, OnlyARenderingOnAnOlderLetterheadIsMadeAgain) {
+    const auto firm_moves_to = [&](const std::string& address) {
+        json s = ok("get_settings");
+        s["firm"]["address_line1"] = address;
+        ok("save_settings", {{"settings", s}});
+    };
+    const fs::path engagement = data / "official_forms" / "ENGAGEMENT" / "engagement.docx";
+    struct Case {
+        std::string what, form;
+        std::function<void()> make;  // puts the form's file in place
+        fs::path file;
+    };
+    const std::vector<Case> cases = {
+        {"an upload under the rendered name", "of-eng-001",
+         [&] {
+             ok("of_upload_form", {{"input", {{"form_id", "of-eng-001"}, {"file_name", "engagement.docx"},
+                                              {"content_base64", tb::files::base64_encode(docx_of(
+                                                                     {"Our own notice for {{client_name}}"}))}}}});
+         },
+         engagement},
+        {"a rendering of lines the form no longer has", "of-eng-001",
+         [&] {
+             ok("of_fetch_form", {{"id", "of-eng-001"}});
+             exec("UPDATE official_forms SET bundled_body_json = '[\"Client: {{client_name}}\"]' "
+                  "WHERE id = 'of-eng-001'");
+         },
+         engagement},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        firm_moves_to("1 Main Street");
+        c.make();
+        const std::string bytes = read_bytes(c.file);
+        const std::string row = text("SELECT sync_version || ' ' || IFNULL(cache_etag, '-') FROM official_forms "
+                                     "WHERE id = '" + c.form + "'");
+        firm_moves_to("2 Quay Street");
+        ok("of_generate_preview", {{"input", {{"form_id", c.form}, {"matter_id", "m1"}}}});
+        ok("of_export_document", export_input(c.form, "word"));
+        EXPECT_EQ(read_bytes(c.file), bytes);
+        EXPECT_EQ(text("SELECT sync_version || ' ' || IFNULL(cache_etag, '-') FROM official_forms WHERE id = '" +
+                       c.form + "'"),
+                  row);
+    }
+}
+
 // The matter's values cannot be gathered while the settings or the branding
 // do not read: the preview and the export say why and write nothing, never a
 // form filled without the firm.

@@ -198,6 +198,35 @@ TEST_F(OfficialFormsFetch, FirstFetchCachesAndTheSecondIsAnswered304WithoutADown
     EXPECT_EQ(row("cache_etag"), "\"lr17-v2\"");
 }
 
+// A live-fetch form is never made again for the firm's letterhead, even a
+// file of the built-in shape on an older one under the rendered name: the
+// publisher is not asked, and the file and its entity tag stay.
+TEST_F(OfficialFormsFetch, ALiveFetchFormIsNotAskedForAgainWhenTheLetterheadChanges) {
+    tb::docgen::DocLetterhead older;
+    older.firm_name = "Kesterby & Partners";
+    older.address_line1 = "1 Main Street";
+    const std::string on_older =
+        tb::docgen::build_letterhead_docx("Land Registry Form 3", {"Owner: {{client_name}}"}, older).value();
+    ok("of_upload_form", {{"input", {{"form_id", "of-lr3-001"}, {"file_name", "lr_form_3.docx"},
+                                     {"content_base64", tb::files::base64_encode(on_older)}}}});
+    exec("UPDATE official_forms SET cache_etag = '\"lr3-v1\"', bundled_body_json = '[\"Owner: {{client_name}}\"]', "
+         "display_name = 'Land Registry Form 3' WHERE id = 'of-lr3-001'");
+    publisher.content_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    publisher.body = docx_of({"A new edition"});
+    const auto row = [&] {
+        return text("SELECT sync_version || ' ' || file_path || ' ' || cache_etag FROM official_forms "
+                    "WHERE id = 'of-lr3-001'");
+    };
+    const std::string before = row();
+    json s = ok("get_settings");
+    s["firm"]["address_line1"] = "2 Quay Street";
+    ok("save_settings", {{"settings", s}});
+    ok("of_generate_preview", {{"input", {{"form_id", "of-lr3-001"}, {"matter_id", "m1"}}}});
+    EXPECT_TRUE(publisher.asked().empty());
+    EXPECT_EQ(read_bytes(data / "official_forms" / "LR_FORM_3" / "lr_form_3.docx"), on_older);
+    EXPECT_EQ(row(), before);
+}
+
 // A download reads its row as the catalogue does: a column holding no text
 // (a blob, or bytes that are no UTF-8) is the database's error naming that
 // column, met before the publisher is asked, never a URL or a path.

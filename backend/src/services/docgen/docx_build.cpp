@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/utf8.hpp"
+#include "services/docgen/docx_fill.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/letter_frame.hpp"
 #include "services/docgen/merge_values.hpp"
@@ -244,6 +245,50 @@ Result<std::string> build_letterhead_docx(std::string_view title, const std::vec
     ps.push_back(blank());
     ps.push_back(plain("Prepared by " + firm.firm_name + " \xE2\x80\x94 {date}"));
     return build_docx(ps);
+}
+
+namespace {
+
+// The lines of text a Word file reads as, one a paragraph; an empty or
+// blank paragraph gives none (as `extract_docx_text` reads them).
+std::optional<std::vector<std::string>> text_lines_of(const Result<std::string>& docx) {
+    if (!docx.ok()) return std::nullopt;
+    auto text = extract_docx_text(docx.value());
+    if (!text.ok()) return std::nullopt;
+    std::vector<std::string> out;
+    std::string_view rest = text.value();
+    if (rest.empty()) return out;
+    for (std::size_t at; (at = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(at + 1))
+        out.emplace_back(rest.substr(0, at));
+    out.emplace_back(rest);
+    return out;
+}
+
+}  // namespace
+
+bool letterhead_docx_outdated(std::string_view docx, std::string_view title, const std::vector<std::string>& lines,
+                              const DocLetterhead& firm) {
+    const auto held = text_lines_of(std::string(docx));
+    if (!held) return false;
+    if (held == text_lines_of(build_letterhead_docx(title, lines, firm))) return false;
+    // As the shell was first made: on the demonstration firm's letterhead.
+    if (held == text_lines_of(build_letterhead_docx(title, lines))) return true;
+    // On some firm's letterhead: at most three head lines (its name, address
+    // and contact line, each only when it has text), the title and the lines
+    // as they are now, then the byline naming the firm of the head.
+    auto middle = text_lines_of(build_letterhead_docx(title, lines, DocLetterhead{}));
+    if (!middle || middle->empty()) return false;
+    middle->pop_back();  // the byline to no firm
+    if (held->size() < middle->size() + 1 || held->size() > middle->size() + 4) return false;
+    const std::size_t head = held->size() - middle->size() - 1;
+    if (!std::equal(middle->begin(), middle->end(), held->begin() + static_cast<std::ptrdiff_t>(head))) return false;
+    constexpr std::string_view by = "Prepared by ";
+    constexpr std::string_view dated = " \xE2\x80\x94 {date}";
+    const std::string_view byline = held->back();
+    if (byline.size() < by.size() + dated.size() || !byline.starts_with(by) || !byline.ends_with(dated)) return false;
+    const std::string_view name = byline.substr(by.size(), byline.size() - by.size() - dated.size());
+    if (name.find_first_not_of(" \t\r\n") == std::string_view::npos) return head <= 2;
+    return head >= 1 && (*held)[0] == name;
 }
 
 Result<std::string> build_house_style_shell_docx() {

@@ -77,6 +77,14 @@ Result<std::string> build_letterhead_docx(std::string_view title, const std::vec
 // contact line), headed by `title`, ending "Prepared by <firm> — {date}".
 Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines,
                                           const DocLetterhead& firm);
+// Whether `docx` is that document, made for the same `title` and `lines`, on a
+// letterhead other than `firm`'s: another firm's name, address or contact
+// line (the firm's details as they were), or the demonstration firm's. The
+// same document on `firm`'s letterhead would then replace it. Anything else
+// (the same letterhead, a document of other lines, a file of any other shape,
+// bytes that are no Word file) is not.
+bool letterhead_docx_outdated(std::string_view docx, std::string_view title, const std::vector<std::string>& lines,
+                              const DocLetterhead& firm);
 Result<std::string> build_house_style_shell_docx();
 
 // The demonstration firm, as the letterhead shells print it.

@@ -74,6 +74,8 @@ struct PreparedFetch {
     std::shared_ptr<files::PreparedWrites> ahead = std::make_shared<files::PreparedWrites>();
 };
 
+std::string rendered_file_name(const FormFetchRow& row) { return text::lower_ascii(row.short_code) + ".docx"; }
+
 Result<void> render_body(db::Connection& reader, const fs::path& data_dir, const FormFetchRow& row,
                          PreparedFetch& p) {
     auto lines = json::from_text<std::vector<std::string>>(row.bundled_body_json);
@@ -86,11 +88,31 @@ Result<void> render_body(db::Connection& reader, const fs::path& data_dir, const
                                               firm_templates::output_letterhead(settings, {}));
     if (!docx.ok()) return AppError::other(docx.error().message());
     TB_TRY(fs::path folder, form_folder(data_dir, row.short_code));
-    const fs::path file = folder / (text::lower_ascii(row.short_code) + ".docx");
+    const fs::path file = folder / rendered_file_name(row);
     p.kind = PreparedFetch::Kind::rendered;
     p.path = files::path_text(file);
     p.writes.emplace_back(file, std::move(docx).value());
     return {};
+}
+
+// Whether the form's cached file is its built-in body rendered on a
+// letterhead the firm has since changed (details entered or edited after the
+// first rendering, or the demonstration firm's from older versions): a form
+// sent out carries the firm's letterhead as it is now, so such a file is
+// rendered again. A downloaded form, an upload, a rendering of other lines
+// and a file that cannot be read are served as they are, and so is every
+// file while the settings do not read.
+bool rendered_on_older_letterhead(db::Connection& reader, const FormFetchRow& row) {
+    if (row.fetch_tier == kTierFetch || !exists(row.file_path) || !format_is(row.file_format, "docx")) return false;
+    if (files::path_text(fs::path(*row.file_path).filename()) != rendered_file_name(row)) return false;
+    auto lines = json::from_text<std::vector<std::string>>(row.bundled_body_json);
+    if (!lines.ok() || lines.value().empty()) return false;
+    auto settings = repo::read_settings(reader);
+    if (!settings.ok()) return false;
+    auto bytes = files::read_file_whole(*row.file_path);
+    if (!bytes.ok()) return false;
+    return docgen::letterhead_docx_outdated(bytes.value(), row.display_name, lines.value(),
+                                            firm_templates::output_letterhead(settings.value(), {}));
 }
 
 Result<void> download(const fs::path& data_dir, const FormFetchRow& row, bool have_cache, PreparedFetch& p) {
@@ -190,7 +212,7 @@ Result<std::shared_ptr<PreparedFetch>> prepare_fetch(db::Connection& reader, con
     TB_TRY(auto row, load_form_fetch_row(reader, form_id));
     TB_TRY(p->before, load_official_form(reader, form_id));
     const bool have_cache = exists(row.file_path);
-    if (!force && have_cache) {
+    if (!force && have_cache && !rendered_on_older_letterhead(reader, row)) {
         p->path = *row.file_path;
         return p;
     }
@@ -198,6 +220,13 @@ Result<std::shared_ptr<PreparedFetch>> prepare_fetch(db::Connection& reader, con
                                              : render_body(reader, data_dir, row, *p);
     if (!made.ok()) {
         if (!have_cache) return std::move(made).error();
+        // Not asked for a fresh copy: the file on the older letterhead still serves.
+        if (!force) {
+            p->kind = PreparedFetch::Kind::cached;
+            p->writes.clear();
+            p->path = *row.file_path;
+            return p;
+        }
         // Asked for a fresh copy and did not get one: say so, and what was kept.
         return AppError(made.error().kind(), made.error().detail() + " \xE2\x80\x94 the older cached copy (last fetched " +
                                                  row.last_fetched.value_or("at an unknown time") +
@@ -291,7 +320,7 @@ Result<std::string> ensure_form_file(AppState& state, const std::string& form_id
     {
         TB_TRY(auto reader, read_db(state));
         TB_TRY(auto row, load_form_fetch_row(reader.conn(), form_id));
-        if (exists(row.file_path)) return *row.file_path;
+        if (exists(row.file_path) && !rendered_on_older_letterhead(reader.conn(), row)) return *row.file_path;
     }
     TB_TRY(auto fetched, fetch_official_form(state, form_id, false));
     if (!fetched.after.file_path) return AppError::other("Form " + fetched.after.short_code + " has no file");
@@ -307,7 +336,7 @@ Result<std::string> cached_form_file(db::Connection& c, const std::string& form_
 
 Result<bool> official_form_cached(db::Connection& c, const std::string& form_id) {
     TB_TRY(auto row, load_form_fetch_row(c, form_id));
-    return exists(row.file_path);
+    return exists(row.file_path) && !rendered_on_older_letterhead(c, row);
 }
 
 Result<std::string> load_form_text(db::Connection& c, const OfficialForm& form, const MergeFields& merge) {

@@ -54,7 +54,9 @@ struct FormFetched {
 
 // Fetches the form's local file with the writer free, then stores the result
 // in one short write. `force` false: an existing cached file is answered
-// without any request. `force` true: the publisher is asked again
+// without any request, but for a built-in body rendered on a letterhead the
+// firm has since changed, which is rendered again on today's (and still
+// answered when that fails). `force` true: the publisher is asked again
 // (conditionally, when a cached file exists), or the body is rendered again.
 // `detect_again`: the placeholders are read again from the file the form
 // names afterwards (a Word file's; none for a PDF) and stored with it.
@@ -76,7 +78,8 @@ Result<FormFetched> fetch_official_form(AppState& state, const std::string& form
                                         bool detect_again = false);
 
 // The path of the form's local file, fetched first (as above, without
-// `force`) when the cache lacks it. Errors: those of the fetch.
+// `force`) when the cache lacks it or holds a rendering on an older
+// letterhead. Errors: those of the fetch.
 Result<std::string> ensure_form_file(AppState& state, const std::string& form_id);
 
 // The path of the form's cached file, read on any connection; it writes
@@ -92,8 +95,9 @@ Result<std::string> cached_form_file(db::Connection& c, const std::string& form_
 // conversion (a missing suite included).
 Result<std::string> legacy_word_as_docx(const std::filesystem::path& folder, const std::string& bytes);
 
-// Whether the form's local file is there, so that fetching it without
-// `force` writes nothing. Errors: as `fetch_official_form` reading the form.
+// Whether the form's local file is there, and is no rendering on an older
+// letterhead, so that fetching it without `force` writes nothing. Errors: as
+// `fetch_official_form` reading the form.
 Result<bool> official_form_cached(db::Connection& c, const std::string& form_id);
 
 // The form's text before filling: for a legacy Word or PDF form a listing of
