@@ -3,6 +3,7 @@
 // written for the test, suggestions, redaction areas, versions, comments and
 // the sample.
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <stdexcept>
 
@@ -705,6 +706,47 @@ TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {
     json many = ok("bundle_suggest_documents", {{"matterId", matter_id_}});
     EXPECT_EQ(many.size(), 25u);
     EXPECT_EQ(many[0]["section_key"], "exhibits");
+}
+
+// Every keyword gives its own section and score: each name below holds its
+// keyword and none of the ones tried before it.
+TEST_F(CbCommands, EachKeywordProposesItsOwnSectionAndScore) {
+    struct Case {
+        const char* file_name;
+        const char* keyword;
+        const char* section_key;
+        double score;
+    };
+    const Case cases[] = {
+        {"Affidavit of Means.pdf", "affidavit", "affidavits", 0.9},
+        {"Grounding statement.pdf", "grounding", "grounding_affidavit", 0.95},
+        {"Motion papers.pdf", "motion", "notice_of_motion", 0.9},
+        {"Summons.pdf", "summons", "plenary_summons", 0.85},
+        {"Statement of Claim.pdf", "statement of claim", "statement_of_claim", 0.9},
+        {"Defence.pdf", "defence", "defence", 0.85},
+        {"Exhibit A.pdf", "exhibit", "exhibits", 0.8},
+        {"Authority list.pdf", "authority", "authorities", 0.75},
+        {"Correspondence.pdf", "correspondence", "correspondence", 0.7},
+        {"Medical report.pdf", "medical", "medical_reports", 0.8},
+        {"Expert report.pdf", "expert", "expert_reports", 0.8},
+        {"Court order.pdf", "order", "orders", 0.75},
+        {"Pleading.pdf", "pleading", "pleadings", 0.85},
+        {"Bill of costs.pdf", "bill", "civil_bill", 0.85},
+    };
+    for (const Case& c : cases)
+        ok("upload_matter_file",
+           {{"input", {{"matter_id", matter_id_}, {"source_path", write_pdf(c.file_name, 1)}, {"category", "general"}}}});
+    std::map<std::string, json> by_name;
+    for (const auto& s : ok("bundle_suggest_documents", {{"matterId", matter_id_}})) by_name[s["file_name"]] = s;
+    ASSERT_EQ(by_name.size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file_name);
+        const json& s = by_name[c.file_name];
+        EXPECT_EQ(s["section_key"], std::string(c.section_key));
+        EXPECT_EQ(s["score"], c.score);
+        EXPECT_EQ(s["match_reason"], std::string("Filename/category matches '") + c.keyword + "'");
+        EXPECT_EQ(s["category"], "general");
+    }
 }
 
 // The answer keeps the 25 best proposals, not the 25 newest documents: five
