@@ -860,6 +860,56 @@ TEST_F(DiaryDetail, TheFirstRunSeedAndARestart) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_settings"), 1);
 }
 
+// The first run writes each catalogue entry as worded, at its place from 0,
+// as a system row under a version-4 id of its own; the templates' offsets
+// are whole numbers and the sync columns keep their defaults.
+TEST_F(DiaryDetail, TheFirstRunSeedsEachCatalogueEntryAsWorded) {
+    const std::vector<std::string> issues = {
+        "missing_completion|conveyancing|Completion date not set|No completion date recorded in the diary or matter "
+        "key dates.|Confirm completion date with client and counterparty; sync from Case Hub.|high",
+        "stamp_duty_overdue|stamp_duty|Stamp duty deadline approaching|Filing or payment deadline is within 7 days or "
+        "overdue.|Prepare stamp duty return and arrange payment before Revenue deadline.|critical",
+        "court_filing_missing|litigation|Court filing deadline not recorded|Court bundle has no filing deadline synced "
+        "to diary.|Enter court order filing date in Court Bundle and re-sync.|high",
+        "search_outstanding|searches|Outstanding pre-completion searches|One or more required searches remain "
+        "unordered or unreceived.|Order outstanding searches and set target completion date.|medium",
+        "undertaking_due|undertakings|Undertaking due date approaching|An undertaking from the register has a due date "
+        "within 7 days.|Chase counterparty or confirm fulfilment in Undertakings Register.|high",
+        "probate_checklist_overdue|probate|Probate checklist item overdue|An inheritance tax checklist item has passed "
+        "its due date.|Review checklist in Inheritance Tax tool and update status.|medium",
+    };
+    const std::vector<std::string> templates = {
+        "requisitions_due|conveyancing|Requisitions due|Standard requisitions on title due date (typically 21 days "
+        "after contract).|high|21|case-hub|contract_signed",
+        "stamp_duty_filing|stamp_duty|Stamp duty filing deadline|File stamp duty return within 44 days of "
+        "execution.|critical|44|stamp-duty|execution_date",
+        "search_target|searches|Target search completion|Complete all pre-completion searches before "
+        "exchange/completion.|high|14|searches-due-diligence|instruction_date",
+        "registration_lodged|registration|Registration lodged|Lodge registration application following "
+        "completion.|normal|7|case-hub|completion",
+        "court_bundle_review|litigation|Bundle compliance review|Review court bundle compliance before filing "
+        "deadline.|high|-7|court-bundle|filing_deadline",
+    };
+    const std::string live_system_v4 =
+        " WHERE deleted_at IS NULL AND is_system = 1 AND length(id) = 36 AND lower(id) = id AND substr(id, 15, 1) = '4'"
+        " AND sort_order = ";
+    for (std::size_t i = 0; i < issues.size(); ++i)
+        EXPECT_EQ(text("SELECT issue_key || '|' || category || '|' || title || '|' || description || '|' || "
+                       "suggested_action || '|' || risk_level FROM dd_issue_library" +
+                       live_system_v4 + std::to_string(i)),
+                  issues[i]);
+    for (std::size_t i = 0; i < templates.size(); ++i)
+        EXPECT_EQ(text("SELECT template_key || '|' || category || '|' || title || '|' || description || '|' || "
+                       "priority || '|' || default_offset_days || '|' || source_tool || '|' || trigger_condition "
+                       "FROM dd_suggestion_templates" +
+                       live_system_v4 + std::to_string(i) + " AND typeof(default_offset_days) = 'integer'"),
+                  templates[i]);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT id) FROM dd_issue_library"), static_cast<std::int64_t>(issues.size()));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT id) FROM dd_suggestion_templates WHERE sync_version = 1 AND "
+                    "sync_status = 'local' AND remote_id IS NULL"),
+              static_cast<std::int64_t>(templates.size()));
+}
+
 TEST_F(DiaryDetail, IssueLibraryKeepsItsSystemEntries) {
     json issues = ok("dd_list_issues");
     ASSERT_EQ(issues.size(), 6u);

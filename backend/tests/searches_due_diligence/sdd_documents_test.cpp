@@ -497,6 +497,82 @@ TEST(SddDocuments, TheSummaryPdfListsFindingsOnlyWhenThereAreAny) {
 // A document with no searches and no findings: the summary is its heading
 // lines and the header-only table (PDF) or the heading lines alone (Word,
 // no empty paragraph), and each worksheet holds its header rows only.
+// The preview is the summary in its own markup, whole: one line feed after
+// each heading, paragraph and table and nothing else between the elements;
+// a hidden search is in neither the table nor the plain list, and the
+// readiness is printed in its shortest decimal form.
+TEST(SddDocuments, ThePreviewIsTheSummaryWithItsReadinessInItsShortestForm) {
+    auto search = [](const char* title, SearchStatus status, bool visible = true) {
+        SearchItem s;
+        s.key = title;
+        s.title = title;
+        s.status = status;
+        s.visible = visible;
+        return s;
+    };
+    SddDetail d = new_sdd_detail("m");
+    d.property.address = "4 Elm Row <Cork>";
+    d.searches = {search("Folio & map", SearchStatus::reviewed), search("Planning", SearchStatus::ordered),
+                  search("Radon", SearchStatus::ordered, false), search("Flood", SearchStatus::received),
+                  search("Water", SearchStatus::issues_found)};
+    d.searches[1].provider = "D\xC3\xBAn Laoghaire & Rathdown";
+    d.searches[3].result_summary = "Zone \"B\"";
+    Finding f;
+    f.title = "Well";
+    f.description = "Shared";
+    f.status = FindingStatus::resolved;
+    d.findings = {f};
+    const SddEvaluation e = evaluate_sdd(d, SddSettings{}, sys_days{year{2026} / March / 5});
+    const std::string dash = "\xE2\x80\x94";
+    EXPECT_EQ(sdd_preview_html(d, inputs(), e, "2026/0007"),
+              "<div class=\"sdd-preview\">\n<h1>Searches &amp; Due Diligence Summary</h1>\n"
+              "<p><strong>Firm:</strong> Kilbride &amp; Co</p>\n"
+              "<p><strong>Matter ref:</strong> 2026/0007</p>\n"
+              "<p><strong>Property:</strong> 4 Elm Row &lt;Cork&gt;</p>\n"
+              "<p><strong>Readiness:</strong> 63.8%</p>\n"
+              "<h2>Search checklist</h2>\n"
+              "<table><thead><tr><th>Search</th><th>Status</th><th>Provider</th><th>Result</th></tr></thead><tbody>"
+              "<tr><td>Folio &amp; map</td><td>Reviewed</td><td>" + dash + "</td><td>" + dash + "</td></tr>"
+              "<tr><td>Planning</td><td>Ordered</td><td>D\xC3\xBAn Laoghaire &amp; Rathdown</td><td>" + dash + "</td></tr>"
+              "<tr><td>Flood</td><td>Received</td><td>" + dash + "</td><td>Zone &quot;B&quot;</td></tr>"
+              "<tr><td>Water</td><td>Issues found</td><td>" + dash + "</td><td>" + dash + "</td></tr>"
+              "</tbody></table>\n"
+              "<h2>Findings</h2>\n"
+              "<table><thead><tr><th>Title</th><th>Description</th><th>Risk</th></tr></thead><tbody>"
+              "<tr><td>Well</td><td>Shared</td><td>Amber</td></tr></tbody></table>\n"
+              "<pre>- Folio &amp; map: Reviewed\n- Planning: Ordered\n- Flood: Received\n- Water: Issues found</pre>\n"
+              "</div>");
+
+    // 100 prints as 100, 63.8 as 63.8 and 0 as 0, whatever the sums on the way.
+    struct Case {
+        std::vector<SearchItem> searches;
+        bool open_red;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, false, "<p><strong>Readiness:</strong> 0%</p>\n"},
+        {{}, true, "<p><strong>Readiness:</strong> 0%</p>\n"},
+        {{search("A", SearchStatus::reviewed), search("B", SearchStatus::reviewed), search("C", SearchStatus::not_required)},
+         false, "<p><strong>Readiness:</strong> 100%</p>\n"},
+        {d.searches, false, "<p><strong>Readiness:</strong> 63.8%</p>\n"},
+        {d.searches, true, "<p><strong>Readiness:</strong> 58.8%</p>\n"},
+        {{search("A", SearchStatus::ordered), search("B", SearchStatus::ordered), search("C", SearchStatus::received)},
+         false, "<p><strong>Readiness:</strong> 36.7%</p>\n"},
+        {{search("A", SearchStatus::ordered)}, true, "<p><strong>Readiness:</strong> 20%</p>\n"},
+    };
+    for (const auto& c : cases) {
+        SddDetail one = new_sdd_detail("m");
+        one.searches = c.searches;
+        if (c.open_red) {
+            Finding red;
+            red.risk = RiskLevel::red;
+            one.findings = {red};
+        }
+        const SddEvaluation ev = evaluate_sdd(one, SddSettings{}, sys_days{year{2026} / March / 5});
+        EXPECT_NE(sdd_preview_html(one, inputs(), ev, std::nullopt).find(c.line), std::string::npos) << c.line;
+    }
+}
+
 TEST(SddDocuments, ADocumentWithNoSearchesOrFindingsGivesHeaderOnlyReports) {
     const SddDetail d = new_sdd_detail("m");
     SddDocumentInputs in = inputs();
