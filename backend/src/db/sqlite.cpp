@@ -8,6 +8,7 @@
 
 #include "base/case_fold.hpp"
 #include "base/euro_text.hpp"
+#include "base/iso_date.hpp"
 #include "db/matter_marks.hpp"
 
 namespace tb::db {
@@ -81,6 +82,25 @@ void sum_cents_final(sqlite3_context* ctx) {
     auto* acc = static_cast<CentsSum*>(sqlite3_aggregate_context(ctx, 0));
     if (!acc || !acc->any) return sqlite3_result_null(ctx);
     sqlite3_result_int64(ctx, acc->sum);
+}
+
+// tb_day(text): a stored date as the day it names, written "%Y-%m-%d" with
+// leading zeros, so that dates kept as typed ("2026-3-1") order and compare
+// as days beside padded ones. A text the shared reader does not take as a
+// date (a timestamp, a word, "") and any other value come back unchanged, so
+// they keep the text order they always had.
+void day_sql(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const auto* p = sqlite3_value_text(argv[0]);
+        const int n = sqlite3_value_bytes(argv[0]);
+        if (!p && n > 0) return sqlite3_result_error_nomem(ctx);
+        const std::string_view stored(p ? reinterpret_cast<const char*>(p) : "", static_cast<std::size_t>(n));
+        if (auto day = dates::parse_iso_date(stored)) {
+            const std::string written = dates::format_iso_date(*day);
+            return sqlite3_result_text(ctx, written.data(), static_cast<int>(written.size()), SQLITE_TRANSIENT);
+        }
+    }
+    sqlite3_result_value(ctx, argv[0]);
 }
 
 AppError error_of(sqlite3* db, int rc) {
@@ -177,6 +197,10 @@ Result<void> Connection::configure() {
         return error_of(db_, rc);
     if (int rc = sqlite3_create_function_v2(db_, "tb_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                             nullptr, fold_sql, nullptr, nullptr, nullptr);
+        rc != SQLITE_OK)
+        return error_of(db_, rc);
+    if (int rc = sqlite3_create_function_v2(db_, "tb_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                            nullptr, day_sql, nullptr, nullptr, nullptr);
         rc != SQLITE_OK)
         return error_of(db_, rc);
     if (int rc = sqlite3_create_function_v2(db_, "tb_sum_cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,

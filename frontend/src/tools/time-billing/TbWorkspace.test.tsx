@@ -1,6 +1,7 @@
 // A matter's billing document that cannot be read (its stored arrangement
 // does not read) is told in the back end's words on every tab, never drawn as
-// a default arrangement open to editing and saving over the stored one.
+// a default arrangement open to editing and saving over the stored one. The
+// overview's recent entries keep the order the document gives.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
@@ -13,6 +14,7 @@ const api = vi.hoisted(() => ({
 }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }) }))
 vi.mock('../../components/tool/ToolModuleNav', () => ({ default: () => null }))
 vi.mock('../../components/tool/MatterContextBanner', () => ({ default: () => null }))
@@ -21,12 +23,40 @@ import TbWorkspace from './TbWorkspace'
 const { screen } = screenEachTest()
 const reason = 'Database error: Invalid column type Text at index: 4, name: cap_cents'
 
+async function open(tab: string) {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+    createElement(MemoryRouter, { initialEntries: [`/matters/m1/${tab}?tool=time-billing`] }, createElement(TbWorkspace, { matterId: 'm1' })))))
+}
+
+const timeEntry = (id: string, entry_date: string) => ({
+  id, matter_id: 'm1', staff_id: 's1', entry_date, started_at: null, ended_at: null, duration_minutes: 6, description: `Work ${id}`,
+  category: 'general', subcategory: null, billable: true, billed: false, invoice_id: null, hourly_rate_cents: 25_000, amount_cents: 2_500,
+  source: 'manual', source_tool_id: null, source_action: null, actor_profile_id: null, created_at: '2026-03-02T10:00:00Z', updated_at: '2026-03-02T10:00:00Z',
+})
+const wip = {
+  matter_id: 'm1', matter_title: '', matter_reference: null, client_name: null, unbilled_fees_cents: 0, unbilled_disbursements_cents: 0,
+  unbilled_total_cents: 0, unbilled_minutes: 0, billed_ytd_cents: 0, last_entry_date: null, alert_threshold_cents: 500_000, over_threshold: false,
+}
+
 describe('the billing workspace', () => {
+  // The back end lists the entries latest day first, reading a date stored
+  // without leading zeros for the day it names; the overview shows its first five.
+  it('lists the five recent entries in the order the document gives them', async () => {
+    const entries = [['dec', '2026-12-31'], ['may', '2026-05-01'], ['mar10', '2026-03-10'], ['mar1', '2026-3-1'], ['feb', '2026-2-09'], ['jan', '2026-01-05']]
+    api.getDetail.mockImplementation(async () => ({
+      schema_version: 1, matter_id: 'm1', meta: {}, billing: { matter_id: 'm1', billing_model: 'hourly', vat_rate_override: null },
+      time_entries: entries.map(([id, day]) => timeEntry(id, day)), disbursements: [], invoices: [], wip,
+      created_at: '2026-03-02T10:00:00Z', updated_at: '2026-03-02T10:00:00Z', billing_unread: null,
+    }))
+    await open('overview')
+    const shown = () => [...document.querySelectorAll('[data-testid="trb-recent-entries"] li p:first-child')].map((p) => p.textContent)
+    await vi.waitFor(() => expect(shown()).toEqual(['Work dec', 'Work may', 'Work mar10', 'Work mar1', 'Work feb']))
+  })
+
   it.each(['billing', 'overview', 'invoices'])('on the %s tab shows a document that cannot be read as the reason, with no form', async (tab) => {
     api.getDetail.mockImplementation(async () => Promise.reject(reason))
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
-      createElement(MemoryRouter, { initialEntries: [`/matters/m1/${tab}?tool=time-billing`] }, createElement(TbWorkspace, { matterId: 'm1' })))))
+    await open(tab)
     await vi.waitFor(() => expect(document.querySelector('[role="alert"]')?.textContent).toContain(reason))
     expect(document.querySelectorAll('input, select, textarea')).toHaveLength(0)
     expect(api.saveDetail).not.toHaveBeenCalled()

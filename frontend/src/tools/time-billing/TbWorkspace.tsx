@@ -70,8 +70,9 @@ function OverviewTab() {
   const { matterId, detail, matter, settings } = useTb()
   if (!detail) return null
   const unbilled = detail.time_entries.filter((e) => e.billable && !e.billed).length
-  // The five latest by date; the list arrives latest first, which breaks ties.
-  const recent = [...detail.time_entries].sort((a, b) => b.entry_date.localeCompare(a.entry_date)).slice(0, 5)
+  // The five latest: the list arrives latest day first (a date stored without
+  // leading zeros on the day it names), equal days latest made first.
+  const recent = detail.time_entries.slice(0, 5)
   return (
     <>
       <LegalDisclaimer text={trbDisclaimer(settings)} />

@@ -119,9 +119,13 @@ Result<MatterBillingConfig> save_matter_billing(db::Connection& c, const MatterB
 }
 
 Result<std::vector<Disbursement>> list_disbursements(db::Connection& c, const std::string& matter_id) {
-    return db::read_rows<Disbursement>(
-        c, std::string(kDisbursementColumns) + "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY disbursement_date DESC",
-        map_disbursement, matter_id);
+    // Newest first by the day each date names (`tb_day`): a date stored as
+    // typed without leading zeros lists on its day.
+    return db::read_rows<Disbursement>(c,
+                                       std::string(kDisbursementColumns) +
+                                           "WHERE matter_id = ?1 AND deleted_at IS NULL "
+                                           "ORDER BY tb_day(disbursement_date) DESC",
+                                       map_disbursement, matter_id);
 }
 
 Result<std::vector<Disbursement>> disbursements_in(db::Connection& c, const std::string& matter_id,
@@ -130,7 +134,7 @@ Result<std::vector<Disbursement>> disbursements_in(db::Connection& c, const std:
     return db::read_rows<Disbursement>(c,
                                        std::string(kDisbursementColumns) +
                                            "WHERE matter_id = ?1 AND deleted_at IS NULL AND id IN (SELECT value FROM "
-                                           "json_each(?2)) ORDER BY disbursement_date, created_at, id",
+                                           "json_each(?2)) ORDER BY tb_day(disbursement_date), created_at, id",
                                        map_disbursement, matter_id, json::to_text(ids));
 }
 

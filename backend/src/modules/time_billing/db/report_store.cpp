@@ -39,7 +39,8 @@ Result<TimeReport> trb_time_report_rows(db::Connection& c, const std::string& fr
                                    "COALESCE(tb_sum_cents(CASE WHEN te.billed = 1 THEN te.amount_cents END), 0) "
                                    "FROM trb_time_entries te JOIN trb_staff_members sm ON sm.id = te.staff_id "
                                    "JOIN matters m ON m.id = te.matter_id "
-                                   "WHERE te.deleted_at IS NULL AND te.entry_date >= ?1 AND te.entry_date <= ?2 AND ") +
+                                   "WHERE te.deleted_at IS NULL AND tb_day(te.entry_date) >= tb_day(?1) "
+                                   "AND tb_day(te.entry_date) <= tb_day(?2) AND ") +
                            kOwnedBy + " GROUP BY te.staff_id, sm.display_name ORDER BY sm.display_name, te.staff_id",
                        [](const db::Row& row) -> Result<TimeReportRow> {
                            TimeReportRow t;

@@ -197,12 +197,14 @@ Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEn
     if (given(f.category)) cond("category = ?", *f.category);
     if (f.billable_only.value_or(false)) sql += " AND billable = 1";
     if (f.unbilled_only.value_or(false)) sql += " AND billed = 0";
-    if (given(f.date_from)) cond("entry_date >= ?", *f.date_from);
-    if (given(f.date_to)) cond("entry_date <= ?", *f.date_to);
+    // Dates are weighed as the days they name (`tb_day`), so an entry stored
+    // "2026-3-1" is in March and lists among the padded ones by its day.
+    if (given(f.date_from)) cond("tb_day(entry_date) >= tb_day(?)", *f.date_from);
+    if (given(f.date_to)) cond("tb_day(entry_date) <= tb_day(?)", *f.date_to);
     if (given(f.search)) cond("instr(tb_fold(description), tb_fold(?)) > 0", *f.search);
     if (!scope.every_matter) cond("matter_id IN (SELECT id FROM matters WHERE profile_id = ?)", *scope.profile_id);
     if (live_matters_only) sql += " AND matter_id IN (SELECT id FROM matters WHERE deleted_at IS NULL)";
-    sql += " ORDER BY entry_date DESC, created_at DESC LIMIT 500";
+    sql += " ORDER BY tb_day(entry_date) DESC, created_at DESC LIMIT 500";
     TB_TRY(db::Statement s, c.prepare(sql));
     for (std::size_t i = 0; i < params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), params[i]));
     std::vector<TimeEntry> out;
@@ -221,7 +223,7 @@ Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::str
     return db::read_rows<TimeEntry>(c,
                                     std::string(kEntryColumns) +
                                         "WHERE matter_id = ?1 AND deleted_at IS NULL AND id IN (SELECT value FROM "
-                                        "json_each(?2)) ORDER BY entry_date, created_at, id",
+                                        "json_each(?2)) ORDER BY tb_day(entry_date), created_at, id",
                                     map_entry, matter_id, json::to_text(ids));
 }
 

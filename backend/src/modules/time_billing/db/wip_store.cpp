@@ -53,9 +53,12 @@ Result<WipSummary> matter_wip_totals(db::Connection& c, const std::string& matte
     w.unbilled_fees_cents = t.cents;
     w.unbilled_minutes = static_cast<std::int32_t>(t.minutes);
     // The oldest unbilled day is a pointer for the reader, not a figure: a
-    // stored day that does not read leaves it unknown and the sums stand.
+    // stored day that does not read leaves it unknown and the sums stand. It
+    // is the earliest by the day each date names, given as stored.
     auto first = db::read_one<std::optional<std::string>>(
-        c, std::string("SELECT MIN(entry_date) FROM trb_time_entries WHERE matter_id = ?1 AND ") + kUnbilledTime,
+        c,
+        std::string("SELECT (SELECT entry_date FROM trb_time_entries WHERE matter_id = ?1 AND ") + kUnbilledTime +
+            " ORDER BY tb_day(entry_date), entry_date LIMIT 1)",
         [](const db::Row& r) { return db::col_opt_text(r, 0); }, matter_id);
     if (first.ok()) w.last_entry_date = std::move(first.value());
     TB_TRY(w.unbilled_disbursements_cents,
