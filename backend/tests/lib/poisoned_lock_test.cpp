@@ -160,8 +160,14 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"tdr_save_defect", {{"defect", defect}}},
         {"tdr_delete_defect", {{"id", stored_defect}}},
         {"tdr_list_defect_events", {{"defectId", stored_defect}}},
-        // The farm register's detection from the matter's searches.
+        // Both registers' detection from the matter's searches.
         {"aft_run_detection", {{"matterId", id}}},
+        {"tdr_run_detection", {{"matterId", id}}},
+        // The will drafter's suggestions and archive, and a leasehold
+        // template's placeholder map.
+        {"wd_suggest_documents", {{"matterId", id}}},
+        {"wd_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"lmud_save_placeholder_map", {{"templateId", "t1"}, {"map", json::object()}}},
         // The farm register's audit log, of every matter and of one.
         {"aft_list_audit_log", json::object()},
         {"aft_list_audit_log", {{"matterId", id}}},

@@ -452,8 +452,10 @@ TEST_F(TdrLinks, ADefectOffersItsRequisitionThenItsResolutionsNewestFirst) {
 
 TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {
     exec("UPDATE tdr_settings SET auto_detect_enabled = 0");
-    EXPECT_EQ(ok("tdr_run_detection", {{"matterId", matter_id_}}).dump(),
-              R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
+    // Switched off, nothing is read beyond the settings: not even whether the matter is there.
+    for (const std::string& m : {matter_id_, std::string("no-such-matter")})
+        EXPECT_EQ(ok("tdr_run_detection", {{"matterId", m}}).dump(),
+                  R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
     exec("UPDATE tdr_settings SET auto_detect_enabled = 1");
     // A matter that is not there, or is in the bin, is refused and nothing is set up for it.
     const std::string binned = new_matter("Binned", "KB-0009");

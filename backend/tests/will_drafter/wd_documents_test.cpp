@@ -1039,6 +1039,9 @@ TEST_F(WdDocuments, TheArchiveNarrowsByItsConditionsAndKeepsDocumentsOfMissingOr
         {"open, an underscore is any one letter", false, {{"search", "100_days"}}, {"theirs"}},
         {"open, by category", false, {{"category", "codicil"}}, {"theirs"}},
         {"open, a matter with no row", false, {{"matter_id", "gone"}}, {"orphan"}},
+        // Given but empty, a matter or a category is a text to equal, not "any".
+        {"open, an empty matter id", false, {{"matter_id", ""}}, {}},
+        {"open, an empty category", false, {{"category", ""}}, {}},
         {"open, the day filters narrow nothing", false, {{"date_from", "2027-01-01"}, {"date_to", "2027-01-02"}}, all},
         {"restricted, the viewer's matters alone", true, json::object(), {"theirs"}},
         {"restricted, and the filter too", true, {{"category", "simple_will"}}, {}},
