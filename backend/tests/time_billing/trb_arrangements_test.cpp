@@ -2,6 +2,9 @@
 // matter's disbursements through the dispatcher.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "db/app_meta.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "time_billing/trb_fixture.hpp"
 #include "support/null_member.hpp"
@@ -317,6 +320,26 @@ TEST_F(TrbArrangements, ADeletedDisbursementTakesEachDeletesTime) {
         EXPECT_EQ(ok("trb_list_disbursements", {{"matterId", purchase_}}), json::array());
         EXPECT_EQ(ok("trb_get_matter_wip", {{"matterId", purchase_}})["unbilled_disbursements_cents"], 0);
     }
+}
+
+// A stored time that does not read is the time of the reading: the row is
+// still listed, and the list does not fail on it.
+TEST_F(TrbArrangements, ADisbursementsStoredTimeThatDoesNotReadListsAsTheTimeOfReading) {
+    ok("trb_save_disbursement", {{"disbursement", disbursement("d1", purchase_)}});
+    ok("trb_save_disbursement", {{"disbursement", disbursement("d2", purchase_, "2026-02-01")}});
+    exec("UPDATE trb_disbursements SET created_at = 'last Tuesday', updated_at = '' WHERE id = 'd1'");
+    const auto before = std::chrono::system_clock::now();
+    const json listed = ok("trb_list_disbursements", {{"matterId", purchase_}});
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["id"], "d1");
+    for (const char* key : {"created_at", "updated_at"}) {
+        const auto at = tb::db::parse_rfc3339(listed[0][key].get<std::string>());
+        ASSERT_TRUE(at) << key << ": " << listed[0][key];
+        EXPECT_GE(*at, before - std::chrono::seconds{1}) << key;
+        EXPECT_LE(*at, after + std::chrono::seconds{1}) << key;
+    }
+    EXPECT_EQ(listed[1]["created_at"], "2026-03-05T10:00:00Z");
 }
 
 }  // namespace

@@ -38,6 +38,38 @@ const std::vector<std::string> kEntryKeys = {
     "id", "matter_id", "staff_id", "entry_date", "started_at", "ended_at", "duration_minutes", "description",
     "category", "subcategory", "billable", "billed", "invoice_id", "hourly_rate_cents", "amount_cents", "source",
     "source_tool_id", "source_action", "actor_profile_id", "created_at", "updated_at"};
+const std::vector<std::string> kSettingsKeys = {
+    "tool_enabled", "auto_log_enabled", "auto_log_rules_json", "auto_attach_to_new_matters",
+    "restrict_reports_by_profile", "default_hourly_rate_cents", "default_vat_rate", "vat_registration_number",
+    "invoice_prefix", "invoice_next_sequence", "payment_terms_days", "wip_alert_threshold_cents",
+    "custom_categories_json", "default_exports_path", "disclaimer_text", "permissions_json", "updated_at"};
+
+// The settings are written with their keys in declared order, which is also
+// the order of their array form: seventeen values, a whole VAT rate read as
+// a real and written back as one.
+TEST_F(TrbRecords, TheSettingsAreWrittenInTheirOrderAndReadFromTheirArray) {
+    const auto keys_in = [](const std::string& text) {
+        std::vector<std::string> out;
+        const auto parsed = nlohmann::ordered_json::parse(text);
+        for (const auto& [k, v] : parsed.items()) out.push_back(k);
+        return out;
+    };
+    const json stored = ok("trb_get_settings");
+    EXPECT_EQ(keys_in(call("trb_get_settings").json), kSettingsKeys);
+
+    json sent = as_array(stored, kSettingsKeys);
+    sent[2] = "[]";          // auto_log_rules_json
+    sent[6] = 23;            // default_vat_rate, a whole number
+    sent[7] = "IE1234567T";  // vat_registration_number
+    const auto answer = call("trb_save_settings", {{"settings", sent}});
+    EXPECT_EQ(keys_in(answer.json), kSettingsKeys);
+    EXPECT_NE(answer.json.find(R"("default_vat_rate":23.0,"vat_registration_number":"IE1234567T",)"), std::string::npos)
+        << answer.json;
+    json want = stored;
+    want["auto_log_rules_json"] = "[]";
+    want["vat_registration_number"] = "IE1234567T";
+    EXPECT_EQ(json::parse(answer.json), want);
+}
 
 TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
     const json e = entry("e1", purchase_, master_staff_);
@@ -46,6 +78,8 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
     json twenty_two = as_array(e, kEntryKeys);
     twenty_two.push_back(nullptr);
     const json settings = ok("trb_get_settings");
+    json settings_eighteen = as_array(settings, kSettingsKeys);
+    settings_eighteen.push_back(nullptr);
     const json rule = this->rule("r1", nullptr, "residential_purchase", 26000);
     json rule_array = json::array({"r1", "L", nullptr, nullptr, "hourly", nullptr, nullptr, nullptr, nullptr});
     json staff = this->staff("s9", "Niamh");
@@ -172,6 +206,22 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
         {"trb_stop_timer", {{"input", json::array({"profile-master", nullptr, nullptr})}},
          "invalid args `input` for command `trb_stop_timer`: invalid length 3, expected struct StopTimerInput with 4 "
          "elements"},
+        {"trb_save_settings", {{"settings", with(settings, "payment_terms_days", -2147483649LL)}},
+         "invalid args `settings` for command `trb_save_settings`: invalid value: integer `-2147483649`, expected i32"},
+        {"trb_save_settings", {{"settings", with(settings, "default_hourly_rate_cents", 250.5)}},
+         "invalid args `settings` for command `trb_save_settings`: invalid type: floating point `250.5`, expected i64"},
+        {"trb_save_settings", {{"settings", with(settings, "wip_alert_threshold_cents", 9223372036854775808ULL)}},
+         "invalid args `settings` for command `trb_save_settings`: invalid value: integer `9223372036854775808`, "
+         "expected i64"},
+        // The array form is the seventeen values in order, no fewer and no more.
+        {"trb_save_settings", {{"settings", json::array({true, true, "{}"})}},
+         "invalid args `settings` for command `trb_save_settings`: invalid length 3, expected struct TrbSettings with "
+         "17 elements"},
+        {"trb_save_settings", {{"settings", settings_eighteen}},
+         "invalid args `settings` for command `trb_save_settings`: invalid length 18, expected fewer elements in array"},
+        {"trb_save_settings", {{"settings", "default"}},
+         "invalid args `settings` for command `trb_save_settings`: invalid type: string \"default\", expected struct "
+         "TrbSettings"},
         {"trb_save_settings", {{"settings", json::object()}},
          "invalid args `settings` for command `trb_save_settings`: missing field `tool_enabled`"},
         {"trb_save_settings", {{"settings", without(settings, "updated_at")}},
