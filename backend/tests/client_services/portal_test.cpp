@@ -202,6 +202,35 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events WHERE event_type = 'portal_viewed'"), 2);
 }
 
+// The page's short address keeps the first and last lines of three or more;
+// a line ends at a line feed, its carriage return before it dropped, so a
+// carriage return alone ends no line and one at the very end stays. The
+// client is greeted by the first word, past any Unicode white space.
+TEST(PortalMatterBlock, TheAddressIsShortenedByItsLinesAndTheClientNamedByTheFirstWord) {
+    using Text = std::optional<std::string>;
+    const std::vector<std::pair<Text, Text>> addresses{
+        {std::nullopt, std::nullopt},
+        {"", ""},
+        {"1 Quay St\rGalway\rH91", "1 Quay St\rGalway\rH91"},
+        {"1 Quay St\nGalway\nH91", "1 Quay St\nH91"},
+        {"1 Quay St\r\nGalway\r\nH91\r\n", "1 Quay St\nH91"},
+        {"1 Quay St\nGalway\nH91\r", "1 Quay St\nH91\r"},
+        {"1 Quay St\n\nH91", "1 Quay St\nH91"},
+        {"\n\n", "\n\n"},
+        {"\n\n\n", "\n"},
+    };
+    for (const auto& [in, want] : addresses) EXPECT_EQ(cs::abbreviate_address(in), want) << in.value_or("(none)");
+    const std::vector<std::pair<Text, Text>> names{
+        {std::nullopt, std::nullopt},
+        {"", std::nullopt},
+        {"\xE3\x80\x80\xC2\xA0\t", std::nullopt},
+        {"\xE3\x80\x80Nora Byrne", "Nora"},
+        {"Se\xC3\xA1n\xC2\xA0" "Byrne", "Se\xC3\xA1n"},
+        {"\n\xE2\x80\xAF" "Aoife\xE2\x80\x83O'Brien", "Aoife"},
+    };
+    for (const auto& [in, want] : names) EXPECT_EQ(cs::first_word(in), want) << in.value_or("(none)");
+}
+
 // A real PDF of one page, as a client sends one.
 const std::string kPdf = page_pdf();
 

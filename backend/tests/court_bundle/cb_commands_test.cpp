@@ -9,6 +9,7 @@
 
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/db/sample.hpp"
+#include "modules/court_bundle/engine/sections.hpp"
 #include "support/null_member.hpp"
 
 namespace tbtest {
@@ -266,6 +267,64 @@ TEST_F(CbCommands, BundlesTakeTheirSectionsFromTheTemplateInTheModeHeld) {
     EXPECT_EQ(keys_of(stored()["bundles"][2]["sections"]),
               (std::vector<std::string>{"index", "pleadings", "affidavits", "correspondence", "exhibits", "authorities"}));
     EXPECT_EQ(matter_version(), before + 2);
+}
+
+// Each seeded template, read back from its row, lists the sections its kind
+// of bundle is built from, in their order, with the ones a court requires
+// marked ("R"); a quick bundle of that kind keeps the index and the required
+// sections alone.
+TEST_F(CbCommands, EachSeededTemplateListsTheSectionsItsKindIsBuiltFrom) {
+    struct Kind {
+        const char* id;
+        const char* sections;  // "key label[ R]", joined by "; "
+        std::vector<std::string> quick;
+    };
+    const Kind kinds[] = {
+        {"motion_interlocutory",
+         "index Index R; notice_of_motion Notice of Motion R; grounding_affidavit Grounding Affidavit R; exhibits "
+         "Exhibits R; submissions Legal Submissions; authorities Authorities",
+         {"index", "notice_of_motion", "grounding_affidavit", "exhibits"}},
+        {"plenary_personal_injury",
+         "index Index R; plenary_summons Plenary Summons R; statement_of_claim Statement of Claim R; defence Defence; "
+         "replies Replies; medical_reports Medical Reports; expert_reports Expert Reports; correspondence "
+         "Correspondence; authorities Authorities",
+         {"index", "plenary_summons", "statement_of_claim"}},
+        {"judicial_review",
+         "index Index R; statement_of_grounds Statement of Grounds R; applicant_affidavit Affidavit of Applicant R; "
+         "opposing_affidavits Opposing Affidavits; core_documents Core Documents R; authorities Authorities R",
+         {"index", "statement_of_grounds", "applicant_affidavit", "core_documents", "authorities"}},
+        {"circuit_court",
+         "index Index R; civil_bill Civil Bill / Summons R; pleadings Pleadings R; affidavits Affidavits R; orders "
+         "Orders; exhibits Exhibits R",
+         {"index", "civil_bill", "pleadings", "affidavits", "exhibits"}},
+        {"district_court",
+         "index Index R; claim Claim / Complaint R; notices Notices R; affidavits Affidavits R; exhibits Exhibits R",
+         {"index", "claim", "notices", "affidavits", "exhibits"}},
+        {"book_of_pleadings",
+         "index Index R; pleadings Pleadings R; affidavits Affidavits; correspondence Correspondence; exhibits "
+         "Exhibits; authorities Authorities",
+         {"index", "pleadings"}},
+        {"core_bundle", "index Index R; core_documents Core Documents R", {"index", "core_documents"}},
+        {"supplementary_bundle", "index Index R; supplementary Supplementary Documents R", {"index", "supplementary"}},
+        {"authorities_bundle", "index Index R; authorities Authorities R", {"index", "authorities"}},
+    };
+    const json listed = ok("bundle_list_templates");
+    ASSERT_EQ(listed.size(), std::size(kinds));
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const Kind& k = kinds[i];
+        EXPECT_EQ(listed[i]["id"], k.id);
+        std::string sections;
+        for (const auto& s : listed[i]["sections"]) {
+            if (!sections.empty()) sections += "; ";
+            sections += s["key"].get<std::string>() + " " + s["label"].get<std::string>() +
+                        (s["required"].get<bool>() ? " R" : "");
+        }
+        EXPECT_EQ(sections, k.sections) << k.id;
+        std::vector<std::string> quick;
+        for (const auto& s : tb::court_bundle::build_bundle_sections(k.id, tb::court_bundle::BundleMode::quick, {}))
+            quick.push_back(s.key);
+        EXPECT_EQ(quick, k.quick) << k.id;
+    }
 }
 
 // An argument missing, null where a value is needed, or of the wrong kind
