@@ -432,6 +432,53 @@ TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
     EXPECT_GE(listed.substr(0, 10), std::string(today)) << listed;
 }
 
+// A version's step or time stored as something other than text (a blob left
+// by a hand edit) is a step naming none and a time that does not read: the
+// document still opens and the versions still list, that row with no step or
+// the time of the reading.
+TEST_F(FlsRecords, AVersionsStepOrTimeStoredAsNoTextReadsAsNoStepOrTheTimeOfReading) {
+    const json v = ok("fls_save_draft_version",
+                      {{"matterId", "m1"}, {"label", "one"}, {"detail", detail()}, {"actorProfileId", nullptr}});
+    const std::string id = v["id"];
+    ASSERT_FALSE(v["wizard_step"].is_null());
+    char today[11];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::gmtime(&now));
+    struct Case {
+        const char* set;
+        bool step_kept;  // else no step
+        bool time_kept;  // else the time of the reading
+    };
+    const Case cases[] = {
+        {"wizard_step = X'FF'", false, true},
+        {"wizard_step = CAST('testator' AS BLOB)", false, true},
+        {"created_at = X'FF00'", true, false},
+        {"created_at = CAST('2025-03-01T09:00:00Z' AS BLOB)", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        exec("UPDATE fls_draft_versions SET wizard_step = ?1, created_at = '2025-03-01T09:00:00+00:00' WHERE id = ?2",
+             v["wizard_step"].get<std::string>(), id);
+        exec(std::string("UPDATE fls_draft_versions SET ") + c.set + " WHERE id = ?1", id);
+        const json listed = ok("fls_list_draft_versions", {{"matterId", "m1"}});
+        const json summary = ok("fls_get_detail", {{"matterId", "m1"}})["draft_versions"];
+        ASSERT_EQ(listed.size(), 1u);
+        ASSERT_EQ(summary.size(), 1u);
+        for (const json& row : {listed[0], summary[0]}) {
+            EXPECT_EQ(row["id"], id);
+            if (c.step_kept)
+                EXPECT_EQ(row["wizard_step"], v["wizard_step"]);
+            else
+                EXPECT_NULL_MEMBER(row, "wizard_step");
+            const std::string at = row["created_at"];
+            if (c.time_kept)
+                EXPECT_EQ(at, "2025-03-01T09:00:00Z");
+            else
+                EXPECT_GE(at.substr(0, 10), std::string(today)) << at;
+        }
+    }
+}
+
 // A stored template upserted again keeps the time it was made: the answer is
 // the stored row, its made time the one first stored whatever the caller sent.
 TEST_F(FlsRecords, AStoredTemplateUpsertedAgainAnswersItsStoredCreationTime) {

@@ -214,6 +214,18 @@ TEST_F(LmudLibrary, EachKindAndSourceIsStoredByItsNameAndAnyOtherTextReadsAsTheF
         EXPECT_EQ(read["doc_kind"], "letter");
         EXPECT_EQ(read["source_type"], "builtin_text");
     }
+    // A value stored as no text at all (a blob, bytes that are no UTF-8)
+    // names none either, and the library still lists.
+    for (const std::string raw : {"X'FF00'", "CAST(X'C328' AS TEXT)"}) {
+        SCOPED_TRACE(raw);
+        exec("UPDATE lmud_templates SET doc_kind = 'deed', source_type = 'uploaded_docx' WHERE id = ?1", own);
+        EXPECT_EQ(ok("lmud_get_template", {{"templateId", own}})["doc_kind"], "deed");
+        exec("UPDATE lmud_templates SET doc_kind = " + raw + ", source_type = " + raw + " WHERE id = ?1", own);
+        const json read = ok("lmud_get_template", {{"templateId", own}});
+        EXPECT_EQ(read["doc_kind"], "letter");
+        EXPECT_EQ(read["source_type"], "builtin_text");
+        EXPECT_FALSE(ok("lmud_list_templates", {{"profileId", nullptr}}).empty());
+    }
 }
 
 // A version is the template as it stood when it was taken, under any label,

@@ -582,6 +582,80 @@ TEST_F(Tdr, AStoredTextOfNoValueReadsAsItsSetsFallback) {
     }
 }
 
+// A stored value of a set that is no text at all (a blob, or bytes that are
+// no UTF-8, left by a hand edit) names no value either: it reads as the set's
+// fallback, and the document, the lists and the settings still open.
+TEST_F(Tdr, AStoredValueThatIsNoTextReadsAsItsSetsFallback) {
+    save_defect(defect(matter_id_, "defect_flood_risk", "escalated", "critical"));
+    const std::string advice = text("SELECT id FROM tdr_templates WHERE template_key = 'risk_advice_client'");
+    ok("tdr_generate_document", {{"input",
+                                  {{"matter_id", matter_id_},
+                                   {"template_id", advice},
+                                   {"draft_html", nullptr},
+                                   {"defect_id", nullptr},
+                                   {"actor_profile_id", "profile-master"}}}});
+    auto in_detail = [&](const char* part) {
+        return [this, part] {
+            const json d = detail();
+            if (std::string(part) == "meta") return d["meta"];
+            for (const auto& i : d["investigation_items"])
+                if (i["item_key"] == "root_deed_chain") return i;
+            return json();
+        };
+    };
+    auto first_defect = [&] { return detail()["defects"][0]; };
+    auto library_entry = [&] {
+        for (const auto& e : ok("tdr_list_common_library", json::object()))
+            if (e["library_key"] == "ins_flood") return e;
+        return json();
+    };
+    auto advice_template = [&] {
+        for (const auto& t : ok("tdr_list_templates", json::object()))
+            if (t["template_key"] == "risk_advice_client") return t;
+        return json();
+    };
+    auto generated = [&] { return ok("tdr_list_generated", {{"matterId", matter_id_}})[0]; };
+    auto settings = [&] { return ok("tdr_get_settings"); };
+    const std::string blob = "X'FF00'", bad_bytes = "CAST(X'C328' AS TEXT)";
+    struct Case {
+        const char* table;
+        const char* where;
+        const char* column;
+        std::function<json()> read;
+        const char* key;
+        const char* kept;      // a stored value of the set, read as itself
+        const char* fallback;  // what no text reads as
+    };
+    const std::vector<Case> cases = {
+        {"tdr_defects", "1", "risk_level", first_defect, "risk_level", "critical", "medium"},
+        {"tdr_defects", "1", "status", first_defect, "status", "escalated", "open"},
+        {"tdr_defects", "1", "source", first_defect, "source", "auto_detect", "manual"},
+        {"tdr_investigation_items", "item_key = 'root_deed_chain'", "status", in_detail("item"), "status", "clear",
+         "pending"},
+        {"tdr_investigation_items", "item_key = 'root_deed_chain'", "risk_level", in_detail("item"), "risk_level",
+         "high", "medium"},
+        {"tdr_matter_meta", "1", "mode", in_detail("meta"), "mode", "full", "quick"},
+        {"tdr_matter_meta", "1", "investigation_status", in_detail("meta"), "investigation_status", "under_review",
+         "not_started"},
+        {"tdr_settings", "1", "default_mode", settings, "default_mode", "full", "quick"},
+        {"tdr_common_library", "library_key = 'ins_flood'", "resolution_type", library_entry, "resolution_type",
+         "insurance", "requisition"},
+        {"tdr_templates", "template_key = 'risk_advice_client'", "category", advice_template, "category",
+         "client_advice", "investigation"},
+        {"tdr_generated_documents", "1", "category", generated, "category", "client_advice", "investigation"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& stored : {blob, bad_bytes}) {
+            SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + stored);
+            const std::string set = std::string("UPDATE ") + c.table + " SET " + c.column + " = ";
+            exec(set + "?1 WHERE " + c.where, std::string(c.kept));
+            EXPECT_EQ(c.read()[c.key], c.kept);
+            exec(set + stored + " WHERE " + c.where);
+            EXPECT_EQ(c.read()[c.key], c.fallback);
+        }
+    }
+}
+
 // The matter document sent back by the workspace, read by its keys or as an
 // array of its values, its modes and statuses only in their exact words.
 TEST_F(Tdr, TheSentDocumentReadsByItsOwnRules) {

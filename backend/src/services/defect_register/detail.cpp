@@ -19,8 +19,13 @@ Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const Tables& t,
             " WHERE matter_id = ?1" + (binned_too ? "" : " AND deleted_at IS NULL"),
         [](const db::Row& r) -> Result<MetaRow> {
             MetaRow m;
-            TB_TRY(m.status, db::col_text(r, 0));
-            TB_TRY(m.mode, db::col_text(r, 1));
+            // The status and the mode are read by their sets' lenient rules,
+            // so one stored as no text is kept as the empty word, which
+            // names no value.
+            TB_TRY(std::string_view status, db::col_text_view_or(r, 0, ""));
+            TB_TRY(std::string_view mode, db::col_text_view_or(r, 1, ""));
+            m.status = std::string(status);
+            m.mode = std::string(mode);
             TB_TRY(m.notes, db::col_opt_text(r, 2));
             TB_TRY(m.data_json, db::col_text(r, 3));
             TB_TRY(m.created_at, db::col_text(r, 4));

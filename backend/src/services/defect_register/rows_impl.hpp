@@ -84,7 +84,7 @@ Result<std::optional<Settings>> read_settings(db::Connection& c, const Tables& t
             t.table("settings") + " WHERE id = 'default'",
         [](const db::Row& r) -> Result<Settings> {
             Settings s;
-            TB_TRY(std::string mode, db::col_text(r, 0));
+            TB_TRY(std::string_view mode, db::col_text_view_or(r, 0, ""));
             s.default_mode = mode == "full" ? Mode::full : Mode::quick;
             TB_TRY(std::int64_t attach, db::col_int64(r, 1));
             TB_TRY(std::int64_t detect, db::col_int64(r, 2));
@@ -129,9 +129,11 @@ Result<Item> read_item_row(const db::Row& r) {
     TB_TRY(i.item_key, db::col_text(r, 2));
     TB_TRY(i.section, db::col_text(r, 3));
     TB_TRY(i.title, db::col_text(r, 4));
-    TB_TRY(std::string status, db::col_text(r, 5));
+    // A value of a set stored as no text (a blob, bytes that are no UTF-8)
+    // names no value: it reads as the fallback, as an unknown word does.
+    TB_TRY(std::string_view status, db::col_text_view_or(r, 5, ""));
     i.status = json::stored_enum(status, Status::pending);
-    TB_TRY(std::string risk, db::col_text(r, 6));
+    TB_TRY(std::string_view risk, db::col_text_view_or(r, 6, ""));
     i.risk_level = json::stored_enum(risk, Risk::medium);
     TB_TRY(i.notes, db::col_opt_text(r, 7));
     TB_TRY(std::string linked, db::col_text(r, 8));
@@ -237,11 +239,11 @@ Result<Defect> read_defect_row(const db::Row& r) {
     TB_TRY(d.defect_key, db::col_text(r, 2));
     TB_TRY(d.title, db::col_text(r, 3));
     TB_TRY(d.description, db::col_text(r, 4));
-    TB_TRY(std::string risk, db::col_text(r, 5));
+    TB_TRY(std::string_view risk, db::col_text_view_or(r, 5, ""));
     d.risk_level = json::stored_enum(risk, Risk::medium);
-    TB_TRY(std::string status, db::col_text(r, 6));
+    TB_TRY(std::string_view status, db::col_text_view_or(r, 6, ""));
     d.status = parse_defect_status(status);
-    TB_TRY(std::string source, db::col_text(r, 7));
+    TB_TRY(std::string_view source, db::col_text_view_or(r, 7, ""));
     d.source = parse_defect_source(source);
     TB_TRY(d.investigation_item_key, db::col_opt_text(r, 8));
     TB_TRY(d.sdd_finding_id, db::col_opt_text(r, 9));
@@ -363,7 +365,7 @@ Result<Res> read_resolution_row(const db::Row& r) {
     TB_TRY(x.id, db::col_text(r, 0));
     TB_TRY(x.defect_id, db::col_text(r, 1));
     TB_TRY(x.matter_id, db::col_text(r, 2));
-    TB_TRY(std::string type, db::col_text(r, 3));
+    TB_TRY(std::string_view type, db::col_text_view_or(r, 3, ""));
     x.resolution_type = parse_resolution_type(type);
     TB_TRY(x.title, db::col_text(r, 4));
     TB_TRY(x.body_text, db::col_text(r, 5));
@@ -477,7 +479,7 @@ Result<std::vector<Entry>> list_library(db::Connection& c, const Tables& t) {
             TB_TRY(e.category, db::col_text(r, 2));
             TB_TRY(e.title, db::col_text(r, 3));
             TB_TRY(e.description, db::col_text(r, 4));
-            TB_TRY(std::string type, db::col_text(r, 5));
+            TB_TRY(std::string_view type, db::col_text_view_or(r, 5, ""));
             e.resolution_type = parse_resolution_type(type);
             TB_TRY(e.body_template, db::col_text(r, 6));
             TB_TRY(std::string keys, db::col_text(r, 7));

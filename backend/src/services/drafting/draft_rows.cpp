@@ -76,9 +76,12 @@ Result<DraftVersion> map_version(const db::Row& r) {
     TB_TRY(v.version_number, db::col_nearest_int32(r, 2));
     TB_TRY(v.label, db::col_text(r, 3));
     TB_TRY(v.snapshot_json, db::col_text(r, 4));
-    TB_TRY(auto step, db::col_opt_text(r, 5));
+    // A step or time that is stored as no text reads as no step or as now,
+    // like one of no known word, so one damaged row never closes the
+    // document nor empties the versions list.
+    TB_TRY(auto step, db::col_opt_text_or_none(r, 5));
     v.wizard_step = wizard_step_from_str(step);
-    TB_TRY(auto created, db::col_text(r, 6));
+    TB_TRY(auto created, db::col_text_view_or(r, 6, ""));
     v.created_at = db::stored_utc(created);
     TB_TRY(v.actor_profile_id, db::col_opt_text(r, 7));
     return v;
@@ -335,9 +338,9 @@ Result<std::vector<DraftVersionSummary>> version_summaries(db::Connection& c, co
             TB_TRY(s.id, db::col_text(r, 0));
             TB_TRY(s.version_number, db::col_nearest_int32(r, 1));
             TB_TRY(s.label, db::col_text(r, 2));
-            TB_TRY(auto step, db::col_opt_text(r, 3));
+            TB_TRY(auto step, db::col_opt_text_or_none(r, 3));
             s.wizard_step = wizard_step_from_str(step);
-            TB_TRY(auto created, db::col_text(r, 4));
+            TB_TRY(auto created, db::col_text_view_or(r, 4, ""));
             s.created_at = db::stored_utc(created);
             TB_TRY(s.actor_profile_id, db::col_opt_text(r, 5));
             return s;

@@ -37,8 +37,9 @@ Result<typename GeneratedStore<Tool, Hit, Audit>::Generated> GeneratedStore<Tool
     TB_TRY(auto template_id, db::col_opt_text(r, i++));
     g.template_id = template_id.value_or("");
     TB_TRY(g.template_version, db::col_nearest_int32(r, i++));
-    TB_TRY(std::string category, db::col_text(r, i++));
-    g.category = cfg_.category(category);
+    // A category stored as no text names none: the tool's fallback.
+    TB_TRY(std::string_view category, db::col_text_view_or(r, i++, ""));
+    g.category = cfg_.category(std::string(category));
     TB_TRY(g.title, db::col_text(r, i++));
     TB_TRY(g.status, db::col_text(r, i++));
     TB_TRY(g.draft_html, db::col_opt_text(r, i++));

@@ -78,16 +78,18 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     int i = 0;
     TB_TRY(t.id, db::col_text(r, i++));
     TB_TRY(t.template_key, db::col_text(r, i++));
-    TB_TRY(std::string category, db::col_text(r, i++));
     // A stored category the tool does not know is the tool's general one
-    // (general practice, general leasehold...), not whichever comes first.
+    // (general practice, general leasehold...), not whichever comes first;
+    // one stored as no text (a blob, bytes that are no UTF-8) knows none
+    // either, and so with the kind and the source.
+    TB_TRY(std::string_view category, db::col_text_view_or(r, i++, ""));
     t.category = json::stored_enum<Category>(category, templates::default_category_of<Tool>());
     if constexpr (!Tool::kind_key.empty()) {
-        TB_TRY(std::string kind, db::col_text(r, i++));
+        TB_TRY(std::string_view kind, db::col_text_view_or(r, i++, ""));
         t.kind = json::stored_enum<typename Tool::Kind>(kind);
     }
     TB_TRY(t.title, db::col_text(r, i++));
-    TB_TRY(std::string source, db::col_text(r, i++));
+    TB_TRY(std::string_view source, db::col_text_view_or(r, i++, ""));
     t.source_type = source == "uploaded_docx"   ? templates::TemplateSourceType::uploaded_docx
                     : source == "builtin_docx" ? templates::TemplateSourceType::builtin_docx
                                                : templates::TemplateSourceType::builtin_text;
