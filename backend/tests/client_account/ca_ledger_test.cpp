@@ -638,7 +638,20 @@ TEST_F(CaLedger, BankAccounts) {
     EXPECT_EQ(list[1]["is_default_client_account"], true);
     EXPECT_EQ(detail()["meta"]["default_bank_account_id"], saved["id"]);
 
+    json early = tx(300);
+    early["id"] = "early-entry";
+    early["bank_account_id"] = saved["id"];
+    create(early);
     ok("ca_delete_bank_account", {{"id", saved["id"]}});
+    EXPECT_EQ(ok("ca_list_bank_accounts").size(), 1u);
+    EXPECT_EQ(text("SELECT bank_account_id FROM ca_transactions WHERE id = 'early-entry'"), saved["id"]);
+    // An id that names no account is no error and changes nothing.
+    const std::string before = text("SELECT group_concat(id || updated_at || IFNULL(deleted_at, '-'), ',') FROM "
+                                    "(SELECT * FROM ca_bank_accounts ORDER BY id)");
+    EXPECT_TRUE(ok("ca_delete_bank_account", {{"id", "no-such-account"}}).is_null());
+    EXPECT_EQ(text("SELECT group_concat(id || updated_at || IFNULL(deleted_at, '-'), ',') FROM "
+                   "(SELECT * FROM ca_bank_accounts ORDER BY id)"),
+              before);
     EXPECT_EQ(ok("ca_list_bank_accounts").size(), 1u);
     saved["name"] = "Revived?";
     EXPECT_EQ(fail("ca_save_bank_account", {{"account", saved}}), "Bank account not found after save");

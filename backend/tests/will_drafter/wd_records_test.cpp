@@ -642,6 +642,10 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
         {'t', R"({"full_name":null,"address":"B","is_married":false})", "invalid type: null, expected a string"},
         {'t', R"({"full_name":"A","address":"B","is_married":"yes"})",
          "invalid type: string \"yes\", expected a boolean"},
+        {'t', R"({"full_name":"A","address":"B","is_married":null,"spouse_name":null})",
+         "invalid type: null, expected a boolean"},
+        {'e', "{" + executor + R"("is_substitute":null,"is_professional":false})",
+         "invalid type: null, expected a boolean"},
         {'t', R"(["A","B",null,null,null,false])", "invalid length 6, expected struct TestatorInfo with 7 elements"},
         {'t', R"(["A","B",null,null,null,false,null])", "ok"},
         {'t', "null", "invalid type: null, expected struct TestatorInfo"},
@@ -696,6 +700,12 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
                         R"({"full_name":"A","address":"B","is_married":true,"spouse_name":null,"occupation":null})")
                         .value());
     EXPECT_FALSE(bare.date_of_birth || bare.occupation || bare.pps_number_hint || bare.spouse_name);
+    // The array form of seven values, its optional places null, is the same
+    // record as the object that names only the three required keys.
+    EXPECT_EQ(tb::json::from_text<TestatorInfo>(R"(["A","B",null,null,null,true,null])").value(), bare);
+    EXPECT_EQ(tb::json::to_text(bare),
+              R"({"full_name":"A","address":"B","date_of_birth":null,"occupation":null,"pps_number_hint":null,)"
+              R"("is_married":true,"spouse_name":null})");
     EXPECT_FALSE(tb::json::from_text<TestatorInfo>(R"(["A","B","1970-01-01",null,null,true,null])").value().spouse_name);
     // The screens' new executor has no relationship key; both flags may hold.
     const auto both =
@@ -728,6 +738,9 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
     using tb::drafting::MaritalStatus;
     for (const auto& [text, want] : std::vector<std::pair<std::string, std::optional<MaritalStatus>>>{
              {R"("married")", MaritalStatus::married},
+             {R"("civil_partnership")", MaritalStatus::civil_partnership},
+             {R"({"widowed":null})", MaritalStatus::widowed},
+             {R"("civil partnership")", std::nullopt},
              {R"({"civil_partnership":null})", MaritalStatus::civil_partnership},
              {R"("Married")", std::nullopt},
              {R"({"married":true})", std::nullopt},

@@ -138,6 +138,22 @@ describe('the bank account editor\'s optional boxes', () => {
   })
 })
 
+// The name is the one box the form will not send blank: the back end would
+// store an account no list could tell apart.
+describe('the bank account editor\'s name', () => {
+  it.each(['', '   '])('%j stops the save with "Account name is required" and sends nothing', async (name) => {
+    api.caApi.listBankAccounts.mockResolvedValue([account])
+    await render(createElement(BankAccountsPanel))
+    await untilDrawn(() => buttonNamed('Edit'))
+    await act(async () => buttonNamed('Edit').click())
+    await enterValue(box('ca-acc-name'), name)
+    await act(async () => buttonNamed('Save').click())
+    expect(toast.error).toHaveBeenCalledWith('Account name is required')
+    expect(api.caApi.saveBankAccount).not.toHaveBeenCalled()
+    expect(document.querySelector('[data-testid="ca-account-editor"]')).not.toBeNull()
+  })
+})
+
 describe('the firm ledger\'s search box', () => {
   it.each<[string, string | null]>([[' x', ' x'], ['  ', null]])('typed %j keeps the text and searches for %j', async (keys, sent) => {
     await render(createElement(FirmLedger, { viewer: { viewerProfileId: 'p1', viewerIsMaster: true } }))
