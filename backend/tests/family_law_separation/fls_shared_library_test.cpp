@@ -711,6 +711,27 @@ TEST_F(FlsSharedWithWd, AVersionsSuggestionsAreReadWholeAndMadeAfreshOnRestore) 
     }
 }
 
+// A library that cannot be read leaves the draft without suggestions: the
+// draft opens and saves as ever, while the suggestions command tells why.
+TEST_F(FlsSharedWithWd, AnUnreadableLibraryLeavesTheDraftWithoutSuggestionsAndTheCommandSaysWhy) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        name_testator(t, "Ellen Tierney");
+        ASSERT_FALSE(ok(cmd(t, "get_detail"), {{"matterId", "m1"}})["suggestions"].empty());
+        exec("UPDATE " + table(t, "templates") + " SET title = CAST(X'C328' AS TEXT) WHERE template_key = 'letter_of_advice'");
+        json d = ok(cmd(t, "get_detail"), {{"matterId", "m1"}});
+        ASSERT_TRUE(d.is_object());
+        EXPECT_EQ(d["suggestions"], json::array());
+        EXPECT_EQ(d["testator"]["full_name"], "Ellen Tierney");
+        d["testator"]["full_name"] = "Ellen Ní Thiarnaigh";
+        const json saved = ok(cmd(t, "save_detail"), {{"detail", d}});
+        EXPECT_EQ(saved["suggestions"], json::array());
+        EXPECT_EQ(saved["testator"]["full_name"], "Ellen Ní Thiarnaigh");
+        EXPECT_NE(fail(cmd(t, "suggest_documents"), {{"matterId", "m1"}}).find("invalid utf-8 sequence"),
+                  std::string::npos);
+    }
+}
+
 // Each tool's settings are its own record, named so in what a refusal says.
 // Both keep their folder as typed, an empty or blank one as sent, and no
 // folder as none.

@@ -3,6 +3,7 @@
 // takes such a date for the day it names, beside padded ones, and still gives
 // it back as stored.
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,60 @@ TEST_F(TrbDayOrder, PeriodsTakeEachEntryOnTheDayItNames) {
                                                        {"viewerProfileId", nullptr},
                                                        {"viewerIsMaster", true}});
         EXPECT_EQ(report["total_billable_minutes"], 6 * static_cast<int>(c.ids.size())) << c.from << " to " << c.to;
+    }
+}
+
+// The billing and profitability reports bound the day an invoice was
+// issued, the archive the day it was made, by the days their bounds name:
+// one made and issued on 5 March, one on 1 December.
+TEST_F(TrbDayOrder, InvoicePeriodsTakeABoundWithoutLeadingZerosForTheDayItNames) {
+    const auto issue = [&](const std::string& matter, const std::string& at) {
+        json inv = ok("trb_generate_invoice", {{"input",
+                                                 {{"matter_id", matter},
+                                                  {"invoice_type", "standard"},
+                                                  {"narrative_mode", "detailed"},
+                                                  {"time_entry_ids", json::array()},
+                                                  {"disbursement_ids", json::array()}}}});
+        inv["status"] = "issued";
+        inv["issued_at"] = at;
+        ok("trb_save_invoice", {{"invoice", inv}, {"actorProfileId", nullptr}});
+    };
+    issue(purchase_, "2026-03-05T10:00:00Z");
+    clock_.set(utc(2026, 12, 1, 9));
+    issue(sale_, "2026-12-01T09:00:00Z");
+    struct Case {
+        std::string from, to;
+        V matters;  // purchase_ before sale_
+    };
+    const std::vector<Case> cases{
+        {"2026-3-1", "2026-3-31", {purchase_}},
+        {"2026-03-01", "2026-3-5", {purchase_}},
+        {"2026-3-5", "2026-3-5", {purchase_}},
+        {"2026-3-6", "2026-12-1", {sale_}},
+        {"2026-1-1", "2026-12-31", {purchase_, sale_}},
+        {"2026-3-6", "2026-11-30", {}},
+        {"soon", "2026-12-31", {}},
+    };
+    const auto matters = [&](const json& rows, const char* key) {
+        std::set<std::string> found;
+        for (const auto& r : rows) found.insert((key ? r[key] : r["invoice"]["matter_id"]).get<std::string>());
+        V out;
+        for (const auto& m : {purchase_, sale_})
+            if (found.count(m)) out.push_back(m);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from + " to " + c.to);
+        const json period = {{"periodFrom", c.from}, {"periodTo", c.to}, {"viewerProfileId", nullptr},
+                             {"viewerIsMaster", true}};
+        const json billing = ok("trb_get_billing_report", period);
+        EXPECT_EQ(matters(billing["rows"], "matter_id"), c.matters);
+        EXPECT_EQ(billing["period_from"], c.from);
+        EXPECT_EQ(matters(ok("trb_get_profitability_report", period)["rows"], "matter_id"), c.matters);
+        const json hits = ok("trb_search_archive", {{"filter", {{"date_from", c.from}, {"date_to", c.to}}},
+                                                    {"viewerProfileId", nullptr},
+                                                    {"viewerIsMaster", true}});
+        EXPECT_EQ(matters(hits, nullptr), c.matters);
     }
 }
 

@@ -30,8 +30,9 @@ struct DraftStoreConfig {
     using GeneratedDocument = templates::ToolGeneratedDocument<Tool>;
     DraftTables tables;
     // The library templates suggested for the matter, highest priority
-    // first, given the document's stored mode and trusts; a library that
-    // cannot be read fails the read. None: no suggestions.
+    // first, given the document's stored mode and trusts; its failure (a
+    // library that cannot be read) leaves the document's list empty. None: no
+    // suggestions.
     std::function<Result<std::vector<Suggestion>>(db::Connection&, const matter::Matter&, DraftMode,
                                                   const TrustConfig&)>
         suggestions;

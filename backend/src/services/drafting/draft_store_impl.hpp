@@ -1,6 +1,8 @@
 #pragma once
 // DraftStore's definitions. Include only in the one .cpp of a tool that
 // instantiates the store for its traits.
+#include <iostream>
+
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/record_ids.hpp"
@@ -39,8 +41,16 @@ auto DraftStore<Tool>::assemble(db::Connection& c, const matter::Matter& m) cons
         TB_TRY(d.recent_documents, cfg_.recent_documents(c, matter_id));
     }
     TB_TRY_VOID(assemble_body(c, t, m, row, d));
+    // The suggestions only point to documents to make next: a library that
+    // cannot be read leaves the draft without them (one line on standard
+    // error) rather than keeping the draft itself from opening or a save
+    // from being answered. The suggestions command still tells the error.
     if (cfg_.suggestions) {
-        TB_TRY(d.suggestions, cfg_.suggestions(c, m, d.meta.mode, d.trusts));
+        if (auto s = cfg_.suggestions(c, m, d.meta.mode, d.trusts); s.ok())
+            d.suggestions = std::move(s).value();
+        else
+            std::cerr << "[" << t.log_area << "] no document suggestions for matter " << matter_id << " ("
+                      << s.error().message() << ")\n";
     }
     // A will is drafted while the testator lives: the figures in force today.
     compute(c, d, cat::today_utc());

@@ -96,6 +96,8 @@ Result<std::vector<InvoiceArchiveHit>> search_invoice_archive(db::Connection& c,
         std::string id, title;
         std::optional<std::string> reference, client, profile;
     };
+    // The date bounds are the days they name (`tb_day`), so "2026-3-1" is
+    // the first of March against the day of the stored creation time.
     TB_TRY(auto rows,
            db::read_rows<Row>(
                c,
@@ -103,8 +105,8 @@ Result<std::vector<InvoiceArchiveHit>> search_invoice_archive(db::Connection& c,
                "FROM trb_invoices i JOIN matters m ON m.id = i.matter_id AND m.deleted_at IS NULL "
                "LEFT JOIN clients cl ON cl.id = m.client_id AND cl.deleted_at IS NULL "
                "WHERE i.deleted_at IS NULL AND (?1 IS NULL OR m.profile_id = ?1) AND (?2 IS NULL OR i.matter_id = ?2) "
-               "AND (?3 IS NULL OR i.status = ?3) AND (?4 IS NULL OR substr(i.created_at, 1, 10) >= ?4) "
-               "AND (?5 IS NULL OR substr(i.created_at, 1, 10) <= ?5) AND (?6 IS NULL OR "
+               "AND (?3 IS NULL OR i.status = ?3) AND (?4 IS NULL OR substr(i.created_at, 1, 10) >= tb_day(?4)) "
+               "AND (?5 IS NULL OR substr(i.created_at, 1, 10) <= tb_day(?5)) AND (?6 IS NULL OR "
                "instr(tb_fold(i.invoice_number), tb_fold(?6)) > 0 OR instr(tb_fold(m.title), tb_fold(?6)) > 0 OR "
                "instr(tb_fold(COALESCE(m.reference, '')), tb_fold(?6)) > 0 OR "
                "instr(tb_fold(COALESCE(cl.display_name, m.client_name, '')), tb_fold(?6)) > 0) "

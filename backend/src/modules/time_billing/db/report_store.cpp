@@ -18,10 +18,12 @@ std::optional<std::string> owner(const MatterScope& scope) {
 bool sees_nothing(const MatterScope& scope) { return !scope.every_matter && !scope.profile_id; }
 
 // An invoice `i` issued within the period whose first and last days are the
-// parameters `from` and `to`, both days included.
+// parameters `from` and `to`, both days included. A bound is taken for the
+// day it names (`tb_day`), as the time report takes it, so "2026-3-1" is the
+// first of March; a bound that names no day still counts no invoice.
 std::string issued_within(const char* from, const char* to) {
     const std::string day = invoice_issue_day_sql("i.issued_at");
-    return day + " >= date(" + from + ") AND " + day + " <= date(" + to + ")";
+    return day + " >= date(tb_day(" + from + ")) AND " + day + " <= date(tb_day(" + to + "))";
 }
 
 }  // namespace
