@@ -1200,6 +1200,26 @@ TEST_F(CbCommands, TheSampleFillsTheFirstBundleAndLeavesAFilledWorkspaceAlone) {
     EXPECT_EQ(again["bundles"], saved["bundles"]);
     EXPECT_EQ(again["meta"], saved["meta"]);
     EXPECT_EQ(text(kRow, id), row);
+
+    // Every item taken out again, and the first bundle renamed and cut down
+    // to its index: the sample loads afresh, its sections rebuilt from the
+    // template rather than kept as the user left them.
+    json emptied = saved;
+    emptied["bundles"][1]["sections"][1]["items"] = json::array();
+    emptied["bundles"][0]["label"] = "Mine";
+    emptied["bundles"][0]["status"] = "ready";
+    emptied["bundles"][0]["sections"] = json::array({emptied["bundles"][0]["sections"][0]});
+    ok("bundle_save_detail", {{"detail", emptied}});
+    const json reloaded = ok("bundle_load_sample_data", {{"matterId", id}});
+    const json& refilled = reloaded["bundles"][0];
+    EXPECT_EQ(refilled["label"], "Main bundle — sample");
+    EXPECT_EQ(refilled["status"], "draft");
+    EXPECT_EQ(keys_of(refilled["sections"]), keys_of(first["sections"]));
+    const auto summons_again = std::find_if(refilled["sections"].begin(), refilled["sections"].end(),
+                                            [](const json& s) { return s["key"] == "plenary_summons"; });
+    ASSERT_NE(summons_again, refilled["sections"].end());
+    ASSERT_EQ((*summons_again)["items"].size(), 1u);
+    EXPECT_NE((*summons_again)["items"][0]["id"], moved["id"]);
 }
 
 }  // namespace

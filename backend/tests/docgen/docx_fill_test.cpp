@@ -222,13 +222,16 @@ TEST(DocgenDetect, TokensAreFoundOncePerFormInOrderWithoutMarkup) {
     });
     std::vector<std::string> raw;
     for (auto& d : found) raw.push_back(d.raw_token);
-    // Each token once, by its whole form; the pieces of "{ab}", bold or not, are one token.
-    EXPECT_EQ(raw, (std::vector<std::string>{"{{client_name}}", "[Purchase Price]", "<<Folio>>", "{ab}", "{ Date }"}));
+    // Each token once, by its whole form; the pieces of "{ab}", bold or not,
+    // are one token. A part lists its tokens form by form, each form in
+    // reading order, so the second paragraph's "{ab}" comes before the first
+    // one's "[Purchase Price]"; the header's part follows the body's.
+    EXPECT_EQ(raw, (std::vector<std::string>{"{{client_name}}", "{ab}", "[Purchase Price]", "<<Folio>>", "{ Date }"}));
     EXPECT_EQ(found[0].normalised_key, "client_name");
-    EXPECT_EQ(found[1].normalised_key, "purchase_price");
-    EXPECT_EQ(found[1].mapped_field_key, "price");
-    EXPECT_EQ(found[1].confidence, 90);
-    EXPECT_EQ(found[2].normalised_key, "folio");
+    EXPECT_EQ(found[2].normalised_key, "purchase_price");
+    EXPECT_EQ(found[2].mapped_field_key, "price");
+    EXPECT_EQ(found[2].confidence, 90);
+    EXPECT_EQ(found[3].normalised_key, "folio");
     EXPECT_EQ(found[4].normalised_key, "date");
     EXPECT_EQ(found[4].confidence, 40);
     // A detected "<<...>>" token fills as it is found.

@@ -364,6 +364,12 @@ TEST(ItEngine, TheEvaluationCountsRequiredStepsAndNeedsTheReview) {
     EXPECT_FALSE(e.can_export);
     d.meta.professional_review_acknowledged = true;
     EXPECT_TRUE(evaluate_it_detail(d).can_export);
+    // The share is not rounded: one of three required steps is a third.
+    for (std::size_t i = 0; i < d.checklist.size(); ++i) {
+        d.checklist[i].required = i < 3;
+        d.checklist[i].completed = i == 0 || i >= 3;
+    }
+    EXPECT_DOUBLE_EQ(evaluate_it_detail(d).checklist_complete_pct, 100.0 / 3);
     for (auto& item : d.checklist) item.required = false;  // none required: nothing left to do
     d.checklist[0].completed = false;
     EXPECT_EQ(evaluate_it_detail(d).checklist_complete_pct, 100);

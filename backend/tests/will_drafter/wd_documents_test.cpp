@@ -571,7 +571,8 @@ TEST_F(WdDocuments, AFirmWordFileFillsAsTheTextDoesWhateverItsDelimiters) {
     const std::string id = up["template"]["id"];
     std::vector<std::string> detected;
     for (const auto& d : up["detected"]) detected.push_back(d["raw_token"]);
-    EXPECT_EQ(detected, (std::vector<std::string>{"[[testator_name]]", "{{executor_names}}", "{{advice_summary}}",
+    // Form by form over the document, each form in reading order.
+    EXPECT_EQ(detected, (std::vector<std::string>{"{{executor_names}}", "{{advice_summary}}", "[[testator_name]]",
                                                   "<<testator_address>>", "\xC2\xAB" "date\xC2\xBB"}));
     json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
     EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{advice_summary}}"}));

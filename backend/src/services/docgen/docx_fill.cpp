@@ -712,6 +712,23 @@ Result<std::vector<std::string>> read_template_part(std::string_view template_do
     return out;
 }
 
+namespace {
+
+// Where a token's delimiter form comes in the tokeniser's order of forms
+// (see placeholder_patterns); a piece such as "{{key}" belongs to the form
+// that found it, the single brace.
+int delimiter_form(std::string_view raw) {
+    if (raw.starts_with("{{") && raw.ends_with("}}")) return 0;
+    if (raw.starts_with("{")) return 1;
+    if (raw.starts_with("[[") && raw.ends_with("]]")) return 2;
+    if (raw.starts_with("[")) return 3;
+    if (raw.starts_with("<<")) return 4;
+    if (raw.starts_with("\xC2\xAB")) return 5;
+    return 6;
+}
+
+}  // namespace
+
 std::vector<DetectedPlaceholder> detect_docx_placeholders(std::string_view template_docx, const Tokeniser& tokeniser) {
     auto parts = read_template_part(template_docx);
     if (!parts.ok()) return {};
@@ -721,12 +738,18 @@ std::vector<DetectedPlaceholder> detect_docx_placeholders(std::string_view templ
         std::string merged = merge_split_runs(merge_split_runs(part));
         // Tokens are looked for in the text between tags only, decoded, so
         // that a token can never swallow markup.
+        std::vector<DetectedPlaceholder> found;
         for_each_chardata(merged, [&](std::string_view seg) {
             std::string decoded = decode_basic_entities(seg);
-            auto found = tokeniser ? tokeniser(decoded) : placeholder_patterns(decoded);
-            for (auto& d : found)
-                if (seen.insert(d.raw_token).second) out.push_back(std::move(d));
+            for (auto& d : tokeniser ? tokeniser(decoded) : placeholder_patterns(decoded)) found.push_back(std::move(d));
         });
+        // A part lists its tokens as the tokeniser lists one text's: form by
+        // form, each form in reading order, whichever runs they stand in.
+        std::stable_sort(found.begin(), found.end(), [](const DetectedPlaceholder& a, const DetectedPlaceholder& b) {
+            return delimiter_form(a.raw_token) < delimiter_form(b.raw_token);
+        });
+        for (auto& d : found)
+            if (seen.insert(d.raw_token).second) out.push_back(std::move(d));
     }
     return out;
 }
