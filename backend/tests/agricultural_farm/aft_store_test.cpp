@@ -194,6 +194,7 @@ TEST_F(Aft, TheSummaryCountsDraftAndHandedOnResolutionsAndSavesRaiseTheSyncVersi
         {"draft", "contract-for-sale", false},
         {"pushed", "undertakings-register", false},
         {"accepted", nullptr, false},
+        {"Draft", nullptr, false},  // a draft is the exact word, its case included
         {"draft", "requisitions-on-title", true},
     };
     for (const Case& c : cases) {
