@@ -188,6 +188,28 @@ TEST_F(TdrTemplates, UploadsAndReplacementsByTheirRules) {
     }
 }
 
+// A template folder that cannot be made (a file holds its name) refuses an
+// upload and a replacement in the system's words: no template is added, the
+// replaced one stays as it was, and the file in the way is left alone.
+TEST_F(TdrTemplates, AFolderThatCannotBeMadeRefusesUploadAndReplacementAlike) {
+    std::filesystem::create_directories(folder().parent_path());
+    { std::ofstream(folder()) << "in the way"; }
+    const std::string id = template_id("partner_review_note");
+    const json before = ok("tdr_get_template", {{"id", id}});
+    const auto rows = count("SELECT COUNT(*) FROM tdr_templates");
+    const std::string docx = b64(docx_of({"Dear {{client_name}}"}));
+    for (const auto& [command, args] : std::vector<std::pair<std::string, json>>{
+             {"tdr_upload_docx_template",
+              {{"fileName", "a.docx"}, {"contentBase64", docx}, {"title", "Firm"}, {"category", "internal"}}},
+             {"tdr_replace_template_docx", {{"templateId", id}, {"fileName", "a.docx"}, {"contentBase64", docx}}}}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(fail(command, args), "IO error: Not a directory");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates"), rows);
+        EXPECT_EQ(ok("tdr_get_template", {{"id", id}}), before);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder()));
+}
+
 TEST_F(TdrTemplates, OnlyFilesInsideTheTemplateFolderAreEverDeleted) {
     const std::filesystem::path outside = dir_.path() / "precious.docx";
     { std::ofstream(outside) << "keep me"; }

@@ -1021,6 +1021,23 @@ TEST(WdRecordsAlone, EachEnumerationReadsItsTwoFormsAndRefusesAllElse) {
     EXPECT_EQ(*tb::json::from_text<ExecutionStepStatus>(R"("\u006ea")"), ExecutionStepStatus::na);
     EXPECT_EQ(tb::json::to_text(ExecutionStepStatus::na), R"("na")");
     EXPECT_EQ(tb::json::to_text(WdTemplateCategory::life_interest_trust_schedule), R"("life_interest_trust_schedule")");
+
+    // The object form takes one level of the reader's nesting and gives it
+    // back; a name in quotes takes none. A long list of steps in the object
+    // form therefore reads as well as a short one.
+    auto within = [](const std::string& t, int levels) {
+        tb::json::TextReader r(t, levels);
+        DraftMode m{};
+        return tb::json::Codec<DraftMode>::read_text(r, m) ? std::string("ok") : r.bare_message();
+    };
+    EXPECT_EQ(within(R"("mirror")", 1), "ok");
+    EXPECT_EQ(within(R"({"mirror":null})", 1), "recursion limit exceeded");
+    EXPECT_EQ(within(R"({"mirror":null})", 2), "ok");
+    std::string steps_list = "[";
+    for (int i = 0; i < 300; ++i) steps_list += std::string(i ? "," : "") + R"({"review":null})";
+    auto long_list = tb::json::from_text<std::vector<WizardStep>>(steps_list + "]");
+    ASSERT_EQ(read(long_list), "ok");
+    EXPECT_EQ(long_list->size(), 300u);
 }
 // A stored state is written back compact, its four keys in order and always
 // present, its save time as it came (it is never parsed), keys it does not
