@@ -23,7 +23,9 @@
 // An address naming no section shows the overview with its tab lit. Two
 // billing choices made within the autosave's pause are saved once; choices
 // put back as saved are not saved again. Every switch shows its name beside
-// it, and an automatic entry's own category shows in the entry form. With no
+// it, and an automatic entry's own category shows in the entry form. An entry
+// and a disbursement stored as "2026-3-1" open on that day in their date
+// boxes and keep the date as stored through a save of another change. With no
 // billing case the hub's "Load sample" sends nothing, and an invoice sequence
 // cleared to empty or 0 is sent as 1.
 // Each step checks the back end too, and axe checks each screen. Ends with
@@ -319,6 +321,57 @@ await h.main(async () => {
   })
 
   await h.check('the disbursements tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  // A day stored without its leading zeros, as an import may write it, is the
+  // day the back end reads in it: the form's date box shows that day, and a
+  // save of another change leaves the date as it was stored.
+  await h.check('a time entry and a disbursement stored as "2026-3-1" open on 01/03/2026, and saving another change keeps the date as stored', async () => {
+    const now = new Date().toISOString()
+    const staffId = (await stored()).time_entries[0].staff_id
+    const entry = {
+      id: crypto.randomUUID(), matter_id: matterId, staff_id: staffId, entry_date: '2026-3-1', duration_minutes: 18, description: 'Attendance dated without zeros',
+      category: 'attendance', billable: true, billed: false, hourly_rate_cents: 25000, amount_cents: 7500, source: 'manual', created_at: now, updated_at: now,
+    }
+    const outlay = {
+      id: crypto.randomUUID(), matter_id: matterId, description: 'Outlay dated without zeros', amount_cents: 900, vat_applicable: false, disbursement_date: '2026-3-1',
+      billed: false, created_at: now, updated_at: now,
+    }
+    const cases = [
+      { tab: 'Time', edit: `Edit entry ${entry.description}`, form: 'Time entry', change: 'Minutes', to: '24', save: 'Save entry',
+        read: async () => (await stored()).time_entries.find((x) => x.id === entry.id), changed: (x) => x?.duration_minutes === 24, date: (x) => x?.entry_date },
+      { tab: 'Disbursements', edit: `Edit ${outlay.description}`, form: 'Disbursement', change: 'Supplier', to: 'Property Registration Authority', save: 'Save',
+        read: async () => (await stored()).disbursements.find((x) => x.id === outlay.id), changed: (x) => x?.supplier === 'Property Registration Authority', date: (x) => x?.disbursement_date },
+    ]
+    try {
+      for (const saved of [await h.invoke('trb_save_time_entry', { entry, actorProfileId: me?.profileId }), await h.invoke('trb_save_disbursement', { disbursement: outlay, actorProfileId: me?.profileId })]) {
+        if (!saved.ok) throw new Error(saved.error)
+      }
+      // Recorded behind the page's back: it is read again.
+      await page.reload()
+      for (const c of cases) {
+        await tab(c.tab).click()
+        await workspace.getByRole('button', { name: c.edit, exact: true }).click()
+        const form = workspace.getByRole('form', { name: c.form })
+        const box = form.getByLabel('Date', { exact: true })
+        let shown
+        await waitFor(async () => (shown = await box.inputValue()) === '01/03/2026', () => `the ${c.form} date box to read 01/03/2026 (it reads "${shown}")`)
+        if (await box.getAttribute('aria-invalid')) throw new Error(`the ${c.form} date box is marked invalid`)
+        if (await form.getByText('which is not a day', { exact: false }).count()) throw new Error(`the ${c.form} form calls the date no day`)
+        await form.getByLabel(c.change, { exact: true }).fill(c.to)
+        await form.getByRole('button', { name: c.save, exact: true }).click()
+        let after
+        await waitFor(async () => c.changed(after = await c.read()), () => `the ${c.form} to be saved with its ${c.change} (it holds ${JSON.stringify(after)})`)
+        if (c.date(after) !== '2026-3-1') throw new Error(`the ${c.form} date is now ${JSON.stringify(c.date(after))}`)
+      }
+    } finally {
+      // The invoice below is made from the entries and the disbursement recorded by hand.
+      await h.invoke('trb_delete_time_entry', { id: entry.id, actorProfileId: me?.profileId })
+      await h.invoke('trb_delete_disbursement', { id: outlay.id, actorProfileId: me?.profileId })
+      await page.reload()
+    }
+    await workspace.getByTestId('trb-disbursement-table').getByText('Land Registry search').waitFor()
+    return true
+  })
 
   await h.check('the time and disbursement tables head their columns as the screen names them, the disbursement buttons\' column "Edit"', async () => {
     // The time table's buttons' column has no heading to read; screen readers hear it named.

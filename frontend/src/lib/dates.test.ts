@@ -2,7 +2,7 @@ import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { describe, expect, it } from 'vitest'
 import {
-  addMonthsIso, dateFieldText, dateIE, datesInTextIE, dateTimeIE, formatShortDate, longDateIE, monthWeeks, readDateField, readTimeField, timeFieldText, timeIE, weekdayDateIE,
+  addMonthsIso, dateFieldText, dateFieldValue, dateIE, datesInTextIE, dateTimeIE, formatShortDate, longDateIE, monthWeeks, readDateField, readTimeField, timeFieldText, timeIE, weekdayDateIE,
 } from './dates'
 
 describe('dates for Ireland', () => {
@@ -67,6 +67,18 @@ describe('date fields, day first', () => {
     ['2026-02-30', ''],
     ['next week', ''],
   ])('%j shows as %j', (stored, text) => expect(dateFieldText(stored)).toBe(text))
+
+  // The day a date field holds for a stored text: the day the back end reads in it.
+  it.each([
+    ['2026-03-01', '2026-03-01'],
+    ['2026-3-1', '2026-03-01'],
+    ['2027-1-9', '2027-01-09'],
+    ['2026-12-5', '2026-12-05'],
+    ['2026-2-30', ''],
+    ['2026-13-1', ''],
+    ['2026-3-1T09:00', ''],
+    ['1 March 2026', ''],
+  ])('a field holding %j holds the day %j', (stored, day) => expect(dateFieldValue(stored)).toBe(day))
 
   it('lays a month out from Monday and moves by months within them', () => {
     // December 2026 begins on a Tuesday and ends on a Thursday.

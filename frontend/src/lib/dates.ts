@@ -124,10 +124,15 @@ export function storedDay(stored: string | null | undefined): string | null {
   return m ? isoDay(+m[1], +m[2], +m[3]) : null
 }
 
-/** The stored date a field holds (the first ten characters of "%Y-%m-%d…"), or '' for none or no date. */
+/**
+ * The stored date a field holds, as "%Y-%m-%d": the first ten characters of
+ * "%Y-%m-%d…", or a whole text the back end reads as a day ("2026-3-1" is
+ * 1 March); '' for none or no date.
+ */
 export function dateFieldValue(stored: string | null | undefined): string {
   const m = /^(\d{4})-(\d{2})-(\d{2})/.exec((stored ?? '').trim())
-  return (m && isoDay(+m[1], +m[2], +m[3])) ?? ''
+  if (m) return isoDay(+m[1], +m[2], +m[3]) ?? ''
+  return storedDay(stored) ?? ''
 }
 
 /** A stored date as its field shows it: "30/12/2026"; '' for none. */

@@ -86,7 +86,21 @@ describe('the date field', () => {
     expect(document.querySelector('[role="dialog"]')).toBeNull()
   })
 
-  // A stored text that is not exactly a day is shown as it is, never as the
+  it('shows a stored day written without leading zeros as that day, and hands on only a change', async () => {
+    const handed: string[] = []
+    await act(async () => screen.root.render(<Owner initial="2026-3-1" handed={handed} />))
+    expect(field().value).toBe('01/03/2026')
+    expect(field().getAttribute('aria-invalid')).toBeNull()
+    expect(document.querySelector('[role="alert"]')).toBeNull()
+    await act(async () => field().focus())
+    await leave()
+    expect(handed).toEqual([])
+    expect(stored()).toBe('2026-3-1')
+    await type('02/03/2026')
+    expect(handed).toEqual(['2026-03-02'])
+  })
+
+  // A stored text that is no day is shown as it is, never as the
   // day it starts with, and whatever replaces it is handed on.
   const buttonNamed = (name: string) => [...document.querySelectorAll('button')].find((b) => b.textContent === name)!
   const ways: Record<string, () => Promise<void>> = {

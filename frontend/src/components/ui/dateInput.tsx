@@ -4,8 +4,11 @@
 // typed "03/04/2026" as 4 March. The owner still gets "%Y-%m-%d" (or '' when
 // emptied) through `onChange(e)` with `e.target.value`, as from that control,
 // and only when the text reads as a day; an impossible or unfinished date is
-// shown as such and leaves the stored date as it was. A stored text that is
-// not exactly a day ("2026-01-05T09:00", "next Tuesday") is shown as it is,
+// shown as such and leaves the stored date as it was. A stored day written
+// without its leading zeros ("2026-3-1") is the day the back end reads in it,
+// shown as that day and left as stored until the user changes it, unless the
+// owner's back end takes the padded form alone (`paddedOnly`). A stored
+// text that is no day ("2026-01-05T09:00", "next Tuesday") is shown as it is,
 // with a way to clear it: shown as the day it starts with, it could never be
 // mended, since picking that day would change nothing the field can see.
 import { CalendarDays, ChevronLeft, ChevronRight } from 'lucide-react'
@@ -13,7 +16,7 @@ import { forwardRef, useEffect, useRef, useState, type InputHTMLAttributes, type
 import { cn } from '../../lib/cn'
 import {
   addDaysIso, addMonthsIso, DATE_FIELD_HINT, dateFieldText, dateFieldValue, dateIE, longDateIE, monthHeadingIE, monthWeeks,
-  readDateField, todayIso, weekdayFromMonday, WEEKDAYS_IE,
+  readDateField, storedDay, todayIso, weekdayFromMonday, WEEKDAYS_IE,
 } from '../../lib/dates'
 import { Input } from './input'
 import { FieldProblem, useTypedField } from './typedField'
@@ -23,9 +26,11 @@ export interface DateInputTarget { value: string; id: string; name: string }
 export interface DateInputChange { target: DateInputTarget; currentTarget: DateInputTarget }
 
 export interface DateInputProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'type' | 'value' | 'defaultValue' | 'onChange' | 'min' | 'max'> {
-  /** The stored date, "%Y-%m-%d"; any other text is shown as kept, to be replaced or cleared. */
+  /** The stored date, "%Y-%m-%d" (or "2026-3-1"); any other text is shown as kept, to be replaced or cleared. */
   value?: string | null
   onChange?: (e: DateInputChange) => void
+  /** The back end refuses any form but "%Y-%m-%d" here: "2026-3-1" is kept, to be mended, not shown as its day. */
+  paddedOnly?: boolean
   /** The first and last days that may be chosen, "%Y-%m-%d". */
   min?: string
   max?: string
@@ -40,13 +45,13 @@ function outOfRange(value: string, min?: string, max?: string): string | null {
 }
 
 export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function DateInput(
-  { value, onChange, onBlur, min, max, id, name, className, disabled, readOnly, placeholder = 'dd/mm/yyyy', 'aria-describedby': describedBy, 'aria-invalid': ariaInvalid, ...rest },
+  { value, onChange, onBlur, paddedOnly, min, max, id, name, className, disabled, readOnly, placeholder = 'dd/mm/yyyy', 'aria-describedby': describedBy, 'aria-invalid': ariaInvalid, ...rest },
   ref,
 ) {
   const raw = value ?? ''
   const stored = dateFieldValue(raw)
-  // What the owner holds when it is not a day as this field writes one.
-  const kept = raw && stored !== raw ? raw : null
+  // What the owner holds when the back end would read no day in it.
+  const kept = raw && (paddedOnly ? stored !== raw : storedDay(raw) === null) ? raw : null
   const field = useTypedField(kept ?? stored, (v) => (v === kept ? v : dateFieldText(v)), readDateField)
   const { text, reading } = field
   const [open, setOpen] = useState(false)

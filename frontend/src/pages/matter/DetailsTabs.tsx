@@ -132,6 +132,8 @@ export function DatesTab({ matter, hub, editing, readOnly }: TabProps & { readOn
     <Field key={f.key} id={`kd-${f.key}`} label={f.label}>
       <DateInput
         id={`kd-${f.key}`}
+        // A matter's key dates are taken only as "%Y-%m-%d".
+        paddedOnly
         readOnly={readOnly}
         value={dates[f.key as KeyDateKey] ?? ''}
         onChange={(e) => setHub({ ...hub, key_dates: withKeyDate(dates, f.key, e.target.value) })}

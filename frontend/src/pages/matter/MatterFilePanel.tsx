@@ -111,11 +111,11 @@ export function MatterFilePanel({ matter, hub, editing, onGoTab, hasLetters, for
             <MoneyField id="fe-price" label={<>Purchase / sale price (€){required(e.priceOk)}</>} placeholder="e.g. 425000" value={e.price} error={failed['fe-price'] ? `Not saved: ${failed['fe-price']}` : null}
               onChange={(v) => (v === null ? editProfile({}, ['purchase_price']) : editProfile({ purchase_price: v }))} onCommit={() => saveProfile('fe-price', 'purchase_price')} />
             <Field id="fe-instr" label="Instruction date">
-              <DateInput id="fe-instr" value={e.instructionDate} {...described('fe-instr')} onChange={(ev) => editDate('instruction_date', ev.target.value)} onBlur={() => saveDate('fe-instr', 'instruction_date')} />
+              <DateInput id="fe-instr" paddedOnly value={e.instructionDate} {...described('fe-instr')} onChange={(ev) => editDate('instruction_date', ev.target.value)} onBlur={() => saveDate('fe-instr', 'instruction_date')} />
               {failure('fe-instr')}
             </Field>
             <Field id="fe-target" label="Target completion">
-              <DateInput id="fe-target" value={e.completionDate} {...described('fe-target')} onChange={(ev) => editDate('completion', ev.target.value)} onBlur={() => saveDate('fe-target', 'completion')} />
+              <DateInput id="fe-target" paddedOnly value={e.completionDate} {...described('fe-target')} onChange={(ev) => editDate('completion', ev.target.value)} onBlur={() => saveDate('fe-target', 'completion')} />
               {failure('fe-target')}
             </Field>
           </div>

@@ -137,6 +137,7 @@ describe('an intake date that is no day', () => {
     ['completion', '2026-07-01 ', 'Target completion'],
     ['completion', '2026-02-30', 'Target completion'],
     ['contract_signed', '2026-01-05T09:00', 'Contract signed'],
+    ['contract_signed', '2026-3-1', 'Contract signed'],
     ['stamp_duty_due', 'soon', 'Stamp duty due'],
   ])('the dates step shows %s kept as %j and clears it', async (key, kept, label) => {
     await wizard(dated('dates', { [key]: kept }))

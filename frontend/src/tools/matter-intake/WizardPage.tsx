@@ -233,8 +233,9 @@ interface StepProps {
   amountValidity: (fieldId: string, valid: boolean) => void
 }
 
+// The date fields are the key dates, which finalising takes only as "%Y-%m-%d".
 function TextField({ id, label, value, onChange, placeholder, type = 'text' }: { id: string; label: string; value: string | null | undefined; onChange: (v: string) => void; placeholder?: string; type?: string }) {
-  return <Field id={id} label={label}>{type === 'date' ? <DateInput id={id} value={value ?? ''} onChange={(e) => onChange(e.target.value)} /> : <Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />}</Field>
+  return <Field id={id} label={label}>{type === 'date' ? <DateInput id={id} paddedOnly value={value ?? ''} onChange={(e) => onChange(e.target.value)} /> : <Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} />}</Field>
 }
 
 function Check({ id, label, checked, onChange }: { id: string; label: string; checked: boolean; onChange: (v: boolean) => void }) {
