@@ -417,6 +417,12 @@ TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
 
     exec("UPDATE sdd_settings SET default_mode = 'Full'");
     EXPECT_EQ(ok("sdd_get_settings")["default_mode"], "quick");
+    // The record as read, saved back without a folder, stores the mode it was
+    // read as and no folder, whatever the row held before.
+    json read_back = ok("sdd_get_settings");
+    read_back.erase("export_folder_path");
+    EXPECT_NULL_MEMBER(ok("sdd_save_settings", {{"settings", read_back}}), "export_folder_path");
+    EXPECT_EQ(text("SELECT default_mode || '|' || quote(export_folder_path) FROM sdd_settings"), "quick|NULL");
     exec("DELETE FROM sdd_settings");
     EXPECT_EQ(ok("sdd_get_settings")["default_reminder_days"], 14);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_settings"), 0);
