@@ -726,8 +726,8 @@ TEST_F(LmudDocuments, AMappedPhraseStandsForItsFieldAndAnUnknownMatterPreviewsWi
 
 // Each generation leaves its line in the matter's trail, newest first; a
 // matter the tool never opened gains no leasehold row by it. When the matter
-// itself is deleted its documents go with it and the trail's lines stay,
-// belonging to no matter.
+// itself is deleted its documents, its leasehold row and its batch runs go
+// with it and the trail's lines stay, belonging to no matter.
 TEST_F(LmudDocuments, TheTrailHoldsEachGenerationNewestFirstAndOutlivesItsMatter) {
     exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
          "case_profile_json, created_at, updated_at) VALUES ('m2', 'Sale of 3 Quay Lane', 'LM-5', 'Ciara Walsh', "
@@ -754,7 +754,14 @@ TEST_F(LmudDocuments, TheTrailHoldsEachGenerationNewestFirstAndOutlivesItsMatter
         EXPECT_EQ(trail[i]["details_json"], details.empty() ? json(nullptr) : json(details));
     }
 
+    ok("lmud_get_detail", {{"matterId", "m2"}});
+    ok("lmud_batch_generate", {{"input", {{"matter_id", "m2"}, {"template_ids", json::array()}}}});
+    const std::string own_rows = "SELECT (SELECT COUNT(*) FROM lmud_matter_meta WHERE matter_id = 'm2') || '/' || "
+                                 "(SELECT COUNT(*) FROM lmud_batch_jobs WHERE matter_id = 'm2')";
+    ASSERT_EQ(text(own_rows), "1/1");
+
     exec("DELETE FROM matters WHERE id = 'm2'");
+    EXPECT_EQ(text(own_rows), "0/0");
     const std::string both = "('" + deed["id"].get<std::string>() + "', '" + note["id"].get<std::string>() + "')";
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents WHERE id IN " + both), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_audit_log WHERE matter_id IS NULL AND generated_document_id IN " + both), 2);

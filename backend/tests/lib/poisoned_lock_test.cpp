@@ -27,6 +27,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                                                            {"updated_at", "2020-01-01T00:00:00Z"}}}});
     const json billing = ok("trb_get_settings");
     const json declarations = ok("sda_get_settings");
+    const json searches_settings = ok("sdd_get_settings");
+    const json title_settings = ok("tdr_get_settings");
     json disbursement = {{"id", "d1"}, {"matter_id", id}, {"description", "Land Registry search"},
                          {"amount_cents", 4000}, {"vat_applicable", false}, {"disbursement_date", "2026-03-01"},
                          {"billed", false}, {"created_at", "2020-01-01T00:00:00Z"},
@@ -66,6 +68,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "'/' || (SELECT COUNT(*) FROM tdr_defect_events) || '/' || (SELECT COUNT(*) FROM ca_bank_imports) || '/' || "
                              "(SELECT COUNT(*) FROM ca_bank_statement_lines) || '/' || "
                              "(SELECT updated_at FROM sda_settings) || '/' || "
+                             "(SELECT updated_at || sync_version FROM sdd_settings) || '/' || "
+                             "(SELECT updated_at FROM tdr_settings) || '/' || "
                              "(SELECT group_concat(status || IFNULL(manual_status, '') || updated_at) FROM "
                              "matter_completion_stages) || '/' || "
                              "(SELECT group_concat(met || updated_at) FROM completion_funds_checks) || '/' || "
@@ -133,6 +137,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"sdd_get_preview_html", {{"matterId", id}}},
         {"sdd_get_matter_context", {{"matterId", id}}},
         {"sdd_apply_context", {{"matterId", id}, {"import", offer}}},
+        // The searches settings and the export folder they offer.
+        {"sdd_get_settings", json::object()},
+        {"sdd_save_settings", {{"settings", searches_settings}}},
+        {"sdd_get_default_exports_path", json::object()},
         // The billing commands for disbursements, invoices, rate rules, reports and settings.
         {"trb_save_disbursement", {{"disbursement", disbursement}, {"actorProfileId", nullptr}}},
         {"trb_list_disbursements", {{"matterId", id}}},
@@ -160,6 +168,13 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"tdr_save_defect", {{"defect", defect}}},
         {"tdr_delete_defect", {{"id", stored_defect}}},
         {"tdr_list_defect_events", {{"defectId", stored_defect}}},
+        // Its settings, the export folder they offer, and its audit log, of
+        // every matter and of one.
+        {"tdr_get_settings", json::object()},
+        {"tdr_save_settings", {{"settings", title_settings}}},
+        {"tdr_get_default_exports_path", json::object()},
+        {"tdr_list_audit_log", json::object()},
+        {"tdr_list_audit_log", {{"matterId", id}}},
         // Both registers' detection from the matter's searches.
         {"aft_run_detection", {{"matterId", id}}},
         {"tdr_run_detection", {{"matterId", id}}},

@@ -330,9 +330,9 @@ TEST_F(SddStore, AnOpenStoresOnlyWhatTheHubFilledAndTheReadersWriteNothing) {
 }
 
 // Without a settings row the evaluation and the preview go on with the
-// built-in reminder period; a settings table that cannot be read, a matter
-// that is not there and a stored document that does not read are their
-// answer.
+// built-in reminder period; a settings table that cannot be read, a stored
+// reminder period that is no 32-bit whole number, a matter that is not there
+// and a stored document that does not read are their answer.
 TEST_F(SddStore, EvaluationAndPreviewTakeTheDefaultSettingsOrAnswerWhatFailed) {
     const std::string id = new_matter();
     json d = detail(id);
@@ -375,6 +375,13 @@ TEST_F(SddStore, EvaluationAndPreviewTakeTheDefaultSettingsOrAnswerWhatFailed) {
     const std::vector<Case> cases = {
         {"ALTER TABLE sdd_settings RENAME TO sdd_settings_away", "ALTER TABLE sdd_settings_away RENAME TO sdd_settings",
          id, "no such table: sdd_settings"},
+        {"UPDATE sdd_settings SET default_reminder_days = 3000000000", "UPDATE sdd_settings SET default_reminder_days = 14",
+         id, "Database error: Integer 3000000000 out of range at index 1"},
+        {"UPDATE sdd_settings SET default_reminder_days = 'three weeks'",
+         "UPDATE sdd_settings SET default_reminder_days = 14", id,
+         "Database error: Invalid column type Text at index: 1, name: default_reminder_days"},
+        {"UPDATE sdd_settings SET default_reminder_days = 20.5", "UPDATE sdd_settings SET default_reminder_days = 14", id,
+         "Database error: Invalid column type Real at index: 1, name: default_reminder_days"},
         {"UPDATE sdd_matter_data SET data_json = '{}'", "", id,
          "A saved record could not be read: missing field `schema_version`"},
         {"", "", "nope", "Not found: Matter not found: nope"},
@@ -417,6 +424,12 @@ TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
 
     exec("UPDATE sdd_settings SET default_mode = 'Full'");
     EXPECT_EQ(ok("sdd_get_settings")["default_mode"], "quick");
+    // The record as read, saved back without a folder, stores the mode it was
+    // read as and no folder, whatever the row held before.
+    json read_back = ok("sdd_get_settings");
+    read_back.erase("export_folder_path");
+    EXPECT_NULL_MEMBER(ok("sdd_save_settings", {{"settings", read_back}}), "export_folder_path");
+    EXPECT_EQ(text("SELECT default_mode || '|' || quote(export_folder_path) FROM sdd_settings"), "quick|NULL");
     exec("DELETE FROM sdd_settings");
     EXPECT_EQ(ok("sdd_get_settings")["default_reminder_days"], 14);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_settings"), 0);

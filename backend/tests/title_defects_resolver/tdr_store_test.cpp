@@ -60,10 +60,18 @@ TEST_F(Tdr, TheSettingsReadAsStoredAndASaveStampsItsOwnTime) {
     sent.erase("default_exports_path");
     sent["updated_at"] = "2001-01-01T00:00:00Z";
     sent["permissions_json"] = "not json";
+    sent["auto_detect_enabled"] = false;
     json saved = ok("tdr_save_settings", {{"settings", sent}});
     EXPECT_NE(saved["updated_at"], "2001-01-01T00:00:00Z");
     EXPECT_EQ(saved["permissions_json"], "not json");
     EXPECT_EQ(text("SELECT quote(default_exports_path) FROM tdr_settings"), "NULL");
+    // Detection switched off by the save, and that switch alone.
+    EXPECT_EQ(text("SELECT auto_attach_to_new_matters || auto_detect_enabled || restrict_archive_by_profile "
+                   "FROM tdr_settings"),
+              "101");
+    EXPECT_EQ(ok("tdr_run_detection", {{"matterId", matter_id_}})["warnings"],
+              json::array({"Auto-detect is disabled in settings"}));
+    EXPECT_EQ(ok("tdr_get_settings")["auto_detect_enabled"], false);
 
     exec("UPDATE tdr_settings SET default_mode = 'FULL', auto_detect_enabled = 2, default_exports_path = '/x'");
     d = ok("tdr_get_settings");

@@ -1,8 +1,7 @@
 #include "modules/searches_due_diligence/db/settings_store.hpp"
 
-#include <limits>
-
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "modules/searches_due_diligence/records/detail.hpp"
 
 namespace tb::sdd {
@@ -19,17 +18,6 @@ const char* const kDefaultChaseLetterTemplate =
     "{{outstanding_searches}}\n\nWe would be obliged if you could expedite delivery of the results at your earliest "
     "convenience.\n\nYours faithfully,";
 
-namespace {
-
-struct SettingsRow {
-    std::string mode;
-    std::int64_t reminder_days;
-    std::optional<std::string> folder;
-    std::string certificate, cover, chase, updated_at;
-};
-
-}  // namespace
-
 SddSettings default_sdd_settings() {
     SddSettings s;
     s.default_mode = SddMode::quick;
@@ -41,27 +29,29 @@ SddSettings default_sdd_settings() {
     return s;
 }
 
+// The lead time is read as the whole number it is stored as: a text or a
+// fraction left in the column by hand fails the read rather than dating every
+// ordered search from a made-up number of days.
+Result<SddSettings> map_sdd_settings_row(const db::Row& r) {
+    SddSettings s;
+    s.default_mode = r.text(0) == "full" ? SddMode::full : SddMode::quick;
+    TB_TRY(s.default_reminder_days, db::col_int32(r, 1));
+    s.export_folder_path = r.opt_text(2);
+    s.status_certificate_template = r.text(3);
+    s.cover_note_template = r.text(4);
+    s.chase_letter_template = r.text(5);
+    s.updated_at = db::stored_utc(r.text(6));
+    return s;
+}
+
 Result<SddSettings> load_sdd_settings(db::Connection& c) {
-    TB_TRY(auto row, c.query_opt<SettingsRow>(
+    TB_TRY(auto row, db::read_optional<SddSettings>(
+                         c,
                          "SELECT default_mode, default_reminder_days, export_folder_path, status_certificate_template, "
                          "cover_note_template, chase_letter_template, updated_at FROM sdd_settings WHERE id = 'default'",
-                         [](const db::Row& r) {
-                             return SettingsRow{r.text(0), r.int64(1), r.opt_text(2), r.text(3),
-                                                r.text(4), r.text(5), r.text(6)};
-                         }));
+                         map_sdd_settings_row));
     if (!row) return default_sdd_settings();
-    if (row->reminder_days < std::numeric_limits<std::int32_t>::min() ||
-        row->reminder_days > std::numeric_limits<std::int32_t>::max())
-        return AppError::database("default_reminder_days out of range: " + std::to_string(row->reminder_days));
-    SddSettings s;
-    s.default_mode = row->mode == "full" ? SddMode::full : SddMode::quick;
-    s.default_reminder_days = static_cast<std::int32_t>(row->reminder_days);
-    s.export_folder_path = std::move(row->folder);
-    s.status_certificate_template = std::move(row->certificate);
-    s.cover_note_template = std::move(row->cover);
-    s.chase_letter_template = std::move(row->chase);
-    s.updated_at = db::stored_utc(row->updated_at);
-    return s;
+    return std::move(*row);
 }
 
 Result<SddSettings> save_sdd_settings(db::Connection& c, const SddSettings& s) {
