@@ -307,6 +307,10 @@ TEST(AftRecords, ADefectCarriesItsLinksAndOnlyItsOwnFields) {
         R"("created_at":"2024-03-01T09:00:00Z","updated_at":"2024-03-01T09:00:00.250Z"})";
     EXPECT_EQ(read_error_or_text<FarmTrans>(with_links.dump()), "=" + written);
     EXPECT_EQ(read_error_or_text<FarmTrans>(written), "=" + written);
+    // The optional texts given as null are none, as when left out.
+    json nulls = with_links;
+    for (const char* key : {"investigation_item_key", "sdd_finding_id", "rot_item_key", "notes"}) nulls[key] = nullptr;
+    EXPECT_EQ(read_error_or_text<FarmTrans>(nulls.dump()), "=" + written);
 
     json as_array = json::array();
     const auto members = nlohmann::ordered_json::parse(written);
@@ -321,8 +325,10 @@ TEST(AftRecords, ADefectCarriesItsLinksAndOnlyItsOwnFields) {
 }
 
 // The edges of a defect's and a checklist item's fields: the ends of the
-// 32-bit order, a number that is not whole, a time that is only a date, a
-// risk named twice, and link lists that are empty or hold a number.
+// 32-bit order and one past it, a number written with a decimal point, a
+// time that is only a date, a risk named twice or given a value, link lists
+// that are empty or hold a number, and an item by place one value short or
+// one over.
 TEST(AftRecords, TheEdgesOfADefectAndAnItem) {
     const json defect = json::parse(R"({"id":"d1","matter_id":"m1","defect_key":"k","title":"T","description":"D",
         "risk_level":"high","status":"open","source":"manual","links":{},"sort_order":0,
@@ -337,9 +343,12 @@ TEST(AftRecords, TheEdgesOfADefectAndAnItem) {
         {with(defect, "title", ""), ""},
         {with(defect, "title", nullptr), "invalid type: null, expected a string"},
         {with(defect, "sort_order", 3.5), "invalid type: floating point `3.5`, expected i32"},
+        {with(defect, "sort_order", 3.0), "invalid type: floating point `3.0`, expected i32"},
+        {with(defect, "sort_order", 2147483648LL), "invalid value: integer `2147483648`, expected i32"},
         {with(defect, "created_at", "2024-03-01"), "premature end of input"},
         {with(defect, "risk_level", json::parse(R"({"high":null,"low":null})")),
          "invalid value: map, expected map with a single key"},
+        {with(defect, "risk_level", json::parse(R"({"high":1})")), "invalid type: integer `1`, expected unit"},
         {with(defect, "risk_level", 2), "invalid type: integer `2`, expected string or map"},
     };
     for (const auto& [text, want] : defects) EXPECT_EQ(read_error<FarmTrans>(text), want) << text;
@@ -350,6 +359,21 @@ TEST(AftRecords, TheEdgesOfADefectAndAnItem) {
         {with(kItem, "updated_at", "2024-03-01"), "premature end of input"},
     };
     for (const auto& [text, want] : items) EXPECT_EQ(read_error<InvestigationItem>(text), want) << text;
+    // By place the item needs its twelve values, no fewer and no more.
+    auto item = tb::json::from_value<InvestigationItem>(kItem);
+    ASSERT_TRUE(item.ok()) << item.error().detail();
+    const auto written = nlohmann::ordered_json::parse(tb::json::to_text(*item));
+    json values = json::array();
+    for (const auto& [key, value] : written.items()) values.push_back(json::parse(value.dump()));
+    ASSERT_EQ(values.size(), 12u);
+    EXPECT_EQ(read_error<InvestigationItem>(values.dump()), "");
+    json eleven = values;
+    eleven.erase(eleven.end() - 1);
+    EXPECT_EQ(read_error<InvestigationItem>(eleven.dump()),
+              "invalid length 11, expected struct InvestigationItem with 12 elements");
+    json thirteen = values;
+    thirteen.push_back(nullptr);
+    EXPECT_EQ(read_error<InvestigationItem>(thirteen.dump()), "invalid length 13, expected fewer elements in array");
 }
 
 // A resolution as the workspace sends it: by keys or by its twelve values,

@@ -528,8 +528,9 @@ TEST_F(FlsDocuments, TheArchiveShowsEachViewerTheDocumentsTheProfileSettingAllow
 
 // The archive's filter, read by key or by place: each condition narrows
 // the search, an empty search text, the days and keys that are no
-// condition narrow nothing, and a filter that does not read is refused
-// before any search runs.
+// condition narrow nothing, and a filter that does not read (a number, too
+// few or too many values) or is not given at all is refused before any
+// search runs.
 TEST_F(FlsDocuments, TheArchiveFilterReadsByKeyOrByPlaceAndEachConditionNarrows) {
     add_matter("m2", "Byrne v Byrne");
     exec("UPDATE fls_settings SET restrict_archive_by_profile = 0");
@@ -566,12 +567,17 @@ TEST_F(FlsDocuments, TheArchiveFilterReadsByKeyOrByPlaceAndEachConditionNarrows)
         {nullptr, "invalid type: null, expected struct ArchiveFilter"},
         {{{"matter_id", 5}}, "invalid type: integer `5`, expected a string"},
         {json::array({"m2", nullptr, nullptr, nullptr}), "invalid length 4, expected struct ArchiveFilter with 5 elements"},
+        {json::array({"m2", nullptr, nullptr, nullptr, nullptr, nullptr}),
+         "invalid length 6, expected fewer elements in array"},
+        {json::array({5, nullptr, nullptr, nullptr, nullptr}), "invalid type: integer `5`, expected a string"},
         {"m2", "invalid type: string \"m2\", expected struct ArchiveFilter"},
     };
     for (const auto& [filter, error] : refusals)
         EXPECT_EQ(fail("fls_search_archive", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
                   refused + error)
             << filter.dump();
+    EXPECT_EQ(fail("fls_search_archive", {{"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
+              refused + "command fls_search_archive missing required key filter");
 }
 
 // A stored row of the separation tool reads as it stands but for three

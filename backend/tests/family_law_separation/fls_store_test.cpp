@@ -164,9 +164,11 @@ TEST_F(FlsStore, VersionsNumberOnPerMatterAndARestoreWritesTheVersionsOwnMatter)
                    "ORDER BY created_at DESC, rowid DESC LIMIT 1"),
               "{\"label\":\"Draft 4\",\"version\":4}");
     add_matter("m2", "Other");
-    EXPECT_EQ(ok("fls_save_draft_version", {{"matterId", "m2"}, {"label", ""}, {"detail", detail("m2")},
-                                            {"actorProfileId", nullptr}})["version_number"],
-              1);
+    const json first = ok("fls_save_draft_version", {{"matterId", "m2"}, {"label", ""}, {"detail", detail("m2")},
+                                                     {"actorProfileId", nullptr}});
+    EXPECT_EQ(first["version_number"], 1);
+    // Saved with nobody to name, the version is written with no actor.
+    EXPECT_NULL_MEMBER(first, "actor_profile_id");
 
     json listed = ok("fls_list_draft_versions", {{"matterId", "m1"}});
     ASSERT_EQ(listed.size(), 4u);
