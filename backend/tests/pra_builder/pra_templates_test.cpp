@@ -339,6 +339,9 @@ TEST_F(PraTemplates, APackFileIsReadByItsOwnRules) {
         {"a time that is none", R"({"format":"pra-template-pack","version":"1.0","exported_at":"yesterday","template":)" + tpl + "}",
          "Validation error: Invalid template file: "},
         {"keys neither knows", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","from":"office","template":{"id":"x","name":"Imported","template_type":"fee_note","content":"c","is_default":true,"created_at":"","updated_at":"","tags":["a"]}})", ""},
+        // Read whole before its format is asked: another file's shape is no pack at all.
+        {"another format of another shape", R"({"format":"other","name":"n"})",
+         "Validation error: Invalid template file: missing field `version`"},
         {"a pack given as text", R"("pra-template-pack")",
          "Validation error: Invalid template file: invalid type: string \"pra-template-pack\", expected struct CustomTemplatePack"},
         {"a template given as a number", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","template":5})",

@@ -5,6 +5,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { locationProbe, mountRoot, unmountRoot } from '../../lib/testRoot'
+import { displayDateTime } from '../../components/tool/templates/rules'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ lettersApi: { listTemplates: vi.fn(), listAvailableFields: vi.fn(), searchArchive: vi.fn(), toggleFavourite: vi.fn(), listPlaceholderCatalog: vi.fn(), updateTemplateBody: vi.fn() } }))
@@ -57,6 +58,7 @@ async function show() {
     { timeout: 50_000, interval: 5 },
   )
 }
+const firmTemplatesHref = () => [...host.querySelectorAll('a')].find((a) => a.textContent?.trim() === 'Open firm templates')?.getAttribute('href')
 const button = (label: string) => [...host.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!
 async function selectTemplate() {
   await act(async () => (host.querySelector('[data-testid="template-row"] button') as HTMLButtonElement).click())
@@ -64,13 +66,14 @@ async function selectTemplate() {
 
 describe('letters home page', () => {
   it.each([
-    ['no letters case', [], null, false, null],
-    ['one letters case (by its primary tool)', [matter('a', { attached_tool_ids: [], primary_tool_id: 'letters-notices' }), matter('x', { attached_tool_ids: ['deadline-diary'] })], 'a', false, '/matters/a/generate?tool=letters-notices&template=t1'],
-    ['two letters cases', [matter('a'), matter('b')], 'a', true, '/matters/a/generate?tool=letters-notices&template=t1'],
-  ])('with %s, a selected template loads the fields of the case it would generate in', async (_name, matters, fieldsOf, caseChoice, target) => {
+    ['no letters case', [], null, false, null, '/matters'],
+    ['one letters case (by its primary tool)', [matter('a', { attached_tool_ids: [], primary_tool_id: 'letters-notices' }), matter('x', { attached_tool_ids: ['deadline-diary'] })], 'a', false, '/matters/a/generate?tool=letters-notices&template=t1', '/matters/a?tab=documents&documentsTab=templates'],
+    ['two letters cases', [matter('a'), matter('b')], 'a', true, '/matters/a/generate?tool=letters-notices&template=t1', '/matters/a?tab=documents&documentsTab=templates'],
+  ])('with %s, a selected template loads the fields of the case it would generate in', async (_name, matters, fieldsOf, caseChoice, target, firmTemplates) => {
     shell.matters = matters
     await show()
     await selectTemplate()
+    expect(firmTemplatesHref()).toBe(firmTemplates)
     if (fieldsOf) expect(api.lettersApi.listAvailableFields).toHaveBeenCalledWith(fieldsOf)
     else expect(api.lettersApi.listAvailableFields).not.toHaveBeenCalled()
     expect(host.textContent?.includes('Generate in case')).toBe(caseChoice)
@@ -81,6 +84,43 @@ describe('letters home page', () => {
       expect(toast.error).toHaveBeenCalledWith('Attach Letters & Notices to a case first, then generate from that case.')
       expect(location).toBe('/tools/letters-notices')
     }
+  })
+
+  // The case chosen in the editor's footer is the one both ways out of the
+  // page lead to, and its fields are the ones the editor shows.
+  it('takes the firm templates and the generate workspace to the case chosen', async () => {
+    shell.matters = [matter('a'), matter('b')]
+    await show()
+    await selectTemplate()
+    const choice = [...host.querySelectorAll('select')].find((s) => [...s.options].some((o) => o.value === 'b'))!
+    await act(async () => {
+      choice.value = 'b'
+      choice.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    expect(api.lettersApi.listAvailableFields).toHaveBeenLastCalledWith('b')
+    expect(firmTemplatesHref()).toBe('/matters/b?tab=documents&documentsTab=templates')
+    await act(async () => button('Open generate workspace').click())
+    expect(location).toBe('/matters/b/generate?tool=letters-notices&template=t1')
+  })
+
+  // A hit is the letter's title over its case, its time as the page shows
+  // times and the way to the case; it opens that case's Generate tab.
+  it('shows an archive hit with its case and time, and opens the case letter workspace', async () => {
+    shell.matters = []
+    const created = '2026-03-05T14:30:00Z'
+    api.lettersApi.searchArchive.mockResolvedValue([{ letter: { id: 'l1', matter_id: 'm9', title: 'Letter to vendor re access', created_at: created }, matter_title: 'Byrne / Purchase' }])
+    await show()
+    await act(async () => button('Archive').click())
+    await vi.waitFor(async () => {
+      await act(async () => {})
+      if (!host.querySelector('[data-testid="lng-archive-hit"]')) throw new Error('no hit shown')
+    })
+    const hit = host.querySelector('[data-testid="lng-archive-hit"]') as HTMLButtonElement
+    const lines = [...hit.querySelectorAll(':scope > span')].map((l) => l.textContent)
+    expect(lines).toEqual(['Letter to vendor re access', `Byrne / Purchase · ${displayDateTime(created)} · Open case letter workspace`])
+    expect(lines[1]).not.toContain(created)
+    await act(async () => hit.click())
+    expect(location).toBe('/matters/m9/generate?tool=letters-notices')
   })
 
   // A case is offered by its title, with its reference in brackets when it has
