@@ -1061,7 +1061,15 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
         t["description"] = "Changed on the page";
     }
     EXPECT_EQ(ok("ca_save_detail", {{"detail", changed}})["transactions"], held["transactions"]);
-    EXPECT_EQ(fail("ca_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    // A matter that is not there is refused by the matter read, and nothing
+    // is written for it.
+    for (const char* command : {"ca_get_detail", "ca_sync_matter", "ca_load_sample_data"}) {
+        EXPECT_EQ(fail(command, {{"matterId", "nope"}}), "Not found: Matter not found: nope") << command;
+        EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM ca_matter_meta WHERE matter_id = 'nope') + "
+                        "(SELECT COUNT(*) FROM ca_transactions WHERE matter_id = 'nope')"),
+                  0)
+            << command;
+    }
     EXPECT_EQ(ok("ca_get_default_exports_path"), ok("get_default_exports_path"));
     // The tool's own export folder is for its exports, not the default it answers.
     exec("UPDATE ca_settings SET default_exports_path = ?1", (outside_.path() / "ca-own").string());

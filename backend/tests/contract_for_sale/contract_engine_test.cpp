@@ -165,6 +165,10 @@ TEST(ContractText, MoneyAndNames) {
                                         party("Cian", "", "")};
     EXPECT_EQ(join_with_and(parties), "Aoife (beneficial owner) and Brian and Cian ()");
     EXPECT_EQ(party_full_names(parties), (std::vector<std::string>{"Aoife", "   ", "Brian", "Cian"}));
+    // A name is printed as typed, its blanks kept; one of tabs and line
+    // breaks alone is no name.
+    EXPECT_EQ(party_display_names({party(" Orla Byrne ", "", "executor"), party("\t\n"), party("Cian ")}),
+              (std::vector<std::string>{" Orla Byrne  (executor)", "Cian "}));
 
     const std::vector<SearchItem> items = {item("pending", "Requisition"), item("pending", "requisition"),
                                            item("Pending"), item("na"), item("complete")};
