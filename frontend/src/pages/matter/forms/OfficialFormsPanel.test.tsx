@@ -210,6 +210,26 @@ describe('the fill preview', () => {
     await until(() => expect(host.querySelector('[data-testid="merged-fields"]')?.textContent).toContain('Aoife Byrne-Walsh'))
     expect(generatePreview.mock.calls).toEqual([['lr3', 'm1'], ['lr3', 'm1']])
   })
+
+  // Choosing a form clears its preview; choosing the one already on the card
+  // must build it again, or the fill and the export buttons are gone.
+  it('is built again when the form on the card is chosen again', async () => {
+    const f = form('lr3', 'LR Form 3', 'conveyancing')
+    listForms.mockResolvedValue([f])
+    getForm.mockResolvedValue(f)
+    generatePreview.mockReset()
+    generatePreview.mockResolvedValue({ merged_fields: { client_name: 'Aoife Byrne' }, unresolved_placeholders: [] })
+    localStorage.removeItem(RECENT_FORMS_KEY)
+    await act(async () => root.render(<MemoryRouter><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt="" onExported={() => {}} /></MemoryRouter>))
+    await until(() => expect(shown()).toEqual(['LR Form 3']))
+    const item = () => host.querySelector('[data-testid="official-form-item"]') as HTMLButtonElement
+    await act(async () => item().click())
+    await until(() => expect(host.querySelector('[data-testid="merged-fields"]')).not.toBeNull())
+    await act(async () => item().click())
+    await until(() => expect(generatePreview).toHaveBeenCalledTimes(2))
+    await until(() => expect(host.querySelector('[data-testid="merged-fields"]')?.textContent).toContain('Aoife Byrne'))
+    expect(buttonNamed('Export Word').disabled).toBe(false)
+  })
 })
 
 describe('a failed command', () => {

@@ -91,6 +91,9 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   // The form the user chose last: an answer about any other form arrives late
   // and must not take the card (an export would then fill the wrong form).
   const chosenId = useRef<string | null>(null)
+  // Counts the choices: choosing the form already on the card clears its
+  // preview too, and must build it again though the form id stays the same.
+  const [choices, setChoices] = useState(0)
   const formParam = params.get('form')
 
   // Only the list asked for last is shown: a category left before its list
@@ -129,6 +132,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
     setSelectedId(id)
     setSelected((current) => (current?.id === id ? current : chosen))
     setPreview(null)
+    setChoices((n) => n + 1)
     setRecent(recordRecentForm(safeStorage(), id))
     try {
       const f = await officialFormsApi.getForm(id)
@@ -167,7 +171,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   }, [selectedId, matterId])
   useEffect(() => {
     void rebuildPreview()
-  }, [rebuildPreview, matterUpdatedAt])
+  }, [rebuildPreview, matterUpdatedAt, choices])
 
   function replaceForm(f: OfficialForm) {
     if (chosenId.current === f.id) setSelected(f)

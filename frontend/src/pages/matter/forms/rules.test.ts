@@ -73,6 +73,7 @@ describe('the catalogue on screen', () => {
 describe('exports', () => {
   it.each<[('word' | 'pdf'), string, 'doc' | 'pdf' | null]>([
     ['word', 'doc', 'doc'],
+    ['pdf', 'doc', 'doc'],
     ['pdf', 'docx', 'pdf'],
     ['word', 'docx', null],
     ['pdf', 'pdf', null],
@@ -88,6 +89,7 @@ describe('exports', () => {
     expect(exportNotice('pdf', { ...base, pdf_engine: 'simple', fill_report: report(1, 2) })).toMatchObject({ kind: 'warning', title: 'PDF used simple layout (LibreOffice not available)' })
     expect(exportNotice('pdf', { ...base, pdf_engine: 'libreoffice', fill_report: report(1, 2) })).toMatchObject({ title: 'PDF via LibreOffice with partial fill — review before use', description: 'Applied 2; missing 1; not found 2. Letter.pdf' })
     expect(exportNotice('word', { ...base, path: base.docx_path, pdf_engine: 'simple', fill_report: report(0, 1) })).toMatchObject({ kind: 'warning', title: 'Word exported with partial fill — review before use', description: 'Applied 2; missing data 0; needle/widget not found 1. Letter.docx' })
+    expect(exportNotice('pdf', { ...base, pdf_engine: 'libreoffice', fill_report: report(0, 0) })).toMatchObject({ kind: 'success', title: 'PDF generated via LibreOffice — opening file', description: 'Letter.pdf' })
     expect(exportNotice('pdf', { ...base, fill_report: report(0, 0) })).toMatchObject({ kind: 'success', title: 'PDF exported — opening file' })
     expect(exportNotice('word', { ...base, path: base.docx_path, pdf_engine: 'libreoffice' })).toMatchObject({ title: 'Word exported — opening file (also in Documents → Files)' })
   })
