@@ -203,9 +203,37 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
          "invalid args `input` for command `trb_start_timer`: invalid type: null, expected a string"},
         {"trb_start_timer", {{"input", json::object()}},
          "invalid args `input` for command `trb_start_timer`: missing field `profile_id`"},
+        // The first required key missing is named, in declared order.
+        {"trb_start_timer", {{"input", {{"profile_id", "profile-master"}}}},
+         "invalid args `input` for command `trb_start_timer`: missing field `matter_id`"},
+        {"trb_start_timer", {{"input", without(start, "staff_id")}},
+         "invalid args `input` for command `trb_start_timer`: missing field `staff_id`"},
+        // A default is for an absent key only: null is a wrong type.
+        {"trb_start_timer", {{"input", with(start, "category_draft", nullptr)}},
+         "invalid args `input` for command `trb_start_timer`: invalid type: null, expected a string"},
+        {"trb_start_timer", {{"input", json::array({"profile-master", purchase_, master_staff_, "", "general", ""})}},
+         "invalid args `input` for command `trb_start_timer`: invalid length 6, expected fewer elements in array"},
         {"trb_stop_timer", {{"input", json::array({"profile-master", nullptr, nullptr})}},
          "invalid args `input` for command `trb_stop_timer`: invalid length 3, expected struct StopTimerInput with 4 "
          "elements"},
+        {"trb_stop_timer", {{"input", json::array({"profile-master", nullptr, nullptr, nullptr, nullptr})}},
+         "invalid args `input` for command `trb_stop_timer`: invalid length 5, expected fewer elements in array"},
+        // The filter's array form is its eight fields, null for an unset one;
+        // the fields that set no condition are still read by their types.
+        {"trb_list_time_entries", with(list_args, "filter", json::array({nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                         nullptr, nullptr})),
+         "invalid args `filter` for command `trb_list_time_entries`: invalid length 7, expected struct "
+         "TimeEntryFilter with 8 elements"},
+        {"trb_list_time_entries", with(list_args, "filter", json::array({nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                         nullptr, nullptr, nullptr, nullptr})),
+         "invalid args `filter` for command `trb_list_time_entries`: invalid length 9, expected fewer elements in "
+         "array"},
+        {"trb_list_time_entries", with(list_args, "filter", {{"unbilled_only", 1}}),
+         "invalid args `filter` for command `trb_list_time_entries`: invalid type: integer `1`, expected a boolean"},
+        {"trb_list_time_entries", with(list_args, "filter", {{"category", 5}}),
+         "invalid args `filter` for command `trb_list_time_entries`: invalid type: integer `5`, expected a string"},
+        {"trb_list_time_entries", with(list_args, "filter", {{"date_to", true}}),
+         "invalid args `filter` for command `trb_list_time_entries`: invalid type: boolean `true`, expected a string"},
         {"trb_save_settings", {{"settings", with(settings, "payment_terms_days", -2147483649LL)}},
          "invalid args `settings` for command `trb_save_settings`: invalid value: integer `-2147483649`, expected i32"},
         {"trb_save_settings", {{"settings", with(settings, "default_hourly_rate_cents", 250.5)}},
