@@ -2,9 +2,11 @@
 // the keys a caller may leave out, the short and long array form, a time
 // that is no time, and a stored category the tool does not know. One table
 // over the tools, through their own commands on a real database.
+#include <map>
 #include <string>
 #include <vector>
 
+#include "db/app_meta.hpp"
 #include "support/command_fixture.hpp"
 
 namespace tbtest {
@@ -188,6 +190,33 @@ TEST_F(ToolTemplateReading, AStoredNumberPast32BitsReadsAsTheNearestAndTheListSt
         json tpl = builtin(t);
         tpl["usage_count"] = 4294967296LL;
         EXPECT_FALSE(upsert_error(t, tpl).empty());
+    }
+}
+
+// A saved version's stored time is read as a time: one with an offset is
+// answered in UTC, and one that is no time at all as the time of the read,
+// so a hand-edited row neither fails the list nor drops out of it.
+TEST_F(ToolTemplateReading, AVersionsStoredTimeIsAnsweredInUtcOrAsNow) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string id = builtin_id(t);
+        auto save = [&](const char* label) {
+            const json v = ok(t.prefix + "_save_template_version", {{"templateId", id}, {"label", label}});
+            return v["id"].get<std::string>();
+        };
+        const std::string offset = save("Offset"), unread = save("Unread");
+        const std::string table = t.prefix + "_template_versions";
+        exec("UPDATE " + table + " SET created_at = '2024-03-01T10:00:00+01:00' WHERE id = ?1", offset);
+        exec("UPDATE " + table + " SET created_at = 'not a time' WHERE id = ?1", unread);
+        const std::string before = tb::db::now_rfc3339().substr(0, 19);
+        const json listed = ok(t.prefix + "_list_template_versions", {{"templateId", id}});
+        const std::string after = tb::db::now_rfc3339().substr(0, 19);
+        std::map<std::string, std::string> at;
+        for (const auto& v : listed) at[v["id"].get<std::string>()] = v["created_at"].get<std::string>();
+        ASSERT_TRUE(at.contains(offset) && at.contains(unread)) << listed.dump();
+        EXPECT_EQ(at[offset], "2024-03-01T09:00:00Z");
+        const std::string now = at[unread].substr(0, 19);
+        EXPECT_TRUE(now >= before && now <= after) << at[unread];
     }
 }
 
