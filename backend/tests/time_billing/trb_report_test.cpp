@@ -4,6 +4,8 @@
 // whose matters a solicitor's session covers.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "services/session.hpp"
 #include "time_billing/trb_fixture.hpp"
 #include "support/null_member.hpp"
@@ -83,11 +85,18 @@ TEST_F(TrbReport, APeriodWithNothingInItGivesNoRowsAndTotalsOfNothing) {
         {"trb_get_billing_report", {"total_gross_cents", "total_outstanding_cents"}},
         {"trb_get_profitability_report", {"total_fees_billed_cents", "total_wip_cents", "total_margin_cents"}},
     };
-    for (const auto& [name, totals] : reports) {
-        const json r = report(name, "2026-01-01", "2026-01-31");
-        EXPECT_EQ(r["rows"], json::array()) << name;
-        for (const char* total : totals) EXPECT_EQ(r[total], 0) << name << " " << total;
-    }
+    // A period ending before it starts is taken as sent: not turned round,
+    // so it holds no day, and its two dates come back unchanged.
+    const std::pair<const char*, const char*> periods[] = {{"2026-01-01", "2026-01-31"}, {"2026-03-31", "2026-03-01"}};
+    for (const auto& [from, to] : periods)
+        for (const auto& [name, totals] : reports) {
+            SCOPED_TRACE(std::string(name) + " " + from + " to " + to);
+            const json r = report(name, from, to);
+            EXPECT_EQ(r["period_from"], from);
+            EXPECT_EQ(r["period_to"], to);
+            EXPECT_EQ(r["rows"], json::array());
+            for (const char* total : totals) EXPECT_EQ(r[total], 0) << total;
+        }
 }
 
 TEST_F(TrbReport, BillingCountsIssuedAndPaidInvoicesByIssueDate) {
@@ -271,6 +280,42 @@ TEST_F(TrbReport, ASolicitorsReportsCoverTheirOwnMatters) {
         for (const char* name : {"trb_get_time_report", "trb_get_billing_report", "trb_get_profitability_report"})
             EXPECT_EQ(report(name, "2026-03-01", "2026-03-31", k.viewer, k.viewer_is_master)["rows"].size(), k.rows)
                 << k.master_signed_in << " " << k.viewer << " " << name;
+    }
+}
+
+// A matter no profile owns is nobody's own: a solicitor's restricted
+// reports leave it out, while a report of every matter (the master's, or
+// anyone's with the restriction off) counts it.
+TEST_F(TrbReport, AMatterOwnedByNoProfileCountsOnlyInAReportOfEveryMatter) {
+    const std::string unowned = new_matter("Lease of 2 Pier Rd", "profile-master", "residential_purchase");
+    exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", unowned);
+    add("v", sale_, velmor_staff_, 30, 1000);
+    add("u", unowned, velmor_staff_, 45, 2000);
+    invoice(sale_, {"v"}, "issued", "2026-03-06T10:00:00Z");
+    invoice(unowned, {"u"}, "issued", "2026-03-06T10:00:00Z");
+    const auto matters = [](const json& rows) {
+        std::set<std::string> found;
+        for (const auto& r : rows) found.insert(r["matter_id"].get<std::string>());
+        return found;
+    };
+    struct Case {
+        bool master, restricted;
+        int minutes;
+        std::set<std::string> matters;
+    };
+    const Case cases[] = {
+        {true, true, 75, {sale_, unowned}},
+        {false, true, 30, {sale_}},
+        {false, false, 75, {sale_, unowned}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.master ? "master" : "solicitor") + (c.restricted ? ", restricted" : ", open"));
+        if (c.master) tb::session::sign_in_master(*state_, "profile-master");
+        else tb::session::sign_in_profile(*state_, "profile-velmor");
+        exec("UPDATE trb_settings SET restrict_reports_by_profile = ?1", c.restricted ? 1 : 0);
+        EXPECT_EQ(report("trb_get_time_report")["total_billable_minutes"], c.minutes);
+        EXPECT_EQ(matters(report("trb_get_billing_report")["rows"]), c.matters);
+        EXPECT_EQ(matters(report("trb_get_profitability_report")["rows"]), c.matters);
     }
 }
 
