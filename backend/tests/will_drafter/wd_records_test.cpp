@@ -262,6 +262,7 @@ TEST_F(WdRecords, TheStoredPartReadsByItsOwnRules) {
          "duplicate field `mirror_testator`"},
         {"planning notes null then given", no_notes.substr(0, no_notes.size() - 1) + ",\"planning_notes\":\"Later\"}",
          "duplicate field `planning_notes`"},
+        {"whitespace around the object", " \n" + object + "\r\n\t ", "ok"},
         {"text after the object", object + " x", "trailing characters"},
     };
     for (const auto& c : cases) {
