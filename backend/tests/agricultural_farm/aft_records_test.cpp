@@ -599,6 +599,11 @@ TEST(AftRecords, TheDetailReadsByItsOwnRulesAndWritesItsTimesInUtc) {
          "missing field `investigation_status`"},
         {"a date alone", [](json& d) { d["created_at"] = "2026-03-01"; }, "premature end of input"},
         {"an offset", [](json& d) { d["created_at"] = "2026-03-01T10:15:00+01:00"; }, ""},
+        {"no offset", [](json& d) { d["created_at"] = "2026-03-01T10:15:00"; }, "premature end of input"},
+        {"a day February lacks", [](json& d) { d["created_at"] = "2026-02-29T10:15:00Z"; }, "input is out of range"},
+        {"a leap day", [](json& d) { d["created_at"] = "2028-02-29T10:15:00Z"; }, ""},
+        {"mode as an empty tag", [](json& d) { d["meta"]["mode"] = json::object(); },
+         "invalid value: map, expected map with a single key"},
     };
     for (const auto& k : cases) {
         json d = written;

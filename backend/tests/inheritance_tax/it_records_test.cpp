@@ -269,6 +269,8 @@ TEST_F(ItRecords, TheStoredDocumentReadsByItsOwnRulesAndIsWrittenBackInOneForm) 
         {"a time of whole microseconds", timed("2026-03-01T10:00:00.00025Z"), "", R"("created_at":"2026-03-01T10:00:00.000250Z")"},
         {"a time of nanoseconds", timed("2026-03-01T10:00:00.1234567Z"), "", R"("created_at":"2026-03-01T10:00:00.123456700Z")"},
         {"a time that is a date alone", timed("2026-03-01"), "at line 1 column"},
+        {"a time on a day February lacks that year", timed("2026-02-29T10:00:00Z"), "input is out of range"},
+        {"a leap day two hours ahead of UTC", timed("2028-02-29T10:00:00+02:00"), "", R"("created_at":"2028-02-29T08:00:00Z")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
