@@ -419,6 +419,8 @@ await h.main(async () => {
     writeDocx(file, ['Partner note for {{Client}}', 'Ref: [Our Ref]'])
     await h.chooseFiles(() => library.getByRole('button', { name: 'Use my DOCX template' }).click(), [file])
     await h.toast('Firm template uploaded').waitFor()
+    // The customiser names what the template now is.
+    await library.getByText('Firm DOCX template', { exact: true }).waitFor()
     await library.getByLabel('[Our Ref]').selectOption('matter_reference')
     await library.getByRole('button', { name: 'Save mapping' }).click()
     await h.toast('Placeholder map saved').waitFor()

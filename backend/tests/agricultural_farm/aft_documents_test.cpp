@@ -5,10 +5,13 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
+#include <utility>
 
 #include "agricultural_farm/aft_fixture.hpp"
 #include "modules/agricultural_farm/db/documents_store.hpp"
@@ -115,6 +118,28 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(fields[14]["key"], "entitlements_summary");
     EXPECT_EQ(fields[14]["group"], "Entitlements");
     for (const auto& f : fields) EXPECT_EQ(f["value"], "");
+    // Every entry, in the pickers' order, each with its five keys in order.
+    const std::array<std::array<const char*, 4>, 15> catalogue = {{
+        {"firm_name", "Firm name", "Settings", "Firm"},
+        {"matter_reference", "Matter reference", "Case Hub", "Matter"},
+        {"client_name", "Client name", "Case Hub", "Matter"},
+        {"property_address", "Property address", "Case Hub", "Matter"},
+        {"date", "Date", "System", "General"},
+        {"investigation_status", "Investigation status", "Aft", "Investigation"},
+        {"defects_list", "Defects list", "Aft", "Investigation"},
+        {"defect_title", "Primary defect title", "Aft", "Investigation"},
+        {"resolution_text", "Resolution text", "Aft", "Resolution"},
+        {"requisitions_text", "Requisitions text", "Aft", "Resolution"},
+        {"recommended_actions", "Recommended actions", "Aft", "Investigation"},
+        {"open_defect_count", "Open defect count", "Aft", "Investigation"},
+        {"critical_defect_count", "Critical defect count", "Aft", "Investigation"},
+        {"risk_level", "Risk level", "Aft", "Investigation"},
+        {"entitlements_summary", "Entitlements summary", "Aft", "Entitlements"},
+    }};
+    nlohmann::ordered_json want = nlohmann::ordered_json::array();
+    for (const auto& [key, label, source, group] : catalogue)
+        want.push_back({{"key", key}, {"label", label}, {"value", ""}, {"source", source}, {"group", group}});
+    EXPECT_EQ(call("aft_list_available_fields").json, want.dump());
 
     // The mapper: spaces and case are folded, nothing is trimmed.
     using tb::defect_register::placeholder_field;
@@ -124,6 +149,23 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(placeholder_field("entitlements_summary"), std::nullopt);
     EXPECT_EQ(placeholder_field("RIS\u212A LEVEL"), "risk_level");  // the Kelvin sign lowers to "k"
     EXPECT_EQ(placeholder_field("\u0130NVESTIGATION_STATUS"), std::nullopt);  // "İ" lowers to "i" and a dot
+    // Every synonym, and fields that have none: a template naming those
+    // resolves through its own normalised name alone.
+    const std::pair<const char*, std::optional<std::string>> synonyms[] = {
+        {"date", "date"}, {"Today", "date"}, {"firm", "firm_name"}, {"Firm Name", "firm_name"},
+        {"client", "client_name"}, {"client_name", "client_name"}, {"Address", "property_address"},
+        {"property", "property_address"}, {"Property Address", "property_address"},
+        {"reference", "matter_reference"}, {"Matter Ref", "matter_reference"},
+        {"matter_reference", "matter_reference"}, {"defects", "defects_list"}, {"Defects List", "defects_list"},
+        {"defect_title", "defect_title"}, {"resolution", "resolution_text"}, {"resolution_text", "resolution_text"},
+        {"Requisitions", "requisitions_text"}, {"requisitions_text", "requisitions_text"},
+        {"Risk Level", "risk_level"}, {"open_defect_count", "open_defect_count"},
+        {"critical defect count", "critical_defect_count"}, {"recommended_actions", "recommended_actions"},
+        {"investigation_status", "investigation_status"}, {"Investigation Summary", "investigation_summary"},
+        {"matter_title", std::nullopt}, {"address_line1", std::nullopt}, {"letterhead_footer", std::nullopt},
+        {"defect", std::nullopt}, {"date ", std::nullopt}, {"client-name", std::nullopt},
+    };
+    for (const auto& [token, key] : synonyms) EXPECT_EQ(placeholder_field(token), key) << token;
 
     // The entitlements summary, by default and with forestry but no licence.
     tb::farm::EntitlementsInfo e;
