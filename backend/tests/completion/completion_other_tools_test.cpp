@@ -48,6 +48,30 @@ TEST_F(CompletionOtherTools, ACleared1CentReceiptPutsTheFundsInASuggestedOneDoes
     }
 }
 
+// Nothing ticked by hand: the suggestions alone meet every funds check, and
+// with the money in, undertakings given and a completion date the matter is
+// ready though no checklist item is done.
+TEST_F(CompletionOtherTools, TheSuggestionsAloneMeetTheFundsAndMakeTheMatterReady) {
+    enable("client-account");
+    const std::string id = matter({{"tool_ids", {"client-account"}}});
+    receipt_of_one_cent(id, true);
+    update(id, {{"key_dates", {{"completion", "2026-03-05"}}}, {"case_profile", {{"lender", " "}, {"folios", json::array()}}}});
+    ok("cs_save_detail", {{"detail", ok("cs_get_detail", {{"matterId", id}})}});
+    ok("ur_load_sample_data", {{"matterId", id}});
+    json d = dashboard(id);
+    for (const auto& f : d["funds_checks"]) {
+        EXPECT_EQ(f["auto_met"], true) << f["check_key"];
+        EXPECT_EQ(f["user_set"], false) << f["check_key"];
+        EXPECT_EQ(f["met"], true) << f["check_key"];
+    }
+    EXPECT_EQ(d["funds_all_met"], true);
+    EXPECT_EQ(stage(d, "funds_in")["status"], "green");
+    EXPECT_EQ(stage(d, "undertakings")["status"], "amber");
+    EXPECT_EQ(stage(d, "completion")["status"], "amber");
+    EXPECT_EQ(d["cot_all_complete"], false);
+    EXPECT_EQ(d["ready_for_completion"], true);
+}
+
 TEST_F(CompletionOtherTools, TheTimeBillingRowComparesTheFeeEstimateWithTheFixedFee) {
     enable("time-billing");
     const std::string id = matter({{"primary_tool_id", "time-billing"}, {"tool_ids", {"time-billing"}}});

@@ -147,6 +147,7 @@ TEST_F(Completion, DaysToCompletionCountFromTodayInUtc) {
         json days;
     };
     for (const Case& c : {Case{"2026-03-05", 4}, Case{"2026-03-01", 0}, Case{"2026-02-28", -1},
+                          Case{"2026-3-5", 4},
                           Case{"05/03/2026", nullptr}, Case{"2026-03-05T10:00", nullptr}, Case{nullptr, nullptr}}) {
         const std::string id = matter();
         // Texts no save takes now are still read from what an older version stored.

@@ -211,12 +211,9 @@ std::optional<std::chrono::sys_days> fixed_today;
 
 std::optional<std::int32_t> days_to(const std::optional<std::string>& date) {
     if (!date) return std::nullopt;
-    const auto& t = *date;
-    // Strictly "YYYY-MM-DD": ten characters, digits around two hyphens.
-    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (i != 4 && i != 7 && (t[i] < '0' || t[i] > '9')) return std::nullopt;
-    auto day = dates::parse_iso_date(t);
+    // The shared reader, so a date an older version stored as "2026-3-5"
+    // counts here as it does in the diary and the undertakings register.
+    auto day = dates::parse_iso_date(*date);
     if (!day) return std::nullopt;
     return static_cast<std::int32_t>((*day - completion_today()).count());
 }
