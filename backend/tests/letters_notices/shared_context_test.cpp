@@ -363,6 +363,66 @@ TEST(LettersTokens, NotationsAliasesAndTheTokenTable) {
     EXPECT_EQ(lc::apply_field_overrides(map, ctx)["[Client]"], "the client");
 }
 
+// Every name a letter may use for a field, and the context's own keys that
+// are never proposed: a token naming them stays unmapped at confidence 40.
+TEST(LettersTokens, EachAliasProposesItsFieldAndNoOtherNameDoes) {
+    const std::pair<const char*, const char*> aliases[] = {
+        {"date", "date"},
+        {"today", "date"},
+        {"firm", "firm_name"},
+        {"firm_name", "firm_name"},
+        {"sign", "signature"},
+        {"signature", "signature"},
+        {"client", "client_name"},
+        {"client_name", "client_name"},
+        {"reference", "matter_reference"},
+        {"matter_ref", "matter_reference"},
+        {"matter_reference", "matter_reference"},
+        {"address", "property_address"},
+        {"property", "property_address"},
+        {"property_address", "property_address"},
+        {"vendor", "seller_names"},
+        {"seller", "seller_names"},
+        {"seller_names", "seller_names"},
+        {"buyer", "buyer_names"},
+        {"purchaser", "buyer_names"},
+        {"buyer_names", "buyer_names"},
+        {"lender", "mortgage_lender"},
+        {"mortgage_lender", "mortgage_lender"},
+        {"completion", "completion_date"},
+        {"completion_date", "completion_date"},
+        {"stamp_duty", "stamp_duty_amount"},
+        {"stamp_duty_amount", "stamp_duty_amount"},
+        {"undertakings", "outstanding_undertakings"},
+        {"outstanding_undertakings", "outstanding_undertakings"},
+        {"requisitions", "requisitions_summary"},
+        {"requisitions_summary", "requisitions_summary"},
+        {"deposit", "deposit"},
+        {"balance_due", "balance_due"},
+        {"purchase_price", "purchase_price"},
+        {"overdue_deadlines", "overdue_deadlines"},
+        {"upcoming_deadlines", "upcoming_deadlines"},
+        {"Matter Ref", "matter_reference"},  // folded and joined before the lookup
+        {"STAMP DUTY", "stamp_duty_amount"},
+    };
+    for (const auto& [name, key] : aliases) {
+        EXPECT_EQ(lc::placeholder_field_alias(name), std::optional<std::string>(key)) << name;
+        const auto found = lc::letter_placeholders(std::string("<<") + name + ">>");
+        ASSERT_EQ(found.size(), 1u) << name;
+        EXPECT_EQ(found[0].mapped_field_key, std::optional<std::string>(key)) << name;
+        EXPECT_EQ(found[0].confidence, 90) << name;
+    }
+    for (const char* name : {"matter_title", "address_line1", "city", "letterhead_footer", "date_short",
+                             "fulfilled_undertakings", "outstanding_searches", "loan_amount", "solicitor_name",
+                             "signature_block", "clients", "date_"}) {
+        EXPECT_FALSE(lc::placeholder_field_alias(name)) << name;
+        const auto found = lc::letter_placeholders(std::string("{{") + name + "}}");
+        ASSERT_EQ(found.size(), 1u) << name;
+        EXPECT_FALSE(found[0].mapped_field_key) << name;
+        EXPECT_EQ(found[0].confidence, 40) << name;
+    }
+}
+
 TEST(LettersTokens, CitationsAndSicStayInTheLetter) {
     lc::FieldValues ctx{{"client_name", "Ann"}, {"matter_title", "Sale"}};
     auto r = lc::merge_letter_text("Dear {{client_name}}, see [2024] IEHC 1 [sic] re [Matter Title] {{nothing}}.", ctx, {});
