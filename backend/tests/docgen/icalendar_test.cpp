@@ -132,6 +132,13 @@ TEST(ICalendar, WholeFileGolden) {
     const std::string plain = tb::docgen::write_icalendar("N", {bare}, at);
     for (const char* absent : {"DESCRIPTION", "LOCATION", "CATEGORIES"}) EXPECT_EQ(plain.find(absent), std::string::npos);
     EXPECT_EQ(plain.substr(plain.size() - 13), "END:VCALENDAR");
+    // A location given empty still writes its line; the UID goes out as given,
+    // so a calendar program matches it with the earlier import.
+    bare.uid = "a,b;c\\d@tollbrae";
+    bare.location = "";
+    const std::string empty_place = tb::docgen::write_icalendar("N", {bare}, at);
+    EXPECT_NE(empty_place.find("\r\nUID:a,b;c\\d@tollbrae\r\n"), std::string::npos);
+    EXPECT_NE(empty_place.find("\r\nSUMMARY:\r\nLOCATION:\r\nSTATUS:CONFIRMED\r\n"), std::string::npos);
 }
 
 }  // namespace
