@@ -1,7 +1,7 @@
 // A template as each document tool reads it from a caller and from its row:
 // the keys a caller may leave out, the short and long array form, a time
-// that is no time, and a stored category the tool does not know. One table
-// over the tools, through their own commands on a real database.
+// that is no time, and a stored category, kind or source the tool does not
+// know. One table over the tools, through their own commands on a real database.
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +144,14 @@ TEST_F(ToolTemplateReading, AStoredCategoryTheToolDoesNotKnowIsItsGeneralOne) {
             exec("UPDATE " + t.prefix + "_templates SET " + t.kind_key + " = 'Nope' WHERE id = ?1",
                  tpl["id"].get<std::string>());
             EXPECT_EQ(ok(t.prefix + "_get_template", {{"templateId", tpl["id"]}})[t.kind_key], t.first_kind);
+        }
+        // And so with the source: only the exact names of a Word file's two
+        // sources read as those, any other text is the template's own text.
+        for (const std::string stored : {"nope", "", "Uploaded_docx", "builtin_docx ", "uploaded"}) {
+            exec("UPDATE " + t.prefix + "_templates SET source_type = ?1 WHERE id = ?2", stored,
+                 tpl["id"].get<std::string>());
+            EXPECT_EQ(ok(t.prefix + "_get_template", {{"templateId", tpl["id"]}})["source_type"], "builtin_text")
+                << stored;
         }
     }
 }

@@ -158,19 +158,21 @@ TEST_F(WdLibrary, UploadsAndReplacementsKeepTheirFilesInTheFolder) {
 
 // A caller's template: a new one takes its id and times from the store, the
 // rows it names as its own; a later write keeps what only the store decides
-// (system flag, use count, first time) and takes the rest.
+// (system flag, use count, parent, first time) and takes the rest.
 TEST_F(WdLibrary, AnUpsertTakesTheCallersFieldsButNotTheStoresOwn) {
     json sent = ok("wd_get_template", {{"templateId", template_id("codicil")}});
     sent["id"] = "";
     sent["template_key"] = "firm_codicil";
     sent["is_system"] = false;
     sent["usage_count"] = 7;
+    sent["parent_template_id"] = "p-1";
     sent["created_at"] = "2020-01-01T00:00:00Z";
     sent["updated_at"] = "2020-01-01T00:00:00Z";
     json made = ok("wd_upsert_template", {{"template", sent}});
     const std::string id = made["id"];
     EXPECT_EQ(id.size(), 36u);
     EXPECT_EQ(made["usage_count"], 7);
+    EXPECT_EQ(made["parent_template_id"], "p-1");
     EXPECT_EQ(made["is_system"], false);
     EXPECT_NE(made["created_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(made["created_at"], made["updated_at"]);
@@ -178,6 +180,7 @@ TEST_F(WdLibrary, AnUpsertTakesTheCallersFieldsButNotTheStoresOwn) {
     json changed = made;
     changed["is_system"] = true;
     changed["usage_count"] = 99;
+    changed["parent_template_id"] = "p-2";
     changed["created_at"] = "2019-01-01T00:00:00Z";
     changed["title"] = "Firm codicil";
     changed["is_active"] = false;
@@ -185,6 +188,7 @@ TEST_F(WdLibrary, AnUpsertTakesTheCallersFieldsButNotTheStoresOwn) {
     json stored = ok("wd_upsert_template", {{"template", changed}});
     EXPECT_EQ(stored["is_system"], false);
     EXPECT_EQ(stored["usage_count"], 7);
+    EXPECT_EQ(stored["parent_template_id"], "p-1");
     EXPECT_EQ(stored["created_at"], made["created_at"]);
     EXPECT_EQ(stored["title"], "Firm codicil");
     EXPECT_EQ(stored["is_active"], false);
