@@ -341,19 +341,10 @@ TEST(CaDocumentText, AFirmWithoutANameKeepsItsEmptyHeadingLine) {
 // is refused naming the first face missing in ".", and Word still writes.
 TEST(CaDocumentText, ThePdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
     if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
-    struct Case {
-        std::string name;
-        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
-        std::string error;                     // empty: the PDF is produced
-    } cases[] = {
-        {"in ./fonts", {"Regular", "Bold", "Italic", "BoldItalic"}, {}, ""},
-        {"in . alone", {}, {"Regular", "Bold", "Italic", "BoldItalic"}, ""},
-        {"./fonts lacking a face, . whole", {"Regular", "Italic", "BoldItalic"},
-         {"Regular", "Bold", "Italic", "BoldItalic"}, ""},
-        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
-        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
-         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
-    };
+    auto cases = FontsAtHand::folder_cases();
+    cases.insert(cases.begin() + 2, FontsAtHand::FolderCase{"./fonts lacking a face, . whole",
+                                                            {"Regular", "Italic", "BoldItalic"},
+                                                            FontsAtHand::all_faces(), ""});
     CaExportContext in;
     in.firm_name = "Byrne Solicitors";
     in.matter_title = "Walsh sale";

@@ -226,24 +226,13 @@ TEST_F(DiaryExports, ThePdfLettersTakeTheirFontsFromTheirFoldersOrAreRefused) {
     namespace fs = std::filesystem;
     const std::string m = make_matter("Sale of 12 Main Street");
     create(m, "Searches back", {{"due_date", in_days(-1)}, {"is_critical_path", true}});
-    struct Case {
-        const char* name;
-        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
-        std::string error;                     // empty: the PDF is made
-    } cases[] = {
-        {"in ./fonts", FontsAtHand::all_faces(), {}, ""},
-        {"in . alone", {}, FontsAtHand::all_faces(), ""},
-        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
-        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
-         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
-    };
     auto pdfs_written = [&] {
         std::size_t n = 0;
         if (fs::exists(export_dir_))
             for (const auto& e : fs::recursive_directory_iterator(export_dir_)) n += e.path().extension() == ".pdf";
         return n;
     };
-    for (const auto& k : cases) {
+    for (const auto& k : FontsAtHand::folder_cases()) {
         SCOPED_TRACE(k.name);
         const FontsAtHand here(k.fonts, k.here);
         for (const char* type : {"summary_report_pdf", "chase_letter_pdf", "critical_path_report_pdf"}) {

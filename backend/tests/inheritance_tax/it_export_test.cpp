@@ -292,18 +292,7 @@ TEST_F(ItExport, EachSummaryPrintsItsLinesInOrder) {
 TEST_F(ItExport, TheSummaryPdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
     if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
     const std::string id = estate_matter("Fonts");
-    const struct {
-        const char* name;
-        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
-        std::string error;                     // empty: the PDFs are made
-    } cases[] = {
-        {"in ./fonts", FontsAtHand::all_faces(), {}, ""},
-        {"in . alone", {}, FontsAtHand::all_faces(), ""},
-        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
-        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
-         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
-    };
-    for (const auto& k : cases) {
+    for (const auto& k : FontsAtHand::folder_cases()) {
         SCOPED_TRACE(k.name);
         const FontsAtHand here(k.fonts, k.here);
         for (const char* key : {"cat_summary_pdf", "grant_support", "executor_letter_pdf"}) {

@@ -281,24 +281,13 @@ TEST_F(SdaGeneration, APdfThatCannotHaveItsFontsIsRefusedInTheLoadersWords) {
     const std::string tid = template_id("general_stat_dec");
     const json blank = {{"input", {{"matter_id", sale_}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}};
     const json batch = {{"input", {{"matter_id", sale_}, {"template_ids", json::array({tid})}}}};
-    const struct {
-        const char* name;
-        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
-        std::string error;                     // empty: the PDF is made
-    } cases[] = {
-        {"in ./fonts", FontsAtHand::all_faces(), {}, ""},
-        {"in . alone", {}, FontsAtHand::all_faces(), ""},
-        {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
-        {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
-         "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
-    };
     auto files_written = [&] {
         std::size_t n = 0;
         if (fs::exists(sale_folder()))
             for (const auto& e : fs::directory_iterator(sale_folder())) n += e.is_regular_file();
         return n;
     };
-    for (const auto& k : cases) {
+    for (const auto& k : FontsAtHand::folder_cases()) {
         SCOPED_TRACE(k.name);
         const FontsAtHand here(k.fonts, k.here);
         if (k.error.empty()) {

@@ -20,6 +20,24 @@ public:
     static bool available() { return std::filesystem::exists(supplied() / "LiberationSans-Regular.ttf"); }
     static std::vector<std::string> all_faces() { return {"Regular", "Bold", "Italic", "BoldItalic"}; }
 
+    // Where a document's faces may stand, and what the loader says of each:
+    // the four in "./fonts", the four in "." alone, none at all, and both
+    // folders short of a face.
+    struct FolderCase {
+        std::string name;
+        std::vector<std::string> fonts, here;  // faces in "./fonts" and in "."
+        std::string error;                     // empty: the PDF is made
+    };
+    static std::vector<FolderCase> folder_cases() {
+        return {
+            {"in ./fonts", all_faces(), {}, ""},
+            {"in . alone", {}, all_faces(), ""},
+            {"none", {}, {}, "Failed to open font file ./LiberationSans-Regular.ttf"},
+            {"both lacking a face", {"Regular", "Bold"}, {"Regular", "Bold", "Italic"},
+             "Failed to open font file ./LiberationSans-BoldItalic.ttf"},
+        };
+    }
+
     // Faces named as "Regular", "Bold", … of Liberation Sans.
     FontsAtHand(const std::vector<std::string>& in_fonts_folder, const std::vector<std::string>& in_working_folder = {})
         : forced_("TOLLBRAE_FONT_DIR", elsewhere_.path().string()), back_(std::filesystem::current_path()) {

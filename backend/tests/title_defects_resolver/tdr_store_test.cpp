@@ -16,7 +16,41 @@
 namespace tbtest {
 namespace {
 
-using Tdr = TdrFixture;
+class Tdr : public TdrFixture {
+protected:
+    // An escalated, critical flood defect and a client advice letter made for
+    // it, so that each store holding a value of a set has a row to show.
+    void a_defect_with_its_advice_letter() {
+        save_defect(defect(matter_id_, "defect_flood_risk", "escalated", "critical"));
+        const std::string advice = text("SELECT id FROM tdr_templates WHERE template_key = 'risk_advice_client'");
+        ok("tdr_generate_document", {{"input",
+                                      {{"matter_id", matter_id_},
+                                       {"template_id", advice},
+                                       {"draft_html", nullptr},
+                                       {"defect_id", nullptr},
+                                       {"actor_profile_id", "profile-master"}}}});
+    }
+    // That row as the commands give it: "defect" (the first), "deed item",
+    // "meta", "library entry", "template", "generated" or "settings".
+    json shown(const std::string& row) {
+        auto first_where = [](const json& list, const char* key, const char* value) {
+            for (const auto& e : list)
+                if (e[key] == value) return e;
+            return json();
+        };
+        if (row == "defect") return detail()["defects"][0];
+        if (row == "deed item") return first_where(detail()["investigation_items"], "item_key", "root_deed_chain");
+        if (row == "meta") return detail()["meta"];
+        if (row == "library entry")
+            return first_where(ok("tdr_list_common_library", json::object()), "library_key", "ins_flood");
+        if (row == "template")
+            return first_where(ok("tdr_list_templates", json::object()), "template_key", "risk_advice_client");
+        if (row == "generated") return ok("tdr_list_generated", {{"matterId", matter_id_}})[0];
+        if (row == "settings") return ok("tdr_get_settings");
+        ADD_FAILURE() << "no row " << row;
+        return json();
+    }
+};
 
 TEST_F(Tdr, AFreshDatabaseHoldsTheSeededRowsAndARestartAddsNone) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_settings"), 1);
@@ -533,60 +567,35 @@ TEST_F(Tdr, StoredTextsReadLenientlyAndArgumentsStrictly) {
 // item's risk the set's medium though the column gives new rows low, and a
 // stored word in capitals or an empty one never reads as the value it names.
 TEST_F(Tdr, AStoredTextOfNoValueReadsAsItsSetsFallback) {
-    save_defect(defect(matter_id_, "defect_flood_risk", "escalated", "critical"));
-    const std::string advice = text("SELECT id FROM tdr_templates WHERE template_key = 'risk_advice_client'");
-    ok("tdr_generate_document", {{"input",
-                                  {{"matter_id", matter_id_},
-                                   {"template_id", advice},
-                                   {"draft_html", nullptr},
-                                   {"defect_id", nullptr},
-                                   {"actor_profile_id", "profile-master"}}}});
-    auto first_defect = [&] { return detail()["defects"][0]; };
-    auto deed_item = [&] {
-        const json d = detail();
-        for (const auto& i : d["investigation_items"])
-            if (i["item_key"] == "root_deed_chain") return i;
-        return json();
-    };
-    auto library_entry = [&] {
-        for (const auto& e : ok("tdr_list_common_library", json::object()))
-            if (e["library_key"] == "ins_flood") return e;
-        return json();
-    };
-    auto advice_template = [&] {
-        for (const auto& t : ok("tdr_list_templates", json::object()))
-            if (t["template_key"] == "risk_advice_client") return t;
-        return json();
-    };
-    auto generated = [&] { return ok("tdr_list_generated", {{"matterId", matter_id_}})[0]; };
+    a_defect_with_its_advice_letter();
     struct Case {
         const char* sql;
-        std::function<json()> read;
+        const char* row;
         const char* key;
         const char* before;
         const char* after;
     };
     const std::vector<Case> cases = {
-        {"UPDATE tdr_defects SET risk_level = 'CRITICAL'", first_defect, "risk_level", "critical", "medium"},
-        {"UPDATE tdr_defects SET risk_level = ''", first_defect, "risk_level", "medium", "medium"},
-        {"UPDATE tdr_defects SET status = 'Escalated'", first_defect, "status", "escalated", "open"},
-        {"UPDATE tdr_defects SET source = ''", first_defect, "source", "manual", "manual"},
-        {"UPDATE tdr_investigation_items SET risk_level = 'Critical' WHERE item_key = 'root_deed_chain'", deed_item,
+        {"UPDATE tdr_defects SET risk_level = 'CRITICAL'", "defect", "risk_level", "critical", "medium"},
+        {"UPDATE tdr_defects SET risk_level = ''", "defect", "risk_level", "medium", "medium"},
+        {"UPDATE tdr_defects SET status = 'Escalated'", "defect", "status", "escalated", "open"},
+        {"UPDATE tdr_defects SET source = ''", "defect", "source", "manual", "manual"},
+        {"UPDATE tdr_investigation_items SET risk_level = 'Critical' WHERE item_key = 'root_deed_chain'", "deed item",
          "risk_level", "high", "medium"},
-        {"UPDATE tdr_investigation_items SET status = 'Clear' WHERE item_key = 'root_deed_chain'", deed_item, "status",
-         "pending", "pending"},
-        {"UPDATE tdr_common_library SET resolution_type = 'Insurance' WHERE library_key = 'ins_flood'", library_entry,
-         "resolution_type", "insurance", "requisition"},
-        {"UPDATE tdr_templates SET category = 'Client_Advice' WHERE template_key = 'risk_advice_client'",
-         advice_template, "category", "client_advice", "investigation"},
-        {"UPDATE tdr_generated_documents SET category = 'CLIENT_ADVICE'", generated, "category", "client_advice",
+        {"UPDATE tdr_investigation_items SET status = 'Clear' WHERE item_key = 'root_deed_chain'", "deed item",
+         "status", "pending", "pending"},
+        {"UPDATE tdr_common_library SET resolution_type = 'Insurance' WHERE library_key = 'ins_flood'",
+         "library entry", "resolution_type", "insurance", "requisition"},
+        {"UPDATE tdr_templates SET category = 'Client_Advice' WHERE template_key = 'risk_advice_client'", "template",
+         "category", "client_advice", "investigation"},
+        {"UPDATE tdr_generated_documents SET category = 'CLIENT_ADVICE'", "generated", "category", "client_advice",
          "investigation"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_EQ(c.read()[c.key], c.before);
+        EXPECT_EQ(shown(c.row)[c.key], c.before);
         exec(c.sql);
-        EXPECT_EQ(c.read()[c.key], c.after);
+        EXPECT_EQ(shown(c.row)[c.key], c.after);
     }
 }
 
@@ -594,72 +603,43 @@ TEST_F(Tdr, AStoredTextOfNoValueReadsAsItsSetsFallback) {
 // no UTF-8, left by a hand edit) names no value either: it reads as the set's
 // fallback, and the document, the lists and the settings still open.
 TEST_F(Tdr, AStoredValueThatIsNoTextReadsAsItsSetsFallback) {
-    save_defect(defect(matter_id_, "defect_flood_risk", "escalated", "critical"));
-    const std::string advice = text("SELECT id FROM tdr_templates WHERE template_key = 'risk_advice_client'");
-    ok("tdr_generate_document", {{"input",
-                                  {{"matter_id", matter_id_},
-                                   {"template_id", advice},
-                                   {"draft_html", nullptr},
-                                   {"defect_id", nullptr},
-                                   {"actor_profile_id", "profile-master"}}}});
-    auto in_detail = [&](const char* part) {
-        return [this, part] {
-            const json d = detail();
-            if (std::string(part) == "meta") return d["meta"];
-            for (const auto& i : d["investigation_items"])
-                if (i["item_key"] == "root_deed_chain") return i;
-            return json();
-        };
-    };
-    auto first_defect = [&] { return detail()["defects"][0]; };
-    auto library_entry = [&] {
-        for (const auto& e : ok("tdr_list_common_library", json::object()))
-            if (e["library_key"] == "ins_flood") return e;
-        return json();
-    };
-    auto advice_template = [&] {
-        for (const auto& t : ok("tdr_list_templates", json::object()))
-            if (t["template_key"] == "risk_advice_client") return t;
-        return json();
-    };
-    auto generated = [&] { return ok("tdr_list_generated", {{"matterId", matter_id_}})[0]; };
-    auto settings = [&] { return ok("tdr_get_settings"); };
+    a_defect_with_its_advice_letter();
     const std::string blob = "X'FF00'", bad_bytes = "CAST(X'C328' AS TEXT)";
     struct Case {
         const char* table;
         const char* where;
         const char* column;
-        std::function<json()> read;
+        const char* row;
         const char* key;
         const char* kept;      // a stored value of the set, read as itself
         const char* fallback;  // what no text reads as
     };
     const std::vector<Case> cases = {
-        {"tdr_defects", "1", "risk_level", first_defect, "risk_level", "critical", "medium"},
-        {"tdr_defects", "1", "status", first_defect, "status", "escalated", "open"},
-        {"tdr_defects", "1", "source", first_defect, "source", "auto_detect", "manual"},
-        {"tdr_investigation_items", "item_key = 'root_deed_chain'", "status", in_detail("item"), "status", "clear",
+        {"tdr_defects", "1", "risk_level", "defect", "risk_level", "critical", "medium"},
+        {"tdr_defects", "1", "status", "defect", "status", "escalated", "open"},
+        {"tdr_defects", "1", "source", "defect", "source", "auto_detect", "manual"},
+        {"tdr_investigation_items", "item_key = 'root_deed_chain'", "status", "deed item", "status", "clear",
          "pending"},
-        {"tdr_investigation_items", "item_key = 'root_deed_chain'", "risk_level", in_detail("item"), "risk_level",
-         "high", "medium"},
-        {"tdr_matter_meta", "1", "mode", in_detail("meta"), "mode", "full", "quick"},
-        {"tdr_matter_meta", "1", "investigation_status", in_detail("meta"), "investigation_status", "under_review",
+        {"tdr_investigation_items", "item_key = 'root_deed_chain'", "risk_level", "deed item", "risk_level", "high",
+         "medium"},
+        {"tdr_matter_meta", "1", "mode", "meta", "mode", "full", "quick"},
+        {"tdr_matter_meta", "1", "investigation_status", "meta", "investigation_status", "under_review",
          "not_started"},
-        {"tdr_settings", "1", "default_mode", settings, "default_mode", "full", "quick"},
-        {"tdr_common_library", "library_key = 'ins_flood'", "resolution_type", library_entry, "resolution_type",
+        {"tdr_settings", "1", "default_mode", "settings", "default_mode", "full", "quick"},
+        {"tdr_common_library", "library_key = 'ins_flood'", "resolution_type", "library entry", "resolution_type",
          "insurance", "requisition"},
-        {"tdr_templates", "template_key = 'risk_advice_client'", "category", advice_template, "category",
+        {"tdr_templates", "template_key = 'risk_advice_client'", "category", "template", "category",
          "client_advice", "investigation"},
-        {"tdr_generated_documents", "1", "category", generated, "category", "client_advice", "investigation"},
+        {"tdr_generated_documents", "1", "category", "generated", "category", "client_advice", "investigation"},
     };
     for (const auto& c : cases) {
         for (const std::string& stored : {blob, bad_bytes}) {
             SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + stored);
             const std::string set = std::string("UPDATE ") + c.table + " SET " + c.column + " = ";
             exec(set + "?1 WHERE " + c.where, std::string(c.kept));
-            EXPECT_EQ(c.read()[c.key], c.kept);
+            EXPECT_EQ(shown(c.row)[c.key], c.kept);
             exec(set + stored + " WHERE " + c.where);
-            EXPECT_EQ(c.read()[c.key], c.fallback);
+            EXPECT_EQ(shown(c.row)[c.key], c.fallback);
         }
     }
 }

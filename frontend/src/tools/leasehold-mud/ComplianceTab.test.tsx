@@ -2,36 +2,25 @@
 // day stored as "%Y-%m-%d" and null once cleared, each step's status in words,
 // and a plain line when the matter has no steps.
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
-import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
-import type { ComplianceStep, LmudDetail } from './api'
+import type { ComplianceStep } from './api'
 import { ComplianceTab } from './EditTabs'
 import { completeDetail } from './model'
+import { tabEachTest } from './testTab'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-
-let root: Root
-let host: HTMLDivElement
-mountEachTest((r, h) => { root = r; host = h })
+const tab = tabEachTest()
 
 const step: ComplianceStep = { key: 'omc_accounts', label: 'OMC accounts filed', status: 'outstanding', notes: null, evidence_refs: ['CRO B1'] }
 
-async function draw(steps: ComplianceStep[]) {
+function draw(steps: ComplianceStep[]) {
   const base = completeDetail({ matter_id: 'm1' })
-  let current: LmudDetail = { ...base, compliance: { ...base.compliance, steps, last_reviewed_at: '2026-03-01' } }
-  const render = () => root.render(
-    <MemoryRouter><ComplianceTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
-  )
-  await act(async () => render())
-  return () => current
+  return tab.draw(ComplianceTab, { ...base, compliance: { ...base.compliance, steps, last_reviewed_at: '2026-03-01' } })
 }
 
-const labelFor = (id: string) => host.querySelector(`label[for="${id}"]`)?.textContent?.trim()
+const labelFor = (id: string) => tab.host.querySelector(`label[for="${id}"]`)?.textContent?.trim()
 
 async function typeInto(field: HTMLInputElement, text: string) {
   await act(async () => {
@@ -44,7 +33,7 @@ async function typeInto(field: HTMLInputElement, text: string) {
 describe('the Compliance tab', () => {
   it('names the six flags, and a flag switched on changes that flag alone', async () => {
     const stored = await draw([step])
-    expect(host.textContent).toContain('MUD Act compliance')
+    expect(tab.host.textContent).toContain('MUD Act compliance')
     expect([
       'mud_act_registered', 'build_mgmt_plan_filed', 'annual_return_filed',
       'sinking_fund_established', 'insurance_certificate_received', 'service_charge_budget_received',
@@ -53,14 +42,14 @@ describe('the Compliance tab', () => {
       'Sinking fund established', 'Insurance certificate received', 'Service charge budget received',
     ])
     const before = stored().compliance
-    await act(async () => (host.querySelector('#lmud-f-sinking_fund_established') as HTMLButtonElement).click())
+    await act(async () => (tab.host.querySelector('#lmud-f-sinking_fund_established') as HTMLButtonElement).click())
     expect(stored().compliance).toEqual({ ...before, sinking_fund_established: true })
   })
 
   it('stores the review day as typed and null once it is cleared', async () => {
     const stored = await draw([step])
     expect(labelFor('lmud-f-reviewed')).toBe('Last reviewed')
-    const field = host.querySelector('#lmud-f-reviewed') as HTMLInputElement
+    const field = tab.host.querySelector('#lmud-f-reviewed') as HTMLInputElement
     expect(field.value).toBe('01/03/2026')
     await typeInto(field, '15/04/2026')
     expect(stored().compliance.last_reviewed_at).toBe('2026-04-15')
@@ -70,12 +59,12 @@ describe('the Compliance tab', () => {
 
   it('shows a step with its status in words and its notes, leaving its evidence as it was', async () => {
     const stored = await draw([step])
-    expect(host.textContent).toContain('Compliance steps')
-    expect(host.textContent).toContain('OMC accounts filed')
-    const status = host.querySelector('select[id$="-omc_accounts-status"]') as HTMLSelectElement
+    expect(tab.host.textContent).toContain('Compliance steps')
+    expect(tab.host.textContent).toContain('OMC accounts filed')
+    const status = tab.host.querySelector('select[id$="-omc_accounts-status"]') as HTMLSelectElement
     expect([...status.options].map((o) => o.textContent)).toEqual(['Not started', 'Verified', 'Outstanding', 'Waived'])
     expect(status.selectedOptions[0].textContent).toBe('Outstanding')
-    expect(labelFor(host.querySelector('textarea')!.id)).toBe('Notes / evidence')
+    expect(labelFor(tab.host.querySelector('textarea')!.id)).toBe('Notes / evidence')
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(status, 'waived')
       status.dispatchEvent(new Event('change', { bubbles: true }))
@@ -85,7 +74,7 @@ describe('the Compliance tab', () => {
 
   it('says so when the matter has no steps', async () => {
     await draw([])
-    expect(host.textContent).toContain('No compliance steps configured.')
-    expect(host.querySelector('select')).toBeNull()
+    expect(tab.host.textContent).toContain('No compliance steps configured.')
+    expect(tab.host.querySelector('select')).toBeNull()
   })
 })

@@ -2,36 +2,27 @@
 // the unit's eleven particulars under its own label, typed into its own key
 // alone.
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
-import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import type { LmudDetail, PropertyLink } from './api'
 import { PropertyTab } from './EditTabs'
 import { completeDetail } from './model'
+import { tabEachTest } from './testTab'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-
-let root: Root
-let host: HTMLDivElement
-mountEachTest((r, h) => { root = r; host = h })
+const tab = tabEachTest()
 
 function show(edited: (d: LmudDetail) => void, property?: Partial<PropertyLink>) {
   let current = completeDetail({ matter_id: 'm1' })
   if (property) current = { ...current, property: { ...current.property, ...property } }
-  const render = () => root.render(
-    <MemoryRouter><PropertyTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); edited(current); render() }} /></MemoryRouter>,
-  )
-  return act(async () => render())
+  return tab.draw(PropertyTab, current, edited)
 }
 
 function fieldLabelled(text: string): HTMLInputElement {
-  const label = [...host.querySelectorAll('label')].find((l) => l.textContent === text)
+  const label = [...tab.host.querySelectorAll('label')].find((l) => l.textContent === text)
   expect(label, `a field labelled "${text}"`).toBeDefined()
-  return host.querySelector(`#${label!.htmlFor}`) as HTMLInputElement
+  return tab.host.querySelector(`#${label!.htmlFor}`) as HTMLInputElement
 }
 
 function type(field: HTMLInputElement, value: string) {
@@ -42,8 +33,8 @@ function type(field: HTMLInputElement, value: string) {
 describe('the property page', () => {
   it('is headed "Property & development" and says what it is for', async () => {
     await show(() => {})
-    expect(host.querySelector('h2')!.textContent).toBe('Property & development')
-    expect(host.querySelector('h2')!.nextElementSibling!.textContent).toBe(
+    expect(tab.host.querySelector('h2')!.textContent).toBe('Property & development')
+    expect(tab.host.querySelector('h2')!.nextElementSibling!.textContent).toBe(
       'Link the unit and development details used across templates, checklists and calculations.')
   })
 

@@ -2,45 +2,32 @@
 // own label with its own hint in the empty box, typed into its own key alone
 // and kept as typed, line breaks and quotation marks included.
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
-import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
-import type { LmudDetail, TrackersState } from './api'
+import type { TrackersState } from './api'
 import { TrackersTab } from './EditTabs'
 import { completeDetail } from './model'
+import { tabEachTest } from './testTab'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+const tab = tabEachTest()
 
-let root: Root
-let host: HTMLDivElement
-mountEachTest((r, h) => { root = r; host = h })
-
-async function show() {
-  let current: LmudDetail = completeDetail({ matter_id: 'm1' })
-  const render = () => root.render(
-    <MemoryRouter><TrackersTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
-  )
-  await act(async () => render())
-  return () => current
-}
+const show = () => tab.draw(TrackersTab, completeDetail({ matter_id: 'm1' }))
 
 function boxLabelled(text: string): HTMLTextAreaElement {
-  const label = [...host.querySelectorAll('label')].find((l) => l.textContent === text)
+  const label = [...tab.host.querySelectorAll('label')].find((l) => l.textContent === text)
   expect(label, `a box labelled "${text}"`).toBeDefined()
-  return host.querySelector(`#${label!.htmlFor}`) as HTMLTextAreaElement
+  return tab.host.querySelector(`#${label!.htmlFor}`) as HTMLTextAreaElement
 }
 
 describe('the trackers tab', () => {
   it('is headed "Progress trackers" and shows the five boxes in their order', async () => {
     await show()
-    expect(host.querySelector('h2')!.textContent).toBe('Progress trackers')
-    expect(host.querySelector('h2')!.nextElementSibling!.textContent).toBe(
+    expect(tab.host.querySelector('h2')!.textContent).toBe('Progress trackers')
+    expect(tab.host.querySelector('h2')!.nextElementSibling!.textContent).toBe(
       'Free-text trackers for consent, certificates, share transfer and lender requirements.')
-    expect([...host.querySelectorAll('label')].map((l) => l.textContent)).toEqual(
+    expect([...tab.host.querySelectorAll('label')].map((l) => l.textContent)).toEqual(
       ['Assignment consent', 'Certificates', 'Share transfer', 'Lender requirements', 'Management company'])
   })
 

@@ -2,10 +2,7 @@
 // end while the user goes on typing: the answer brings what was worked out
 // only, and only for the figures it was asked about.
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
-import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
@@ -15,22 +12,19 @@ vi.mock('./api', async (importOriginal) => {
   const real = await importOriginal<typeof import('./api')>()
   return { ...real, lmudApi: { ...real.lmudApi, calculateLeaseTerm: (r: unknown) => calculateLeaseTerm(r), calculateApportionment: (a: unknown) => calculateApportionment(a) } }
 })
-import type { ApportionmentState, LeaseReview, LmudDetail } from './api'
+import type { ApportionmentState, LeaseReview } from './api'
 import { CalculatorsTab, LeaseReviewTab } from './EditTabs'
 import { completeDetail } from './model'
+import { tabEachTest } from './testTab'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-
-let root: Root
-let host: HTMLDivElement
-mountEachTest((r, h) => { root = r; host = h })
+const tab = tabEachTest()
 
 const asked: LeaseReview = {
   ...completeDetail({ matter_id: 'm1' }).lease_review, lease_date: '2000-01-01', term_years: '999', review_notes: 'Before',
 }
 
 function type(selector: string, value: string) {
-  const field = host.querySelector(selector) as HTMLInputElement | HTMLTextAreaElement
+  const field = tab.host.querySelector(selector) as HTMLInputElement | HTMLTextAreaElement
   const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype
   Object.getOwnPropertyDescriptor(proto, 'value')!.set!.call(field, value)
   field.dispatchEvent(new Event('input', { bubbles: true }))
@@ -50,16 +44,12 @@ describe('the unexpired term answered while the review is edited', () => {
         answer = (r) => resolve(r)
         expect(sent).toEqual(asked)
       }))
-      let current: LmudDetail = { ...completeDetail({ matter_id: 'm1' }), lease_review: asked }
-      const render = () => root.render(
-        <MemoryRouter><LeaseReviewTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
-      )
-      await act(async () => render())
-      const calculate = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Calculate')!
+      const stored = await tab.draw(LeaseReviewTab, { ...completeDetail({ matter_id: 'm1' }), lease_review: asked })
+      const calculate = [...tab.host.querySelectorAll('button')].find((b) => b.textContent === 'Calculate')!
       await act(async () => calculate.click())
       await act(async () => type(...c.meanwhile))
       await act(async () => answer({ ...asked, unexpired_term: '975 years' }))
-      expect(current.lease_review).toEqual({ ...asked, ...c.expected })
+      expect(stored().lease_review).toEqual({ ...asked, ...c.expected })
     })
   }
 })
@@ -82,16 +72,12 @@ describe('the apportionment answered while the calculator is edited', () => {
         answer = (a) => resolve(a)
         expect(sent).toEqual(inputs)
       }))
-      let current: LmudDetail = { ...completeDetail({ matter_id: 'm1' }), apportionment: inputs }
-      const render = () => root.render(
-        <MemoryRouter><CalculatorsTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
-      )
-      await act(async () => render())
-      const calculate = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Calculate apportionment')!
+      const stored = await tab.draw(CalculatorsTab, { ...completeDetail({ matter_id: 'm1' }), apportionment: inputs })
+      const calculate = [...tab.host.querySelectorAll('button')].find((b) => b.textContent === 'Calculate apportionment')!
       await act(async () => calculate.click())
       await act(async () => type(...c.meanwhile))
       await act(async () => answer({ ...inputs, notes: 'Before', lines: [line] as ApportionmentState['lines'], net_adjustment: 9.86 }))
-      expect(current.apportionment).toEqual({ ...inputs, lines: [], net_adjustment: null, ...c.expected })
+      expect(stored().apportionment).toEqual({ ...inputs, lines: [], net_adjustment: null, ...c.expected })
     })
   }
 })
@@ -109,16 +95,12 @@ describe('a stored lease date written day first', () => {
   ]
   for (const c of cases) {
     it(`"${c.stored}" shows "${c.shown}", is kept through other edits, and clearing the box stores ${JSON.stringify(c.cleared)}`, async () => {
-      let current: LmudDetail = { ...completeDetail({ matter_id: 'm1' }), lease_review: { ...asked, lease_date: c.stored } }
-      const render = () => root.render(
-        <MemoryRouter><LeaseReviewTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
-      )
-      await act(async () => render())
-      expect((host.querySelector('#lmud-l-date') as HTMLInputElement).value).toBe(c.shown)
+      const stored = await tab.draw(LeaseReviewTab, { ...completeDetail({ matter_id: 'm1' }), lease_review: { ...asked, lease_date: c.stored } })
+      expect((tab.host.querySelector('#lmud-l-date') as HTMLInputElement).value).toBe(c.shown)
       await act(async () => type('#lmud-l-notes', 'Read the lease'))
-      expect(current.lease_review).toEqual({ ...asked, lease_date: c.stored, review_notes: 'Read the lease' })
+      expect(stored().lease_review).toEqual({ ...asked, lease_date: c.stored, review_notes: 'Read the lease' })
       await act(async () => type('#lmud-l-date', ''))
-      expect(current.lease_review.lease_date).toBe(c.cleared)
+      expect(stored().lease_review.lease_date).toBe(c.cleared)
     })
   }
 })

@@ -2,10 +2,8 @@
 // steps stored with one id or key: each row keeps its own React key and its own field ids (a
 // label names its own row's field), and an edit reaches only its own row.
 import { act } from 'react'
-import type { Root } from 'react-dom/client'
-import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
+import { sameKeyWarningsEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
@@ -13,12 +11,9 @@ import type { ChecklistItem, ComplianceStep, ExecutionChecklistItem, LmudDetail,
 import { ChecklistTab, ComplianceTab, ExecutionTab, QueriesTab } from './EditTabs'
 import { completeDetail } from './model'
 import { OverviewTab } from './OverviewTab'
+import { tabEachTest } from './testTab'
 
-;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-
-let root: Root
-let host: HTMLDivElement
-mountEachTest((r, h) => { root = r; host = h })
+const tab = tabEachTest()
 const sameKeyWarnings = sameKeyWarningsEachTest()
 
 const query = (text: string): QueryEntry => ({ id: 'q-dup', category: 'General', text, status: 'open', raised_at: null, reply_text: null, replied_at: null, assignee: null })
@@ -32,21 +27,13 @@ const detail = (): LmudDetail => ({
   compliance: { ...completeDetail({ matter_id: 'm1' }).compliance, steps: [check('OMC accounts', 'first'), check('OMC minutes', null)] },
 })
 
-// Draws the tab over a document kept here, so the test sees what an edit does to it.
-async function draw(Tab: typeof QueriesTab | typeof ChecklistTab | typeof ComplianceTab | typeof ExecutionTab) {
-  let current = detail()
-  const render = () => root.render(
-    <MemoryRouter><Tab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
-  )
-  await act(async () => render())
-  return () => current
-}
+const draw = (Tab: typeof QueriesTab | typeof ChecklistTab | typeof ComplianceTab | typeof ExecutionTab) => tab.draw(Tab, detail())
 // Every field has an id of its own, and each label names the field of its own row.
 function expectOwnIds(row: string) {
-  const ids = [...host.querySelectorAll('[id]')].map((e) => e.id)
+  const ids = [...tab.host.querySelectorAll('[id]')].map((e) => e.id)
   expect(ids.length).toBeGreaterThan(0)
   expect(new Set(ids).size).toBe(ids.length)
-  for (const label of host.querySelectorAll('label[for]')) {
+  for (const label of tab.host.querySelectorAll('label[for]')) {
     const field = document.getElementById(label.getAttribute('for')!)
     expect(field?.closest(row)).toBe(label.closest(row))
   }
@@ -61,16 +48,16 @@ async function choose(select: HTMLSelectElement, value: string) {
 describe('rows that share an id', () => {
   it('queries: each field has an id of its own, its label names it, and an edit reaches only its own query', async () => {
     const stored = await draw(QueriesTab)
-    const ids = [...host.querySelectorAll('[id]')].map((e) => e.id)
+    const ids = [...tab.host.querySelectorAll('[id]')].map((e) => e.id)
     expect(ids.length).toBeGreaterThan(0)
     expect(new Set(ids).size).toBe(ids.length)
-    for (const label of host.querySelectorAll('label[for]')) {
+    for (const label of tab.host.querySelectorAll('label[for]')) {
       const field = document.getElementById(label.getAttribute('for')!)
       expect(field?.closest('[data-testid^="lmud-query-"]')).toBe(label.closest('[data-testid^="lmud-query-"]'))
     }
     expect(sameKeyWarnings()).toEqual([])
 
-    const second = host.querySelector('[data-testid="lmud-query-1"] textarea') as HTMLTextAreaElement
+    const second = tab.host.querySelector('[data-testid="lmud-query-1"] textarea') as HTMLTextAreaElement
     expect(second.value).toBe('Second')
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(second, 'Edited')
@@ -82,7 +69,7 @@ describe('rows that share an id', () => {
   it('flags: each keeps a row of its own, and switching one marks only it mitigated', async () => {
     const stored = await draw(OverviewTab)
     expect(sameKeyWarnings()).toEqual([])
-    const switches = host.querySelectorAll('[data-testid="lmud-risk-k-dup"] [role="switch"]')
+    const switches = tab.host.querySelectorAll('[data-testid="lmud-risk-k-dup"] [role="switch"]')
     expect([...switches].map((s) => s.getAttribute('aria-label'))).toEqual(['Mitigated: One', 'Mitigated: Two'])
     await act(async () => (switches[1] as HTMLButtonElement).click())
     expect(stored().risks.map((r) => r.mitigated)).toEqual([false, true])
@@ -92,7 +79,7 @@ describe('rows that share an id', () => {
     const stored = await draw(ChecklistTab)
     expect(sameKeyWarnings()).toEqual([])
     expectOwnIds('[data-testid="lmud-check-c-dup"]')
-    const rows = [...host.querySelectorAll('[data-testid="lmud-check-c-dup"]')]
+    const rows = [...tab.host.querySelectorAll('[data-testid="lmud-check-c-dup"]')]
     expect(rows.map((r) => r.querySelector('p')?.textContent)).toEqual(['Earlier', 'Later', 'Elsewhere'])
     await choose(rows[1].querySelector('select')!, 'complete')
     // The screen never shows the document references, but carries them, and every other field, as stored.
@@ -102,10 +89,10 @@ describe('rows that share an id', () => {
   it('compliance: a status or a note reaches only its own step, the other keeping its own', async () => {
     const stored = await draw(ComplianceTab)
     expect(sameKeyWarnings()).toEqual([])
-    const selects = [...host.querySelectorAll('select')].filter((s) => s.id.endsWith('-s-dup-status'))
+    const selects = [...tab.host.querySelectorAll('select')].filter((s) => s.id.endsWith('-s-dup-status'))
     expect(selects).toHaveLength(2)
     await choose(selects[1] as HTMLSelectElement, 'verified')
-    const notes = host.querySelector('textarea[id$="0-s-dup-notes"]') as HTMLTextAreaElement
+    const notes = tab.host.querySelector('textarea[id$="0-s-dup-notes"]') as HTMLTextAreaElement
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(notes, 'seen')
       notes.dispatchEvent(new Event('input', { bubbles: true }))
@@ -120,7 +107,7 @@ describe('rows that share an id', () => {
     const stored = await draw(ExecutionTab)
     expect(sameKeyWarnings()).toEqual([])
     expectOwnIds('[data-testid="lmud-exec-e-dup"]')
-    const rows = [...host.querySelectorAll('[data-testid="lmud-exec-e-dup"]')]
+    const rows = [...tab.host.querySelectorAll('[data-testid="lmud-exec-e-dup"]')]
     expect(rows.map((r) => r.querySelector('p')?.textContent)).toEqual(['Sign', 'Date'])
     await choose(rows[1].querySelector('select')!, 'na')
     expect(stored().execution_checklist.map((i) => i.status)).toEqual(['pending', 'na'])
