@@ -372,7 +372,7 @@ TEST_F(Matters, AGivenReferenceIsKeptAsTypedAndARemovedClientIsRefused) {
         json reference;
         std::string stored;  // "" = the year's next number
     };
-    const std::vector<Case> cases = {{"   ", ""}, {" LAW/2025/7 ", " LAW/2025/7 "}, {nullptr, ""}};
+    const std::vector<Case> cases = {{"   ", ""}, {" LAW/2025/7 ", " LAW/2025/7 "}, {nullptr, ""}, {"", ""}};
     int generated = 0;
     for (const auto& c : cases) {
         auto m = create({{"title", "T"}, {"profile_id", "profile-master"}, {"reference", c.reference}});
@@ -388,7 +388,7 @@ TEST_F(Matters, AGivenReferenceIsKeptAsTypedAndARemovedClientIsRefused) {
                    {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"client_id", client},
                                {"client_name", "Seán Murphy"}}}}),
               "Not found: Client not found: " + client);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), static_cast<std::int64_t>(cases.size()));
 }
 
 TEST_F(Matters, FailedCreateLeavesNothingAndKeepsTheReferenceNumber) {
