@@ -280,6 +280,17 @@ TEST_F(Matters, EachMatterCommandReadsItsRecordInEitherShapeOrRefusesItBeforeRun
         {"create_matter",
          {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"matter_type", 3}}}},
          "invalid type: integer `3`, expected string or map"},
+        // A variant may come as a one-key object whose value is null; a name
+        // is matched exactly, so a hyphen for the underscore is no name.
+        {"create_matter",
+         {{"input",
+           {{"title", "Unit form"}, {"profile_id", "profile-master"}, {"matter_type", {{"family_law", nullptr}}}}}},
+         ""},
+        {"create_matter",
+         {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"matter_type", "family-law"}}}},
+         "unknown variant `family-law`, expected one of `residential_purchase`, `residential_sale`, "
+         "`purchase_and_sale`, `remortgage_transfer`, `probate_estate_sale`, `probate_administration`, "
+         "`will_estate_planning`, `litigation_general`, `commercial_property`, `family_law`, `other`"},
         {"update_matter", {{"input", update12}}, ""},
         {"update_matter", {{"input", update13}}, "invalid length 13, expected fewer elements in array"},
         {"update_matter", {{"input", 7}}, "invalid type: integer `7`, expected struct UpdateMatterInput"},
@@ -292,6 +303,10 @@ TEST_F(Matters, EachMatterCommandReadsItsRecordInEitherShapeOrRefusesItBeforeRun
         {"update_matter",
          {{"input", {{"id", id}, {"key_dates", "30/06/2025"}}}},
          "invalid type: string \"30/06/2025\", expected struct KeyDates"},
+        {"update_matter", {{"input", {{"id", id}, {"case_profile", json::object()}}}}, "missing field `folios`"},
+        {"update_matter",
+         {{"input", {{"id", id}, {"status", "Archived"}}}},
+         "unknown variant `Archived`, expected one of `active`, `archived`, `completed`"},
         {"list_matters", {{"query", {{"include_all_profiles", false}}}}, ""},
         {"list_matters", {{"query", json::array({nullptr, true, nullptr, nullptr, nullptr})}}, ""},
         {"list_matters", {{"query", json::object()}}, "missing field `include_all_profiles`"},
@@ -310,6 +325,10 @@ TEST_F(Matters, EachMatterCommandReadsItsRecordInEitherShapeOrRefusesItBeforeRun
          "unknown variant `Active`, expected one of `active`, `archived`, `completed`"},
         {"attach_matter_tool", {{"input", json::array({id, "stamp-duty"})}}, ""},
         {"attach_matter_tool", {{"input", {{"matter_id", id}}}}, "missing field `tool_id`"},
+        // camelCase keys name no member: there are no aliases.
+        {"attach_matter_tool",
+         {{"input", {{"matterId", id}, {"toolId", "stamp-duty"}}}},
+         "missing field `matter_id`"},
         {"attach_matter_tool",
          {{"input", json::array({id})}},
          "invalid length 1, expected struct AttachToolInput with 2 elements"},
@@ -342,6 +361,7 @@ TEST_F(Matters, EachMatterCommandReadsItsRecordInEitherShapeOrRefusesItBeforeRun
     // The array read gave the update its title; the create arrays theirs.
     EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Renamed");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE title = 'Nine'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE title = 'Unit form' AND matter_type = 'family_law'"), 1);
 }
 
 // A reference typed with spaces around it is kept as typed; one of spaces
@@ -352,7 +372,7 @@ TEST_F(Matters, AGivenReferenceIsKeptAsTypedAndARemovedClientIsRefused) {
         json reference;
         std::string stored;  // "" = the year's next number
     };
-    const std::vector<Case> cases = {{"   ", ""}, {" LAW/2025/7 ", " LAW/2025/7 "}, {nullptr, ""}};
+    const std::vector<Case> cases = {{"   ", ""}, {" LAW/2025/7 ", " LAW/2025/7 "}, {nullptr, ""}, {"", ""}};
     int generated = 0;
     for (const auto& c : cases) {
         auto m = create({{"title", "T"}, {"profile_id", "profile-master"}, {"reference", c.reference}});
@@ -368,7 +388,7 @@ TEST_F(Matters, AGivenReferenceIsKeptAsTypedAndARemovedClientIsRefused) {
                    {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"client_id", client},
                                {"client_name", "Seán Murphy"}}}}),
               "Not found: Client not found: " + client);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), static_cast<std::int64_t>(cases.size()));
 }
 
 TEST_F(Matters, FailedCreateLeavesNothingAndKeepsTheReferenceNumber) {
