@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <utility>
+#include <vector>
 #include <cwctype>
 
 #include <locale.h>
@@ -50,23 +52,75 @@ char32_t lower_cp(char32_t c) {
 
 }  // namespace
 
+namespace {
+
+char32_t upper_cp(char32_t c);
+
+// A letter that has a case of its own: one that lower or upper casing changes.
+bool is_cased(char32_t c) { return lower_cp(c) != c || upper_cp(c) != c; }
+
+// The marks a word may carry between its letters without ending it: the
+// apostrophes, the dots and colon inside a word, the soft hyphen, the
+// spacing accents and the combining ones.
+bool is_case_ignorable(char32_t c) {
+    switch (c) {
+        case U'\'': case U'.': case U':': case U'^': case U'`': case 0xA8: case 0xAD: case 0xAF: case 0xB4:
+        case 0xB7: case 0xB8: case 0x2018: case 0x2019: case 0x2024: case 0x2027: case 0x384: case 0x385:
+        case 0x387:
+            return true;
+        default:
+            return c >= 0x300 && c <= 0x36F;
+    }
+}
+
+}  // namespace
+
 std::string lower_unicode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
+    struct Unit {
+        std::size_t at, len;
+        char32_t cp;
+        bool valid;
+    };
+    std::vector<Unit> units;
     for (std::size_t i = 0; i < s.size();) {
         const auto d = utf8::decode(s, i);
+        const std::size_t len = d.valid ? d.len : 1;
+        units.push_back({i, len, d.valid ? d.cp : 0, d.valid});
+        i += len;
+    }
+    // A capital sigma that ends a word (a cased letter before it, none after
+    // it, the word's marks passed over either way) lowers to the final "ς".
+    auto cased = [&](std::size_t k) -> std::optional<bool> {  // none: a mark to pass over
+        if (units[k].valid && is_case_ignorable(units[k].cp)) return std::nullopt;
+        return units[k].valid && is_cased(units[k].cp);
+    };
+    auto cased_before = [&](std::size_t u) {
+        for (std::size_t k = u; k > 0; --k)
+            if (auto c = cased(k - 1)) return *c;
+        return false;
+    };
+    auto cased_after = [&](std::size_t u) {
+        for (std::size_t k = u + 1; k < units.size(); ++k)
+            if (auto c = cased(k)) return *c;
+        return false;
+    };
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        const Unit& d = units[u];
         if (!d.valid) {
-            out += s[i];  // a malformed byte is kept as it is
+            out += s[d.at];  // a malformed byte is kept as it is
         } else if (d.cp == 0x130) {
             // The one capital whose lower case is two characters: "İ" is an
             // "i" that keeps its dot ("i" and the combining dot above), so it
             // never reads as the plain "i" of an "I".
             out += 'i';
             utf8::append(out, kCombiningDotAbove);
+        } else if (d.cp == 0x3A3 && cased_before(u) && !cased_after(u)) {
+            utf8::append(out, 0x3C2);
         } else {
             utf8::append(out, lower_cp(d.cp));
         }
-        i += d.len;
     }
     return out;
 }

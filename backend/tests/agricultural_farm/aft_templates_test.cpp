@@ -255,6 +255,33 @@ TEST_F(AftTemplates, TheFirmFileTakesTheTemplateOfAKey) {
     EXPECT_EQ(text("SELECT source_type FROM aft_templates WHERE id = '" + id + "'"), "uploaded_docx");
 }
 
+// A template whose first save marks it built-in is stored as one, with the
+// uses and parent it was sent with; from then on it is never deleted, a later
+// save cannot make it the firm's own, and with no built-in of its key there is
+// nothing to restore it to.
+TEST_F(AftTemplates, ATemplateFirstSavedAsBuiltInStaysOne) {
+    const std::string parent = template_id("partner_review_note");
+    json sent = ok("aft_get_template", {{"id", parent}});
+    sent["id"] = "";
+    sent["template_key"] = "farm_walk_note";
+    sent["title"] = "Farm walk note";
+    sent["usage_count"] = 5;
+    sent["parent_template_id"] = parent;
+    const json made = ok("aft_upsert_template", {{"template", sent}});
+    EXPECT_EQ(made["is_system"], true);
+    EXPECT_EQ(made["usage_count"], 5);
+    EXPECT_EQ(made["parent_template_id"], parent);
+    json unmarked = made;
+    unmarked["is_system"] = false;
+    EXPECT_EQ(ok("aft_upsert_template", {{"template", unmarked}})["is_system"], true);
+    EXPECT_EQ(fail("aft_delete_template", {{"id", made["id"]}}), "Validation error: Cannot delete system templates");
+    EXPECT_EQ(fail("aft_restore_template_default", {{"templateId", made["id"]}}),
+              "Validation error: No built-in default for farm_walk_note");
+    bool listed = false;
+    for (const auto& t : ok("aft_list_templates", {{"profileId", nullptr}})) listed = listed || t["id"] == made["id"];
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(AftTemplates, FavouritesVersionsAndBodyEdits) {
     const std::string id = template_id("investigation_report");
     EXPECT_TRUE(ok("aft_toggle_favourite", {{"profileId", "p1"}, {"templateId", id}}).get<bool>());

@@ -43,8 +43,9 @@ TEST(BaseTextHelpers, CharactersWordsAndTitleCase) {
 }
 
 // Lower case as Unicode gives it, one character for one, except the dotted
-// capital "İ", which lowers to "i" and the combining dot above; title case
-// brings the capital back.
+// capital "İ", which lowers to "i" and the combining dot above, and a capital
+// sigma that ends a word, which lowers to the final "ς"; title case brings the
+// capital back.
 TEST(BaseTextHelpers, LowerCaseIsUnicodesOwn) {
     const std::string dotted = "\xC4\xB0";    // İ
     const std::string dot_above = "\xCC\x87";  // U+0307
@@ -55,6 +56,12 @@ TEST(BaseTextHelpers, LowerCaseIsUnicodesOwn) {
         {"\xC4\xB1", "\xC4\xB1"},              // the dotless "ı" stays as it is
         {"\xC5\xB8", "\xC3\xBF"},              // Ÿ
         {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},  // ΣΑ
+        // ΣΑΣ ΑΣΑ: the sigma ending a word is the final one, the others not.
+        {"\xCE\xA3\xCE\x91\xCE\xA3 \xCE\x91\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1\xCF\x82 \xCE\xB1\xCF\x83\xCE\xB1"},
+        {"\xCE\x91'\xCE\xA3", "\xCE\xB1'\xCF\x82"},      // Α'Σ: the apostrophe passed over
+        {"\xCE\x91\xCE\xA3.\xCE\x91", "\xCE\xB1\xCF\x83.\xCE\xB1"},  // ΑΣ.Α: a letter follows the dot
+        {"\xCE\xA3", "\xCF\x83"},                          // Σ alone
+        {"1\xCE\xA3", "1\xCF\x83"},                        // a digit has no case
         {"A\x80" + dotted, "a\x80i" + dot_above},  // a malformed byte kept
         // Beyond the blocks lowered by hand: Romanian, accented Greek, Vietnamese.
         {"\xC8\x98TEFAN \xC8\x9A" "EPE\xC8\x98", "\xC8\x99tefan \xC8\x9B" "epe\xC8\x99"},  // ȘTEFAN ȚEPEȘ
