@@ -532,8 +532,9 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE status = 'reconciled' AND "
                         "bank_statement_line_id IS NOT NULL"),
                   k.applied);
-        // Nothing is matched twice.
+        // Nothing is matched twice, and the import keeps the status the first run gave it.
         EXPECT_EQ(ok("ca_auto_reconcile_import", args)["applied"], 0);
+        EXPECT_EQ(text("SELECT status FROM ca_bank_imports"), k.applied > 0 ? "matched" : "parsed");
         EXPECT_EQ(ok("ca_suggest_matches", {{"importId", imp["id"]}}).size(), 2u - k.applied);
     }
     EXPECT_EQ(n, std::size(cases));
