@@ -324,6 +324,7 @@ TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
 
 TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
     const std::string id = template_id("identity_passport");
+    const json as_seeded = ok("sda_get_template", {{"templateId", id}});
     json first = ok("sda_update_template_body", {{"templateId", id}, {"body", "I, {{Client Name}}, of [Property]"}});
     EXPECT_EQ(first["version_number"], 2);
     EXPECT_EQ(first["customisation_status"], "firm_text");
@@ -337,6 +338,7 @@ TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
               "STATUTORY DECLARATION");
     // A snapshot holds the template as a read by its id gave it then.
     EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["customisation_status"], "firm_text");
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>()), as_seeded);
     EXPECT_EQ(json::parse(ok("sda_save_template_version", {{"templateId", id}, {"label", ""}})["snapshot_json"]
                               .get<std::string>())["customisation_status"],
               "firm_text");
@@ -350,6 +352,8 @@ TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
     EXPECT_EQ(restored["body_template"].get<std::string>().substr(0, 21), "STATUTORY DECLARATION");
     json v = ok("sda_save_template_version", {{"templateId", id}, {"label", "mine"}});
     EXPECT_EQ(v["version_number"], 4);
+    // Saving a version leaves the template itself as it was.
+    EXPECT_EQ(ok("sda_get_template", {{"templateId", id}}), restored);
     EXPECT_EQ(ok("sda_list_template_versions", {{"templateId", "nothing"}}), json::array());
 
     EXPECT_EQ(ok("sda_detect_placeholders", {{"templateId", template_id("court_affidavit_family")}}).size(), 8u);
@@ -388,7 +392,11 @@ TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
     // A file gone from disk: detection falls back to the (now empty) body.
     std::filesystem::remove(folder() / (builtin + ".docx"));
     EXPECT_EQ(ok("sda_detect_placeholders", {{"templateId", builtin}}), json::array());
+    // A built-in holding a firm's Word file takes no text until it is restored.
+    EXPECT_EQ(fail("sda_update_template_body", {{"templateId", builtin}, {"body", "x"}}),
+              "Validation error: This letter type uses a firm DOCX template. Restore default or replace the DOCX file.");
     EXPECT_EQ(ok("sda_restore_template_default", {{"templateId", builtin}})["source_type"], "builtin_text");
+    EXPECT_EQ(ok("sda_update_template_body", {{"templateId", builtin}, {"body", "Our wording"}})["version_number"], 4);
 
     EXPECT_TRUE(ok("sda_delete_template", {{"templateId", id}}).is_null());
     EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Not found: Template not found");
