@@ -212,13 +212,15 @@ TEST_F(Profiles, ArchivedRowsKeepTheBuiltInPairFromComingBackButUnownedMattersAr
               "matter-intake");
 }
 
-TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameByteWise) {
+// Case does not split the list: "alan" sits with "Alan", the bytes settling the tie.
+TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameIgnoringCase) {
     as_master();
-    for (auto [n, d] : {std::pair{"z", "zed"}, std::pair{"y", "Zed"}, std::pair{"x", "alan"}, std::pair{"w", "Alan"}})
+    for (auto [n, d] : {std::pair{"z", "zed"}, std::pair{"y", "Zed"}, std::pair{"x", "alan"}, std::pair{"w", "Alan"},
+                        std::pair{"v", "zed lower"}, std::pair{"u", "Zoe"}})
         create({{"name", n}, {"display_name", d}});
     std::vector<std::string> names;
     for (const auto& p : ok("list_profiles")) names.push_back(p["display_name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "Niamh Brennan", "Zed", "alan", "zed"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "alan", "Niamh Brennan", "Zed", "zed", "zed lower", "Zoe"}));
 }
 
 // Profiles belong to this computer: with cloud sync on, making, changing and
