@@ -39,6 +39,10 @@ await h.main(async () => {
   await h.step('a solicitor signing in sees no draft of the master on the intake page', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
     await h.signInSolicitor('Niamh Brennan')
+    // Signed in on the page the master left (the master's draft), the
+    // solicitor lands on the intake hub without a refusal.
+    await page.getByRole('heading', { name: 'Start a new matter' }).waitFor()
+    if (await page.getByText(REFUSED.replace('Validation error: ', '')).count()) throw new Error('the sign-in met a refusal')
     await openHub()
     await page.getByRole('button', { name: 'Start intake wizard' }).waitFor()
     if (await page.getByText('Sorcha Master-Client').count()) throw new Error("the master's draft is listed for the solicitor")

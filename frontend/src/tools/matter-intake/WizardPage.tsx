@@ -30,6 +30,8 @@ import {
   optionalText, parseFolios, saveStatusText, stepLabels, stepPosition, stepTitle, type IntakeStep,
 } from './rules'
 
+const OTHER_PROFILES_DRAFT = 'Signed in as a different profile.'
+
 export default function WizardPage() {
   const { draftId = '' } = useParams()
   const navigate = useNavigate()
@@ -74,7 +76,9 @@ export default function WizardPage() {
   const failure = stored.error ?? templatesQuery.error
   useEffect(() => {
     if (!failure) return
-    toast.error(errorText(failure, 'Failed to load draft'))
+    // After "Switch profile" the page reopens on the draft the last profile
+    // had open; the one now signed in simply lands on their own intake hub.
+    if (errorText(failure, '') !== OTHER_PROFILES_DRAFT) toast.error(errorText(failure, 'Failed to load draft'))
     navigate('/tools/matter-intake')
   }, [failure, navigate])
 
