@@ -30,7 +30,11 @@ import {
   optionalText, parseFolios, saveStatusText, stepLabels, stepPosition, stepTitle, type IntakeStep,
 } from './rules'
 
-const OTHER_PROFILES_DRAFT = 'Signed in as a different profile.'
+// The draft this page last showed, and to whom. "Switch profile" leaves the
+// address on that draft, so the page reopens on it for whoever signs in next:
+// another profile is taken to its own intake hub rather than sent a refusal
+// for a draft it never opened.
+let lastShown: { draftId: string; profileId: string } | null = null
 
 export default function WizardPage() {
   const { draftId = '' } = useParams()
@@ -41,7 +45,8 @@ export default function WizardPage() {
   // cached from an earlier visit (since deleted from the hub, or changed in
   // another window) is never shown and saved over what is stored; while the
   // page is open each save's answer is written into it.
-  const stored = useQuery({ queryKey: intakeKeys.draft(draftId), queryFn: () => intake.getDraft(draftId), retry: false, staleTime: Infinity, ...readEachOpening, select: withFirstClient })
+  const [handedOver] = useState(() => lastShown !== null && lastShown.draftId === draftId && lastShown.profileId !== session?.profileId)
+  const stored = useQuery({ queryKey: intakeKeys.draft(draftId), queryFn: () => intake.getDraft(draftId), retry: false, staleTime: Infinity, ...readEachOpening, select: withFirstClient, enabled: !handedOver })
   const opened = readSinceOpening(stored)
   const templatesQuery = useIntakeTemplates()
   const save = useCallback(async (d: IntakeDetail) => {
@@ -73,12 +78,17 @@ export default function WizardPage() {
     return true
   }
 
+  useEffect(() => {
+    if (handedOver) navigate('/tools/matter-intake', { replace: true })
+  }, [handedOver, navigate])
+  useEffect(() => {
+    if (opened && session) lastShown = { draftId, profileId: session.profileId }
+  }, [opened, session, draftId])
+
   const failure = stored.error ?? templatesQuery.error
   useEffect(() => {
     if (!failure) return
-    // After "Switch profile" the page reopens on the draft the last profile
-    // had open; the one now signed in simply lands on their own intake hub.
-    if (errorText(failure, '') !== OTHER_PROFILES_DRAFT) toast.error(errorText(failure, 'Failed to load draft'))
+    toast.error(errorText(failure, 'Failed to load draft'))
     navigate('/tools/matter-intake')
   }, [failure, navigate])
 
