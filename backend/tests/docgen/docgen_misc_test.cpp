@@ -219,6 +219,11 @@ TEST(DocgenSummary, DeadlinesAndLists) {
     EXPECT_EQ(format_overdue_deadlines(ds, today), "- Late (2025-03-03)\n- Unpadded (2025-3-1)");
     EXPECT_EQ(format_upcoming_deadlines(ds, today),
               "- Done (2025-03-03)\n- Moved (2025-03-03)\n- Slashes (03/01/2025)\n- Undated (\xE2\x80\x94)\n- Six (2025-04-01)");
+    // A new date moves a deadline whatever its status says: one still
+    // "pending" but moved to next week is upcoming, under its old due date.
+    const std::vector<DeadlineItem> moved_pending = {{"Rates", "2025-03-03", "2025-03-11", "pending"}};
+    EXPECT_EQ(format_overdue_deadlines(moved_pending, today), "");
+    EXPECT_EQ(format_upcoming_deadlines(moved_pending, today), "- Rates (2025-03-03)");
     EXPECT_EQ(format_outstanding_searches({{"Planning", "ordered"}, {"Rates", "received"}, {"Roads", "issues_found"}}),
               "- Planning\n- Roads");
     EXPECT_EQ(format_outstanding_searches({}), "");
