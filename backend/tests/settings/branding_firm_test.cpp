@@ -715,12 +715,18 @@ TEST_F(BrandingFirm, OnboardingFlag) {
 }
 
 // A flag that cannot be written is said in the database's words and stays as
-// it was, so the wizard shows again; a poisoned lock refuses both commands.
+// it was, so the wizard shows again; one that cannot be read counts as not
+// finished; a poisoned lock refuses both commands.
 TEST_F(BrandingFirm, AnOnboardingFlagThatCannotBeWrittenStaysAsItWas) {
     exec("CREATE TRIGGER refuse_flag BEFORE UPDATE ON app_meta BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
     EXPECT_EQ(fail("complete_onboarding"), "Database error: refused by test");
     EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'onboarding_complete'"), "0");
     EXPECT_EQ(ok("get_onboarding_status")["complete"], false);
+    // A flag that cannot be read at all is a setup not yet finished, never an
+    // error, so the wizard shows again; finishing then says why it cannot.
+    exec("DROP TABLE app_meta");
+    EXPECT_EQ(ok("get_onboarding_status"), json({{"complete", false}}));
+    EXPECT_EQ(fail("complete_onboarding"), "Database error: no such table: app_meta");
     poison_writer();
     EXPECT_EQ(fail("get_onboarding_status"), "Database lock poisoned");
     EXPECT_EQ(fail("complete_onboarding"), "Database lock poisoned");
