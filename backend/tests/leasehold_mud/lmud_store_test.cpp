@@ -318,8 +318,9 @@ TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
     // Writers that start from the stored file refuse too, rather than save defaults over it.
     fail("lmud_load_sample_data", {{"matterId", matter_id_}});
     EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), broken);
-    // The column's own default and a blank text are a new file, not a broken one.
-    for (const char* blank : {"{}", "", "   "}) {
+    // The column's own default, a blank text and an object with only white
+    // space inside are a new file, not a broken one: they hold no work.
+    for (const char* blank : {"{}", "", "   ", "{ \n\t}"}) {
         exec("UPDATE lmud_matter_meta SET data_json = ?1", std::string(blank));
         EXPECT_EQ(detail()["queries"].size(), 5u) << blank;
         EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), blank);
@@ -329,8 +330,8 @@ TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
 // The stored sections are read by key in any order, a key of no section
 // skipped and the constitution optional; the next save writes them back
 // compact, in their own order, the constitution as null and the stray key
-// gone. A text that lacks a section, repeats one or holds nothing is reported
-// and left as it was.
+// gone. A text that lacks a section (all of them too), repeats one or runs on
+// is reported and left as it was.
 TEST_F(LmudStore, TheStoredSectionsReadByKeyAndAreWrittenBackInTheirOwnOrder) {
     json d = detail();
     d["property"]["unit_number"] = "7A";
@@ -368,7 +369,8 @@ TEST_F(LmudStore, TheStoredSectionsReadByKeyAndAreWrittenBackInTheirOwnOrder) {
     };
     for (const Case& c : {Case{short_one.dump(), "missing field `execution_checklist`"},
                           Case{with_twice("risks"), "duplicate field `risks`"},
-                          Case{"{ \n }", "missing field `property`"}, Case{stored + " x", "trailing characters"},
+                          Case{"{ \"colour\": 1 }", "missing field `property`"},
+                          Case{stored + " x", "trailing characters"},
                           Case{"[]", "invalid length 0"}, Case{"\"sections\"", "expected struct LmudStoredPayload"}}) {
         exec("UPDATE lmud_matter_meta SET data_json = ?1", c.text);
         const std::string error = fail("lmud_get_detail", {{"matterId", matter_id_}});

@@ -864,6 +864,15 @@ TEST_F(OfficialFormsCommands, AFlattenedLr17IsStampedWithoutAParticularsPage) {
 
 TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
     state_->set_session(tb::Session{"profile-master", true});
+    // A will matter made first gets none, and the notice's form is not even
+    // given its file for it.
+    const std::string will_first = ok("create_matter", {{"input",
+                                                         {{"title", "Will of B. Byrne"},
+                                                          {"profile_id", "profile-master"},
+                                                          {"matter_type", "will_estate_planning"}}}})["id"];
+    EXPECT_TRUE(ok("list_matter_files", {{"matterId", will_first}}).empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM official_forms WHERE short_code = 'ENGAGEMENT' AND file_path IS NOT NULL"), 0);
+    EXPECT_FALSE(fs::exists(data / "official_forms" / "ENGAGEMENT"));
     auto m = ok("create_matter", {{"input",
                                    {{"title", "Sale of 9 Strand Rd"},
                                     {"client_name", kIrishName},

@@ -51,6 +51,14 @@ LmudToolRecord summary_of(const LmudMatterDetail& d) {
                           d.property,         d.recent_documents.size(), d.schema_version};
 }
 
+// The column's default "{}", or an object with nothing but white space
+// inside it: a file that holds no work, so the default sections lose none.
+bool holds_nothing(std::string_view trimmed) {
+    if (trimmed.empty()) return true;
+    if (trimmed.size() < 2 || trimmed.front() != '{' || trimmed.back() != '}') return false;
+    return trimmed.substr(1, trimmed.size() - 2).find_first_not_of(" \t\n\r") == std::string_view::npos;
+}
+
 // The file of a matter already found; its row is made on the first read.
 Result<LmudMatterDetail> assemble_lmud_detail(db::Connection& c, const std::string& matter_id);
 
@@ -58,8 +66,7 @@ Result<LmudMatterDetail> assemble_lmud_detail(db::Connection& c, const std::stri
 
 Result<LmudStoredPayload> read_lmud_stored_payload(std::string_view data_json,
                                                    std::string_view default_checklist_json) {
-    const std::string_view trimmed = text::trim_unicode_space(data_json);
-    if (trimmed.empty() || trimmed == "{}") return build_lmud_default_payload(default_checklist_json);
+    if (holds_nothing(text::trim_unicode_space(data_json))) return build_lmud_default_payload(default_checklist_json);
     // A stored file that does not read is reported, not shown as a fresh one:
     // the workspace saves what it loads, and defaults saved over it would
     // lose the matter's leasehold work for good.

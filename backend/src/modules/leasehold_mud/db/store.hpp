@@ -27,8 +27,8 @@ Result<LmudSettings> get_lmud_settings(db::Connection& c);
 Result<LmudSettings> write_lmud_settings(db::Connection& c, const LmudSettings& s);
 
 // ---- the matter's leasehold file ----------------------------------------------
-// The stored sections: the default ones for a blank or "{}" text; a text that
-// does not read is refused in words ("The stored leasehold file of this
+// The stored sections: the default ones for a blank text, "{}" or an object
+// holding only white space; a text that does not read is refused in words ("The stored leasehold file of this
 // matter cannot be read: ..."), never replaced by the defaults.
 Result<LmudStoredPayload> read_lmud_stored_payload(std::string_view data_json,
                                                    std::string_view default_checklist_json);
