@@ -6,6 +6,7 @@
 #include "support/command_fixture.hpp"
 #include "support/draft_settings.hpp"
 #include "support/null_member.hpp"
+#include "support/record_values.hpp"
 
 namespace tbtest {
 namespace {
@@ -152,6 +153,37 @@ TEST_F(FlsSettings, TheSettingsRecordKeepsItsTextsAsSentAndNamesTheFirstMissingF
     EXPECT_NULL_MEMBER(saved, "default_exports_path");
     EXPECT_EQ(saved.size(), 9u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings WHERE id = 'default'"), 1);
+}
+
+// The record's values in declared order read as the object does; one short
+// or one over is refused by its length, and nothing is stored.
+TEST_F(FlsSettings, TheNineValuesInOrderReadAsTheObjectAndNoOtherCountDoes) {
+    const json s = ok("fls_get_settings");
+    // By the answer's own key order, which is the record's.
+    json values = json::parse(values_in_order(nlohmann::ordered_json::parse(call("fls_get_settings").json), 9).dump());
+    ASSERT_EQ(values[4], s["disclaimer_text"]);
+    values[0] = "mirror";
+    values[3] = "/exports/family";
+    values[6] = "plain";
+    const json saved = ok("fls_save_settings", {{"settings", values}});
+    json expected = s;
+    expected["default_mode"] = "mirror";
+    expected["default_exports_path"] = "/exports/family";
+    expected["default_letterhead_mode"] = "plain";
+    expected["updated_at"] = saved["updated_at"];
+    EXPECT_EQ(saved, expected);
+
+    json eight = values;
+    eight.erase(eight.size() - 1);
+    json ten = values;
+    ten.push_back(nullptr);
+    const std::string refused = "invalid args `settings` for command `fls_save_settings`: ";
+    EXPECT_EQ(fail("fls_save_settings", {{"settings", eight}}),
+              refused + "invalid length 8, expected struct FlsSettings with 9 elements");
+    EXPECT_EQ(fail("fls_save_settings", {{"settings", ten}}), refused + "invalid length 10, expected fewer elements in array");
+    EXPECT_EQ(fail("fls_save_settings", {{"settings", "simple"}}),
+              refused + "invalid type: string \"simple\", expected struct FlsSettings");
+    EXPECT_EQ(ok("fls_get_settings"), saved);
 }
 
 // A row removed while the program runs (an outside edit) reads as a new
