@@ -5,7 +5,7 @@ import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import type { ComponentType } from 'react'
 import { describe, expect, it, vi, type Mock } from 'vitest'
-import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
@@ -232,11 +232,7 @@ describe('a register firm hub', () => {
         const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
         await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(hub)))))
         await vi.waitFor(() => expect(client.isFetching()).toBe(0))
-        const title = document.getElementById(`${kit.mark}-new-title`) as HTMLInputElement
-        await act(async () => {
-          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(title, 'Sale of lands at Kilbride')
-          title.dispatchEvent(new Event('input', { bubbles: true }))
-        })
+        await enterValue(document.getElementById(`${kit.mark}-new-title`) as HTMLInputElement, 'Sale of lands at Kilbride')
         await act(async () => buttonNamed(button).click())
         await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
         expect(toast.error.mock.calls).toEqual([worded[tool](text)])
