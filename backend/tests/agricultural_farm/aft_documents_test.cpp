@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "agricultural_farm/aft_fixture.hpp"
+#include "db/clock.hpp"
 #include "modules/agricultural_farm/db/documents_store.hpp"
 #include "modules/agricultural_farm/docgen/documents.hpp"
 #include "records/matter/matter.hpp"
@@ -23,6 +25,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
 #include "support/xlsx_cells.hpp"
 #include "support/zip_files.hpp"
 #include "support/null_member.hpp"
@@ -759,6 +762,29 @@ TEST_F(AftDocuments, TheForestryChecklist) {
     const auto first = docx.find("FORESTRY LICENCE CHECKLIST");
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(docx.find("FORESTRY LICENCE CHECKLIST", first + 1), std::string::npos);
+}
+
+// The checklist is dated by the UTC day, whatever the machine's zone: half an
+// hour into 1 June in Dublin's summer time is still 31 May.
+TEST(AftForestryChecklist, TheDateLineIsTheUtcDay) {
+    const struct {
+        tb::db::Timestamp at;
+        const char* line;
+    } cases[] = {
+        {sys_days{year{2026} / May / 31} + 23h + 30min, "Date: 31 May 2026"},
+        {sys_days{year{2026} / June / 1} + 30min, "Date: 01 June 2026"},
+    };
+    {
+        const tbtest::ScopedEnv zone("TZ", std::string("Europe/Dublin"));
+        tzset();
+        for (const auto& c : cases) {
+            tb::db::FixedClock clock(c.at);
+            const auto lines = tb::farm::forestry_checklist_body("FORESTRY LICENCE CHECKLIST", {}, std::nullopt, std::nullopt);
+            ASSERT_EQ(lines.size(), 38u);
+            EXPECT_EQ(lines[4], c.line);
+        }
+    }
+    tzset();
 }
 
 TEST_F(AftDocuments, TheRiskWorkbook) {

@@ -5,14 +5,14 @@ import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import type { ComponentType } from 'react'
 import { describe, expect, it, vi, type Mock } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }), useSession: () => ({ profileId: 'p1', isMaster: false }) }))
 // The matter list as the hub's hook answers it: read, being read, or failed.
-const hubMatters = vi.hoisted(() => ({ list: [] as unknown[], loading: false, error: null as string | null }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: hubMatters.list, loading: hubMatters.loading, error: hubMatters.error, createMatter: vi.fn() }) }))
+const hubMatters = vi.hoisted(() => ({ list: [] as unknown[], loading: false, error: null as string | null, create: vi.fn() }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: hubMatters.list, loading: hubMatters.loading, error: hubMatters.error, createMatter: hubMatters.create }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import TitleDefectsHub from '../../tools/title-defects-resolver/TitleDefectsHub'
 import { tdrKit } from '../../tools/title-defects-resolver/kit'
@@ -205,6 +205,40 @@ describe('a register firm hub', () => {
         expect(toast.error.mock.calls).toEqual(said ? [said] : [])
       } finally {
         Object.assign(hubMatters, { list: [], loading: false, error: null })
+      }
+    })
+
+  // A refused sample load or new case: the title defects hub gives its own
+  // words with the back end's reason beneath, the farm's its own words alone.
+  const refusal = 'Validation error: the matter is in the bin'
+  const worded: Record<string, (text: string) => unknown[]> = {
+    'title defects': (text) => [text, { description: 'the matter is in the bin' }],
+    farm: (text) => [text],
+  }
+  const actions: [string, string, (kit: DefectRegisterKit) => void][] = [
+    ['Load sample', 'Failed to load sample data', (kit) => { vi.spyOn(kit.api, 'loadSampleData').mockRejectedValue(refusal) }],
+    ['Start investigation', 'Failed to create case', () => { hubMatters.create.mockRejectedValue(refusal) }],
+  ]
+  it.each(hubs.flatMap(([tool, hub, kit]) => actions.map(([button, text, refuse]) => [tool, button, hub, kit, text, refuse] as const)))(
+    '(%s) a refused "%s" is worded by the tool\'s rule', async (tool, button, hub, kit, text, refuse) => {
+      Object.assign(hubMatters, { list: [{ id: 'm1', title: '12 Main St', status: 'active', attached_tool_ids: [], primary_tool_id: kit.toolId }] })
+      try {
+        vi.clearAllMocks()
+        vi.spyOn(kit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+        vi.spyOn(kit.api, 'listTemplates').mockResolvedValue([])
+        vi.spyOn(kit, 'searchArchive').mockResolvedValue([])
+        vi.spyOn(kit.api, 'listDefects').mockResolvedValue([])
+        refuse(kit)
+        const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+        await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(hub)))))
+        await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+        await enterValue(document.getElementById(`${kit.mark}-new-title`) as HTMLInputElement, 'Sale of lands at Kilbride')
+        await act(async () => buttonNamed(button).click())
+        await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+        expect(toast.error.mock.calls).toEqual([worded[tool](text)])
+      } finally {
+        Object.assign(hubMatters, { list: [], loading: false, error: null })
+        hubMatters.create.mockReset()
       }
     })
 

@@ -67,9 +67,15 @@ export interface RegisterHubProps {
   guide: ReactNode
   /** The tool's mark beside the heading, when not the one it is registered with. */
   icon?: LucideIcon
+  /**
+   * How a refused sample load or new case is worded: by default the action's
+   * text with the back end's reason beneath; a tool whose screens show only
+   * their own words passes its rule.
+   */
+  actionFail?: (text: string, err: unknown) => void
 }
 
-export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide, icon }: RegisterHubProps) {
+export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide, icon, actionFail = failToast }: RegisterHubProps) {
   const { session } = useProfile()
   const navigate = useNavigate()
   const { matters, loading: mattersLoading, error: mattersError, createMatter } = useMatters()
@@ -135,8 +141,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
       toast.success('Sample data loaded')
       navigate(tabHref(kit, cases[0].id, 'overview'))
     } catch (err) {
-      // The hub words its failures as every firm hub does, whichever tool it serves.
-      failToast('Failed to load sample data', err)
+      actionFail('Failed to load sample data', err)
     } finally {
       setLoading(false)
     }
@@ -159,7 +164,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
       setTitle(''); setReference(''); setClient('')
       navigate(tabHref(kit, m.id, 'overview'))
     } catch (err) {
-      failToast('Failed to create case', err)
+      actionFail('Failed to create case', err)
     } finally {
       setCreating(false)
     }

@@ -40,6 +40,8 @@ export default function FarmHub() {
       )}
       recentAs="button"
       guide={<RegisterHubGuide kit={farmKit} starting={starting} />}
+      // The farm's screens show a refused action in their own words alone.
+      actionFail={farmKit.fail}
     />
   )
 }
