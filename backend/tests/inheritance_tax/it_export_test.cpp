@@ -285,6 +285,31 @@ TEST_F(ItExport, EachSummaryPrintsItsLinesInOrder) {
                                         "Dara Walsh — gross €250617.25, CAT €69503.69", "Check <all> figures."}));
 }
 
+// A line break held in a name, the matter's title or a setting is dropped
+// from the Word summary: each text reads back as typed, less its breaks.
+TEST_F(ItExport, TheWordSummaryDropsLineBreaksInsideItsTexts) {
+    const std::string id = estate_matter();
+    exec("UPDATE matters SET title = ?2 WHERE id = ?1", id, std::string("Estate of\nMary"));
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ?1) WHERE id = 'default'",
+         std::string("Ó Súilleabháin\r\n& Co"));
+    json d = get_detail(id);
+    d["deceased"]["full_name"] = "Mary\nO'Brien";
+    d["beneficiaries"][0]["full_name"] = "Róisín \r\nWalsh";
+    d["beneficiaries"][1]["full_name"] = "Dara\n\nWalsh\n";
+    save_detail(d);
+    json settings = ok("it_get_settings");
+    settings["disclaimer_text"] = "Check all figures.\nSeek advice.";
+    ok("it_save_settings", {{"settings", settings}});
+
+    json docx = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
+    EXPECT_EQ(docx_body_lines_marking_bold(read_file(docx["path"].get<std::string>())),
+              (std::vector<std::string>{"**Ó Súilleabháin& Co", "**CAT Summary", "Estate ofMary (R-7)",
+                                        "Deceased: MaryO'Brien", "Gross estate: €501234.50 | Total CAT: €69503.69",
+                                        "Róisín Walsh — gross €250617.25, CAT €0.00",
+                                        "DaraWalsh — gross €250617.25, CAT €69503.69",
+                                        "Check all figures.Seek advice."}));
+}
+
 // The summaries print in Liberation Sans from "./fonts", else "."; with the
 // faces in neither, every summary PDF and the package are refused in the
 // loader's words and nothing is written or logged, while the Word summary

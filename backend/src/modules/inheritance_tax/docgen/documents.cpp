@@ -128,21 +128,34 @@ Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const Ca
     return plain(docgen::render_pdf_report(r));
 }
 
+// A line break held in a name or a setting ("Mary\nO'Brien") is dropped from
+// the Word summary's paragraphs: left in a run, Word shows it as a blank or
+// breaks the line where the summary has none.
+namespace {
+std::string without_line_breaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\n' && c != '\r') out += c;
+    return out;
+}
+}  // namespace
+
 Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const CatCalculationResult& calc,
                                           const ItDocContext& ctx, const std::string& title) {
-    using docgen::docx_xml_escape;
+    auto paragraph = [](std::string_view text, bool bold) {
+        return docgen::docx_xml_escape(without_line_breaks(text), bold);
+    };
     std::vector<std::string> p;
-    p.push_back(docx_xml_escape(ctx.firm_name, true));
-    p.push_back(docx_xml_escape(title, true));
-    p.push_back(docx_xml_escape(ctx.matter_line(), false));
-    p.push_back(docx_xml_escape(docgen::labelled_line("Deceased", d.deceased.full_name), false));
-    p.push_back(docx_xml_escape("Gross estate: " + euro(calc.gross_estate) + " | Total CAT: " + euro(calc.total_cat),
-                                false));
+    p.push_back(paragraph(ctx.firm_name, true));
+    p.push_back(paragraph(title, true));
+    p.push_back(paragraph(ctx.matter_line(), false));
+    p.push_back(paragraph(docgen::labelled_line("Deceased", d.deceased.full_name), false));
+    p.push_back(paragraph("Gross estate: " + euro(calc.gross_estate) + " | Total CAT: " + euro(calc.total_cat), false));
     for (const auto& b : calc.beneficiary_results)
-        p.push_back(docx_xml_escape(b.beneficiary_name + kDash + "gross " + euro(b.gross_benefit) +
-                                        ", CAT " + euro(b.cat_due),
-                                    false));
-    p.push_back(docx_xml_escape(ctx.settings.disclaimer_text, false));
+        p.push_back(paragraph(
+            b.beneficiary_name + kDash + "gross " + euro(b.gross_benefit) + ", CAT " + euro(b.cat_due), false));
+    p.push_back(paragraph(ctx.settings.disclaimer_text, false));
     TB_TRY(std::string docx, plain(docgen::write_simple_docx(p)));
     return plain(docgen::add_docx_export_footer(docx, kReportFooter));
 }
