@@ -165,7 +165,8 @@ TEST(DocgenMergeFields, GroupsByName) {
     std::vector<std::pair<std::string, std::string>> cases = {
         {"firm_name", "firm"},           {"firm", "firm"},
         {"address_line1", "firm"},       {"property_address", "firm"},
-        {"city", "other"},               {"eircode", "other"},
+        {"city", "other"},               {"county", "other"},
+        {"eircode", "other"},
         {"phone", "firm"},               {"email", "firm"},
         {"client_phone", "matter"},      {"outstanding_undertakings", "undertakings"},
         {"overdue_deadlines", "deadlines"}, {"requisitions_summary", "requisitions"},

@@ -167,6 +167,18 @@ describe('the folder mirror\'s "Sync now"', () => {
   })
 })
 
+describe('the backup in the sync folder', () => {
+  // The switch has no run of its own: it rides on the sync, which the help says.
+  it('tells under its switch when the backup is made', async () => {
+    api.getSyncState.mockResolvedValue(syncState(0))
+    api.graphGetStatus.mockResolvedValue(graphStatus(false))
+    await showTab(false)
+    const label = document.querySelector('[data-testid="remote-backup-card"] label[for="remote-backup-on"]')
+    expect(label?.textContent).toBe('Copy a backup into the sync folder')
+    expect(label?.nextElementSibling?.textContent).toBe('Runs on each sync when cloud sync is on.')
+  })
+})
+
 // A sync folder saved while sync is on is a change waiting in the outbox:
 // the companion's card reads the status again, as it does when sync is switched.
 describe("the companion's sync card", () => {
