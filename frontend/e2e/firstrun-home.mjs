@@ -80,8 +80,13 @@ await h.main(async () => {
     await setup.getByText('Step 2 of 5', { exact: false }).waitFor()
     await setup.getByRole('button', { name: /Real firm work/ }).click()
     await setup.getByRole('button', { name: 'Continue' }).click()
-    // The safety folder step names the always-on vault.
+    // The safety folder step names the always-on vault, and offers the
+    // export folder the back end answers as its default.
     await setup.getByText('Export folder (Word / PDF / ZIP)').waitFor()
+    const defaultExports = (await h.invoke('get_default_exports_path', {})).value
+    let exportsShown = ''
+    await waitFor(async () => (exportsShown = await setup.getByLabel('Export folder (Word / PDF / ZIP)').inputValue()) === defaultExports,
+      () => `the export folder field to offer "${defaultExports}" (it reads "${exportsShown}")`)
     await setup.getByText('Data safety vault (always on)').waitFor()
     await setup.getByRole('button', { name: 'Continue' }).click()
     await setup.getByText('LibreOffice for Word-quality PDFs').waitFor()

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "base/utf8.hpp"
 #include "services/app_state.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -38,15 +37,11 @@ std::string template_key_of(db::Connection& c, const std::string& table, const s
     return *key.value();
 }
 
+// A name that is not valid UTF-8 cannot be shown in the document room. A
+// same-day regeneration got a numbered name on disk; among the matter's
+// documents it is the next version of the document's own name.
 std::string file_name_of(const std::string& path, const char* fallback) {
-    fs::path p(path);
-    if (!p.has_filename()) return fallback;
-    std::string name = p.filename().string();
-    // A name that is not valid UTF-8 cannot be shown in the document room.
-    if (name.empty() || utf8::sanitize(name) != name) return fallback;
-    // A same-day regeneration got a numbered name on disk; among the
-    // matter's documents it is the next version of the document's own name.
-    return unnumbered_file_name(name);
+    return unnumbered_file_name(stored_file_name(path, fallback));
 }
 
 }  // namespace

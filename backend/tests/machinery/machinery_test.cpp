@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "services/app_state.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -363,6 +364,16 @@ TEST(MachineryNames, AnExportedFileIsNamedByItsPathOrAsLetter) {
         {"", "letter"},
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(tb::docgen::stored_file_name(path), name) << path;
+
+    // A generated document filed among the matter's documents falls back to
+    // a plain name of its own kind.
+    const std::tuple<const char*, const char*, const char*> filed[] = {
+        {"/exports/m1/", "document.docx", "document.docx"},
+        {"/exports/m1/Will\xfe.pdf", "document.pdf", "document.pdf"},
+        {"/exports/m1/Will.pdf", "document.pdf", "Will.pdf"},
+    };
+    for (const auto& [path, fallback, name] : filed)
+        EXPECT_EQ(tb::docgen::stored_file_name(path, fallback), name) << path;
 }
 
 TEST_F(Machinery, SampleDataDispatchRunsTheRegisteredLoader) {

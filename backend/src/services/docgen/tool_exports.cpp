@@ -131,13 +131,13 @@ std::string unnumbered_file_name(std::string_view name) {
     return std::string(stem.substr(0, open)) + std::string(dot == std::string_view::npos ? "" : name.substr(dot));
 }
 
-std::string stored_file_name(std::string_view path) {
+std::string stored_file_name(std::string_view path, std::string_view fallback) {
     std::string name = fs::path(std::string(path)).filename().string();
     // A name that is no UTF-8 (a file brought from another machine, say)
     // would be written into the package as raw bytes while the manifest and
     // the answer spell it with replacement characters: neither would name
     // the entry. The neutral name keeps the three in step.
-    return name.empty() || !utf8::is_valid(name) ? "letter" : name;
+    return name.empty() || !utf8::is_valid(name) ? std::string(fallback) : name;
 }
 
 Result<ExportResult> export_single_file(const files::ProgramFolders& places, const std::optional<std::string>& docx_path,

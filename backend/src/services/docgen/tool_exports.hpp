@@ -98,7 +98,8 @@ Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& docum
                                    std::string_view tool_id, std::string_view catalog_version,
                                    const std::filesystem::path& folder, std::string_view zip_name);
 
-// The last component of a path, "letter" when it has none or it is no UTF-8.
-std::string stored_file_name(std::string_view path);
+// The last component of a path; `fallback` when it has none (a path ending
+// in a separator) or it is no UTF-8.
+std::string stored_file_name(std::string_view path, std::string_view fallback = "letter");
 
 }  // namespace tb::docgen
