@@ -16,4 +16,11 @@ namespace tb::text {
 // time it is needed (an error only when it cannot be opened).
 Result<std::string> fold_case(std::string_view s);
 
+// The key names are put in order by: the case fold above, then the five
+// fadas (á é í ó ú, either case, precomposed or as a vowel with a combining
+// acute) taken to their plain letters, so "Órla" sits with "Orla" among the
+// O's rather than after "Zoe". Only for ordering: a search keeps the accents,
+// and other accented letters keep theirs here too.
+Result<std::string> fold_for_name_order(std::string_view s);
+
 }  // namespace tb::text

@@ -31,14 +31,17 @@ void writing_as_sql(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 // tb_fold(text): the searches' case fold (base/case_fold.hpp), on both the
-// column and the typed text. NULL stays NULL; a number folds as its text.
+// column and the typed text. tb_name_fold(text): the key names are ordered
+// by, the fadas taken to their plain letters. NULL stays NULL; a number
+// folds as its text.
+template <Result<std::string> (*Fold)(std::string_view)>
 void fold_sql(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const auto* p = sqlite3_value_text(argv[0]);
     const int n = sqlite3_value_bytes(argv[0]);
     if (!p && n > 0) return sqlite3_result_error_nomem(ctx);
     if (!p) return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
-    auto folded = text::fold_case(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
+    auto folded = Fold(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
     if (!folded.ok()) {
         const std::string why = folded.error().detail();
         return sqlite3_result_error(ctx, why.c_str(), static_cast<int>(why.size()));
@@ -196,7 +199,11 @@ Result<void> Connection::configure() {
         rc != SQLITE_OK)
         return error_of(db_, rc);
     if (int rc = sqlite3_create_function_v2(db_, "tb_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                            nullptr, fold_sql, nullptr, nullptr, nullptr);
+                                            nullptr, fold_sql<text::fold_case>, nullptr, nullptr, nullptr);
+        rc != SQLITE_OK)
+        return error_of(db_, rc);
+    if (int rc = sqlite3_create_function_v2(db_, "tb_name_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                            nullptr, fold_sql<text::fold_for_name_order>, nullptr, nullptr, nullptr);
         rc != SQLITE_OK)
         return error_of(db_, rc);
     if (int rc = sqlite3_create_function_v2(db_, "tb_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,

@@ -52,5 +52,41 @@ TEST(SearchFold, EachTextFoldsAsASearchComparesIt) {
     EXPECT_EQ(c.scalar_int("SELECT tb_fold('O BRIAIN') = tb_fold('Ó Briain')").value(), 0);
 }
 
+// The key names are ordered by: the search's fold with the five fadas taken
+// to their plain letters; no other accent is taken off, and NULL stays NULL.
+TEST(NameOrderFold, EachNameFoldsAsTheListsOrderIt) {
+    auto opened = Connection::open_memory();
+    ASSERT_TRUE(opened.ok()) << opened.error().message();
+    Connection& c = *opened.value();
+    struct Case {
+        std::optional<std::string> in;
+        std::optional<std::string> out;
+    };
+    const Case cases[] = {
+        {"Órla", "orla"},
+        {"ÁINE ÉMER ÍDE ÓRLA ÚNA", "aine emer ide orla una"},
+        {"áine émer íde órla úna", "aine emer ide orla una"},
+        {"Seán Ó Súilleabháin", "sean o suilleabhain"},
+        {"Zoe", "zoe"},
+        // A vowel with a combining acute, as some keyboards send it.
+        {"O\u0301rla Sea\u0301n", "orla sean"},
+        // Only the fadas: other accents are kept, other folds still made.
+        {"Łęczna Zoë Straße", "łęczna zoë strasse"},
+        {"", ""},
+        {std::nullopt, std::nullopt},
+        // Not UTF-8 throughout: a fada still comes off, a lone byte stays.
+        {"\xD3 \xC3\x93rla\xC3", "\xD3 orla\xC3"},
+    };
+    for (const auto& k : cases) {
+        auto folded = k.in ? c.query_one<std::optional<std::string>>(
+                                 "SELECT tb_name_fold(?1)", [](const tb::db::Row& r) { return r.opt_text(0); }, *k.in)
+                           : c.query_one<std::optional<std::string>>(
+                                 "SELECT tb_name_fold(NULL)", [](const tb::db::Row& r) { return r.opt_text(0); });
+        ASSERT_TRUE(folded.ok()) << folded.error().message();
+        EXPECT_EQ(folded.value(), k.out) << k.in.value_or("NULL");
+    }
+    EXPECT_EQ(c.scalar_int("SELECT tb_name_fold('O BRIAIN') = tb_name_fold('Ó Briain')").value(), 1);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -223,6 +223,19 @@ TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameIgnoringCase) {
     EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "alan", "Niamh Brennan", "Zed", "zed", "zed lower", "Zoe"}));
 }
 
+// Irish names: a fada sorts with its plain letter, not after "Z"; a name
+// with and without the fada, or in another case, is settled by the bytes.
+TEST_F(Profiles, ListOrdersNamesWithAFadaAmongTheirPlainLetters) {
+    as_master();
+    const char* shown[] = {"Zoe", "Órla", "Émer", "Oisín", "Eoin", "Íde", "Úna", "Áine", "Aoife", "órla", "Orla"};
+    int n = 0;
+    for (const char* d : shown) create({{"name", "p" + std::to_string(n++)}, {"display_name", d}});
+    std::vector<std::string> names;
+    for (const auto& p : ok("list_profiles")) names.push_back(p["display_name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Áine", "Aoife", "Émer", "Eoin", "Íde", "Niamh Brennan", "Oisín",
+                                               "Orla", "Órla", "órla", "Úna", "Zoe"}));
+}
+
 // Profiles belong to this computer: with cloud sync on, making, changing and
 // archiving one still queues nothing for another.
 TEST_F(Profiles, ChangesAreNeverQueuedForSync) {
