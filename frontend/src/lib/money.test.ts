@@ -70,6 +70,12 @@ describe('money as a screen writes it', () => {
     [-125050, 'EUR', '\u2212€1,250.50'],
     [-250, 'GBP', '\u2212£2.50'],
     [250, 'nope', '€2.50'],
+    // Past 2^46 euro a double holds no cent of cents / 100; the digits still show.
+    [7036874417766401, 'EUR', '€70,368,744,177,664.01'],
+    [9007199254740991, 'EUR', '€90,071,992,547,409.91'],
+    [-9007199254740991, 'EUR', '\u2212€90,071,992,547,409.91'],
+    [2 ** 62, 'EUR', '€46,116,860,184,273,879.04'],
+    [12.5, 'EUR', '€0.13'],
   ])('writes %d %s as %s', (cents, currency, text) => {
     expect(formatCents(cents, currency)).toBe(text)
   })
@@ -94,6 +100,7 @@ describe('euro amounts as a screen writes them', () => {
     [1234567.895, false, '€1,234,567.90'],
     [83 * 0.015, true, '€1.25'],
     [2.995, true, '€3'],
+    [70368744177664.5, true, '€70,368,744,177,664.5'],
   ])('writes %d (up to cents: %s) as %s', (euros, upToCents, text) => {
     expect(formatEuro(euros, { upToCents })).toBe(text)
   })

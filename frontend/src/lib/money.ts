@@ -20,8 +20,32 @@ export function formatCents(cents: number, currency = 'EUR'): string {
       format = euroFormat
     }
   }
-  const text = format.format(Math.abs(cents) / 100)
+  const text = writeCents(format, cents)
   return cents < 0 ? `\u2212${text}` : text
+}
+
+/**
+ * The size of a sum of cents in the given form. Whole cents are written from
+ * their digits: past 2^46 euro a cent is finer than a double holds, and
+ * cents / 100 would print the cent wrong (7036874417766401 cents as
+ * "€70,368,744,177,664.02"). A fraction of a cent is left to the format's rounding.
+ */
+function writeCents(format: Intl.NumberFormat, cents: number): string {
+  if (!Number.isInteger(cents)) return format.format(Math.abs(cents) / 100)
+  const size = BigInt(Math.abs(cents))
+  let fraction = String(size % 100n).padStart(2, '0')
+  const fewest = format.resolvedOptions().minimumFractionDigits ?? 2
+  while (fraction.length > fewest && fraction.endsWith('0')) fraction = fraction.slice(0, -1)
+  const parts = format.formatToParts(size / 100n)
+  const lastDigits = parts.map((p) => p.type).lastIndexOf('integer')
+  const point = decimalSign(format)
+  return parts
+    .map((p, i) => (p.type === 'decimal' || p.type === 'fraction' ? '' : i === lastDigits && fraction ? `${p.value}${point}${fraction}` : p.value))
+    .join('')
+}
+
+function decimalSign(format: Intl.NumberFormat): string {
+  return format.formatToParts(0.5).find((p) => p.type === 'decimal')?.value ?? '.'
 }
 
 // The ends of the back end's 64-bit range of cents as this side reads them:
@@ -79,7 +103,7 @@ export function formatEuro(euros: number, options: { upToCents?: boolean; halfTo
   const format = options.upToCents ? euroUpToCents : euroFormat
   if (!Number.isFinite(euros)) return format.format(euros)
   const cents = options.halfToEven ? evenCentsOfEuros(euros) : centsOfEuros(euros)
-  const text = format.format(Math.abs(cents) / 100)
+  const text = writeCents(format, cents)
   // Amounts that round to nothing carry no sign.
   return cents < 0 ? `\u2212${text}` : text
 }
