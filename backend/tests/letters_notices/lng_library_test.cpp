@@ -830,11 +830,18 @@ TEST_F(LngLibrary, ASavedDetailIsAnsweredAsStoredAndItsSummaryKeepsWhatWasSent) 
 }
 
 // A detail sent back is read whole before anything is saved: a missing key,
-// a mode the tool does not have, a time that is not one or a version beyond
-// 32 bits is refused in the argument's name, and nothing is written; the
-// meta's notes and last letter time may be left out, other keys are ignored.
+// a mode the tool does not have, a time that is not one, a version beyond
+// 32 bits or a suggestion that does not read is refused in the argument's
+// name, and nothing is written; the meta's notes and last letter time may be
+// left out, other keys are ignored, a suggestion's too.
 TEST_F(LngLibrary, ASavedDetailThatDoesNotReadIsRefusedAndNothingIsWritten) {
-    const json d = ok("lng_get_detail", {{"matterId", "m1"}});
+    json d = ok("lng_get_detail", {{"matterId", "m1"}});
+    d["suggestions"] = json::array({{{"template_id", "t1"},
+                                     {"template_key", "general_chase"},
+                                     {"title", "General chase"},
+                                     {"category", "chase_reminder"},
+                                     {"reason", "Replies overdue"},
+                                     {"priority", 60}}});
     const std::string written = "SELECT (SELECT mode || '/' || COALESCE(notes, '-') || '/' || updated_at FROM "
                                 "lng_matter_meta WHERE matter_id = 'm1') || '/' || (SELECT COUNT(*) FROM "
                                 "matter_tool_data WHERE tool_id = 'letters-notices')";
@@ -860,6 +867,11 @@ TEST_F(LngLibrary, ASavedDetailThatDoesNotReadIsRefusedAndNothingIsWritten) {
         {"/meta/mode", gone, "missing field `mode`"},
         {"/created_at", "3 March 2026", "input contains invalid characters"},
         {"/schema_version", 2147483648LL, "invalid value"},
+        {"/suggestions/0/priority", gone, "missing field `priority`"},
+        {"/suggestions/0/priority", 2.5, "invalid type: floating point `2.5`, expected i32"},
+        {"/suggestions/0/category", "Chase_reminder", "unknown variant `Chase_reminder`"},
+        {"/suggestions/0", 7, "invalid type: integer `7`, expected struct LetterSuggestion"},
+        {"/suggestions", "none", "invalid type: string \"none\", expected a sequence"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.at);
@@ -871,6 +883,7 @@ TEST_F(LngLibrary, ASavedDetailThatDoesNotReadIsRefusedAndNothingIsWritten) {
     json lean = with(json::json_pointer("/meta/last_generated_at"), gone);
     lean["meta"].erase("notes");
     lean["page"] = 4;
+    lean["suggestions"][0]["shown"] = {{"at", "2026-03-01"}};
     const json saved = ok("lng_save_detail", {{"detail", lean}});
     EXPECT_NULL_MEMBER(saved["meta"], "notes");
     EXPECT_NULL_MEMBER(saved["meta"], "last_generated_at");
