@@ -3,6 +3,8 @@
 // library, the settings, and the faults the store must not have.
 #include "requisitions_on_title/rot_fixture.hpp"
 
+#include <regex>
+
 #include "db/app_meta.hpp"
 #include "db/database.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
@@ -385,6 +387,9 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
     const std::string matter_version = "SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'";
     const auto marked = count(matter_version);
     json first = ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}});
+    // Entries and new replies travel to peers under their ids: random v4 UUIDs.
+    const std::regex uuid_v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    EXPECT_TRUE(std::regex_match(first["id"].get<std::string>(), uuid_v4)) << first["id"];
     EXPECT_EQ(count(matter_version), marked + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
     EXPECT_NULL_MEMBER(first, "notes");
@@ -396,13 +401,19 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0]["chase_type"], "phone");
     EXPECT_EQ(log[0]["sent_at"], "2026-03-02T09:15:00Z");
-    EXPECT_EQ(fail("rot_log_chase", {{"matterId", "ghost"}, {"chaseType", "email"}}), "Not found: Matter not found: ghost");
+    // A matter not there, or in the bin (its row still there for the
+    // foreign key), is chased about nowhere: refused, and nothing is stored.
+    const std::string binned = new_matter("Sale of 9 Elm Row", "KB-0009");
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = '" + binned + "'");
+    for (const std::string& gone : {std::string("ghost"), binned})
+        EXPECT_EQ(fail("rot_log_chase", {{"matterId", gone}, {"chaseType", "email"}}), "Not found: Matter not found: " + gone);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_chase_log"), 2);
 
     json reply = ok("rot_upsert_common_reply",
                     {{"reply", {{"id", ""}, {"item_key", nullptr}, {"category", "title"}, {"title", "AAA first"},
                                 {"reply_text", "Yes."}, {"is_firm_default", false}, {"sort_order", 1},
                                 {"created_at", "2020-01-01T00:00:00Z"}, {"updated_at", "2020-01-01T00:00:00Z"}}}});
-    EXPECT_EQ(reply["id"].get<std::string>().size(), 36u);
+    EXPECT_TRUE(std::regex_match(reply["id"].get<std::string>(), uuid_v4)) << reply["id"];
     EXPECT_EQ(reply["created_at"], reply["updated_at"]);
     EXPECT_EQ(ok("rot_list_common_replies")[0]["title"], "AAA first");  // sort order 1, then title
     EXPECT_EQ(ok("rot_delete_common_reply", {{"id", reply["id"]}}), json(nullptr));
