@@ -326,6 +326,38 @@ TEST(RotDocuments, TheChecklistNumbersItsOwnRowsAndEmptyPartsPrintNothing) {
                                   {"Search Type Status Summary", "Planning search planning_search received \xE2\x80\x94"}));
 }
 
+// A chase whose notes were kept empty still has its notes paragraph in the
+// letter's history, an empty one taking the room a written note takes; the
+// Word history prints no notes.
+TEST(RotDocuments, AChaseWithEmptyNotesKeepsItsEmptyNotesLine) {
+    const auto ctx = context();
+    const auto d = document();
+    const auto chase = [](std::optional<std::string> notes) {
+        RotChaseLogEntry e{"c1", "m1", "letter", std::move(notes), std::nullopt, std::nullopt, {}};
+        e.created_at = at("2026-02-01T10:00:00Z");
+        return ChaseLog{e};
+    };
+    // How far below the history's entry the letter's close is printed.
+    const auto close_drop = [&](std::optional<std::string> notes) -> std::optional<double> {
+        const auto words = placed_words(rot_chase_letter_pdf(d, ctx, chase(std::move(notes)), std::nullopt).value());
+        if (!words) return std::nullopt;
+        const auto y_of = [&](const std::string& w) {
+            const auto it = std::find_if(words->begin(), words->end(), [&](const PlacedWord& p) { return p.text == w; });
+            return it == words->end() ? -1.0 : it->y;
+        };
+        return y_of("faithfully,") - y_of("February");
+    };
+    const auto none = close_drop(std::nullopt), empty = close_drop(std::string()), written = close_drop("Posted");
+    if (!none || !empty || !written) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_GT(*none, 0);
+    EXPECT_NEAR(*empty, *written, 0.5);
+    EXPECT_GT(*empty, *none + 6);
+    const auto word = docx_lines(rot_chase_letter_docx(d, ctx, chase(std::string()), std::nullopt).value());
+    const auto entry = std::find(word.begin(), word.end(), "01 February 2026 \xE2\x80\x94 letter");
+    ASSERT_NE(entry, word.end());
+    EXPECT_EQ(*(entry + 1), "Yours faithfully,");
+}
+
 // The firm's template is cut at each line feed, a carriage return before it
 // going with it; a closing line feed adds no line and an empty text none;
 // every placeholder takes the date and empty lines between others stay.

@@ -242,6 +242,12 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         {answers_read(R"({"sale_price":250000.5,"deed_of_assurance":null})"), "read"},
         {warning_read(R"({"severity":"warning","code":"c","message":"m","plain_language":"p"})"),
          "unknown variant `warning`, expected one of `info`, `amber`, `red`"},
+        // The layout version is a signed 32-bit number: a negative one reads.
+        {[&] {
+             const std::string whole = object_without("");
+             return read_error<StampDutyDetail>(R"({"schema_version":-1,)" + whole.substr(whole.find(',') + 1));
+         },
+         "read"},
         {[&] { return read_error<StampDutyDetail>(array_of(7)); },
          "invalid length 7, expected struct StampDutyDetail with 8 elements"},
         {[&] { return read_error<StampDutyDetail>(array_of(9)); }, "trailing characters"},
