@@ -55,6 +55,28 @@ bool has_entry(const std::string& docx, const std::string& name) {
     return false;
 }
 
+// Each body paragraph of a Word document as "<look>|<text>": "c" centred,
+// "b" bold, "i" italic and the size in half-points when one is set, taken
+// from its one run (a paragraph of any other number of runs fails).
+std::vector<std::string> paragraph_looks(const std::string& xml) {
+    pugi::xml_document doc;
+    // A text of spaces alone is kept as it stands, not dropped as layout.
+    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata));
+    std::vector<std::string> got;
+    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+        const auto runs = p.children("w:r");
+        EXPECT_EQ(std::distance(runs.begin(), runs.end()), 1) << p.child("w:r").child("w:t").text().get();
+        const auto rpr = p.child("w:r").child("w:rPr");
+        const std::string align = p.child("w:pPr").child("w:jc").attribute("w:val").value();
+        std::string look = align == "center" ? "c" : "";
+        if (rpr.child("w:b")) look += "b";
+        if (rpr.child("w:i")) look += "i";
+        look += rpr.child("w:sz").attribute("w:val").value();
+        got.push_back(look + "|" + p.child("w:r").child("w:t").text().get());
+    }
+    return got;
+}
+
 struct PdfFacts {
     int pages = 0;
     std::string title;
@@ -927,21 +949,7 @@ TEST(CfsBuiltWord, EveryParagraphInOrderWithItsLookAndNoLineForWhatIsMissing) {
         const CfsLetterhead lh = build_cfs_letterhead(firm, {}, {}, "TB-1", c.branded);
         auto docx = contract_docx(c.data, lh);
         ASSERT_TRUE(docx.ok()) << docx.error().message();
-        const std::string xml = document_xml(docx.value());
-        pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
-        std::vector<std::string> got;
-        for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
-            const auto runs = p.children("w:r");
-            EXPECT_EQ(std::distance(runs.begin(), runs.end()), 1) << p.child("w:r").child("w:t").text().get();
-            const auto rpr = p.child("w:r").child("w:rPr");
-            const std::string align = p.child("w:pPr").child("w:jc").attribute("w:val").value();
-            std::string look = align == "center" ? "c" : "";
-            if (rpr.child("w:b")) look += "b";
-            if (rpr.child("w:i")) look += "i";
-            look += rpr.child("w:sz").attribute("w:val").value();
-            got.push_back(look + "|" + p.child("w:r").child("w:t").text().get());
-        }
+        const std::vector<std::string> got = paragraph_looks(document_xml(docx.value()));
         // The letterhead's own paragraphs, when it is on, come first.
         const std::size_t letterhead = render_docx_letterhead(lh).size();
         EXPECT_EQ(letterhead == 0, !c.branded);
@@ -1071,6 +1079,72 @@ TEST_F(ContractDocuments, TheSampleTemplatesPlaceholdersAndTheUploadsNameAndRepl
     EXPECT_EQ(slurp(stored), second);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "templates"), fs::directory_iterator{}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'cfs_contract_template_path'"), 1);
+}
+
+// The sample a firm starts from: one paragraph a line, each of one run, in
+// its look (the headings bold at their sizes, the notice italic, the rest
+// plain at the default size), the fourth an empty run, and the placeholders
+// of a line separated by a plain bar with a space either side; and the help
+// offered beside it, word for word in its order.
+TEST_F(ContractDocuments, TheSampleTemplateAndThePlaceholderHelpWordForWord) {
+    const std::string sample = slurp(ok("cfs_export_sample_contract_template",
+                                        {{"outputPath", (out_ / "sample.docx").string()}})
+                                         .get<std::string>());
+    const std::vector<std::string> expected = {
+        "b28|{{FIRM_NAME}}",
+        "|{{FIRM_ADDRESS}}",
+        "|Tel: {{FIRM_PHONE}} | Email: {{FIRM_EMAIL}} | DX: {{FIRM_DX}}",
+        "|",
+        "b32|CONTRACT FOR SALE",
+        "i|{{TEMPLATE_NOTICE}}",
+        "|Matter ref: {{MATTER_REFERENCE}}",
+        "b24|1. PARTIES",
+        "|Vendor(s): {{SELLER_NAMES}}",
+        "|Purchaser(s): {{BUYER_NAMES}}",
+        "b24|2. PROPERTY",
+        "|{{PROPERTY_ADDRESS}}",
+        "|Folio(s): {{FOLIO_NUMBERS}} | Type: {{PROPERTY_TYPE}} | Tenure: {{TENURE}}",
+        "b24|3. PURCHASE PRICE",
+        "|Price: {{PURCHASE_PRICE}} | Deposit: {{DEPOSIT}} | Balance: {{BALANCE_DUE}}",
+        "|Completion: {{COMPLETION_DATE}}",
+        "b24|4. FIXTURES AND FITTINGS",
+        "|{{FIXTURES_FITTINGS}}",
+        "b24|5. SPECIAL CONDITIONS",
+        "|{{SPECIAL_CONDITIONS}}",
+        "b24|6. SOLICITORS",
+        "|Vendor: {{VENDOR_SOLICITOR}}",
+        "|Purchaser: {{PURCHASER_SOLICITOR}}",
+    };
+    EXPECT_EQ(paragraph_looks(document_xml(sample)), expected);
+    // The fourth paragraph holds its run with an empty text, not no run.
+    pugi::xml_document doc;
+    const std::string xml = document_xml(sample);
+    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    auto paragraph = doc.child("w:document").child("w:body").children("w:p").begin();
+    std::advance(paragraph, 3);
+    EXPECT_TRUE(paragraph->child("w:r").child("w:t")) << "the empty line has no text element";
+
+    const json help = json::parse(R"j([
+        {"key":"{{FIRM_NAME}}","description":"Your firm name"},
+        {"key":"{{FIRM_ADDRESS}}","description":"Your firm address"},
+        {"key":"{{FIRM_DX}}","description":"DX address"},
+        {"key":"{{FIRM_PHONE}}","description":"Firm phone"},
+        {"key":"{{FIRM_EMAIL}}","description":"Firm email"},
+        {"key":"{{MATTER_REFERENCE}}","description":"Matter reference number"},
+        {"key":"{{SELLER_NAMES}}","description":"Vendor(s)"},
+        {"key":"{{BUYER_NAMES}}","description":"Purchaser(s)"},
+        {"key":"{{PROPERTY_ADDRESS}}","description":"Property address"},
+        {"key":"{{PROPERTY_DESCRIPTION}}","description":"Property description"},
+        {"key":"{{FOLIO_NUMBERS}}","description":"Folio number(s)"},
+        {"key":"{{PURCHASE_PRICE}}","description":"Purchase price"},
+        {"key":"{{DEPOSIT}}","description":"Deposit amount"},
+        {"key":"{{BALANCE_DUE}}","description":"Balance due on completion"},
+        {"key":"{{COMPLETION_DATE}}","description":"Proposed completion date"},
+        {"key":"{{FIXTURES_FITTINGS}}","description":"Fixtures and fittings"},
+        {"key":"{{SPECIAL_CONDITIONS}}","description":"Numbered special conditions"},
+        {"key":"{{VENDOR_SOLICITOR}}","description":"Vendor's solicitor firm"},
+        {"key":"{{PURCHASER_SOLICITOR}}","description":"Purchaser's solicitor firm"}])j");
+    EXPECT_EQ(ok("cfs_get_placeholder_help").dump(), help.dump());
 }
 
 // The firm's template is filled where a placeholder stands unbroken in the
