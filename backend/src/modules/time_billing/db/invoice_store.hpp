@@ -17,7 +17,7 @@
 namespace tb::billing {
 
 // What an invoice for a selection would hold. The ids and the mode are those
-// asked for, unchanged (an id that matched no row among them), so the
+// asked for, unchanged (ids that matched no row included), so the
 // invoice records the selection as made; the rows found are kept beside
 // them for the checks generation makes.
 struct InvoiceDraft {
