@@ -12,6 +12,7 @@
 
 #include "base/euro_text.hpp"
 
+#include "modules/time_billing/db/invoice_store.hpp"
 #include "modules/time_billing/engine/narrative.hpp"
 #include "time_billing/trb_fixture.hpp"
 #include "support/null_member.hpp"
@@ -361,6 +362,53 @@ TEST_F(TrbInvoice, ThePreviewStillWritesAnEntryAnInvoiceHolds) {
                                            {"timeEntryIds", json{"held", "open"}},
                                            {"disbursementIds", json::array()}})["narrative_text"],
               "Professional services rendered in connection with the above matter \u2014 block fee EUR 125.01");
+}
+
+// The draft keeps the selection as it was asked for, ids that matched
+// nothing and a repeated id among them, and the mode; its figures come from
+// the matter's live rows alone, each once.
+TEST_F(TrbInvoice, ADraftKeepsTheSelectionAsAskedAndCountsTheMattersLiveRowsOnce) {
+    add_entry("mine", purchase_, 10000);
+    add_entry("theirs", sale_, 5000);
+    add_entry("gone", purchase_, 700);
+    ok("trb_delete_time_entry", {{"id", "gone"}, {"actorProfileId", nullptr}});
+    add_disbursement("paid", purchase_, 2000, true);
+    add_disbursement("elsewhere", sale_, 900);
+    add_disbursement("binned", purchase_, 300);
+    ok("trb_delete_disbursement", {{"id", "binned"}, {"actorProfileId", nullptr}});
+    struct Case {
+        std::string name;
+        std::vector<std::string> entries, disbursements;
+        NarrativeMode mode;
+        std::int64_t fees, disb, vat, gross;
+        std::string narrative;
+    };
+    const std::vector<Case> cases{
+        {"nothing named", {}, {}, NarrativeMode::block, 0, 0, 0, 0,
+         "Professional services rendered in connection with the above matter."},
+        {"rows of the matter, of another, deleted and none",
+         {"mine", "theirs", "gone", "mine", "missing"}, {"paid", "elsewhere", "binned", "paid", "missing"},
+         NarrativeMode::summarised, 10000, 2000, 2300, 14300, "general: 0.1 hours \u2014 EUR 100.00"},
+        {"only rows that add nothing", {"theirs", "gone"}, {"elsewhere"}, NarrativeMode::detailed, 0, 0, 0, 0,
+         "No time entries selected."},
+    };
+    auto db = state_->lock_db();
+    ASSERT_TRUE(db.ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = tb::billing::build_invoice_draft(db.value().conn(), purchase_, c.mode, c.entries, c.disbursements, 23.0);
+        ASSERT_TRUE(built.ok()) << built.error().message();
+        const tb::billing::InvoiceDraft& d = built.value();
+        EXPECT_EQ(d.matter_id, purchase_);
+        EXPECT_EQ(d.narrative_mode, c.mode);
+        EXPECT_EQ(d.time_entry_ids, c.entries);
+        EXPECT_EQ(d.disbursement_ids, c.disbursements);
+        EXPECT_EQ(d.fees_cents, c.fees);
+        EXPECT_EQ(d.disbursements_cents, c.disb);
+        EXPECT_EQ(d.vat_cents, c.vat);
+        EXPECT_EQ(d.gross_cents, c.gross);
+        EXPECT_EQ(d.narrative_text, c.narrative);
+    }
 }
 
 TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {

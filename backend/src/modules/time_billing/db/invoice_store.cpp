@@ -157,6 +157,10 @@ Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& m
                                            const std::vector<std::string>& time_entry_ids,
                                            const std::vector<std::string>& disbursement_ids, double default_vat_rate) {
     InvoiceDraft d;
+    d.matter_id = matter_id;
+    d.narrative_mode = mode;
+    d.time_entry_ids = time_entry_ids;
+    d.disbursement_ids = disbursement_ids;
     TB_TRY(d.entries, time_entries_in(c, matter_id, time_entry_ids));
     TB_TRY(d.disbursements, disbursements_in(c, matter_id, disbursement_ids));
     for (const auto& e : d.entries) d.fees_cents = money::add_cents(d.fees_cents, e.amount_cents);
@@ -227,7 +231,7 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
     const int year = static_cast<int>(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(now)}.year());
     Invoice inv;
     inv.id = db::new_uuid_v4();
-    inv.matter_id = in.matter_id;
+    inv.matter_id = d.matter_id;
     // A number an invoice brought in from another installation already
     // holds is passed over.
     for (;;) {
@@ -245,11 +249,11 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
     inv.disbursements_cents = d.disbursements_cents;
     inv.vat_cents = d.vat_cents;
     inv.gross_cents = d.gross_cents;
-    inv.narrative_mode = in.narrative_mode;
+    inv.narrative_mode = d.narrative_mode;
     inv.narrative_text = d.narrative_text;
     inv.template_id = in.template_id;
-    inv.time_entry_ids = in.time_entry_ids;
-    inv.disbursement_ids = in.disbursement_ids;
+    inv.time_entry_ids = d.time_entry_ids;
+    inv.disbursement_ids = d.disbursement_ids;
     inv.actor_profile_id = in.actor_profile_id;
 
     TB_TRY(settings.invoice_next_sequence, sequence_after(settings.invoice_next_sequence));

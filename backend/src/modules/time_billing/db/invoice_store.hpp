@@ -16,14 +16,22 @@
 
 namespace tb::billing {
 
+// What an invoice for a selection would hold. The ids and the mode are those
+// asked for, unchanged (ids that matched no row included), so the
+// invoice records the selection as made; the rows found are kept beside
+// them for the checks generation makes.
 struct InvoiceDraft {
-    std::vector<TimeEntry> entries;              // the matter's live entries among the ids
-    std::vector<Disbursement> disbursements;     // the matter's live disbursements among the ids
+    std::string matter_id;
+    std::string narrative_text;
+    std::vector<std::string> time_entry_ids;
+    std::vector<std::string> disbursement_ids;
     std::int64_t fees_cents = 0;
     std::int64_t disbursements_cents = 0;
     std::int64_t vat_cents = 0;                  // on the fees alone, never on disbursements
     std::int64_t gross_cents = 0;
-    std::string narrative_text;
+    NarrativeMode narrative_mode = NarrativeMode::detailed;
+    std::vector<TimeEntry> entries;              // the matter's live entries among the ids
+    std::vector<Disbursement> disbursements;     // the matter's live disbursements among the ids
 };
 
 // The day an invoice was issued, as SQL over its issue time `column` (with
