@@ -365,6 +365,9 @@ TEST(CaDocumentText, ThePdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
             }
         }
         EXPECT_TRUE(write_ledger_statement_docx(in).ok());
+        // The workbooks print no face: they are made whatever the folders hold.
+        for (auto* write : {&write_practice_report_xlsx, &write_ledger_xlsx, &write_year_end_xlsx})
+            EXPECT_TRUE((*write)(in).ok());
     }
 }
 

@@ -411,6 +411,8 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
         {with("title", ""), "ok"},
         {with("status", "Sent to the other side"), "ok"},
         {with("category", nullptr), "expected value"},
+        // The category's other form, a lone key naming it with null, reads too.
+        {with("category", ordered::parse(R"({"codicil":null})")), "ok"},
         {with("created_at", "2026-03-01 10:00:00"), "premature end of input"},
         {with("created_at", "2026-03-01"), "premature end of input"},
         {with("sync_version", ordered::parse(R"({"a":[1,2]})")), "ok"},
@@ -439,6 +441,8 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
     EXPECT_FALSE(bare.draft_html || bare.output_docx_path || bare.output_pdf_path || bare.field_snapshot_hash ||
                  bare.actor_profile_id || bare.reviewed_by_profile_id);
     EXPECT_EQ(read(with("draft_html", "")).draft_html, std::optional<std::string>(""));
+    EXPECT_EQ(read(with("category", ordered::parse(R"({"codicil":null})"))).category,
+              read(with("category", "codicil")).category);
     const json written = json::parse(tb::json::to_text(read(with("created_at", "2026-03-01 10:00:00+01:00"))));
     EXPECT_EQ(written["created_at"], "2026-03-01T09:00:00Z");
     EXPECT_TRUE(written.contains("output_pdf_path") && written["output_pdf_path"].is_null());
