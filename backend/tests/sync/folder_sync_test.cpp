@@ -484,7 +484,8 @@ TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
             if (old) ::setenv(name, old->c_str(), 1);
             else ::unsetenv(name);
         }
-    } one("OneDrive"), commercial("OneDriveCommercial"), home("HOME");
+    } one("OneDrive"), commercial("OneDriveCommercial"), home("HOME"), profile_env("USERPROFILE");
+    ::unsetenv("USERPROFILE");
     ::setenv("OneDrive", (dir_.path() / "missing").c_str(), 1);  // not a folder: passed over
     ::setenv("OneDriveCommercial", (" " + drive.string() + " ").c_str(), 1);
     auto found = ok("detect_onedrive_sync_folder");
@@ -508,6 +509,23 @@ TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
     EXPECT_EQ(found["onedrive_root"], (profile / "OneDrive").string());
     EXPECT_EQ(found["default_sync_folder"], (profile / "OneDrive" / "Tollbrae").string());
     EXPECT_EQ(found["source"], "profile_scan");
+
+    // The profile folder is USERPROFILE, taken as it is, where that names a
+    // folder; else HOME.
+    const fs::path windows = dir_.path() / "windows-profile";
+    fs::create_directories(windows / "OneDrive - Other");
+    for (const auto& [userprofile, root] : std::vector<std::pair<fs::path, fs::path>>{
+             {windows, windows / "OneDrive - Other"},
+             {windows.string() + " ", profile / "OneDrive"},
+             {dir_.path() / "no-profile", profile / "OneDrive"},
+         }) {
+        SCOPED_TRACE(userprofile.string());
+        ::setenv("USERPROFILE", userprofile.c_str(), 1);
+        found = ok("detect_onedrive_sync_folder");
+        EXPECT_EQ(found["onedrive_root"], root.string());
+        EXPECT_EQ(found["source"], "profile_scan");
+    }
+    ::unsetenv("USERPROFILE");
 
     // A folder named in bytes that are not UTF-8 could only be answered with
     // those bytes replaced, a path naming no folder: it is passed over.
