@@ -350,6 +350,31 @@ TEST_F(FolderSync, ExportsAreCopiedOnce) {
     EXPECT_EQ(read(folder_ / "qbr-exports" / full), "H");
 }
 
+// An export folder that holds the sync folder, or is it, gives its exports
+// once and never the sync folder's own folders: no copy of "qbr-exports"
+// inside itself, the run going through.
+TEST_F(FolderSync, AnExportFolderAroundTheSyncFolderCopiesOnlyItsExports) {
+    const fs::path cloud = outside_.path() / "OneDrive";
+    const fs::path sync = cloud / "Tollbrae";
+    for (const fs::path& exports : {cloud, sync}) {
+        SCOPED_TRACE(exports.string());
+        fs::remove_all(cloud);
+        fs::create_directories(exports / "letters");
+        std::ofstream(exports / "letters" / "a.pdf") << "A";
+        sync_to_folder(*state_, sync.string());
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             exports.string());
+        exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+             "('e-' || hex(randomblob(8)), 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
+        EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 1);
+        EXPECT_EQ(read(sync / "qbr-exports/letters/a.pdf"), "A");
+        EXPECT_TRUE(fs::is_regular_file(sync / "qbr-data/matter_file/f1.json"));
+        for (const char* own : {"Tollbrae", "qbr-exports", "qbr-data"})
+            EXPECT_FALSE(fs::exists(sync / "qbr-exports" / own)) << own;
+        EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 0);
+    }
+}
+
 // A run removes the working files its installation left in the folder
 // (a process of it that no longer runs), and the copies an older run made of
 // an export's working files its own export folder still holds; it leaves
