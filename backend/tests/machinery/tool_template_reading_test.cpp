@@ -369,6 +369,11 @@ TEST_F(ToolTemplateReading, PlaceholderMapsAndDetectedListsOfALetterTemplate) {
         {"detected_placeholders_json", R"([["[A]","a","client_name",90]])",
          json::array({{{"raw_token", "[A]"}, {"normalised_key", "a"}, {"mapped_field_key", "client_name"},
                        {"confidence", 90}}})},
+        {"detected_placeholders_json", R"([["[A]","a",null,40],{"raw_token":"[B]","normalised_key":"b","confidence":90}])",
+         json::array({{{"raw_token", "[A]"}, {"normalised_key", "a"}, {"mapped_field_key", nullptr}, {"confidence", 40}},
+                      {{"raw_token", "[B]"}, {"normalised_key", "b"}, {"mapped_field_key", nullptr}, {"confidence", 90}}})},
+        // One element that is no placeholder leaves the whole list unread.
+        {"detected_placeholders_json", R"([{"raw_token":"[B]","normalised_key":"b","confidence":90},"[A]"])", json::array()},
         {"detected_placeholders_json", R"([{"raw_token":"[A]","normalised_key":"a","confidence":90.0}])", json::array()},
         {"detected_placeholders_json", R"([["[A]","a",null]])", json::array()},
         {"detected_placeholders_json", "not json", json::array()},

@@ -350,6 +350,31 @@ TEST_F(FolderSync, ExportsAreCopiedOnce) {
     EXPECT_EQ(read(folder_ / "qbr-exports" / full), "H");
 }
 
+// An export folder that holds the sync folder, or is it, gives its exports
+// once and never the sync folder's own folders: no copy of "qbr-exports"
+// inside itself, the run going through.
+TEST_F(FolderSync, AnExportFolderAroundTheSyncFolderCopiesOnlyItsExports) {
+    const fs::path cloud = outside_.path() / "OneDrive";
+    const fs::path sync = cloud / "Tollbrae";
+    for (const fs::path& exports : {cloud, sync}) {
+        SCOPED_TRACE(exports.string());
+        fs::remove_all(cloud);
+        fs::create_directories(exports / "letters");
+        std::ofstream(exports / "letters" / "a.pdf") << "A";
+        sync_to_folder(*state_, sync.string());
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             exports.string());
+        exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+             "('e-' || hex(randomblob(8)), 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
+        EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 1);
+        EXPECT_EQ(read(sync / "qbr-exports/letters/a.pdf"), "A");
+        EXPECT_TRUE(fs::is_regular_file(sync / "qbr-data/matter_file/f1.json"));
+        for (const char* own : {"Tollbrae", "qbr-exports", "qbr-data"})
+            EXPECT_FALSE(fs::exists(sync / "qbr-exports" / own)) << own;
+        EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 0);
+    }
+}
+
 // A run removes the working files its installation left in the folder
 // (a process of it that no longer runs), and the copies an older run made of
 // an export's working files its own export folder still holds; it leaves
@@ -484,7 +509,8 @@ TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
             if (old) ::setenv(name, old->c_str(), 1);
             else ::unsetenv(name);
         }
-    } one("OneDrive"), commercial("OneDriveCommercial"), home("HOME");
+    } one("OneDrive"), commercial("OneDriveCommercial"), home("HOME"), profile_env("USERPROFILE");
+    ::unsetenv("USERPROFILE");
     ::setenv("OneDrive", (dir_.path() / "missing").c_str(), 1);  // not a folder: passed over
     ::setenv("OneDriveCommercial", (" " + drive.string() + " ").c_str(), 1);
     auto found = ok("detect_onedrive_sync_folder");
@@ -508,6 +534,23 @@ TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
     EXPECT_EQ(found["onedrive_root"], (profile / "OneDrive").string());
     EXPECT_EQ(found["default_sync_folder"], (profile / "OneDrive" / "Tollbrae").string());
     EXPECT_EQ(found["source"], "profile_scan");
+
+    // The profile folder is USERPROFILE, taken as it is, where that names a
+    // folder; else HOME.
+    const fs::path windows = dir_.path() / "windows-profile";
+    fs::create_directories(windows / "OneDrive - Other");
+    for (const auto& [userprofile, root] : std::vector<std::pair<fs::path, fs::path>>{
+             {windows, windows / "OneDrive - Other"},
+             {windows.string() + " ", profile / "OneDrive"},
+             {dir_.path() / "no-profile", profile / "OneDrive"},
+         }) {
+        SCOPED_TRACE(userprofile.string());
+        ::setenv("USERPROFILE", userprofile.c_str(), 1);
+        found = ok("detect_onedrive_sync_folder");
+        EXPECT_EQ(found["onedrive_root"], root.string());
+        EXPECT_EQ(found["source"], "profile_scan");
+    }
+    ::unsetenv("USERPROFILE");
 
     // A folder named in bytes that are not UTF-8 could only be answered with
     // those bytes replaced, a path naming no folder: it is passed over.

@@ -1,6 +1,7 @@
 #include "services/sync/sync_run.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/file_names.hpp"
@@ -154,7 +156,19 @@ Result<bool> copy_into_place(const fs::path& from, const fs::path& target, const
     return true;
 }
 
-Result<std::uint64_t> copy_missing_files(const fs::path& from, const fs::path& to, const std::string& mark) {
+// A folder by its device and inode, whatever path reaches it.
+using FolderId = std::pair<dev_t, ino_t>;
+
+std::optional<FolderId> folder_id(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return FolderId{st.st_dev, st.st_ino};
+}
+
+// `skip`: folders never walked into (the sync folder's own, should the
+// export folder hold them).
+Result<std::uint64_t> copy_missing_files(const fs::path& from, const fs::path& to, const std::string& mark,
+                                         const std::vector<FolderId>& skip) {
     std::uint64_t n = 0;
     std::error_code ec;
     fs::create_directories(to, ec);
@@ -167,7 +181,8 @@ Result<std::uint64_t> copy_missing_files(const fs::path& from, const fs::path& t
         std::error_code kind;
         if (it->is_symlink(kind)) continue;  // only what lies in the export folder itself travels
         if (it->is_directory(kind)) {
-            TB_TRY(auto inner, copy_missing_files(it->path(), target, mark));
+            if (const auto id = folder_id(it->path()); id && std::ranges::find(skip, *id) != skip.end()) continue;
+            TB_TRY(auto inner, copy_missing_files(it->path(), target, mark, skip));
             n += inner;
         } else if (it->is_regular_file(kind)) {
             // An export still being written (or left so by a crash) is no export.
@@ -205,7 +220,18 @@ Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settin
     if (!source) return exports::no_default_exports_folder();
     std::error_code ec;
     if (!fs::is_directory(*source, ec)) return std::uint64_t{0};
-    return copy_missing_files(*source, folder / "qbr-exports", mark);
+    const fs::path to = folder / "qbr-exports";
+    fs::create_directories(to, ec);
+    if (ec) return AppError::io(shown(to) + ": " + ec.message());
+    // An export folder that holds the sync folder (the OneDrive folder, the
+    // sync folder being "Tollbrae" in it), or is the sync folder, would
+    // otherwise copy "qbr-exports" into itself, deeper at every level, until
+    // the path is too long: every run would fail and leave the nest behind.
+    // What the sync folder holds of its own is shared already.
+    std::vector<FolderId> skip;
+    for (const fs::path& own : {folder, folder / kDataFolder, to, folder / "qbr-handoffs", folder / "qbr-backups"})
+        if (auto id = folder_id(own)) skip.push_back(*id);
+    return copy_missing_files(*source, to, mark, skip);
 }
 
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,

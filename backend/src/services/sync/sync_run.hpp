@@ -42,9 +42,10 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
 
 // Copies what the export folder (as the exports of the data folder
 // `data_dir` use it) holds and the sync folder's "qbr-exports" lacks
-// (presence alone decides; a working file is no export), each under a
-// working name of this installation (`mark`, sync/working_files.hpp) until
-// it is whole; the number of files copied. Refused when there is no export
+// (presence alone decides; a working file is no export; the sync folder
+// and its own folders, should the export folder hold them, are passed
+// over), each under a working name of this installation (`mark`,
+// sync/working_files.hpp) until it is whole; the number of files copied. Refused when there is no export
 // folder to copy from (none set, no home folder known).
 Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings,
                                              const std::filesystem::path& data_dir,
