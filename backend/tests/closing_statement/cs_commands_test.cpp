@@ -274,13 +274,19 @@ TEST_F(Commands, BothSampleStatementsThroughTheCommand) {
     EXPECT_EQ(s["parties"]["vendor"], "Nora Seller");
     EXPECT_EQ(count("SELECT COUNT(*) FROM cs_settings WHERE id = 'default'"), 1);
 
-    // A statement with a price is left alone, and so is the matter: nothing
-    // of it was written.
+    // A statement with a price is left alone, but the matter is marked as
+    // worked on all the same, once.
     const auto before = matter_version(sale);
     const auto rows = count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + sale + "'");
     EXPECT_EQ(ok("cs_load_sample_data", {{"matterId", sale}})["statement"]["balance_due"], 148872.42);
-    EXPECT_EQ(matter_version(sale), before);
+    EXPECT_EQ(matter_version(sale), before + 1);
     EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + sale + "'"), rows);
+
+    // The first sample on a matter stores it and marks the matter once.
+    const std::string bare = new_matter();
+    const auto fresh = matter_version(bare);
+    ok("cs_load_sample_data", {{"matterId", bare}});
+    EXPECT_EQ(matter_version(bare), fresh + 1);
 }
 
 // The sample takes each fact the matter holds, an empty text among them,

@@ -628,6 +628,14 @@ Result<void> archive_matter(db::Connection& c, const std::string& matter_id) {
     return {};
 }
 
+Result<void> touch_matter(db::Connection& c, const std::string& matter_id) {
+    // A write of the row that leaves every column as it was: the marks see
+    // the matter's row written without its own stamp and stamp it, once for
+    // the transaction, however much else of the matter it writes.
+    TB_TRY_VOID(c.execute("UPDATE matters SET updated_at = updated_at WHERE id = ?1 AND deleted_at IS NULL", matter_id));
+    return {};
+}
+
 Result<Matter> duplicate_matter_record(db::Connection& c, const std::string& source_id) {
     TB_TRY(Matter src, read_matter(c, source_id));
     std::string id = db::new_uuid_v4();

@@ -98,7 +98,13 @@ Result<CsDetail> cs_save_detail(AppState& state, CsDetail detail) {
 
 Result<CsDetail> cs_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return load_cs_sample_data(c, matter_id, state.sync_events()); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsDetail> {
+        TB_TRY(CsDetail d, load_cs_sample_data(c, matter_id, state.sync_events()));
+        // Asked for from the page, the sample marks the matter as worked on
+        // even when the statement already had figures and was left as it is.
+        TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        return d;
+    });
 }
 
 Result<CsCalculationResult> cs_calculate_command(AppState&, CsDetail detail) {
