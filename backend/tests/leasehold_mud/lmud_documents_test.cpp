@@ -211,6 +211,9 @@ TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(g["category"], "deed_of_assignment");
     EXPECT_EQ(g["status"], "generated");
     EXPECT_EQ(g["review_status"], "draft");
+    // Nobody has reviewed a document just made, and it has not changed since.
+    EXPECT_NULL_MEMBER(g, "reviewed_by_profile_id");
+    EXPECT_EQ(g["updated_at"], g["created_at"]);
     EXPECT_NULL_MEMBER(g, "draft_html");
     EXPECT_EQ(g["template_id"], id);
 
@@ -367,10 +370,13 @@ TEST_F(LmudDocuments, BuiltInScheduleTakesItsFiguresFromTheApportionment) {
 
 TEST_F(LmudDocuments, CustomBlankAndBatches) {
     const int slot_usage = std::stoi(text("SELECT usage_count FROM lmud_templates WHERE template_key = 'custom_blank'"));
+    // A blank draft is no version of the slot it is filed under.
+    exec("UPDATE lmud_templates SET version_number = 3 WHERE template_key = 'custom_blank'");
     auto blank = ok("lmud_generate_custom_blank",
                     {{"input", {{"matter_id", "m1"}, {"title", "  \t "}, {"draft_html", "<p><strong>NOTE</strong></p><p>Client {{assignee_name}}</p>"}}}});
     EXPECT_EQ(blank["title"], "Custom document");
     EXPECT_EQ(blank["category"], "custom_blank");
+    EXPECT_EQ(blank["template_version"], 1);
     // The bold paragraph stays a bold line: printed bold, without its marks.
     EXPECT_EQ(blank["merged_text"], "**NOTE**\nClient Ciara Walsh");
     const std::string blank_xml = zip_entry(read_bytes(blank["output_docx_path"].get<std::string>()), "word/document.xml");
