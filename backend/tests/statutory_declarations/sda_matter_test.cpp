@@ -1,5 +1,7 @@
 // The declarations tool's matter detail, execution records, archive search
 // and audit log, and the readers of its records, through the dispatcher.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "db/app_meta.hpp"
@@ -12,6 +14,8 @@
 
 namespace tbtest {
 namespace {
+
+namespace fs = std::filesystem;
 
 class SdaMatter : public SdaFixture {
 protected:
@@ -145,6 +149,19 @@ TEST_F(SdaMatter, TheDetailListsTheFiftyNewestDeclarations) {
     EXPECT_EQ(one["signature_placeholder"], false);
     EXPECT_EQ(one.size(), 18u);
     EXPECT_EQ(fail("sda_get_generated_declaration", {{"letterId", "g51"}}), "Not found: Generated document not found");
+    // The bundle takes the files of the same fifty: the oldest live one, g0, stays out.
+    for (int i = 0; i < 52; ++i) {
+        const std::string id = "g" + std::to_string(i);
+        const fs::path file = dir_.path() / "files" / (id + ".docx");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << id;
+        exec("UPDATE sda_generated_declarations SET output_docx_path = ?1 WHERE id = ?2", file.string(), id);
+    }
+    const json files = ok("sda_export_bundle", {{"matterId", matter_id_}})["files"];
+    ASSERT_EQ(files.size(), 51u);
+    EXPECT_EQ(files[0], "g27.docx");
+    EXPECT_EQ(files[49], "g28.docx");
+    EXPECT_EQ(files[50], "manifest.json");
     exec("UPDATE sda_generated_declarations SET category = 'Bank_Mortgage' WHERE id = 'g3'");
     EXPECT_EQ(ok("sda_get_generated_declaration", {{"letterId", "g3"}})["category"], "general_stat_dec");
 }
