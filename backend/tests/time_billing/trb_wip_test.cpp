@@ -348,6 +348,10 @@ TEST_F(TrbWip, ASolicitorSeesOnlyTheirOwnMatters) {
                                                    {"time_entry_ids", json::array()},
                                                    {"disbursement_ids", json::array()}}}});
     EXPECT_EQ(list().size(), 2u);
+    // Nor does the page's claim to be a solicitor narrow the master's figures.
+    const json velmor_claim = {{"viewerProfileId", "profile-velmor"}, {"viewerIsMaster", false}};
+    EXPECT_EQ(ok("trb_list_wip", velmor_claim), list());
+    EXPECT_EQ(ok("trb_get_dashboard_stats", velmor_claim), dashboard());
     tb::session::sign_in_profile(*state_, "profile-velmor");
     // The page's claim to be the master widens nothing.
     const json seen = ok("trb_list_wip", {{"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}});
@@ -430,6 +434,21 @@ TEST_F(TrbWip, TheBillingDocumentIsAssembledAtEachReading) {
 
     exec("DELETE FROM trb_settings");
     EXPECT_EQ(fail("trb_get_detail", {{"matterId", purchase_}}), "Database error: Query returned no rows");
+}
+
+// The threshold every figure is flagged against is the settings': with no
+// settings row there is no threshold, so no figure is given rather than one
+// flagged against a default.
+TEST_F(TrbWip, WithoutTheSettingsNoFigureIsGiven) {
+    add("a", purchase_, 1000);
+    exec("DELETE FROM trb_settings");
+    const std::pair<const char*, json> commands[] = {
+        {"trb_get_matter_wip", {{"matterId", purchase_}}},
+        {"trb_list_wip", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"trb_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+    };
+    for (const auto& [name, args] : commands)
+        EXPECT_EQ(fail(name, args), "Database error: Query returned no rows") << name;
 }
 
 TEST_F(TrbWip, TheHubFeeEstimateBecomesTheFixedFee) {
