@@ -79,10 +79,18 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     add("b", purchase_, 2000, 60, {{"entry_date", "2026-01-10"}});
     add("nb", purchase_, 9000, 30, {{"billable", false}, {"entry_date", "2025-12-01"}});
     add("gone", purchase_, 9000, 30, {{"entry_date", "2025-11-01"}});
+    add("invoiced", purchase_, 9000, 30, {{"billed", true}, {"entry_date", "2025-10-01"}});
     ok("trb_delete_time_entry", {{"id", "gone"}, {"actorProfileId", nullptr}});
     json d = disbursement("d", purchase_);
     d["amount_cents"] = 500;
     ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    for (const char* id : {"d-billed", "d-gone"}) {
+        json other = disbursement(id, purchase_);
+        other["amount_cents"] = 7000;
+        ok("trb_save_disbursement", {{"disbursement", other}, {"actorProfileId", nullptr}});
+    }
+    exec("UPDATE trb_disbursements SET billed = 1 WHERE id = 'd-billed'");
+    ok("trb_delete_disbursement", {{"id", "d-gone"}, {"actorProfileId", nullptr}});
     const json w = ok("trb_get_matter_wip", {{"matterId", purchase_}});
     EXPECT_EQ(w["unbilled_fees_cents"], 3000);
     EXPECT_EQ(w["unbilled_disbursements_cents"], 500);
@@ -92,7 +100,7 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     const json s = dashboard();
     EXPECT_EQ(s["total_wip_cents"], 3000);  // time only
     EXPECT_DOUBLE_EQ(s["unbilled_hours"].get<double>(), 1.6666666666666667);
-    EXPECT_EQ(s["recent_entries"].size(), 3u);
+    EXPECT_EQ(s["recent_entries"].size(), 4u);
     EXPECT_EQ(s["draft_invoices"], 0);
     // The headline count is of unbilled time alone, as the headline total:
     // past the threshold with its disbursement, the matter is flagged on its
