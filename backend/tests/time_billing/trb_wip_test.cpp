@@ -79,10 +79,18 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     add("b", purchase_, 2000, 60, {{"entry_date", "2026-01-10"}});
     add("nb", purchase_, 9000, 30, {{"billable", false}, {"entry_date", "2025-12-01"}});
     add("gone", purchase_, 9000, 30, {{"entry_date", "2025-11-01"}});
+    add("invoiced", purchase_, 9000, 30, {{"billed", true}, {"entry_date", "2025-10-01"}});
     ok("trb_delete_time_entry", {{"id", "gone"}, {"actorProfileId", nullptr}});
     json d = disbursement("d", purchase_);
     d["amount_cents"] = 500;
     ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    for (const char* id : {"d-billed", "d-gone"}) {
+        json other = disbursement(id, purchase_);
+        other["amount_cents"] = 7000;
+        ok("trb_save_disbursement", {{"disbursement", other}, {"actorProfileId", nullptr}});
+    }
+    exec("UPDATE trb_disbursements SET billed = 1 WHERE id = 'd-billed'");
+    ok("trb_delete_disbursement", {{"id", "d-gone"}, {"actorProfileId", nullptr}});
     const json w = ok("trb_get_matter_wip", {{"matterId", purchase_}});
     EXPECT_EQ(w["unbilled_fees_cents"], 3000);
     EXPECT_EQ(w["unbilled_disbursements_cents"], 500);
@@ -92,7 +100,7 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     const json s = dashboard();
     EXPECT_EQ(s["total_wip_cents"], 3000);  // time only
     EXPECT_DOUBLE_EQ(s["unbilled_hours"].get<double>(), 1.6666666666666667);
-    EXPECT_EQ(s["recent_entries"].size(), 3u);
+    EXPECT_EQ(s["recent_entries"].size(), 4u);
     EXPECT_EQ(s["draft_invoices"], 0);
     // The headline count is of unbilled time alone, as the headline total:
     // past the threshold with its disbursement, the matter is flagged on its
@@ -348,6 +356,10 @@ TEST_F(TrbWip, ASolicitorSeesOnlyTheirOwnMatters) {
                                                    {"time_entry_ids", json::array()},
                                                    {"disbursement_ids", json::array()}}}});
     EXPECT_EQ(list().size(), 2u);
+    // Nor does the page's claim to be a solicitor narrow the master's figures.
+    const json velmor_claim = {{"viewerProfileId", "profile-velmor"}, {"viewerIsMaster", false}};
+    EXPECT_EQ(ok("trb_list_wip", velmor_claim), list());
+    EXPECT_EQ(ok("trb_get_dashboard_stats", velmor_claim), dashboard());
     tb::session::sign_in_profile(*state_, "profile-velmor");
     // The page's claim to be the master widens nothing.
     const json seen = ok("trb_list_wip", {{"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}});
@@ -430,6 +442,21 @@ TEST_F(TrbWip, TheBillingDocumentIsAssembledAtEachReading) {
 
     exec("DELETE FROM trb_settings");
     EXPECT_EQ(fail("trb_get_detail", {{"matterId", purchase_}}), "Database error: Query returned no rows");
+}
+
+// The threshold every figure is flagged against is the settings': with no
+// settings row there is no threshold, so no figure is given rather than one
+// flagged against a default.
+TEST_F(TrbWip, WithoutTheSettingsNoFigureIsGiven) {
+    add("a", purchase_, 1000);
+    exec("DELETE FROM trb_settings");
+    const std::pair<const char*, json> commands[] = {
+        {"trb_get_matter_wip", {{"matterId", purchase_}}},
+        {"trb_list_wip", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"trb_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+    };
+    for (const auto& [name, args] : commands)
+        EXPECT_EQ(fail(name, args), "Database error: Query returned no rows") << name;
 }
 
 TEST_F(TrbWip, TheHubFeeEstimateBecomesTheFixedFee) {
