@@ -1256,6 +1256,12 @@ TEST_F(LngLibrary, AStoredCategoryOutsideTheNineReadsAsGeneralPractice) {
     ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", id}});
     exec("UPDATE lng_generated_letters SET category = 'Chase_Reminder'");
     exec("UPDATE lng_matter_type_defaults SET category = 'misc'");
+    exec("UPDATE lng_templates SET category = 'Chase_Reminder' WHERE id = ?1", id);
+    EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["category"], "general_practice");
+    const json listed = ok("lng_list_templates", {{"profileId", nullptr}});
+    const auto listed_chase = std::find_if(listed.begin(), listed.end(), [&](const json& t) { return t["id"] == id; });
+    ASSERT_NE(listed_chase, listed.end());
+    EXPECT_EQ((*listed_chase)["category"], "general_practice");
     EXPECT_EQ(ok("lng_list_generated", {{"matterId", "m1"}})[0]["category"], "general_practice");
     EXPECT_EQ(ok("lng_get_generated_letter", {{"letterId", letter["id"]}})["category"], "general_practice");
     EXPECT_EQ(ok("lng_list_matter_type_defaults")[0]["category"], "general_practice");

@@ -1,12 +1,21 @@
 // The bundle's History tab: labelled snapshots of the stored workspace, any
 // of them restored.
+import { useQueryClient } from '@tanstack/react-query'
 import { VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
-import { courtBundleApi } from './api'
+import { courtBundleApi, type BundleWorkspaceDetail } from './api'
 import { bundleKeys, useBundle } from './BundleContext'
 
 const setup: VersionHistorySetup = { title: 'Version history', tabTestId: 'cb-history', testId: 'cb-version', description: 'Save snapshots before hearings and restore previous bundle states.', placeholder: 'e.g. Before hearing bundle', failWording: 'fixed-own' }
 
 export default function HistoryTab() {
   const { matterId, refreshDetail, saveWaitingEdit } = useBundle()
-  return <VersionHistory matterId={matterId} versions={courtBundleApi} queryKey={[...bundleKeys.versions(matterId)]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup} />
+  const queryClient = useQueryClient()
+  // The restore answers the workspace it made, and that is what the screen
+  // shows: the read that follows only brings it up to date, so a read that
+  // fails then cannot call a restore that was made a failure.
+  const onRestored = (restored: BundleWorkspaceDetail) => {
+    queryClient.setQueryData(bundleKeys.detail(matterId), restored)
+    void refreshDetail().catch(() => undefined)
+  }
+  return <VersionHistory<BundleWorkspaceDetail> matterId={matterId} versions={courtBundleApi} queryKey={[...bundleKeys.versions(matterId)]} onRestored={onRestored} saveWaitingEdit={saveWaitingEdit} setup={setup} />
 }
