@@ -377,6 +377,34 @@ TEST_F(DiaryViews, EachRowsLatenessDaysAndMatterContext) {
                                                        "days_until_due", "dependency_count"}));
     for (const json* records : {&rows, &events, &path})
         for (const auto& r : *records) EXPECT_NULL_MEMBER(r, "matter_reference") << r;
+
+    // The counts, the dashboard and the preview are single records; each,
+    // and the counts nested in the two last, keeps its own key order.
+    auto record_keys = [&](const std::string& command, const json& args, const char* member) {
+        auto answer = nlohmann::ordered_json::parse(call(command, args).json);
+        if (member) answer = answer.at(member);
+        std::vector<std::string> out;
+        for (const auto& [k, v] : answer.items()) out.push_back(k);
+        return out;
+    };
+    const std::vector<std::string> counts{"total",   "pending",  "completed",     "postponed",
+                                          "overdue", "due_today", "due_this_week", "critical_path"};
+    struct Order {
+        const char* command;
+        json args;
+        const char* member;  // the nested record, or null for the answer itself
+        std::vector<std::string> keys;
+    };
+    const Order orders[] = {
+        {"dd_get_diary_stats", viewer(), nullptr, counts},
+        {"dd_get_dashboard_stats", viewer(), nullptr,
+         {"diary", "matters_with_deadlines", "reminders_due", "sync_pending", "high_risk"}},
+        {"dd_get_dashboard_stats", viewer(), "diary", counts},
+        {"dd_get_preview_html", {{"matterId", m}}, nullptr, {"html", "stats"}},
+        {"dd_get_preview_html", {{"matterId", m}}, "stats", counts},
+    };
+    for (const auto& o : orders)
+        EXPECT_EQ(record_keys(o.command, o.args, o.member), o.keys) << o.command << " " << (o.member ? o.member : "");
 }
 
 TEST_F(DiaryViews, TheCalendarKeepsAPostponementIntoItsWindow) {
