@@ -410,6 +410,37 @@ TEST_F(Drafts, TemplatesListInCatalogueOrder) {
               11);
 }
 
+// With the database lock broken by an earlier fault, the drafts, the
+// templates and the default folder are refused in plain words and nothing is
+// written; the evaluation, which touches nothing stored, still answers.
+TEST_F(Drafts, ABrokenLockRefusesTheDraftCommandsButNotTheEvaluation) {
+    const json d = complete_intake();
+    const std::string id = d["draft_id"];
+    const json evaluation = ok("intake_evaluate", {{"detail", d}});
+    const std::string row = "SELECT sync_version || '|' || status || '|' || IFNULL(deleted_at, '') || '|' || data_json "
+                            "FROM intake_drafts WHERE id = '" + id + "'";
+    const std::string before = text(row);
+    const auto drafts = count("SELECT COUNT(*) FROM intake_drafts");
+
+    poison_writer();
+    const std::pair<const char*, json> refused[] = {
+        {"intake_create_draft", {{"profileId", "profile-master"}, {"templateId", "litigation"}, {"mode", "full"}}},
+        {"intake_delete_draft", {{"draftId", id}}},
+        {"intake_list_templates", json::object()},
+        {"intake_get_default_exports_path", json::object()},
+        {"intake_get_draft", {{"draftId", id}}},
+        {"intake_save_draft", {{"detail", d}}},
+        {"intake_list_drafts", {{"profileId", "profile-master"}}},
+    };
+    for (const auto& [name, args] : refused) EXPECT_EQ(fail(name, args), "Database lock poisoned") << name;
+    EXPECT_EQ(ok("intake_evaluate", {{"detail", d}}), evaluation);
+
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_drafts"), drafts);
+    EXPECT_EQ(text(row), before);
+}
+
 // A draft of a template the catalogue does not hold is an "other" matter; it
 // still saves, lists and evaluates, with no property asked of it.
 TEST_F(Drafts, ADraftOfAnUnknownTemplateSavesListsAndEvaluates) {

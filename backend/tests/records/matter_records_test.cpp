@@ -697,6 +697,14 @@ TEST(MatterRecords, DefaultTools) {
     ASSERT_EQ(std::size(cases), json::enum_meta<MatterType>().count);
     for (const auto& [type, tools] : cases) EXPECT_EQ(default_tools_for_matter_type(type), tools) << json::enum_name(type);
     EXPECT_EQ(all_tool_ids().size(), 21u);
+    // The registry's identifiers, as matters name them and in registry order.
+    EXPECT_EQ(all_tool_ids(),
+              (std::vector<std::string>{"matter-intake", "contract-for-sale", "searches-due-diligence",
+                                        "requisitions-on-title", "stamp-duty", "closing-statement", "pra-builder",
+                                        "title-defects-resolver", "undertakings-register", "leasehold-mud",
+                                        "statutory-declarations", "letters-notices", "deadline-diary", "will-drafter",
+                                        "inheritance-tax", "family-law-separation", "court-bundle",
+                                        "agricultural-farm", "client-account", "time-billing", "firm-compliance"}));
 }
 
 TEST(MatterRecords, CommandBridge) {
