@@ -386,24 +386,26 @@ TEST_F(UrExports, ALettersBlankLinesEachStandAsOneEmptyLineAndAFinalLineEndAsNon
 // The Word documents' paragraphs: the table gives one line per undertaking
 // ("—" for a due date it lacks, the risk in words) between the matter line
 // and the disclaimer; a text document leaves a template's blank lines out.
+// Only the firm's name and the document's title are bold ("**" marks them).
 TEST_F(UrExports, TheWordDocumentsHoldTheirParagraphsInOrder) {
     exec("UPDATE ur_undertakings SET due_date = NULL, status = 'waived' WHERE matter_id = ?1 AND title = ?2", matter_id_,
          std::string("Vacant possession on completion"));
     exec("UPDATE ur_settings SET register_export_template = ?1", std::string("Dear Sirs,\n\n  \r\nYours faithfully,"));
     const int undertakings = count("SELECT COUNT(*) FROM ur_undertakings WHERE matter_id = '" + matter_id_ + "'");
-    const auto table = docx_body_lines(read_bytes(export_doc("register_table_docx")["path"].get<std::string>()));
+    const auto table =
+        docx_body_lines_marking_bold(read_bytes(export_doc("register_table_docx")["path"].get<std::string>()));
     ASSERT_EQ(table.size(), static_cast<std::size_t>(undertakings + 4));
-    EXPECT_EQ(std::vector<std::string>(table.begin() + 1, table.begin() + 3),
-              (std::vector<std::string>{"Undertakings Register", "Smith / Jones: Sale (KB-0001)"}));
-    EXPECT_NE(std::find(table.begin(), table.end(),
-                        "Vacant possession on completion \xE2\x80\x94 waived \xE2\x80\x94 due \xE2\x80\x94 \xE2\x80\x94 High"),
-              table.end());
+    EXPECT_EQ(std::vector<std::string>(table.begin(), table.begin() + 4),
+              (std::vector<std::string>{"**Kilbride & Co", "**Undertakings Register", "Smith / Jones: Sale (KB-0001)",
+                                        "Vacant possession on completion \xE2\x80\x94 waived \xE2\x80\x94 due "
+                                        "\xE2\x80\x94 \xE2\x80\x94 High"}));
+    for (auto line = table.begin() + 2; line != table.end(); ++line) EXPECT_FALSE(line->starts_with("**")) << *line;
     EXPECT_EQ(table.back(), text("SELECT disclaimer_text FROM ur_settings"));
 
-    const auto letter = docx_body_lines(read_bytes(export_doc("register_docx")["path"].get<std::string>()));
-    EXPECT_EQ(std::vector<std::string>(letter.begin() + 1, letter.end()),
-              (std::vector<std::string>{"Undertakings Register", "Smith / Jones: Sale (KB-0001)", "Dear Sirs,",
-                                        "Yours faithfully,", text("SELECT disclaimer_text FROM ur_settings")}));
+    const auto letter = docx_body_lines_marking_bold(read_bytes(export_doc("register_docx")["path"].get<std::string>()));
+    EXPECT_EQ(letter, (std::vector<std::string>{"**Kilbride & Co", "**Undertakings Register",
+                                                "Smith / Jones: Sale (KB-0001)", "Dear Sirs,", "Yours faithfully,",
+                                                text("SELECT disclaimer_text FROM ur_settings")}));
 }
 
 // The package is made with the writer free: held once it is written, a save
