@@ -134,7 +134,7 @@ Result<std::optional<std::string>> staff_for_profile(db::Connection& c, const st
 }
 
 Result<std::vector<RateRule>> list_trb_rate_rules(db::Connection& c) {
-    return db::read_rows<RateRule>(c, std::string(kRuleColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, label",
+    return db::read_rows<RateRule>(c, std::string(kRuleColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, tb_name_fold(label), label",
                                    map_trb_rate_rule_row);
 }
 
