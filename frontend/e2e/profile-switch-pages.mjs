@@ -5,7 +5,9 @@
 // alone; then "Switch profile" hands the window to a solicitor, who goes
 // back through them by the browser's Back button, by the menu and by typing
 // the address, and is shown none of the master's file on the pages that
-// list only a profile's own files.
+// list only a profile's own files. The quick stamp duty calculator, which
+// the master opened from the file (taking its price), opens on the default
+// input for the solicitor.
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('profile-switch-pages', { totalLimitMs: 240_000 })
@@ -22,6 +24,10 @@ await h.main(async () => {
   })
   if (!made.ok) throw new Error(`create_matter: ${made.error}`)
   const id = made.value.id
+  // A price found in no default input, taken into the quick calculator.
+  const PRICE = 1234567
+  const priced = await h.invoke('update_matter', { input: { id, case_profile: { ...made.value.case_profile, purchase_price: PRICE } } })
+  if (!priced.ok) throw new Error(`update_matter: ${priced.error}`)
   for (const cmd of ['ur_load_sample_data', 'dd_load_sample_data']) {
     const r = await h.invoke(cmd, { matterId: id })
     if (!r.ok) throw new Error(`${cmd}: ${r.error}`)
@@ -65,6 +71,16 @@ await h.main(async () => {
     return page.evaluate(look, master)
   }
 
+  const calc = page.getByTestId('sd-standalone')
+  const draft = () => page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+  await h.step("the master opens the quick calculator from the file and it takes the file's price", async () => {
+    await h.goto(`/stamp-duty/calculator?matterId=${id}`)
+    await calc.getByRole('heading', { name: 'Quick Stamp Duty Calculator' }).waitFor()
+    await waitFor(async () => (await calc.getByLabel('Consideration (€)').inputValue()) === String(PRICE), 'the price in the form')
+    await waitFor(async () => (await draft())?.consideration === PRICE, 'the price in the stored draft')
+    return { pass: true }
+  })
+
   await h.step('the master is shown the file on each page', async () => {
     const missing = []
     for (const p of pages) {
@@ -105,6 +121,16 @@ await h.main(async () => {
       if (seen.length) found.push(`${p.name} by address: ${seen.join(', ')}`)
     }
     return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
+  await h.step("the solicitor's quick calculator opens on the default input, not on the master's figures", async () => {
+    await h.goto('/stamp-duty/calculator')
+    await calc.getByRole('heading', { name: 'Quick Stamp Duty Calculator' }).waitFor()
+    await calc.getByText('Enter property details to see the calculation.').or(calc.getByTestId('sd-total-duty').filter({ hasText: /^€0\.00$/ })).first().waitFor()
+    const field = await calc.getByLabel('Consideration (€)').inputValue()
+    const stored = await draft()
+    const pass = field === '' && (stored === null || stored.consideration === 0)
+    return { pass, detail: pass ? '' : `the form shows "${field}", the draft holds ${JSON.stringify(stored)}` }
   })
 
   h.recordPageErrors()

@@ -515,6 +515,25 @@ TEST_F(BrandingFirm, MembersKeepTheirFirstRoleAndStayListedWhenTheirProfileIsArc
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_members"), 6);
 }
 
+// Irish names: a fada sorts with its plain letter, not after "Z"; names
+// alike but for the fada or the case are settled by their bytes.
+TEST_F(BrandingFirm, MembersWithAFadaListAmongTheirPlainLetters) {
+    ok("get_firm_overview");
+    const char* add = "INSERT INTO profiles (id, name, display_name, is_master, created_at, updated_at) "
+                      "VALUES (?1, ?2, ?3, 0, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')";
+    const char* shown[] = {"Zoe", "\u00d3rla", "Orla", "\u00c1ine", "Aoife", "\u00f3rla", "\u00dana"};
+    int n = 0;
+    for (const char* d : shown) {
+        const std::string id = "p" + std::to_string(n++);
+        exec(add, "profile-" + id, id, d);
+    }
+    const json overview = ok("get_firm_overview");
+    std::vector<std::string> got;
+    for (const auto& m : overview["members"]) got.push_back(m["profile_display_name"]);
+    EXPECT_EQ(got, (std::vector<std::string>{"Master", "\u00c1ine", "Aoife", "Niamh Brennan", "Orla", "\u00d3rla",
+                                             "\u00f3rla", "\u00dana", "Zoe"}));
+}
+
 // A member row whose profile row is gone (a file written with its links
 // unchecked) still lists, with no display name, after every named member,
 // where the database alone would put a missing name first.

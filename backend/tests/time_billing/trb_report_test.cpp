@@ -4,6 +4,7 @@
 // whose matters a solicitor's session covers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "services/session.hpp"
@@ -125,6 +126,42 @@ TEST_F(TrbReport, BillingCountsIssuedAndPaidInvoicesByIssueDate) {
     EXPECT_EQ(odd["rows"].size(), 0u);
     EXPECT_EQ(odd["period_from"], "not a date");
     EXPECT_EQ(odd["period_to"], "2026-03-31");
+}
+
+// Irish names: in each list a reader reads by name, a fada sorts with its
+// plain letter, not after "Z"; names alike but for the fada or the case are
+// settled by their bytes.
+TEST_F(TrbReport, NamesWithAFadaListAmongTheirPlainLetters) {
+    const std::vector<std::string> shown{"Zoe", "\u00d3rla", "Orla", "\u00c1ine", "Aoife", "\u00f3rla", "\u00dana"};
+    const std::vector<std::string> expected{"\u00c1ine", "Aoife", "Orla", "\u00d3rla", "\u00f3rla", "\u00dana", "Zoe"};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::string n = std::to_string(i);
+        // Each a matter, with time billed on an issued invoice and time not yet billed; and a fee earner.
+        const std::string matter = new_matter(shown[i], "profile-master", "residential_purchase");
+        add("billed" + n, matter, master_staff_, 60, 1000);
+        add("open" + n, matter, master_staff_, 60, 1000);
+        invoice(matter, {"billed" + n}, "issued", "2026-03-10T09:00:00Z");
+        ok("trb_save_staff", {{"staff", staff("s-" + n, shown[i])}});
+    }
+    const std::set<std::string> names(shown.begin(), shown.end());
+    struct Case {
+        const char* list;
+        std::function<json()> rows;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"work in progress", [&] { return ok("trb_list_wip", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}); },
+         "matter_title"},
+        {"billing report", [&] { return report("trb_get_billing_report")["rows"]; }, "matter_title"},
+        {"profitability report", [&] { return report("trb_get_profitability_report")["rows"]; }, "matter_title"},
+        {"fee earners", [&] { return ok("trb_list_staff"); }, "display_name"},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::string> got;
+        for (const auto& row : k.rows())
+            if (names.count(row[k.name].get<std::string>())) got.push_back(row[k.name]);
+        EXPECT_EQ(got, expected) << k.list;
+    }
 }
 
 TEST_F(TrbReport, ProfitabilitySumsNetFeesLessTheCostOfTheTimeBilled) {

@@ -168,6 +168,13 @@ export interface ToolRegistration {
    * the fields it changed (the diary re-reads its deadlines when the key dates moved).
    */
   afterMatterSaved?: { load: () => Promise<{ default: (matterId: string, changed: readonly string[]) => Promise<void> }> }
+  /**
+   * The browser's local storage keys where the tool keeps what the signed-in
+   * profile typed or was shown (a case's figures, say). They are removed when
+   * the profile signs out or another signs in, so the next person at the
+   * machine does not open on them.
+   */
+  profileStorageKeys?: readonly string[]
 }
 
 /** Marks a tool's registration (and lets the compiler check its shape). */

@@ -96,6 +96,9 @@ export const defaultOnToolIds: readonly string[] = Object.freeze(registrations.f
 /** Off until the firm switches them on, in the order Settings → Tools lists them. */
 export const optionalToolIds: readonly string[] = Object.freeze(registrations.filter((r) => !r.enablement.defaultOn).sort(enablementOrder).map((r) => r.id))
 
+/** Every tool's local storage keys that belong to the signed-in profile (see `profileStorageKeys`). */
+export const profileStorageKeys: readonly string[] = Object.freeze(registrations.flatMap((r) => r.profileStorageKeys ?? []))
+
 export const mobileToolIds: readonly string[] = Object.freeze(registrations.filter((r) => r.mobile).map((r) => r.id))
 export const MOBILE_MEDIA_QUERY = '(max-width: 767px)'
 export const ALWAYS_ON_TOOL_ID = 'deadline-diary'

@@ -4,6 +4,7 @@ import { listProfiles, verifyMasterPin, type Profile } from '../api/profiles'
 import { getCurrentSession, signInProfile, signOutProfile } from '../api/session'
 import { failToast } from '../lib/failToast'
 import { queryKeys } from '../lib/queryKeys'
+import { profileStorageKeys } from '../lib/tools'
 import { restoreStoredSession } from '../lib/sessionRestore'
 import { ProfileContext, type ProfileSession } from '../lib/profileSession'
 
@@ -36,10 +37,18 @@ function storeSession(session: ProfileSession | null) {
 }
 
 // What one profile read must not be shown to the next: everything but the
-// firm-wide documents and the profile list.
+// firm-wide documents and the profile list, and what the tools keep for the
+// profile in this browser's storage.
 function forgetProfileData(queryClient: QueryClient) {
   const kept = new Set<unknown>([queryKeys.settings[0], queryKeys.branding[0], queryKeys.profiles[0]])
   queryClient.removeQueries({ predicate: (q) => !kept.has(q.queryKey[0]) })
+  for (const key of profileStorageKeys) {
+    try {
+      window.localStorage.removeItem(key)
+    } catch {
+      // Storage out of reach: nothing of it can be read back either.
+    }
+  }
 }
 
 export function ProfileProvider({ children }: { children: ReactNode }) {

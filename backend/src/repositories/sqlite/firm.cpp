@@ -27,7 +27,7 @@ Result<std::vector<settings::FirmMember>> list_firm_members(db::Connection& c, s
         "SELECT m.id, m.firm_id, m.profile_id, m.role, p.display_name, m.created_at, m.updated_at, m.sync_version "
         "FROM firm_members m LEFT JOIN profiles p ON p.id = m.profile_id "
         "WHERE m.firm_id = ?1 AND m.deleted_at IS NULL "
-        "ORDER BY p.id IS NULL, COALESCE(p.is_master, 0) DESC, p.display_name ASC",
+        "ORDER BY p.id IS NULL, COALESCE(p.is_master, 0) DESC, tb_name_fold(p.display_name) ASC, p.display_name ASC",
         [](const db::Row& r) -> Result<settings::FirmMember> {
             settings::FirmMember m;
             TB_TRY(m.id, db::col_text(r, 0));

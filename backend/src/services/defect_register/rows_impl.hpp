@@ -471,7 +471,7 @@ Result<std::vector<Entry>> list_library(db::Connection& c, const Tables& t) {
         c,
         "SELECT id, library_key, category, title, description, resolution_type, body_template, defect_keys_json, "
         "sort_order, is_system, created_at, updated_at FROM " +
-            t.table("common_library") + " WHERE deleted_at IS NULL ORDER BY sort_order, title",
+            t.table("common_library") + " WHERE deleted_at IS NULL ORDER BY sort_order, tb_name_fold(title), title",
         [](const db::Row& r) -> Result<Entry> {
             Entry e;
             TB_TRY(e.id, db::col_text(r, 0));

@@ -8,7 +8,7 @@ import { formatEuro as formatEuroShared } from '../../lib/money'
 import { wholeNumber } from '../../lib/wholeNumber'
 import type { AidCeilingRow, CalculationInput, PropertyClass, ReliefAnswers, ReliefCode, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 
-export const STANDALONE_DRAFT_KEY = 'sd-standalone-draft'
+export { STANDALONE_DRAFT_KEY } from './draftKey'
 export const SAVE_DELAY_MS = 600
 export const WORKSPACE_CALC_DELAY_MS = 250
 export const STANDALONE_CALC_DELAY_MS = 300

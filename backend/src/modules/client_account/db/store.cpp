@@ -222,7 +222,7 @@ Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s, cons
 
 Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c) {
     return db::read_rows<BankAccount>(
-        c, std::string("SELECT ") + kAccountColumns + " FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY sort_order, name",
+        c, std::string("SELECT ") + kAccountColumns + " FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY sort_order, tb_name_fold(name), name",
         read_ca_bank_account_row);
 }
 
@@ -272,10 +272,10 @@ Result<void> delete_ca_bank_account_record(db::Connection& c, const std::string&
 
 Result<std::string> default_client_bank_account(db::Connection& c) {
     TB_TRY(auto id, c.scalar_text("SELECT id FROM ca_bank_accounts WHERE is_default_client_account <> 0 AND "
-                                  "deleted_at IS NULL ORDER BY sort_order, name, id LIMIT 1"));
+                                  "deleted_at IS NULL ORDER BY sort_order, tb_name_fold(name), name, id LIMIT 1"));
     if (id) return *id;
     TB_TRY(auto any, c.scalar_text("SELECT id FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY sort_order, "
-                                   "name, id LIMIT 1"));
+                                   "tb_name_fold(name), name, id LIMIT 1"));
     if (any) return *any;
     return db::not_found("Bank account");
 }

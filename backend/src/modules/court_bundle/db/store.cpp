@@ -238,7 +238,7 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c) {
     return db::read_rows<BundleTemplate>(
         c,
         "SELECT id, label, court_level, mode_default, sections_json, sort_order FROM cb_templates "
-        "ORDER BY sort_order, label",
+        "ORDER BY sort_order, tb_name_fold(label), label",
         map_bundle_template_row);
 }
 

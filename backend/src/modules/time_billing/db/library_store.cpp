@@ -76,7 +76,7 @@ Result<TrbMatterDetail> save_trb_detail(db::Connection& c, const TrbMatterDetail
 
 Result<std::vector<TrbTemplate>> list_trb_templates(db::Connection& c) {
     return db::read_rows<TrbTemplate>(
-        c, template_select() + "WHERE deleted_at IS NULL ORDER BY sort_order, title, id", map_template);
+        c, template_select() + "WHERE deleted_at IS NULL ORDER BY sort_order, tb_name_fold(title), title, id", map_template);
 }
 
 Result<TrbTemplate> read_trb_template(db::Connection& c, const std::string& id) {

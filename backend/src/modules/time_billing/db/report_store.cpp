@@ -79,7 +79,7 @@ Result<BillingReport> trb_billing_report_rows(db::Connection& c, const std::stri
                                    "WHERE i.deleted_at IS NULL AND i.status IN ('issued', 'paid') "
                                    "AND ") +
                            issued_within("?1", "?2") + " AND " + kOwnedBy +
-                           " GROUP BY i.matter_id, m.title ORDER BY m.title, i.matter_id",
+                           " GROUP BY i.matter_id, m.title ORDER BY tb_name_fold(m.title), m.title, i.matter_id",
                        [](const db::Row& row) -> Result<BillingReportRow> {
                            BillingReportRow b;
                            TB_TRY(b.matter_id, db::col_text(row, 0));

@@ -75,7 +75,7 @@ Result<void> check_name(std::string_view label, const std::string& value) {
 
 Result<std::vector<StaffMember>> list_trb_staff(db::Connection& c) {
     return db::read_rows<StaffMember>(
-        c, std::string(kStaffColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, display_name",
+        c, std::string(kStaffColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, tb_name_fold(display_name), display_name",
         map_trb_staff_row);
 }
 
@@ -127,14 +127,14 @@ Result<void> delete_trb_staff(db::Connection& c, const std::string& id) {
 
 Result<std::optional<std::string>> staff_for_profile(db::Connection& c, const std::optional<std::string>& profile_id) {
     return profile_id ? c.scalar_text("SELECT id FROM trb_staff_members WHERE profile_id = ?1 AND deleted_at IS NULL "
-                                      "ORDER BY sort_order, display_name, id LIMIT 1",
+                                      "ORDER BY sort_order, tb_name_fold(display_name), display_name, id LIMIT 1",
                                       *profile_id)
                       : c.scalar_text("SELECT id FROM trb_staff_members WHERE is_active = 1 AND deleted_at IS NULL "
-                                      "ORDER BY sort_order, display_name, id LIMIT 1");
+                                      "ORDER BY sort_order, tb_name_fold(display_name), display_name, id LIMIT 1");
 }
 
 Result<std::vector<RateRule>> list_trb_rate_rules(db::Connection& c) {
-    return db::read_rows<RateRule>(c, std::string(kRuleColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, label",
+    return db::read_rows<RateRule>(c, std::string(kRuleColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, tb_name_fold(label), label",
                                    map_trb_rate_rule_row);
 }
 

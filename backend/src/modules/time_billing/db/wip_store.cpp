@@ -95,7 +95,7 @@ Result<std::vector<WipSummary>> list_matter_wip(db::Connection& c, const TrbSett
                                      "WHERE ") +
                              kUnbilledTime + kInScope +
                              " UNION SELECT matter_id FROM trb_disbursements WHERE deleted_at IS NULL AND billed = 0" +
-                             kInScope + ") ORDER BY m.title COLLATE NOCASE, m.id",
+                             kInScope + ") ORDER BY tb_name_fold(m.title), m.title, m.id",
                          [](const db::Row& r) { return db::col_text(r, 0); }, scope_profile(scope)));
     for (const auto& id : ids) {
         TB_TRY(WipSummary w, matter_wip(c, id, settings));
