@@ -212,28 +212,20 @@ TEST_F(Profiles, ArchivedRowsKeepTheBuiltInPairFromComingBackButUnownedMattersAr
               "matter-intake");
 }
 
-// Case does not split the list: "alan" sits with "Alan", the bytes settling the tie.
-TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameIgnoringCase) {
+// After the master, display names come in byte order: a capital before any
+// small letter, whatever the letters, and a name starting with a fada after
+// every plain one.
+TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameByteWise) {
     as_master();
-    for (auto [n, d] : {std::pair{"z", "zed"}, std::pair{"y", "Zed"}, std::pair{"x", "alan"}, std::pair{"w", "Alan"},
-                        std::pair{"v", "zed lower"}, std::pair{"u", "Zoe"}})
-        create({{"name", n}, {"display_name", d}});
-    std::vector<std::string> names;
-    for (const auto& p : ok("list_profiles")) names.push_back(p["display_name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "alan", "Niamh Brennan", "Zed", "zed", "zed lower", "Zoe"}));
-}
-
-// Irish names: a fada sorts with its plain letter, not after "Z"; a name
-// with and without the fada, or in another case, is settled by the bytes.
-TEST_F(Profiles, ListOrdersNamesWithAFadaAmongTheirPlainLetters) {
-    as_master();
-    const char* shown[] = {"Zoe", "Órla", "Émer", "Oisín", "Eoin", "Íde", "Úna", "Áine", "Aoife", "órla", "Orla"};
+    const char* shown[] = {"zed", "Zed", "alan", "Alan", "zed lower", "Zoe", "Órla", "Émer", "Oisín",
+                           "Eoin", "Íde", "Úna", "Áine", "Aoife", "órla", "Orla"};
     int n = 0;
     for (const char* d : shown) create({{"name", "p" + std::to_string(n++)}, {"display_name", d}});
     std::vector<std::string> names;
     for (const auto& p : ok("list_profiles")) names.push_back(p["display_name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Áine", "Aoife", "Émer", "Eoin", "Íde", "Niamh Brennan", "Oisín",
-                                               "Orla", "Órla", "órla", "Úna", "Zoe"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "Aoife", "Eoin", "Niamh Brennan", "Oisín", "Orla", "Zed",
+                                               "Zoe", "alan", "zed", "zed lower", "Áine", "Émer", "Íde", "Órla", "Úna",
+                                               "órla"}));
 }
 
 // Profiles belong to this computer: with cloud sync on, making, changing and

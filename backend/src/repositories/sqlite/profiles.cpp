@@ -53,12 +53,10 @@ Result<Profile> get_profile_record(db::Connection& c, std::string_view id) {
     return std::move(*p);
 }
 
-// Display names are ordered by the names' fold, so "aoife" sits with "Aoife"
-// rather than after every capital and "Órla" with "Orla" rather than after
-// "Zoe"; the bytes settle what the fold ties.
+// Profiles list in the database's own byte order of display names: capitals
+// before small letters, and a name starting with a fada after every plain one.
 Result<std::vector<Profile>> list_profile_records(db::Connection& c) {
-    return db::read_rows<Profile>(
-        c, select_profiles("WHERE deleted_at IS NULL ORDER BY is_master DESC, tb_name_fold(display_name) ASC, display_name ASC"),
+    return db::read_rows<Profile>(c, select_profiles("WHERE deleted_at IS NULL ORDER BY is_master DESC, display_name ASC"),
         map_profile_row);
 }
 
