@@ -153,6 +153,42 @@ TEST(DbStartup, SecondStartChangesNothing) {
     EXPECT_EQ(full_dump(*c), before);
 }
 
+// The undertakings script guards every statement, so running it again over a
+// database in use (a matter with an undertaking and its attachment, the
+// seeded settings and templates) leaves the schema and every row as they were.
+TEST(DbStartup, TheUndertakingsScriptRunAgainChangesNothing) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->exec_batch(
+                    "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) "
+                    "VALUES ('m1', 'T', 't', 'x', 'x');"
+                    "INSERT INTO ur_undertakings (id, matter_id, created_at, updated_at) VALUES ('u1', 'm1', 'x', 'x');"
+                    "INSERT INTO ur_attachments (id, matter_id, undertaking_id, created_at, updated_at) "
+                    "VALUES ('a1', 'm1', 'u1', 'x', 'x')")
+                    .ok());
+    auto all = migration_list();
+    ASSERT_TRUE(all.ok());
+    const auto script = std::find_if(all->begin(), all->end(),
+                                     [](const Migration& m) { return m.version == "014_undertakings_register"; });
+    ASSERT_NE(script, all->end());
+    auto schema = [&] {
+        return c->query_all<std::string>("SELECT type || '|' || name || '|' || IFNULL(sql, '') FROM sqlite_master "
+                                         "ORDER BY type, name",
+                                         [](const Row& r) { return r.text(0); });
+    };
+    const auto schema_before = schema();
+    ASSERT_TRUE(schema_before.ok());
+    const std::string rows_before = full_dump(*c);
+
+    auto again = c->exec_batch(script->script);
+    ASSERT_TRUE(again.ok()) << again.error().message();
+    const auto schema_after = schema();
+    ASSERT_TRUE(schema_after.ok());
+    EXPECT_EQ(*schema_after, *schema_before);
+    EXPECT_EQ(full_dump(*c), rows_before);
+}
+
 // The first start in a new UTC year adds that year's reference counter at
 // "0"; the counters of earlier years, and the number they reached, stay.
 TEST(DbStartup, ANewYearsFirstStartAddsItsCounterAndKeepsEarlierOnes) {
