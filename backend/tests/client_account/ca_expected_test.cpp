@@ -102,6 +102,8 @@ TEST_F(CaExpected, TheFeeEstimateGivesAnEntryOnlyAboveZero) {
         {"no estimate", nullptr, "2026-01-15", nullptr, nullptr},
         {"an estimate of 0", 0.0, "2026-01-15", nullptr, nullptr},
         {"an estimate below 0", -100.0, "2026-01-15", nullptr, nullptr},
+        // Above nothing is expected, though it rounds to no cent.
+        {"an estimate under half a cent", 0.004, "2026-01-15", 0, "2026-01-15"},
         {"an estimate with no instruction date", 800.0, nullptr, 80000, nullptr},
     };
     for (const auto& c : cases) {
@@ -114,6 +116,37 @@ TEST_F(CaExpected, TheFeeEstimateGivesAnEntryOnlyAboveZero) {
         EXPECT_EQ(s.is_null() ? json(nullptr) : s["amount_cents"], c.cents) << c.what;
         if (!s.is_null()) {
             EXPECT_EQ(s["transaction_date"], c.date) << c.what;
+        }
+    }
+}
+
+// An entry is dated by the day its source's date reads as, in the ledger's
+// one written form; a text that is no day leaves the entry undated, and the
+// sync books it on the day it runs.
+TEST_F(CaExpected, AnEntrysDateIsTheDayItsSourceReadsAs) {
+    struct Case {
+        const char* completion;
+        json date;
+    } cases[] = {
+        {"2026-04-30", "2026-04-30"},
+        {"2026-4-3", "2026-04-03"},
+        {"2026-02-30", nullptr},
+        {"soon", nullptr},
+        {"", nullptr},
+        {" 2026-04-30", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string m = new_matter(std::string("Completing ") + c.completion);
+        closing(m, {{"meta", {{"completion_date", c.completion}}},
+                    {"mortgages", json::array({{{"lender", "AIB"}, {"redemption_figure", 10.00}}})}});
+        EXPECT_EQ(by_key(suggest(m), "cs:mortgage:0")["transaction_date"], c.date) << c.completion;
+        const std::string today = tb::db::now_rfc3339().substr(0, 10);
+        sync(m);
+        const std::string stored = text("SELECT transaction_date FROM ca_transactions WHERE matter_id = '" + m + "'");
+        if (c.date.is_null()) {
+            EXPECT_TRUE(stored == today || stored == tb::db::now_rfc3339().substr(0, 10)) << c.completion;
+        } else {
+            EXPECT_EQ(stored, c.date.get<std::string>()) << c.completion;
         }
     }
 }

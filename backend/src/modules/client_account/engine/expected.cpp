@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/iso_date.hpp"
 #include "modules/client_account/engine/money.hpp"
 
 namespace tb::client_account {
@@ -18,6 +19,17 @@ struct Kind {
     TransactionCategory category;
     TransactionDirection direction;
 };
+
+// The ledger orders its rows, and counts them into a period, by the one
+// written form of a day: a source's date is taken as the day it reads as
+// ("2026-4-3" is 3 April), and a text that is no day gives none, so the
+// sync dates the entry on the day it is made.
+std::optional<std::string> day_of(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    const auto day = dates::parse_iso_date(*text);
+    if (!day) return std::nullopt;
+    return dates::format_iso_date(*day);
+}
 
 // The ledger holds magnitudes: money expected the other way round is the
 // same entry turned about (a balance due of -250.00 is 250.00 coming in).
@@ -40,15 +52,16 @@ void add(std::vector<CaSuggestion>& out, std::string key, std::string title, con
         cents = cents == INT64_MIN ? INT64_MAX : -cents;
     }
     s.amount_cents = cents;
-    s.transaction_date = std::move(date);
+    s.transaction_date = day_of(date);
     out.push_back(std::move(s));
 }
 
+// A figure above nothing is money expected, even one that rounds to no
+// cent: the hub's drift check expects the fee estimate's entry by the same
+// test.
 std::optional<std::int64_t> positive_cents(const std::optional<double>& euros) {
-    if (!euros) return std::nullopt;
-    auto c = cents_from_euros(*euros);
-    if (!c || *c <= 0) return std::nullopt;
-    return c;
+    if (!euros || !(*euros > 0.0)) return std::nullopt;
+    return cents_from_euros(*euros);
 }
 
 const Kind kFee{"case_hub", "Fee estimate from case hub", "Case hub fee estimate", TransactionType::receipt,

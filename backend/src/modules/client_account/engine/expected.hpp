@@ -19,8 +19,9 @@ struct ExpectedSources {
 
 // In this order: "hub:fee_estimate", "cs:balance_due", "cs:deposit",
 // "cs:mortgage:<position>", "stamp:total_duty", "sdd:search:<key>". Only
-// figures of at least a cent give an entry (the balance due more than one);
-// a negative figure gives its magnitude with the opposite direction.
+// figures above nothing give an entry (the balance due one of more than a
+// cent either way); a negative figure gives its magnitude with the opposite
+// direction. An entry's date is a day written "%Y-%m-%d", or none.
 std::vector<CaSuggestion> expected_entries(const matter::Matter& m, const ExpectedSources& s);
 
 }  // namespace tb::client_account
