@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -607,8 +609,21 @@ TEST_F(FlsRecords, TheTemplateArgumentRefusesWhatItsFieldsDoNotTake) {
     for (auto k : {"doc_kind", "is_customised", "customisation_status", "file_path", "file_hash", "parent_template_id"})
         bare.erase(k);
     bare["created_at"] = "2025-03-01T10:00:00+01:00";
-    const json filled = json::parse(roundtrip<tb::family_law::FlsTemplate>(bare.dump()));
+    const std::string filled_text = roundtrip<tb::family_law::FlsTemplate>(bare.dump());
+    const json filled = json::parse(filled_text);
     EXPECT_EQ(filled.size(), 24u);
+    const ordered filled_in_order = ordered::parse(filled_text);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : filled_in_order.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "template_key", "category", "doc_kind", "title", "source_type",
+                                              "body_template", "file_path", "file_hash", "placeholder_map",
+                                              "detected_placeholders", "matter_types", "letterhead_override_json",
+                                              "is_system", "is_active", "version_number", "parent_template_id",
+                                              "sort_order", "usage_count", "is_favourite", "is_customised",
+                                              "customisation_status", "created_at", "updated_at"}));
+    // The status is free text, kept as given.
+    bare["customisation_status"] = "firm_review";
+    EXPECT_EQ(json::parse(roundtrip<tb::family_law::FlsTemplate>(bare.dump()))["customisation_status"], "firm_review");
     EXPECT_EQ(filled["doc_kind"], "will");
     EXPECT_EQ(filled["is_customised"], false);
     EXPECT_EQ(filled["customisation_status"], "default");
