@@ -29,6 +29,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     const json declarations = ok("sda_get_settings");
     const json searches_settings = ok("sdd_get_settings");
     const json title_settings = ok("tdr_get_settings");
+    const std::string title_template = ok("tdr_list_templates").at(0).at("id").get<std::string>();
     json disbursement = {{"id", "d1"}, {"matter_id", id}, {"description", "Land Registry search"},
                          {"amount_cents", 4000}, {"vat_applicable", false}, {"disbursement_date", "2026-03-01"},
                          {"billed", false}, {"created_at", "2020-01-01T00:00:00Z"},
@@ -150,6 +151,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"trb_save_invoice", {{"invoice", invoice}, {"actorProfileId", nullptr}}},
         {"trb_generate_invoice", {{"input", draft}}},
         {"trb_delete_invoice", {{"id", "i1"}, {"actorProfileId", nullptr}}},
+        {"trb_preview_narrative",
+         {{"matterId", id}, {"narrativeMode", "detailed"}, {"timeEntryIds", json::array()},
+          {"disbursementIds", json::array()}}},
+        {"trb_search_archive",
+         {{"filter", {{"matter_id", id}}}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
         {"trb_save_staff", {{"staff", fee_earner}}},
         {"trb_list_staff", json::object()},
         {"trb_save_rate_rule", {{"rule", rule}}},
@@ -171,6 +177,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         // Its settings, the export folder they offer, and its audit log, of
         // every matter and of one.
         {"tdr_get_settings", json::object()},
+        // A title template's placeholders, found and mapped.
+        {"tdr_detect_placeholders", {{"templateId", title_template}}},
+        {"tdr_save_placeholder_map", {{"templateId", title_template}, {"map", json::object()}}},
         {"tdr_save_settings", {{"settings", title_settings}}},
         {"tdr_get_default_exports_path", json::object()},
         {"tdr_list_audit_log", json::object()},
@@ -237,7 +246,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 
-    for (const char* fixed : {"dd_list_vacation_presets", "sda_list_placeholder_catalog"})
+    for (const char* fixed : {"dd_list_vacation_presets", "sda_list_placeholder_catalog", "tdr_list_available_fields"})
         EXPECT_FALSE(ok(fixed).empty()) << fixed;
     // The stamp duty figures are worked out from what is sent alone.
     const json input = duty.at("scenarios").at(0).at("input");

@@ -287,6 +287,47 @@ TEST_F(TrbInvoice, ThePreviewReadsTheModeExactlyAndWritesNothing) {
     EXPECT_EQ(sequence(), 1);
 }
 
+// The narrative is the time entries' alone: a disbursement named with them
+// changes nothing, and with no entry each mode has its own sentence. A
+// preview in "summary" is the text an invoice made in "summary" stores.
+TEST_F(TrbInvoice, ThePreviewWritesTheEntriesAloneAndTheInvoiceStoresTheSameText) {
+    add_entry("a", purchase_, 12500, 30);
+    add_disbursement("d", purchase_, 5000, true);
+    const std::string detailed = "2026-03-05 (0.50 hrs @ EUR 250.00)";
+    const std::string block = "Professional services rendered in connection with the above matter";
+    struct Case {
+        std::string mode;
+        json entries;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"detailed", json::array(), "No time entries selected."},
+        {"summary", json::array(), "Professional services rendered."},
+        {"summarised", json::array(), "Professional services rendered."},
+        {"block", json::array(), block + "."},
+        {"Summary", {"a"}, detailed},
+        {"", {"a"}, detailed},
+        {"no such mode", {"a"}, detailed},
+        {"block", {"a"}, block + " \u2014 block fee EUR 125.00"},
+    };
+    auto preview = [&](const std::string& mode, const json& entries) {
+        return ok("trb_preview_narrative", {{"matterId", purchase_},
+                                            {"narrativeMode", mode},
+                                            {"timeEntryIds", entries},
+                                            {"disbursementIds", {"d"}}});
+    };
+    for (const auto& c : cases) {
+        const json p = preview(c.mode, c.entries);
+        EXPECT_EQ(p["narrative_text"], c.text) << "mode \"" << c.mode << "\" " << c.entries.dump();
+        EXPECT_EQ(p["unresolved_items"], json::array()) << c.mode;
+    }
+    const json previewed = preview("summary", {"a"});
+    EXPECT_EQ(previewed["narrative_text"], "general: 0.5 hours \u2014 EUR 125.00");
+    const json inv = generated(input(purchase_, {"a"}, {"d"}, "summary"));
+    EXPECT_EQ(inv["narrative_mode"], "summarised");
+    EXPECT_EQ(inv["narrative_text"], previewed["narrative_text"]);
+}
+
 // An invoice and its preview write the same detailed line, with the
 // description between dashes when there is one and without them when not.
 TEST_F(TrbInvoice, TheInvoiceAndItsPreviewWriteAnUndescribedEntryCleanly) {

@@ -6,7 +6,7 @@ import { act, createElement } from 'react'
 import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
-const api = vi.hoisted(() => ({ getSettings: vi.fn(), listTemplates: vi.fn() }))
+const api = vi.hoisted(() => ({ getSettings: vi.fn(), listTemplates: vi.fn(), previewNarrative: vi.fn() }))
 const tb = vi.hoisted(() => ({ settings: null as null | { default_vat_rate: number }, override: null as null | number }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
@@ -55,5 +55,27 @@ describe('the invoice builder\'s VAT line', () => {
     if (said) await vi.waitFor(() => expect(alertText()).toBe(said))
     expect(totals().slice(2)).toEqual([vat, gross])
     expect(alertText()).toBe(said)
+  })
+})
+
+describe('the narrative preview', () => {
+  // The items to review are listed under their heading only when there are any.
+  it.each([
+    ['no heading without items', [], null],
+    ['the heading and each item when there are some', ['Rate not agreed', 'Entry over 8 hours'], 'Items needing review:Rate not agreedEntry over 8 hours'],
+  ] as const)('shows %s', async (_, items, shown) => {
+    tb.override = null
+    tb.settings = { default_vat_rate: 23 }
+    api.listTemplates.mockReset().mockResolvedValue([])
+    api.getSettings.mockReset().mockResolvedValue({ default_vat_rate: 23 })
+    api.previewNarrative.mockReset().mockResolvedValue({ narrative_text: '2026-03-02 — Reading the title (1.00 hrs @ EUR 100.00)', unresolved_items: [...items] })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(InvoicesTab))))
+    const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Preview narrative')
+    await act(async () => button?.click())
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="trb-narrative"]')?.textContent).toContain('Reading the title'))
+    expect(api.previewNarrative).toHaveBeenCalledWith('m1', 'detailed', ['e1'], [])
+    const heading = [...document.querySelectorAll('p')].find((el) => el.textContent === 'Items needing review:')
+    expect(heading?.parentElement?.textContent ?? null).toBe(shown)
   })
 })
