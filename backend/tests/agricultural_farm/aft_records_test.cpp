@@ -119,6 +119,11 @@ TEST(AftRecords, TheSettingsScenarioFilterAndGenerationInputReadByTheirOwnRules)
         return v.dump();
     };
     const std::string tail = R"("disclaimer_text":"D","permissions_json":"{}","updated_at":"2026-03-01T09:15:00Z"})";
+    json eight = json::array();
+    for (const char* key : {"default_mode", "auto_attach_to_new_matters", "auto_detect_enabled",
+                            "restrict_archive_by_profile", "default_exports_path", "disclaimer_text",
+                            "permissions_json", "updated_at"})
+        eight.push_back(settings.at(key));
     struct Case {
         const char* what;
         std::string sent;
@@ -148,6 +153,16 @@ TEST(AftRecords, TheSettingsScenarioFilterAndGenerationInputReadByTheirOwnRules)
         {"a time without its offset", changed(settings, {{"updated_at", "2026-03-01T10:15:00"}}),
          "premature end of input"},
         {"the settings as a text", json("quick").dump(), "invalid type: string \"quick\", expected struct AftSettings"},
+        {"neither the disclaimer nor the permissions",
+         changed(settings, {{"disclaimer_text", drop}, {"permissions_json", drop}}), "missing field `disclaimer_text`"},
+        // The eight values in field order, the optional folder among them.
+        {"the eight values in order", eight.dump(),
+         R"(={"default_mode":"quick","auto_attach_to_new_matters":true,"auto_detect_enabled":false,)"
+         R"("restrict_archive_by_profile":true,"default_exports_path":"/exports",)" + tail},
+        {"seven values", json(eight.begin(), eight.end() - 1).dump(),
+         "invalid length 7, expected struct AftSettings with 8 elements"},
+        {"nine values", [&] { json v = eight; v.push_back(nullptr); return v.dump(); }(),
+         "invalid length 9, expected fewer elements in array"},
     };
     for (const auto& c : cases) {
         const std::string got = read_error_or_text<AftSettings>(c.sent);
