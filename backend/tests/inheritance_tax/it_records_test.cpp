@@ -90,6 +90,10 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
         {"relief answers short by one",
          [](json& d) { d["beneficiaries"] = json::array({beneficiary("b", "B")}); d["beneficiaries"][0]["relief_answers"] = json::parse(R"([true,null,null,null,null,null,null])"); },
          "invalid length 7, expected struct ReliefAnswers with 8 elements"},
+        // Every answer may be absent, yet the answers themselves may not.
+        {"relief answers null",
+         [](json& d) { d["beneficiaries"] = json::array({beneficiary("b", "B", "group_a", {{"relief_answers", nullptr}})}); },
+         "invalid type: null, expected struct ReliefAnswers"},
         {"a result of its eleven values",
          [](json& d) { d["calculation"]["beneficiary_results"] = json::parse(R"([["b","B","group_a",1,0,[],1,1,0,0,0]])"); }, ""},
         {"a result short by one",
