@@ -2,7 +2,10 @@
 // dispatcher on a real database file.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "modules/family_law_separation/db/seeds.hpp"
+#include "records/settings/exports_folder.hpp"
 #include "support/command_fixture.hpp"
 #include "support/draft_settings.hpp"
 #include "support/null_member.hpp"
@@ -123,6 +126,8 @@ TEST_F(FlsSettings, TheSettingsRecordKeepsItsTextsAsSentAndNamesTheFirstMissingF
     const Case cases[] = {
         {{}, {{"default_closing_checklist_json", "not json ["}, {"default_letterhead_mode", "plain ☘"}}, ""},
         {{}, {{"permissions_json", "{\"a\":"}}, ""},
+        // A blank folder is kept as typed; only the export steps treat it as unset.
+        {{}, {{"default_exports_path", "   "}}, ""},
         {{}, {{"default_closing_checklist_json", json::array()}}, "invalid type: sequence, expected a string"},
         {{}, {{"permissions_json", json::object()}}, "invalid type: map, expected a string"},
         {{}, {{"auto_attach_to_new_matters", 1}}, "invalid type: integer `1`, expected a boolean"},
@@ -209,6 +214,27 @@ TEST_F(FlsSettings, AMissingRowReadsAsTheDefaultsUntilASaveWritesItAgain) {
     EXPECT_NE(saved["updated_at"], "2001-01-01T00:00:00Z");
     EXPECT_EQ(ok("fls_get_settings")["default_letterhead_mode"], "plain");
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings WHERE id = 'default'"), 1);
+}
+
+// The folder offered for exports is the firm's, else the documents folder:
+// the tool's own folder is never offered, even with the firm's left blank.
+TEST_F(FlsSettings, TheDefaultExportFolderIsTheApplicationsNotTheTools) {
+    const std::string firms = (outside_.path() / "Firm exports").string();
+    const std::string own = (outside_.path() / "Separation exports").string();
+    const std::string fallback = tb::exports::documents_folder().value();
+    struct Case {
+        std::string firm;
+        std::optional<std::string> tool;
+        std::string offered;
+    };
+    for (const Case& c : {Case{firms, own, firms}, Case{"", own, fallback}, Case{"   ", own, fallback},
+                          Case{"", std::nullopt, fallback}}) {
+        SCOPED_TRACE("firm '" + c.firm + "', tool '" + c.tool.value_or("none") + "'");
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             c.firm);
+        exec("UPDATE fls_settings SET default_exports_path = ?1 WHERE id = 'default'", c.tool);
+        EXPECT_EQ(ok("fls_get_default_exports_path"), c.offered);
+    }
 }
 
 TEST_F(FlsSettings, ABadSettingsRecordWritesNothing) {

@@ -302,6 +302,13 @@ TEST_F(ToolTemplateReading, ALetterTemplatesValuesReadByTheirKinds) {
     }
     exec("UPDATE lng_templates SET matter_types_json = '[1]' WHERE id = ?1", id);
     EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["matter_types"], json::array());
+    // A stored switch is on whenever it is not 0.
+    for (const int stored : {2, -1, 0}) {
+        exec("UPDATE lng_templates SET is_system = ?1, is_active = ?1 WHERE id = ?2", stored, id);
+        const json read = ok("lng_get_template", {{"templateId", id}});
+        EXPECT_EQ(read["is_system"], stored != 0) << stored;
+        EXPECT_EQ(read["is_active"], stored != 0) << stored;
+    }
 }
 
 // A letter template's placeholder records: the map as a caller sends it and
