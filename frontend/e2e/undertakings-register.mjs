@@ -264,6 +264,36 @@ await h.main(async () => {
     return true
   })
 
+  // The restore answers the register it made, and the screen shows that:
+  // a read of the register failing after it does not make it a failure, nor
+  // leave the register from before it on screen to be saved over it.
+  await h.check('a restore whose read of the register after it fails is told as made and shows the restored register', async () => {
+    const victim = (await stored()).undertakings.find((x) => x.title === 'NPPR clearance')
+    const direction = victim.direction === 'given' ? 'Given' : 'Received'
+    await h.invoke('ur_delete_undertaking', { undertakingId: victim.id, actorProfileId: me?.profileId })
+    // The workspace opened again shows the register without it.
+    await page.reload()
+    await tab('Undertakings').click()
+    await workspace.getByRole('tab', { name: direction }).click()
+    await workspace.getByTestId('ur-row').first().waitFor()
+    if (await workspace.getByTestId('ur-row').filter({ hasText: 'NPPR clearance' }).count()) throw new Error('the deleted undertaking is still shown')
+    await tab('History').click()
+    await page.route('**/invoke/ur_get_detail', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))
+    try {
+      await workspace.getByTestId('ur-version').filter({ hasText: 'Before clean-up' }).getByRole('button', { name: 'Restore' }).click()
+      await h.toast('Version restored').waitFor()
+      if (await h.toast('Failed to restore version').count()) throw new Error('the restore made is also told as failed')
+      await tab('Undertakings').click()
+      await workspace.getByRole('tab', { name: direction }).click()
+      await workspace.getByTestId('ur-row').filter({ hasText: 'NPPR clearance' }).waitFor()
+    } finally {
+      await page.unroute('**/invoke/ur_get_detail')
+    }
+    await page.reload()
+    await tab('History').click()
+    return true
+  })
+
   await h.check('the History tab reads each audit row in words, never as JSON', async () => {
     const log = (await h.invoke('ur_list_audit_log', { matterId })).value ?? []
     const made = log.find((e) => e.action === 'create' && e.details_json)

@@ -1,6 +1,5 @@
 // Labelled snapshots of the will draft: saved as it stands on screen, listed
 // newest first, and restored as the matter's draft.
-import { useQueryClient } from '@tanstack/react-query'
 import { VersionHistory, type VersionCommands, type VersionHistorySetup } from '../tool/documents'
 import { type WillDraftDetail } from './records'
 import { completeDraft } from './model'
@@ -19,7 +18,6 @@ export default function VersionsTab() {
   const { matterId, detail, actor, refreshDetail, saveWaitingEdit } = useWd()
   const tool = useDraftTool()
   const wdKeys = useDraftKeys()
-  const queryClient = useQueryClient()
   if (!detail) return null
   // The draft as it stands on screen is what a version keeps.
   const versions: VersionCommands<WillDraftDetail> = {
@@ -32,10 +30,7 @@ export default function VersionsTab() {
       matterId={matterId}
       versions={versions}
       queryKey={[...wdKeys.versions(matterId)]}
-      onRestored={(restored) => {
-        queryClient.setQueryData(wdKeys.detail(matterId), completeDraft(restored))
-        void refreshDetail()
-      }}
+      onRestored={(restored) => refreshDetail(completeDraft(restored))}
       saveWaitingEdit={saveWaitingEdit}
       setup={setup}
     />

@@ -376,3 +376,34 @@ describe('a tool document that could not be read', () => {
     expect(save).not.toHaveBeenCalled()
   })
 })
+
+// An action that answers the stored document (a restore, an import) is shown
+// from that answer: the read after it only brings the workspace up to date,
+// so a read that fails then neither rejects, telling the action as failed,
+// nor leaves the copy from before the action to be saved over it.
+describe('a tool document refreshed with the answer of an action', () => {
+  interface Register { notes: string; updated_at: string }
+  it.each<[string, () => Promise<Register>, string]>([
+    ['whose read after it fails shows the answer', async () => { throw 'Database error: disk I/O error' }, 'As restored'],
+    ['whose read after it answers shows what was read', async () => ({ notes: 'Read after', updated_at: '2027-01-04T09:05:00Z' }), 'Read after'],
+  ])('%s, and the next edit is saved over it', async (_case, readAfter, shown) => {
+    let reader: () => Promise<Register> = async () => ({ notes: 'Before the restore', updated_at: '2027-01-04T08:00:00Z' })
+    const saved = vi.fn(async (d: Register) => d)
+    const page = {} as { doc: ToolDocument<Register, never> }
+    function Workspace() {
+      page.doc = useToolDocument<Register>({ keyRoot: 'test-answered', matterId: 'm1', read: () => reader(), save: saved, delayMs: 60_000 })
+      return null
+    }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Workspace))))
+    await vi.waitFor(() => expect(page.doc.detail?.notes).toBe('Before the restore'))
+    reader = readAfter
+    await act(async () => page.doc.refreshDetail({ notes: 'As restored', updated_at: '2027-01-04T09:00:00Z' }))
+    await settle()
+    expect(page.doc.detail?.notes).toBe(shown)
+    expect(page.doc.error).toBeNull()
+    await act(async () => page.doc.updateDetail((d) => ({ ...d, notes: `${d.notes}, then typed` })))
+    await act(async () => { await page.doc.saveNow() })
+    expect(saved).toHaveBeenLastCalledWith(expect.objectContaining({ notes: `${shown}, then typed` }), expect.anything())
+  })
+})

@@ -250,8 +250,16 @@ export interface ToolDocument<D, E> extends EvaluationRead {
    * first, or the action's answer would replace the working copy without it.
    */
   saveWaitingEdit: () => Promise<void>
-  /** After an action changed the stored document: it replaces the working copy, and the evaluation is read again. */
-  refreshDetail: () => Promise<void>
+  /**
+   * After an action changed the stored document: it replaces the working
+   * copy, and the evaluation is read again. An action that answers the stored
+   * document passes its answer, and that is the copy shown at once: the read
+   * that follows only brings it up to date, so its failure neither rejects
+   * (the action was made, and must not be told as failed) nor puts the
+   * workspace back on the copy from before the action, whose next save would
+   * write over what the action stored.
+   */
+  refreshDetail: (answered?: D) => Promise<void>
 }
 
 /** A tool's matter document with the matter it belongs to and the tool's evaluation of it. */
@@ -271,11 +279,16 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
     enabled: !!evaluate && !!matterId && !!detail,
   })
 
-  const { reload, saveNow: saveWorkingCopy } = doc
-  const refreshDetail = useCallback(async () => {
-    await reload()
+  const { reload, replace, refresh, saveNow: saveWorkingCopy } = doc
+  const refreshDetail = useCallback(async (answered?: D) => {
+    if (answered === undefined) {
+      await reload()
+    } else {
+      replace(answered)
+      await refresh().catch(() => undefined)
+    }
     await queryClient.invalidateQueries({ queryKey: toolDocumentKeys(keyRoot).evaluations(matterId) })
-  }, [reload, queryClient, keyRoot, matterId])
+  }, [reload, replace, refresh, queryClient, keyRoot, matterId])
   const saveNow = useCallback(() => saveWorkingCopy(), [saveWorkingCopy])
   const statusNow = useRef(doc.status)
   statusNow.current = doc.status

@@ -7,7 +7,9 @@ import { screenEachTest } from '../../lib/testRoot'
 import type { BundleItem, BundleSuggestion, BundleWorkspaceDetail } from './api'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
-const api = vi.hoisted(() => ({ courtBundleApi: { listTemplates: vi.fn(), applyTemplate: vi.fn(), suggestDocuments: vi.fn(), listComments: vi.fn() } }))
+const api = vi.hoisted(() => ({ courtBundleApi: { listTemplates: vi.fn(), applyTemplate: vi.fn(), importMatterFiles: vi.fn(), suggestDocuments: vi.fn(), listComments: vi.fn() } }))
+// The workspace's refresh after an action (a plain success unless a test says otherwise).
+const refresh = vi.hoisted(() => ({ detail: vi.fn() }))
 // The workspace state the tab is handed, set by the host below on each render.
 const held = vi.hoisted(() => ({ bundle: null as unknown }))
 vi.mock('sonner', () => ({ toast }))
@@ -40,7 +42,7 @@ const workspace = (items: BundleItem[]): BundleWorkspaceDetail => ({
 function Host({ start }: { start: BundleWorkspaceDetail }) {
   const [detail, setDetail] = useState(start)
   held.bundle = {
-    matterId: 'm1', detail, actor: null, flush: async () => true, refreshDetail: async () => {},
+    matterId: 'm1', detail, actor: null, flush: async () => true, refreshDetail: refresh.detail,
     updateDetail: (change: (d: BundleWorkspaceDetail) => BundleWorkspaceDetail) => setDetail((d) => change(d)),
   }
   return createElement(BuilderTab)
@@ -128,5 +130,31 @@ describe('the bundle builder', () => {
     await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Template applied'))
     expect(api.courtBundleApi.applyTemplate.mock.calls).toEqual([['m1', 'core_bundle']])
     expect(confirm).not.toHaveBeenCalled()
+  })
+
+  // Each action answers the workspace it stored, and hands that answer to the
+  // workspace: the read that follows is the workspace's own affair, and one
+  // failing does not make the action a failure.
+  it.each<[string, string, () => Promise<void>]>([
+    ['applying a template', 'Template applied', async () => {
+      const choice = document.querySelector('#cb-template') as HTMLSelectElement
+      await vi.waitFor(() => expect(choice.options.length).toBe(2))
+      choice.value = 'core_bundle'
+      await act(async () => choice.dispatchEvent(new Event('change', { bubbles: true })))
+    }],
+    ['adding a suggested document', 'Suggested document imported', async () => {
+      await vi.waitFor(() => expect(document.querySelector('[aria-label="Add Lease.pdf"]')).not.toBeNull())
+      await act(async () => (document.querySelector('[aria-label="Add Lease.pdf"]') as HTMLButtonElement).click())
+    }],
+  ])('%s hands the answered workspace over and says "%s"', async (_action, said, run) => {
+    const answered = workspace([item('i9', 'Lease', 3)])
+    api.courtBundleApi.applyTemplate.mockResolvedValue(answered)
+    api.courtBundleApi.importMatterFiles.mockResolvedValue(answered)
+    refresh.detail.mockImplementation(async (given?: BundleWorkspaceDetail) => { if (given !== answered) throw 'Database error: disk I/O error' })
+    await show([], [{ matter_file_id: 'f-lease', file_name: 'Lease.pdf', category: 'general', section_key: 'pleadings', match_reason: 'lease', score: 1 }])
+    await run()
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith(said))
+    expect(refresh.detail).toHaveBeenCalledWith(answered)
+    expect(toast.error).not.toHaveBeenCalled()
   })
 })

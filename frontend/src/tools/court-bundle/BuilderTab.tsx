@@ -16,7 +16,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Select } from '../../components/ui/input'
 import { chooseFile, sentBytes } from '../../lib/fileChooser'
-import { courtBundleApi, type BundleItem, type BundleSection } from './api'
+import { courtBundleApi, type BundleItem, type BundleSection, type BundleWorkspaceDetail } from './api'
 import { actionFailed, bundleKeys, useBundle } from './BundleContext'
 import CommentsPanel from './CommentsPanel'
 import DocumentPreview from './DocumentPreview'
@@ -24,6 +24,8 @@ import RedactionEditor from './RedactionEditor'
 import { activeBundle, INDEX_SECTION_KEY, itemDragId, moveItemToSection, removeItem, reorderAfterDrag, sectionDragId, sourceLabel, updateActiveBundle, updateItem } from './model'
 
 interface Selected { sectionKey: string; itemId: string }
+/** An import's toast and the workspace it answered. */
+interface Imported { message: string; answered: BundleWorkspaceDetail }
 
 export default function BuilderTab() {
   const { matterId, detail, actor, updateDetail, refreshDetail, flush } = useBundle()
@@ -39,17 +41,19 @@ export default function BuilderTab() {
   if (!detail || !bundle) return <p className="text-sm text-muted-foreground">No active bundle.</p>
   const selectedItem = selected ? bundle.sections.find((s) => s.key === selected.sectionKey)?.items.find((i) => i.id === selected.itemId) ?? null : null
 
-  async function afterImport(message: string) {
-    await refreshDetail()
+  // Each import answers the workspace it stored, and the screen takes that
+  // answer: a read of the workspace failing after it does not undo the import.
+  async function afterImport({ message, answered }: Imported) {
+    await refreshDetail(answered)
     await queryClient.invalidateQueries({ queryKey: bundleKeys.suggestions(matterId) })
     toast.success(message)
   }
 
-  async function runImport(work: () => Promise<string | null>) {
+  async function runImport(work: () => Promise<Imported | null>) {
     setBusy(true)
     try {
-      const message = await work()
-      if (message) await afterImport(message)
+      const imported = await work()
+      if (imported) await afterImport(imported)
     } catch (err) {
       actionFailed('Import failed', err)
     } finally {
@@ -65,33 +69,28 @@ export default function BuilderTab() {
     if (!file) return null
     if (!(await flush())) return null
     if (file.path) {
-      await courtBundleApi.importFiles({ matterId, sectionKey, paths: [file.path], archiveToDocumentRoom: archive, profileId: actor })
-    } else {
-      const filed = await uploadMatterFile({ matter_id: matterId, source_path: file.name, category: 'court_bundle', profile_id: actor }, await sentBytes(file))
-      await courtBundleApi.importMatterFiles({ matterId, sectionKey, matterFileIds: [filed.id] })
+      return { message: 'File imported', answered: await courtBundleApi.importFiles({ matterId, sectionKey, paths: [file.path], archiveToDocumentRoom: archive, profileId: actor }) }
     }
-    return 'File imported'
+    const filed = await uploadMatterFile({ matter_id: matterId, source_path: file.name, category: 'court_bundle', profile_id: actor }, await sentBytes(file))
+    return { message: 'File imported', answered: await courtBundleApi.importMatterFiles({ matterId, sectionKey, matterFileIds: [filed.id] }) }
   })
 
   const fromRoom = (sectionKey: string) => runImport(async () => {
     if (!(await flush())) return null
     const ids = (await listMatterFiles(matterId)).filter((f) => f.is_current && /\.pdf$/i.test(f.file_name)).map((f) => f.id)
     if (!ids.length) { toast.info('No PDF files in document room'); return null }
-    await courtBundleApi.importMatterFiles({ matterId, sectionKey, matterFileIds: ids })
-    return `Imported ${ids.length} file(s) from document room`
+    return { message: `Imported ${ids.length} file(s) from document room`, answered: await courtBundleApi.importMatterFiles({ matterId, sectionKey, matterFileIds: ids }) }
   })
 
   const addSuggestion = (sectionKey: string, fileId: string) => runImport(async () => {
     if (!(await flush())) return null
-    await courtBundleApi.importMatterFiles({ matterId, sectionKey, matterFileIds: [fileId] })
-    return 'Suggested document imported'
+    return { message: 'Suggested document imported', answered: await courtBundleApi.importMatterFiles({ matterId, sectionKey, matterFileIds: [fileId] }) }
   })
 
   async function applyTemplate(templateId: string) {
     try {
       if (!(await flush())) return
-      await courtBundleApi.applyTemplate(matterId, templateId)
-      await refreshDetail()
+      await refreshDetail(await courtBundleApi.applyTemplate(matterId, templateId))
       toast.success('Template applied')
     } catch (err) {
       actionFailed('Failed to apply template', err)

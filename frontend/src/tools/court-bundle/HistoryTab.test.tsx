@@ -1,5 +1,6 @@
-// A restore is shown from the workspace it answers: the read of the
-// workspace that follows it only brings the screen up to date.
+// A restore is shown from the workspace it answers (handed to the
+// workspace's refresh): the read of the workspace that follows it only
+// brings the screen up to date.
 import { act, createElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
@@ -32,7 +33,7 @@ describe('the bundle history tab restoring a version', () => {
     await act(async () => buttonNamed('Restore').click())
     await act(async () => { await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Version restored')) })
     expect(api.restoreVersion).toHaveBeenCalledWith('v1')
-    expect(client.getQueryData(['court-bundle', 'm1'])).toBe(restored)
+    expect(bundle.refreshDetail).toHaveBeenCalledWith(restored)
     expect(toast.error).not.toHaveBeenCalled()
   })
 })

@@ -1,6 +1,5 @@
 // The bundle's History tab: labelled snapshots of the stored workspace, any
 // of them restored.
-import { useQueryClient } from '@tanstack/react-query'
 import { VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
 import { courtBundleApi, type BundleWorkspaceDetail } from './api'
 import { bundleKeys, useBundle } from './BundleContext'
@@ -9,13 +8,7 @@ const setup: VersionHistorySetup = { title: 'Version history', tabTestId: 'cb-hi
 
 export default function HistoryTab() {
   const { matterId, refreshDetail, saveWaitingEdit } = useBundle()
-  const queryClient = useQueryClient()
   // The restore answers the workspace it made, and that is what the screen
-  // shows: the read that follows only brings it up to date, so a read that
-  // fails then cannot call a restore that was made a failure.
-  const onRestored = (restored: BundleWorkspaceDetail) => {
-    queryClient.setQueryData(bundleKeys.detail(matterId), restored)
-    void refreshDetail().catch(() => undefined)
-  }
-  return <VersionHistory<BundleWorkspaceDetail> matterId={matterId} versions={courtBundleApi} queryKey={[...bundleKeys.versions(matterId)]} onRestored={onRestored} saveWaitingEdit={saveWaitingEdit} setup={setup} />
+  // shows: the read that follows only brings it up to date.
+  return <VersionHistory<BundleWorkspaceDetail> matterId={matterId} versions={courtBundleApi} queryKey={[...bundleKeys.versions(matterId)]} onRestored={refreshDetail} saveWaitingEdit={saveWaitingEdit} setup={setup} />
 }

@@ -4,14 +4,17 @@
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 import type { BundleWorkspaceDetail, ComplianceIssue, ComplianceReport } from './api'
 import { defaultBundleMeta } from './model'
 
 const state = vi.hoisted(() => ({ current: null as unknown }))
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
-vi.mock('./api', () => ({ courtBundleApi: {} }))
-vi.mock('./BundleContext', () => ({ actionFailed: vi.fn(), useBundle: () => state.current }))
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ loadSampleData: vi.fn() }))
+const actionFailed = vi.hoisted(() => vi.fn())
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => ({ courtBundleApi: api }))
+vi.mock('./BundleContext', () => ({ actionFailed, useBundle: () => state.current }))
 import OverviewTab from './OverviewTab'
 
 const { screen } = screenEachTest()
@@ -56,5 +59,22 @@ describe('the court bundle overview', () => {
     expect(cardOf('Compliance')).toBe(shown.compliance)
     expect((document.getElementById('cb-status') as HTMLSelectElement | null)?.value ?? null).toBe(shown.status)
     expect(text('cb-index')).toBe(shown.index)
+  })
+})
+
+// The sample answers the workspace it stored, handed to the workspace as it
+// is: a read after it failing does not make the sample a failure.
+describe('the court bundle overview loading the sample', () => {
+  it('hands the answered workspace over and says "Sample bundle loaded"', async () => {
+    const answered = workspace('b1', null, true)
+    api.loadSampleData.mockResolvedValue(answered)
+    const refreshDetail = vi.fn(async (given?: BundleWorkspaceDetail) => { if (given !== answered) throw 'Database error: disk I/O error' })
+    state.current = { matterId: 'm1', matter: null, detail: workspace('b1', null), updateDetail: vi.fn(), refreshDetail, flush: async () => true }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
+    await act(async () => buttonNamed('Load sample').click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Sample bundle loaded'))
+    expect(api.loadSampleData).toHaveBeenCalledWith('m1')
+    expect(refreshDetail).toHaveBeenCalledWith(answered)
+    expect(actionFailed).not.toHaveBeenCalled()
   })
 })

@@ -31,8 +31,7 @@ export default function OverviewTab() {
     setLoadingSample(true)
     try {
       if (!(await flush())) return
-      await courtBundleApi.loadSampleData(matterId)
-      await refreshDetail()
+      await refreshDetail(await courtBundleApi.loadSampleData(matterId))
       toast.success('Sample bundle loaded')
     } catch (err) {
       actionFailed('Failed to load sample data', err)

@@ -26,7 +26,8 @@ export interface DdState {
   updateDetail: (change: (d: DdMatterDetail) => DdMatterDetail) => void
   /** Saves an edit still waiting for its autosave, before an action on the stored diary. */
   saveWaitingEdit: () => Promise<void>
-  refreshDetail: () => Promise<void>
+  /** After an action changed the stored diary (its answer, where it answers the diary, shown at once). */
+  refreshDetail: (answered?: DdMatterDetail) => Promise<void>
   resync: () => Promise<void>
 }
 
@@ -71,8 +72,8 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
   // the reminders, the firm's diary and its figures) read it again: each is
   // cached apart, and would go on showing the deadlines from before.
   const { refreshDetail: refreshDocument } = doc
-  const refreshDetail = useCallback(async () => {
-    await refreshDocument()
+  const refreshDetail = useCallback(async (answered?: DdMatterDetail) => {
+    await refreshDocument(answered)
     await Promise.all([ddKeys.audit(matterId), ...ddKeys.deadlineLists].map((queryKey) => queryClient.invalidateQueries({ queryKey })))
   }, [refreshDocument, queryClient, matterId])
 

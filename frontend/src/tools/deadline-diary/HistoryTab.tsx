@@ -18,7 +18,7 @@ export default function HistoryTab() {
   const deadlineTitle = (a: DiaryAuditEntry) =>
     entryItemTitle(audit.data, a, (e) => e.deadline_id, (id) => detail?.deadlines.find((d) => d.id === id)?.title)
   return (
-    <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup}>
+    <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={refreshDetail} saveWaitingEdit={saveWaitingEdit} setup={setup}>
       <AuditTrail entries={audit.data} failed={audit.error} testId="dd-audit" valueLabel={detailLabel} detail={(a) => (
         deadlineTitle(a) && <span className="block text-xs">Deadline: {deadlineTitle(a)}</span>
       )} />

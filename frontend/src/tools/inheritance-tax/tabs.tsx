@@ -293,7 +293,6 @@ const historySetup: VersionHistorySetup = {
 
 export function HistoryTab() {
   const { matterId, saveWaitingEdit, refreshDetail } = useIt()
-  const queryClient = useQueryClient()
   const versions: VersionCommands<InheritanceTaxDetail> = {
     listVersions: (id) => itApi.listVersions(id),
     saveVersion: (id, label) => itApi.saveVersion(id, label),
@@ -304,10 +303,7 @@ export function HistoryTab() {
       matterId={matterId}
       versions={versions}
       queryKey={[...itKeys.versions(matterId)]}
-      onRestored={(restored) => {
-        queryClient.setQueryData(itKeys.detail(matterId), restored)
-        void refreshDetail()
-      }}
+      onRestored={refreshDetail}
       saveWaitingEdit={saveWaitingEdit}
       setup={historySetup}
     />

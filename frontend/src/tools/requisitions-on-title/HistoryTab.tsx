@@ -18,7 +18,7 @@ export default function HistoryTab() {
   // toasts keep their own words.
   useReadFailureToast(chase, 'Failed to load chase log', 'fixed')
   return (
-    <VersionHistory matterId={matterId} versions={rotApi} queryKey={['rot-versions', matterId]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup}>
+    <VersionHistory matterId={matterId} versions={rotApi} queryKey={['rot-versions', matterId]} onRestored={refreshDetail} saveWaitingEdit={saveWaitingEdit} setup={setup}>
       <Card>
         <CardHeader><CardTitle className="text-base">Chase log</CardTitle></CardHeader>
         <CardContent>

@@ -19,7 +19,7 @@ export default function HistoryTab() {
   const undertakingTitle = (a: UrAuditEntry) =>
     entryItemTitle(audit.data, a, (e) => e.undertaking_id, (id) => detail?.undertakings.find((u) => u.id === id)?.title)
   return (
-    <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup}>
+    <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={refreshDetail} saveWaitingEdit={saveWaitingEdit} setup={setup}>
       <AuditTrail entries={audit.data} failed={audit.error} testId="ur-audit" valueLabel={detailLabel} detail={(a) => (
         undertakingTitle(a) && <span className="block text-xs">Undertaking: {undertakingTitle(a)}</span>
       )} />

@@ -38,8 +38,8 @@ export function UrProvider({ matterId, children }: { matterId: string; children:
   // An action that changed the register (an undertaking, an import, a
   // restore) also wrote to its audit trail.
   const { refreshDetail: refreshDocument } = doc
-  const refreshDetail = useCallback(async () => {
-    await refreshDocument()
+  const refreshDetail = useCallback(async (answered?: UrMatterDetail) => {
+    await refreshDocument(answered)
     await queryClient.invalidateQueries({ queryKey: urKeys.audit(matterId) })
   }, [refreshDocument, queryClient, matterId])
 

@@ -9,7 +9,8 @@ import type { FailWording } from '../../../lib/failToast'
 import { useStoredDocument, type StoredDocument } from '../useToolDocument'
 
 const toastError = vi.hoisted(() => vi.fn())
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: toastError } }))
+const toastSuccess = vi.hoisted(() => vi.fn())
+vi.mock('sonner', () => ({ toast: { success: toastSuccess, error: toastError } }))
 import VersionHistory, { type VersionCommands } from './VersionHistory'
 
 const { screen } = screenEachTest()
@@ -127,5 +128,27 @@ describe('VersionHistory where a label is required', () => {
     await act(async () => buttonNamed('Save version').click())
     await vi.waitFor(() => expect(toastError).toHaveBeenCalledWith('Version label is required'))
     expect(saveVersion).not.toHaveBeenCalled()
+  })
+})
+
+// A restore the back end answered is made: the workspace failing to take it
+// afterwards (its read of the document failing) does not make it a failure.
+describe('VersionHistory when the workspace cannot take a restore the back end made', () => {
+  it.each<[string, () => void | Promise<void>]>([
+    ['its read after the restore fails', async () => { throw 'Database error: disk I/O error' }],
+    ['it throws at once', () => { throw new Error('detail unavailable') }],
+  ])('says "Version restored" and no failure when %s', async (_name, onRestored) => {
+    const restoreVersion = vi.fn(async () => null)
+    const versions: VersionCommands<null> = { ...refusing, listVersions: async () => [{ id: 'v1', label: 'Before exchange', created_at: '2027-01-01T09:00:00Z' }], restoreVersion }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const setup = { description: '', placeholder: '', testId: 'v', defaultLabel: 'Snapshot', restoreFailed: 'Failed to restore version' }
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(VersionHistory<null>, { matterId: 'm1', versions, queryKey: ['versions-restored', 'm1'], onRestored, setup }))))
+    await vi.waitFor(() => expect(buttonNamed('Restore')).toBeTruthy())
+    await act(async () => buttonNamed('Restore').click())
+    await vi.waitFor(() => expect(toastSuccess).toHaveBeenCalledWith('Version restored'))
+    expect(restoreVersion).toHaveBeenCalledWith('v1')
+    expect(toastError).not.toHaveBeenCalled()
+    expect(buttonNamed('Restore').disabled).toBe(false)
   })
 })

@@ -59,7 +59,11 @@ export interface VersionHistoryProps<T> {
   versions: VersionCommands<T>
   /** Where the list of versions sits in the query cache. */
   queryKey: QueryKey
-  /** After a restore: the workspace takes the restored document (reads it again, say). */
+  /**
+   * After a restore: the workspace takes the restored document (the answer,
+   * with a read after it to bring it up to date). Its failure leaves the
+   * restore made, and told so.
+   */
   onRestored: (restored: T) => void | Promise<void>
   setup: VersionHistorySetup
   /**
@@ -108,7 +112,11 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
     setRestoring(id)
     try {
       await saveWaitingEdit?.()
-      await onRestored(await commands.restoreVersion(id))
+      const restored = await commands.restoreVersion(id)
+      // The restore is made once the back end answers it: a workspace that
+      // then fails to take it (a read of the document that fails) does not
+      // undo it, and it is not told as failed.
+      try { await onRestored(restored) } catch { /* the restore stands */ }
       await queryClient.invalidateQueries({ queryKey })
       toast.success('Version restored')
     } catch (err) {
