@@ -3,6 +3,8 @@
 // the sample profiles and the requisition text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/iso_date.hpp"
 #include "modules/contract_for_sale/db/publication.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
@@ -52,37 +54,66 @@ SddSettings reminder_days(std::int32_t days) {
 }
 
 TEST(SddCatalogue, ChecklistSizesFollowModeAndFacts) {
+    using Keys = std::vector<std::string>;
     struct Case {
         const char* name;
         SddMode mode;
         void (*set)(SddPropertyInfo&, bool&);
         std::size_t expected;
+        Keys added;  // beyond the blank checklist of the same mode, in checklist order
     } cases[] = {
-        {"quick, blank", SddMode::quick, [](SddPropertyInfo&, bool&) {}, 15},
-        {"full, blank", SddMode::full, [](SddPropertyInfo&, bool&) {}, 29},
-        {"quick apartment", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.is_apartment = true; }, 17},
-        {"full apartment", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_apartment = true; }, 32},
-        {"full commercial", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_commercial = true; }, 33},
-        {"full agricultural", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_agricultural = true; }, 32},
-        {"full leasehold", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_leasehold = true; }, 31},
-        {"quick company", SddMode::quick, [](SddPropertyInfo&, bool& company) { company = true; }, 16},
-        {"quick POSSESSORY", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = "POSSESSORY"; }, 16},
-        {"full Unregistered", SddMode::full, [](SddPropertyInfo& p, bool&) { p.tenure = "Unregistered"; }, 30},
-        {"quick \" possessory\"", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = " possessory"; }, 15},
-        {"quick freehold", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = "freehold"; }, 15},
+        {"quick, blank", SddMode::quick, [](SddPropertyInfo&, bool&) {}, 15, {}},
+        {"full, blank", SddMode::full, [](SddPropertyInfo&, bool&) {}, 29, {}},
+        {"quick apartment", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.is_apartment = true; }, 17,
+         {"mud_search", "management_company"}},
+        {"full apartment", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_apartment = true; }, 32,
+         {"fire_safety_cert", "mud_search", "management_company"}},
+        {"full commercial", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_commercial = true; }, 33,
+         {"rates_arrears", "vat_clearance", "commercial_lease_search", "health_safety"}},
+        {"full agricultural", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_agricultural = true; }, 32,
+         {"agricultural_entitlements", "nitrates_directive", "forestry_licence"}},
+        {"full leasehold", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_leasehold = true; }, 31,
+         {"leasehold_title", "ground_rent"}},
+        {"quick company", SddMode::quick, [](SddPropertyInfo&, bool& company) { company = true; }, 16,
+         {"cro_company_search"}},
+        {"full company", SddMode::full, [](SddPropertyInfo&, bool& company) { company = true; }, 30,
+         {"cro_company_search"}},
+        {"quick POSSESSORY", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = "POSSESSORY"; }, 16,
+         {"registry_of_deeds"}},
+        {"full Unregistered", SddMode::full, [](SddPropertyInfo& p, bool&) { p.tenure = "Unregistered"; }, 30,
+         {"registry_of_deeds"}},
+        {"quick \" possessory\"", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = " possessory"; }, 15,
+         {}},
+        {"quick freehold", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = "freehold"; }, 15, {}},
     };
+    // The keys of `keys` outside `base`, after checking that `base` keeps its order within `keys`.
+    auto beyond = [](const Keys& keys, const Keys& base, const char* name) {
+        Keys inside, outside;
+        for (const auto& k : keys)
+            (std::ranges::find(base, k) != base.end() ? inside : outside).push_back(k);
+        EXPECT_EQ(inside, base) << name;
+        return outside;
+    };
+    const Keys quick_blank = keys_of(default_sdd_searches(SddMode::quick, {}, false));
+    const Keys full_blank = keys_of(default_sdd_searches(SddMode::full, {}, false));
     for (const auto& c : cases) {
         SddPropertyInfo p;
         bool company = false;
         c.set(p, company);
-        EXPECT_EQ(default_sdd_searches(c.mode, p, company).size(), c.expected) << c.name;
+        const Keys keys = keys_of(default_sdd_searches(c.mode, p, company));
+        EXPECT_EQ(keys.size(), c.expected) << c.name;
+        EXPECT_EQ(beyond(keys, c.mode == SddMode::quick ? quick_blank : full_blank, c.name), c.added) << c.name;
     }
-    EXPECT_EQ(keys_of(default_sdd_searches(SddMode::quick, {}, false)),
-              (std::vector<std::string>{"land_registry_folio", "land_direct_ldi", "judgment_search", "bankruptcy_search",
-                                        "planning_search", "planning_enforcement", "building_compliance",
-                                        "environmental_search", "flood_risk", "local_authority_search",
-                                        "water_charges", "nppr_charge", "lpt_clearance", "ber_certificate",
-                                        "integrated_search_pack"}));
+    EXPECT_EQ(quick_blank,
+              (Keys{"land_registry_folio", "land_direct_ldi", "judgment_search", "bankruptcy_search",
+                    "planning_search", "planning_enforcement", "building_compliance", "environmental_search",
+                    "flood_risk", "local_authority_search", "water_charges", "nppr_charge", "lpt_clearance",
+                    "ber_certificate", "integrated_search_pack"}));
+    EXPECT_EQ(beyond(full_blank, quick_blank, "full over quick"),
+              (Keys{"lis_pendens", "radon_search", "archaeological_heritage", "pyrite_mica",
+                    "search_bureau_planning_env", "search_bureau_title", "wayleaves_easements",
+                    "compulsory_purchase", "defective_grant", "mining_rights", "air_pollution", "pra_registration",
+                    "family_home_consent", "revenue_commissioners"}));
     EXPECT_EQ(SDD_SEARCH_CATALOGUE.size(), 43u);
 }
 

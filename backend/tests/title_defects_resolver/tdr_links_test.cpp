@@ -36,9 +36,10 @@ protected:
 };
 
 TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
-    EXPECT_EQ(ok("tdr_sync_to_rot", {{"matterId", matter_id_}}),
-              json::parse(R"({"success":true,"target_tool":"requisitions-on-title","reference":null,)"
-                          R"("message":"Synced 0 defect(s) to Requisitions on Title checklist"})"));
+    // The answer's own text, so that its keys are held to their written order.
+    EXPECT_EQ(call("tdr_sync_to_rot", {{"matterId", matter_id_}}).json,
+              R"({"success":true,"target_tool":"requisitions-on-title","reference":null,)"
+              R"("message":"Synced 0 defect(s) to Requisitions on Title checklist"})");
     EXPECT_EQ(fail("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", "x"}}),
               "Validation error: Unknown push action: x");
 
@@ -454,7 +455,7 @@ TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {
     exec("UPDATE tdr_settings SET auto_detect_enabled = 0");
     // Switched off, nothing is read beyond the settings: not even whether the matter is there.
     for (const std::string& m : {matter_id_, std::string("no-such-matter")})
-        EXPECT_EQ(ok("tdr_run_detection", {{"matterId", m}}).dump(),
+        EXPECT_EQ(call("tdr_run_detection", {{"matterId", m}}).json,
                   R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
     exec("UPDATE tdr_settings SET auto_detect_enabled = 1");
     // A matter that is not there, or is in the bin, is refused and nothing is set up for it.
