@@ -165,6 +165,40 @@ describe('an intake date that is no day', () => {
   })
 })
 
+// A check that stops finalising says why and leaves the draft as it is: no
+// save and no finalise are sent.
+describe('finalising refused on the review step', () => {
+  const blocked = (e: Partial<IntakeEvaluation>): IntakeEvaluation => ({ ...assessed('high', 80), can_finalize: false, ...e })
+  it.each<[string, boolean, IntakeEvaluation, DuplicateCandidate[], string]>([
+    ['the review not confirmed', false, assessed('low', 10), [], 'Please confirm you have reviewed the intake'],
+    ['a conflict without an override', true, blocked({ conflict_blockers: ['Acting for both sides'], missing_required_fields: ['Client email'] }), [], 'Conflict override required before finalizing'],
+    ['a required field missing', true, blocked({ missing_required_fields: ['Client email'] }), [], 'Complete required fields before finalizing'],
+    ['a possible duplicate not acknowledged', true, assessed('low', 10), [match], 'Acknowledge possible duplicate matters before finalizing'],
+  ])('%s', async (_case, reviewed, evaluation, duplicates, said) => {
+    intakeApi.getDraft.mockResolvedValue({ ...onReview, meta: { ...onReview.meta, finalize_acknowledged: reviewed } })
+    intakeApi.listTemplates.mockResolvedValue([])
+    intakeApi.saveDraft.mockReset()
+    intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
+    intakeApi.finalize.mockReset()
+    intakeApi.checkDuplicates.mockResolvedValue(duplicates)
+    intakeApi.evaluate.mockReset()
+    intakeApi.evaluate.mockResolvedValue(evaluation)
+    toasts.error.mockReset()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+        <Routes><Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} /></Routes>
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(host.querySelector('[data-testid="intake-risk-card"]')?.textContent).toContain(`(${evaluation.numeric_score}/100)`))
+    await untilDrawn(() => expect(host.querySelector('#intake-dup-ack') !== null).toBe(duplicates.length > 0))
+    await act(async () => buttonNamed('Finalize matter').click())
+    await untilDrawn(() => expect(toasts.error).toHaveBeenCalledWith(said))
+    expect(intakeApi.saveDraft).not.toHaveBeenCalled()
+    expect(intakeApi.finalize).not.toHaveBeenCalled()
+  })
+})
+
 // Finalising says the new matter's reference when it has one, then opens it.
 describe('a finalised intake', () => {
   it.each<[string, string | null, string]>([
