@@ -789,6 +789,19 @@ TEST_F(TrbInvoice, OnlyLiveUnbilledRowsOfItsOwnMatterMayBeNamed) {
     EXPECT_EQ(inv["template_id"], chosen["template_id"]);
 }
 
+// With no settings row there is no numbering to take from: generation is
+// refused with the store's words before anything is written.
+TEST_F(TrbInvoice, WithoutTheSettingsNoInvoiceIsGenerated) {
+    add_entry("mine", purchase_, 1000);
+    exec("DELETE FROM trb_settings");
+    EXPECT_EQ(generate(input(purchase_, {"mine"})).error_text(), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("trb_generate_invoices", {{"inputs", json::array({input(purchase_, {"mine"})})}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE billed = 1 OR invoice_id IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_settings"), 0);
+}
+
 TEST_F(TrbInvoice, EachChangeAnnouncesTheBillingDocument) {
     cloud_sync_on();
     const std::string key = purchase_ + "__time-billing";
