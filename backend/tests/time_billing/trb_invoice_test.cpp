@@ -549,6 +549,8 @@ TEST_F(TrbInvoice, ASaveStoresTheNumberItCarriesUnlessAnotherLiveInvoiceHoldsIt)
     ok("trb_delete_invoice", {{"id", first["id"]}, {"actorProfileId", nullptr}});
     EXPECT_EQ(ok("trb_save_invoice", {{"invoice", second}, {"actorProfileId", nullptr}})["invoice_number"],
               "INV-2026-0001");
+    // Generation runs on from the sequence: no deletion sets it back.
+    EXPECT_EQ(generated(input(purchase_))["invoice_number"], "INV-2026-0003");
 }
 
 // An id no invoice has held: the save stores the invoice as the record gives
