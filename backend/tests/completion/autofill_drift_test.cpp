@@ -40,6 +40,7 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
         json hub;        // case profile
         json statement;  // what the closing statement holds, merged into its document
         json rows;       // the closing statement's mismatches
+        std::string type = "residential_purchase";
     };
     const std::vector<Case> cases = {
         {"address contained", {{"property_address", "12 Main St"}},
@@ -64,6 +65,11 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
          {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}},
          {{{"key", "client_name"}, {"label", "Vendor / client"}, {"hub_value", "Aoife Brennan"},
            {"tool_id", "closing-statement"}, {"tool_value", "Seán Ó Briain"}}}},
+        {"a sale matter acts for the vendor whatever its role", json::object(),
+         {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}},
+         {{{"key", "client_name"}, {"label", "Vendor / client"}, {"hub_value", "Aoife Brennan"},
+           {"tool_id", "closing-statement"}, {"tool_value", "Seán Ó Briain"}}},
+         "residential_sale"},
         {"a role with a space before it is the purchaser side", {{"transaction_role", " vendor"}},
          {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}}, json::array()},
         // Letters beyond ASCII are lower-cased too: the fada's capital is the same letter.
@@ -78,7 +84,8 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string id = matter({{"primary_tool_id", "closing-statement"}, {"tool_ids", {"closing-statement"}}});
+        const std::string id = matter(
+            {{"matter_type", c.type}, {"primary_tool_id", "closing-statement"}, {"tool_ids", {"closing-statement"}}});
         json profile = c.hub;
         profile["folios"] = json::array();
         update(id, {{"case_profile", profile}});

@@ -503,6 +503,29 @@ TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {
               "Not found: Invoice not found: " + id);
 }
 
+// The matter's invoices by the time each was made, newest first, whatever
+// their numbers; a deleted one is gone from the list, and deleting an id that
+// names no invoice changes nothing.
+TEST_F(TrbInvoice, TheListIsNewestFirstAndLeavesOutTheDeleted) {
+    std::map<std::string, std::string> ids;  // number -> id
+    for (int day : {5, 20, 12}) {
+        clock_.set(utc(2026, 3, day, 9));
+        const json inv = generated(input(purchase_));
+        ids[inv["invoice_number"]] = inv["id"];
+    }
+    const auto listed = [this] {
+        std::vector<std::string> numbers;
+        for (const auto& i : ok("trb_list_invoices", {{"matterId", purchase_}})) numbers.push_back(i["invoice_number"]);
+        return numbers;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"INV-2026-0002", "INV-2026-0003", "INV-2026-0001"}));
+    ok("trb_delete_invoice", {{"id", ids["INV-2026-0003"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"INV-2026-0002", "INV-2026-0001"}));
+    EXPECT_TRUE(ok("trb_delete_invoice", {{"id", "no-such-invoice"}, {"actorProfileId", nullptr}}).is_null());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"INV-2026-0002", "INV-2026-0001"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices WHERE deleted_at IS NULL"), 2);
+}
+
 TEST_F(TrbInvoice, ASaveStoresTheNumberItCarriesUnlessAnotherLiveInvoiceHoldsIt) {
     const json first = generated(input(purchase_));
     json second = generated(input(purchase_));
@@ -526,6 +549,8 @@ TEST_F(TrbInvoice, ASaveStoresTheNumberItCarriesUnlessAnotherLiveInvoiceHoldsIt)
     ok("trb_delete_invoice", {{"id", first["id"]}, {"actorProfileId", nullptr}});
     EXPECT_EQ(ok("trb_save_invoice", {{"invoice", second}, {"actorProfileId", nullptr}})["invoice_number"],
               "INV-2026-0001");
+    // Generation runs on from the sequence: no deletion sets it back.
+    EXPECT_EQ(generated(input(purchase_))["invoice_number"], "INV-2026-0003");
 }
 
 // An id no invoice has held: the save stores the invoice as the record gives
@@ -764,6 +789,19 @@ TEST_F(TrbInvoice, OnlyLiveUnbilledRowsOfItsOwnMatterMayBeNamed) {
     const json inv = generated(chosen);
     EXPECT_EQ(inv["invoice_number"], "INV-2026-0001");
     EXPECT_EQ(inv["template_id"], chosen["template_id"]);
+}
+
+// With no settings row there is no numbering to take from: generation is
+// refused with the store's words before anything is written.
+TEST_F(TrbInvoice, WithoutTheSettingsNoInvoiceIsGenerated) {
+    add_entry("mine", purchase_, 1000);
+    exec("DELETE FROM trb_settings");
+    EXPECT_EQ(generate(input(purchase_, {"mine"})).error_text(), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("trb_generate_invoices", {{"inputs", json::array({input(purchase_, {"mine"})})}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE billed = 1 OR invoice_id IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_settings"), 0);
 }
 
 TEST_F(TrbInvoice, EachChangeAnnouncesTheBillingDocument) {
