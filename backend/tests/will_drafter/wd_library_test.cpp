@@ -281,6 +281,41 @@ TEST_F(WdLibrary, ABodyEditOfABuiltInWordTemplateDropsItsFile) {
     EXPECT_EQ(kept["source_type"], "builtin_docx");
 }
 
+// The library is the firm's own: no write to a template moves its sync
+// marks or queues it to be shared, even with cloud sync on.
+TEST_F(WdLibrary, TemplateWritesLeaveTheSyncMarksAndQueueNothing) {
+    cloud_sync_on();
+    const std::string id = template_id("executor_pack");
+    exec("UPDATE wd_templates SET sync_version = 7, sync_status = 'synced', remote_id = 'remote-7' WHERE id = ?1", id);
+    const std::string marks = "SELECT sync_version || '|' || sync_status || '|' || remote_id || '|' || "
+                              "(deleted_at IS NULL) FROM wd_templates WHERE id = ?1";
+    const std::string word = tb::files::base64_encode(docx_of({"{{testator_name}}"}));
+    const auto queued = count("SELECT COUNT(*) FROM sync_outbox");
+    struct Write {
+        const char* command;
+        json args;
+    } writes[] = {
+        {"wd_update_template_body", {{"templateId", id}, {"body", "Executor {executor_names}"}}},
+        {"wd_save_placeholder_map",
+         {{"templateId", id}, {"map", {{"[A]", {{"field_key", "testator_name"}, {"fallback", ""}, {"format", ""}}}}}}},
+        {"wd_save_template_version", {{"templateId", id}, {"label", "Before review"}}},
+        {"wd_replace_template_docx", {{"templateId", id}, {"fileName", "pack.docx"}, {"contentBase64", word}}},
+        {"wd_restore_template_default", {{"templateId", id}}},
+        {"wd_upsert_template", {}},  // the template as it then reads, retitled
+    };
+    for (auto& w : writes) {
+        SCOPED_TRACE(w.command);
+        if (std::string(w.command) == "wd_upsert_template") {
+            json t = ok("wd_get_template", {{"templateId", id}});
+            t["title"] = "Executor pack (firm)";
+            w.args = {{"template", t}};
+        }
+        ok(w.command, w.args);
+        EXPECT_EQ(text(marks, id), std::optional<std::string>("7|synced|remote-7|1"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), queued);
+    }
+}
+
 TEST_F(WdLibrary, FailedUploadOrReplaceLeavesNoFile) {
     const std::string word = tb::files::base64_encode(docx_of({"x"}));
     exec("CREATE TRIGGER no_insert BEFORE INSERT ON wd_templates BEGIN SELECT RAISE(ABORT, 'refused'); END;"
