@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include "agricultural_farm/aft_fixture.hpp"
 #include "lib/dispatch.hpp"
@@ -523,6 +524,20 @@ TEST_F(Aft, PacksSuggestTheLibraryEntriesOfTheDefect) {
         std::vector<std::string> keys;
         for (const auto& e : pack["suggested_library_entries"]) keys.push_back(e["library_key"]);
         EXPECT_EQ(keys, c.suggested);
+    }
+    // A category with more entries than three gives its first three in
+    // library order: by place, then by title; entries of the firm's own count
+    // as the built-in ones do.
+    for (const auto& [key, place, title] : std::initializer_list<std::tuple<const char*, int, const char*>>{
+             {"gen_d", 21, "A fourth"}, {"gen_b", 20, "Beta"}, {"gen_c", 20, "Alpha"}, {"gen_a", 19, "Zulu"}})
+        exec("INSERT INTO aft_common_library (id, library_key, category, title, sort_order, is_system, created_at, "
+             "updated_at) VALUES (?1, ?1, 'general', ?2, ?3, 0, '2026-01-01T10:00:00Z', '2026-01-01T10:00:00Z')",
+             std::string(key), std::string(title), place);
+    {
+        json pack = ok("aft_get_resolution_pack", {{"defectId", save_defect(defect(matter_id_, "no_such_defect"))["id"]}});
+        std::vector<std::string> keys;
+        for (const auto& e : pack["suggested_library_entries"]) keys.push_back(e["library_key"]);
+        EXPECT_EQ(keys, (std::vector<std::string>{"gen_a", "gen_c", "gen_b"}));
     }
     // The built-in templates carry their texts, each of its known length.
     for (auto [key, bytes] : std::initializer_list<std::pair<const char*, std::int64_t>>{

@@ -274,6 +274,23 @@ TEST_F(DiarySync, TheFirstRunRegistersTheDiaryAndCompletedRowsKeepTheirContent) 
     EXPECT_EQ(r["upserted"], 1);
     EXPECT_EQ(by_key(m).at("hub:completion")["due_date"], "2025-07-01");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'deadline-diary'"), 1);
+
+    // Completed without the diary's own commands (so its reminders were never
+    // answered), the row keeps even a title the hub would not give it, and the
+    // sync takes its pending reminders away.
+    const std::string later = make_matter("Purchase", {{"completion", in_days(20)}});
+    sync(later);
+    const std::string id = by_key(later).at("hub:completion")["id"];
+    const std::string pending =
+        "SELECT COUNT(*) FROM dd_reminders WHERE status = 'pending' AND deleted_at IS NULL AND deadline_id = '" + id + "'";
+    ASSERT_GT(count(pending), 0);
+    exec("UPDATE dd_deadlines SET status = 'completed', title = 'Completion (closed)' WHERE id = ?1", id);
+    ok("update_matter", {{"input", {{"id", later}, {"key_dates", {{"completion", in_days(25)}}}}}});
+    sync(later);
+    const json closed = by_key(later).at("hub:completion");
+    EXPECT_EQ(closed["title"], "Completion (closed)");
+    EXPECT_EQ(closed["due_date"], in_days(20));
+    EXPECT_EQ(count(pending), 0);
 }
 
 // A live deadline is found by its key alone: one holding a value the diary
