@@ -92,6 +92,8 @@ TEST_F(PraTemplates, AllTypesListDefaultsFirstThenNamesByTheirBytes) {
     create("a", "fee_note");
     create("A", "cover_letter");
     EXPECT_EQ(names(), (std::vector<std::string>{"Standard PRA Cover Letter", "z fee", "A", "B", "a", "b"}));
+    // A call that leaves the type out lists both types, as null does.
+    EXPECT_EQ(ok("pra_list_custom_templates"), ok("pra_list_custom_templates", {{"templateType", nullptr}}));
 }
 TEST_F(PraTemplates, PacksAreWrittenToAndReadFromPlainFiles) {
     const json seeded = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0];
