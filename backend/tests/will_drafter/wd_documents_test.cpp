@@ -809,6 +809,9 @@ TEST_F(WdDocuments, FolderAndFileNamesFromTheMatterAndTheDocumentTitles) {
     const std::vector<Case> cases = {
         {"m2", "Note", long_title, "Letter_Note_20260303"},
         {"m1", "Will \xE2\x80\x94 draft / v2", folder(), "Letter_Will___draft___v2_20260303"},
+        // Letters and digits of any script stay as they are.
+        {"m1", "Uacht Sh\xC3\xA9\xC3\xA1in \xC3\x93 Briain \xD9\xA3", folder(),
+         "Letter_Uacht_Sh\xC3\xA9\xC3\xA1in_\xC3\x93_Briain_\xD9\xA3_20260303"},
         {"m1", " Codicil\t", folder(), "Letter_Codicil_20260303"},
         // No-break and other Unicode spaces are trimmed as plain ones are.
         {"m1", "\xC2\xA0Probate note\xE2\x80\x83", folder(), "Letter_Probate_note_20260303"},
