@@ -360,6 +360,41 @@ TEST_F(ItDetail, AVersionTakenOffTheListDoesNotRestore) {
     EXPECT_EQ(stored(id)["deceased"]["full_name"], "After");
 }
 
+// A version row or the settings row holding something other than text in a
+// text column (written by other means) fails the read in the database's
+// words; it is not answered as whatever its bytes spell.
+TEST_F(ItDetail, AVersionOrSettingsColumnHoldingNoTextFailsTheRead) {
+    const std::string id = make_matter();
+    get_detail(id);
+    ok("it_save_version", {{"matterId", id}, {"label", "Kept"}});
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"it_versions", "label", "it_list_versions"},
+        {"it_versions", "snapshot_json", "it_list_versions"},
+        {"it_versions", "created_at", "it_list_versions"},
+        {"it_settings", "default_mode", "it_get_settings"},
+        {"it_settings", "disclaimer_text", "it_get_settings"},
+        {"it_settings", "export_folder_path", "it_get_settings"},
+        {"it_settings", "payment_reference_template", "it_get_settings"},
+        {"it_settings", "updated_at", "it_get_settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const std::string kept = text(std::string("SELECT quote(") + c.column + ") FROM " + c.table);
+        exec(std::string("UPDATE ") + c.table + " SET " + c.column + " = x'4b657074'");
+        const json args = std::string(c.command) == "it_list_versions" ? json{{"matterId", id}} : json::object();
+        const std::string message = fail(c.command, args);
+        EXPECT_NE(message.find("Database error: Invalid column type Blob"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.column), std::string::npos) << message;
+        exec(std::string("UPDATE ") + c.table + " SET " + c.column + " = " + kept);
+    }
+    EXPECT_EQ(ok("it_list_versions", {{"matterId", id}})[0]["label"], "Kept");
+}
+
 TEST_F(ItDetail, SettingsStartFromTheDefaultsAndStoreTheTimeOfWriting) {
     json s = ok("it_get_settings");
     EXPECT_EQ(s["default_mode"], "quick");

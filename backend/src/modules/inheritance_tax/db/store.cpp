@@ -97,17 +97,23 @@ Result<InheritanceTaxDetail> save_it_detail(db::Connection& c, const Inheritance
 }
 
 Result<InheritanceTaxSettings> read_it_settings(db::Connection& c) {
-    TB_TRY(auto row, c.query_opt<InheritanceTaxSettings>(
+    // Only the mode and the time have fallbacks; a column holding no text
+    // at all (a blob written by other means) fails the read in the database's
+    // words rather than being taken as whatever its bytes spell.
+    TB_TRY(auto row, db::read_optional<InheritanceTaxSettings>(
+                         c,
                          "SELECT default_mode, disclaimer_text, executor_disclaimer_text, export_folder_path, "
                          "payment_reference_template, updated_at FROM it_settings WHERE id = 'default'",
-                         [](const db::Row& r) {
+                         [](const db::Row& r) -> Result<InheritanceTaxSettings> {
                              InheritanceTaxSettings s;
-                             s.default_mode = r.text(0) == "full" ? EstateMode::full : EstateMode::quick;
-                             s.disclaimer_text = r.text(1);
-                             s.executor_disclaimer_text = r.text(2);
-                             s.export_folder_path = r.opt_text(3);
-                             s.payment_reference_template = r.text(4);
-                             s.updated_at = db::stored_utc(r.text(5));
+                             TB_TRY(std::string mode, db::col_text(r, 0));
+                             s.default_mode = mode == "full" ? EstateMode::full : EstateMode::quick;
+                             TB_TRY(s.disclaimer_text, db::col_text(r, 1));
+                             TB_TRY(s.executor_disclaimer_text, db::col_text(r, 2));
+                             TB_TRY(s.export_folder_path, db::col_opt_text(r, 3));
+                             TB_TRY(s.payment_reference_template, db::col_text(r, 4));
+                             TB_TRY(std::string updated, db::col_text(r, 5));
+                             s.updated_at = db::stored_utc(updated);
                              return s;
                          }));
     if (!row) return default_it_settings();
@@ -139,12 +145,12 @@ Result<InheritanceTaxVersion> insert_it_version(db::Connection& c, const std::st
 }
 
 Result<std::vector<InheritanceTaxVersion>> list_it_versions(db::Connection& c, const std::string& matter_id) {
-    return c.query_all<InheritanceTaxVersion>(
+    // Five texts a row: one that holds something else fails the whole list.
+    return db::read_rows<InheritanceTaxVersion>(
+        c,
         "SELECT id, matter_id, label, snapshot_json, created_at FROM it_versions "
         "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
-        [](const db::Row& r) {
-            return InheritanceTaxVersion{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4)};
-        },
+        db::read_record<InheritanceTaxVersion, std::string, std::string, std::string, std::string, std::string>,
         matter_id);
 }
 
