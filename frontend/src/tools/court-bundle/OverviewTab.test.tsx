@@ -78,3 +78,30 @@ describe('the court bundle overview loading the sample', () => {
     expect(actionFailed).not.toHaveBeenCalled()
   })
 })
+
+// The view switches and the mode go into the workspace's meta under their
+// own keys, the rest of the meta as it was.
+describe('the court bundle overview options', () => {
+  const changed = (updateDetail: ReturnType<typeof vi.fn>) => {
+    const change = updateDetail.mock.calls.at(-1)?.[0] as (d: BundleWorkspaceDetail) => BundleWorkspaceDetail
+    return change(workspace('b1', null)).meta
+  }
+  it.each<[string, (el: HTMLElement) => void, string, Partial<ReturnType<typeof defaultBundleMeta>>]>([
+    ['the "Simple view" switch', (el) => el.click(), '[role="switch"][aria-label="Simple view"]', { simple_view: true }],
+    ['the "Court view (pagination focus)" switch', (el) => el.click(), '[role="switch"][aria-label="Court view (pagination focus)"]', { court_view: true }],
+    ['the mode', (el) => {
+      const select = el as HTMLSelectElement
+      select.value = 'full'
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    }, '#cb-mode', { mode: 'full' }],
+  ])('%s', async (_what, use, selector, patch) => {
+    const updateDetail = vi.fn()
+    state.current = { matterId: 'm1', matter: null, detail: workspace('b1', null), updateDetail, refreshDetail: vi.fn() }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
+    expect([...document.querySelectorAll('#cb-mode option')].map((o) => o.textContent)).toEqual(['Quick', 'Full'])
+    const el = document.querySelector<HTMLElement>(selector)
+    expect(el).not.toBeNull()
+    await act(async () => use(el!))
+    expect(changed(updateDetail)).toEqual({ ...defaultBundleMeta(), ...patch })
+  })
+})
