@@ -1,10 +1,9 @@
 // The stamp duty tool: the matter workspace (calculation, reliefs, the
 // first-time buyer check, scenarios, payment and the document package) and
 // the quick calculator at /stamp-duty/calculator. This file is all the shell
-// reads of it (with the name of its one storage key).
+// reads of it.
 import { Calculator } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
-import { STANDALONE_DRAFT_KEY } from './draftKey'
 
 export default defineTool({
   id: 'stamp-duty',
@@ -18,7 +17,8 @@ export default defineTool({
   subPages: ['calculators', 'what-if', 'preview', 'export', 'history'],
   workspace: () => import('./StampDutyWorkspace'),
   routes: [{ path: 'stamp-duty/calculator', title: 'Stamp duty calculator', load: () => import('./StandaloneCalculator') }],
-  // The quick calculator's input can hold a case's price (opened from the
-  // case): the next profile at this machine must not open on it.
-  profileStorageKeys: [STANDALONE_DRAFT_KEY],
+  // The quick calculator's input (STANDALONE_DRAFT_KEY in its rules, which
+  // this file must not load) can hold a case's price, opened from the case:
+  // the next profile at this machine must not open on it.
+  profileStorageKeys: ['sd-standalone-draft'],
 })

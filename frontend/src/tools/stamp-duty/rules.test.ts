@@ -2,8 +2,9 @@ import { describe, expect, it } from 'vitest'
 import type { CalculationInput, ReliefAnswers, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
   addScenario, aidCeilingWords, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
-  formatEuro, importContext, isDwellingClass, isPrimaryAt, marketValueFrom, noReliefAnswers, propertyClassOptions, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, toggleRelief, versusStandard, withGroupedSums,
+  formatEuro, importContext, isDwellingClass, isPrimaryAt, marketValueFrom, noReliefAnswers, propertyClassOptions, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, STANDALONE_DRAFT_KEY, toggleRelief, versusStandard, withGroupedSums,
 } from './rules'
+import stampDutyTool from './index'
 
 function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
   return {
@@ -275,5 +276,11 @@ describe('the quick calculator draft', () => {
       { is_gift: true, market_value: 90000, relief_answers: { ...noReliefAnswers(), under_35: true, lease_years: 10 } }],
   ])('reads %s over the default input', (_what, stored, kept) => {
     expect(readDraft(JSON.stringify(stored))).toEqual({ ...defaultInput(), ...kept })
+  })
+})
+
+describe('the quick calculator\'s draft', () => {
+  it('is one of the keys the registration has forgotten at a profile change', () => {
+    expect(stampDutyTool.profileStorageKeys).toContain(STANDALONE_DRAFT_KEY)
   })
 })

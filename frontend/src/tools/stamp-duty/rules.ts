@@ -8,7 +8,8 @@ import { formatEuro as formatEuroShared } from '../../lib/money'
 import { wholeNumber } from '../../lib/wholeNumber'
 import type { AidCeilingRow, CalculationInput, PropertyClass, ReliefAnswers, ReliefCode, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 
-export { STANDALONE_DRAFT_KEY } from './draftKey'
+/** Where the quick calculator keeps its input in this browser (the tool's registration names it too). */
+export const STANDALONE_DRAFT_KEY = 'sd-standalone-draft'
 export const SAVE_DELAY_MS = 600
 export const WORKSPACE_CALC_DELAY_MS = 250
 export const STANDALONE_CALC_DELAY_MS = 300
