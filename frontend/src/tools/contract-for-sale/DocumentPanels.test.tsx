@@ -49,3 +49,21 @@ describe('the contract preview and comparison on a failed read', () => {
     expect(document.body.textContent).not.toContain('could not be read')
   })
 })
+
+describe('the preview\'s validation notes', () => {
+  it('badge each note with its severity\'s label, not its stored name', async () => {
+    api.getContractPreview.mockResolvedValueOnce({
+      html: '<p>Contract</p>',
+      warnings: [
+        { field: 'sellers', message: 'At least one seller is required.', severity: 'error' },
+        { field: 'property.address', message: 'Property address is incomplete.', severity: 'warning' },
+      ],
+    })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(PreviewPanel, { matterId: 'm1', flush: async () => {} })))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Validation notes'))
+    const notes = [...document.querySelectorAll('[data-testid="contract-preview"] p.flex')].map((p) => p.textContent)
+    expect(notes).toEqual(['ErrorAt least one seller is required.', 'WarningProperty address is incomplete.'])
+  })
+})

@@ -9,6 +9,7 @@ import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { severityLabels } from '../../components/drafting/model'
 import * as cfs from './api'
 import { contractKeys } from './queries'
 
@@ -48,7 +49,7 @@ export function PreviewPanel({ matterId, flush }: { matterId: string; flush: () 
           <CardContent className="space-y-1 text-sm">
             {warnings.map((w) => (
               <p key={w.field} className="flex items-center gap-2">
-                <Badge variant={w.severity === 'error' ? 'destructive' : 'secondary'}>{w.severity}</Badge>{w.message}
+                <Badge variant={w.severity === 'error' ? 'destructive' : 'secondary'}>{severityLabels[w.severity] ?? w.severity}</Badge>{w.message}
               </p>
             ))}
           </CardContent>
