@@ -504,6 +504,42 @@ TEST_F(CaLedger, ARowsTimesReadInAnyOffsetAndWriteInUtc) {
     }
 }
 
+// Unallocated money is a row with no matter, whether the key is left out or
+// sent as null; an empty matter text is a text, kept apart from none. The
+// storage columns' keys, and keys of no field, change nothing of what is read.
+TEST_F(CaLedger, ARowsMatterAndTheKeysBesideItsFieldsReadAsSent) {
+    using tb::client_account::Transaction;
+    const json row = tx(1000);
+    auto plain = tb::json::from_value<Transaction>(row);
+    ASSERT_TRUE(plain.ok()) << plain.error().message();
+    const json gone = json::value_t::discarded;
+    struct Case {
+        const char* what;
+        json changes;
+        std::optional<std::string> matter;
+    } cases[] = {
+        {"the matter left out", {{"matter_id", gone}}, std::nullopt},
+        {"the matter as null", {{"matter_id", nullptr}}, std::nullopt},
+        {"an empty matter", {{"matter_id", ""}}, ""},
+        {"the storage columns' keys",
+         {{"deleted_at", "2026-03-18T08:30:00Z"}, {"sync_version", 7}, {"sync_status", "synced"}, {"remote_id", "r"}},
+         matter_id_},
+        {"keys of no field", {{"Matter_Id", "other"}, {"zz", {{"a", json::array({1, nullptr})}}}}, matter_id_},
+    };
+    for (const auto& c : cases) {
+        json sent = row;
+        for (const auto& [k, v] : c.changes.items()) {
+            if (v.is_discarded()) sent.erase(k);
+            else sent[k] = v;
+        }
+        auto read = tb::json::from_value<Transaction>(sent);
+        ASSERT_TRUE(read.ok()) << c.what << ": " << read.error().message();
+        Transaction want = plain.value();
+        want.matter_id = c.matter;
+        EXPECT_EQ(read.value(), want) << c.what;
+    }
+}
+
 // A time the ledger stamps is stored in the one form its rows share
 // ("+00:00", never the records' "Z"), so that the store's lists and checks,
 // which compare times as text, keep time order across rows written from a
