@@ -393,6 +393,44 @@ TEST_F(DiarySync, AStoredSearchReachesTheDiaryAsTheSearchesToolReadsIt) {
     }
 }
 
+// A search that loses its order date is still collected, so the deadline
+// it gave stays (undated) rather than going as stale; one marked reviewed
+// or not required is no longer collected, so its deadline is withdrawn.
+TEST_F(DiarySync, AnUndatedSearchKeepsItsDeadlineAndAFinishedOneWithdrawsIt) {
+    const std::string m = make_matter("Sale");
+    auto search = [](const char* status, const char* ordered) {
+        std::string s = std::string(R"({"searches":[{"key":"planning","title":"Planning search","status":")") +
+                        status + "\"";
+        if (ordered) s += std::string(R"(,"ordered_date":")") + ordered + "\"";
+        return s + "}]}";
+    };
+    put_document("sdd_matter_data", m, search("ordered", "2024-03-01"));
+    sync(m);
+    ASSERT_TRUE(by_key(m).count("sdd:item:planning"));
+    const std::string id = by_key(m).at("sdd:item:planning")["id"];
+    EXPECT_EQ(by_key(m).at("sdd:item:planning")["due_date"], "2024-03-15");
+
+    exec("UPDATE sdd_matter_data SET data_json = ?2 WHERE matter_id = ?1", m, search("ordered", nullptr));
+    json r = sync(m);
+    EXPECT_EQ(r["removed"], 0);
+    ASSERT_TRUE(by_key(m).count("sdd:item:planning"));
+    EXPECT_EQ(by_key(m).at("sdd:item:planning")["id"], id);
+    EXPECT_TRUE(by_key(m).at("sdd:item:planning")["due_date"].is_null());
+
+    for (const char* finished : {"reviewed", "not_required"}) {
+        SCOPED_TRACE(finished);
+        exec("UPDATE sdd_matter_data SET data_json = ?2 WHERE matter_id = ?1", m, search("ordered", "2024-03-01"));
+        sync(m);
+        ASSERT_TRUE(by_key(m).count("sdd:item:planning"));
+        exec("UPDATE sdd_matter_data SET data_json = ?2 WHERE matter_id = ?1", m, search(finished, "2024-03-01"));
+        const json run = sync(m);
+        EXPECT_EQ(run["removed"], 1);
+        EXPECT_FALSE(by_key(m).count("sdd:item:planning"));
+        // The document still read, so the tool is still named in the run.
+        EXPECT_EQ(run["sources"], json::array({"searches-due-diligence"}));
+    }
+}
+
 // A source row marked deleted (a peer's sync or a hand edit leaves the mark)
 // feeds the diary nothing, the tool named nowhere: but the stamp duty
 // document, which its own tool opens whatever the mark says, so the diary
