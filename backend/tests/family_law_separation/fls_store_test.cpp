@@ -253,6 +253,10 @@ TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere)
     json again = ok("fls_load_sample_data", {{"matterId", "m1"}});
     EXPECT_EQ(again["executors"].size(), 2u);
     EXPECT_NE(again["executors"][0]["id"], s["executors"][0]["id"]);
+    ASSERT_EQ(again["specific_gifts"].size(), 1u);
+    EXPECT_NE(again["specific_gifts"][0]["id"], s["specific_gifts"][0]["id"]);
+    ASSERT_EQ(again["assets"].size(), 1u);
+    EXPECT_NE(again["assets"][0]["id"], s["assets"][0]["id"]);
 
     add_matter("m2", "Opposed", "family_law", R"({"opposing_party":"Ruth Kane","folios":[]})");
     EXPECT_EQ(ok("fls_load_sample_data", {{"matterId", "m2"}})["testator"]["spouse_name"], "Ruth Kane");
@@ -305,6 +309,57 @@ TEST_F(FlsStore, AProbateMattersSuggestionsByModeWithBothTrustsRecorded) {
         EXPECT_EQ(got, want);
         EXPECT_EQ(in_load, want);
     }
+}
+
+// Only the estate matter types get the executors' pack and the asset
+// schedule; and a template the library no longer lists, deactivated or
+// deleted, is never proposed.
+TEST_F(FlsStore, TheEstateDocumentsFollowTheMatterTypeAndOnlyLiveActiveTemplatesAreSuggested) {
+    const std::pair<const char*, bool> types[] = {
+        {"residential_purchase", false}, {"residential_sale", false},     {"purchase_and_sale", false},
+        {"remortgage_transfer", false},  {"probate_estate_sale", true},   {"probate_administration", true},
+        {"will_estate_planning", true},  {"litigation_general", false},   {"commercial_property", false},
+        {"family_law", false},           {"other", false},
+    };
+    auto keys_of = [](const json& list) {
+        std::vector<std::string> keys;
+        for (const auto& e : list) keys.push_back(e["template_key"]);
+        return keys;
+    };
+    const std::vector<std::string> simple = {"simple_will", "letter_of_advice", "codicil"};
+    const std::vector<std::string> estate = {"simple_will", "letter_of_advice", "executor_pack", "asset_summary",
+                                             "codicil"};
+    for (const auto& [type, is_estate] : types) {
+        SCOPED_TRACE(type);
+        const std::string id = std::string("t_") + type;
+        add_matter(id, type, type);
+        EXPECT_EQ(keys_of(ok("fls_suggest_documents", {{"matterId", id}})), is_estate ? estate : simple);
+    }
+
+    exec("UPDATE fls_templates SET is_active = 0 WHERE template_key = 'codicil'");
+    exec("UPDATE fls_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'executor_pack'");
+    const std::vector<std::string> left = {"simple_will", "letter_of_advice", "asset_summary"};
+    EXPECT_EQ(keys_of(ok("fls_suggest_documents", {{"matterId", "t_probate_administration"}})), left);
+    EXPECT_EQ(keys_of(detail("t_probate_administration")["suggestions"]), left);
+}
+
+// What the checks work out is the program's: a save with warnings, intestacy
+// shares and a tax estimate edited by the sender answers them worked afresh.
+TEST_F(FlsStore, ASaveWorksOutTheChecksAfreshWhateverTheSenderEditedOfThem) {
+    ok("fls_load_sample_data", {{"matterId", "m1"}});
+    const json worked = detail();
+    ASSERT_FALSE(worked["warnings"].empty());
+    ASSERT_FALSE(worked["intestacy_comparison"].empty());
+    ASSERT_GT(worked["cat_estimate"]["estimated_cat_liability"].get<double>(), 0.0);
+    json sent = worked;
+    sent["warnings"] = json::array();
+    sent["intestacy_comparison"] = json::array();
+    sent["cat_estimate"]["estimated_cat_liability"] = 1.0;
+    sent["cat_estimate"]["estimated_estate_value"] = 2.0;
+    const json saved = save(sent);
+    EXPECT_EQ(saved["warnings"], worked["warnings"]);
+    EXPECT_EQ(saved["intestacy_comparison"], worked["intestacy_comparison"]);
+    EXPECT_EQ(saved["cat_estimate"], worked["cat_estimate"]);
 }
 
 }  // namespace
