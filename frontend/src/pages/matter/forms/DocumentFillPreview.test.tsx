@@ -38,6 +38,10 @@ describe('the document fill preview', () => {
       ['Would fill', 'Needle / widget not found', HINT, 'xy', 'Building preview…']],
     ['a preview with nothing filled', bare, false, [HINT, 'Export Word', 'Export PDF'],
       ['Unresolved placeholders', 'Fill report', 'Merged fields', 'Text preview']],
+    ['a dry run that would fill fields and found no widget for others',
+      { ...bare, fill_report: report({ planned: ['client_name', 'folio', 'county'], skipped_needle_not_found: ['vendor_name'], notes: ['Dry run only'] }) }, false,
+      ['Fill report', 'acroform', 'Would fill (3)', 'folio', 'Needle / widget not found (1)', 'vendor_name', 'Dry run only', HINT],
+      ['Applied (', 'Missing matter data', 'Merged fields']],
   ])('%s', async (_what, preview, loading, shown, absent) => {
     await act(async () => root.render(<DocumentFillPreview preview={preview} loading={loading} exporting={null} onExport={() => {}} emptyHint={HINT} />))
     const text = host.textContent ?? ''
