@@ -146,4 +146,19 @@ describe('the linked cases panel', () => {
       await vi.waitFor(() => expect(document.body.textContent).not.toContain(question))
     }
   })
+
+  it('closes the form again when the cases to link cannot be read, and says so', async () => {
+    vi.clearAllMocks()
+    api.listMatters.mockRejectedValue('Database error: disk I/O error')
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <LinkedCasesPanel matterId="m1" profileId="p1" includeAllProfiles={false} links={[]} onRefresh={async () => {}} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    await act(async () => buttonNamed('Link case').click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load cases', expect.anything()))
+    await vi.waitFor(() => expect(field('lk-case')).toBeNull())
+    expect(document.body.textContent).toContain('No linked cases yet. Link related purchases, sales, or chain files.')
+  })
 })
