@@ -99,4 +99,66 @@ describe('the linked cases panel', () => {
     await openForm()
     expect(field<HTMLSelectElement>('lk-case').options[1].textContent).toBe(option)
   })
+
+  // The cases offered are the profile's own; the master profile's are every profile's.
+  it.each<[string, boolean, Record<string, unknown>]>([
+    ['a solicitor', false, { profile_id: 'p1', include_all_profiles: false }],
+    ['the master profile', true, { include_all_profiles: true }],
+  ])('offers %s the cases it may see', async (_who, includeAllProfiles, query) => {
+    vi.clearAllMocks()
+    api.listMatters.mockResolvedValue([matter('m1', 'Open case'), matter('m2', 'Onward purchase')])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <LinkedCasesPanel matterId="m1" profileId="p1" includeAllProfiles={includeAllProfiles} links={[]} onRefresh={async () => {}} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    await openForm()
+    expect(api.listMatters).toHaveBeenCalledWith(query)
+  })
+
+  // A removal refused leaves the question open to try again; one made closes it and reads the links again.
+  it.each<[string, () => Promise<unknown>, boolean]>([
+    ['refused', async () => Promise.reject('Database error: disk I/O error'), true],
+    ['made', async () => ({}), false],
+  ])('a link removal %s', async (_what, answer, stillAsked) => {
+    vi.clearAllMocks()
+    api.deleteMatterLink.mockImplementation(answer)
+    const onRefresh = vi.fn(async () => {})
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <LinkedCasesPanel matterId="m1" profileId="p1" includeAllProfiles={false} links={[linked]} onRefresh={onRefresh} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    await act(async () => document.querySelector<HTMLButtonElement>('button[aria-label="Remove link"]')!.click())
+    const question = 'This removes the link between cases. The linked case itself is not deleted.'
+    await vi.waitFor(() => expect(document.body.textContent).toContain(question))
+    await act(async () => buttonNamed('Remove').click())
+    expect(api.deleteMatterLink).toHaveBeenCalledWith('l1')
+    if (stillAsked) {
+      await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+      expect(document.body.textContent).toContain(question)
+      expect(onRefresh).not.toHaveBeenCalled()
+    } else {
+      await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Link removed'))
+      expect(onRefresh).toHaveBeenCalled()
+      await vi.waitFor(() => expect(document.body.textContent).not.toContain(question))
+    }
+  })
+
+  it('closes the form again when the cases to link cannot be read, and says so', async () => {
+    vi.clearAllMocks()
+    api.listMatters.mockRejectedValue('Database error: disk I/O error')
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <LinkedCasesPanel matterId="m1" profileId="p1" includeAllProfiles={false} links={[]} onRefresh={async () => {}} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    await act(async () => buttonNamed('Link case').click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load cases', expect.anything()))
+    await vi.waitFor(() => expect(field('lk-case')).toBeNull())
+    expect(document.body.textContent).toContain('No linked cases yet. Link related purchases, sales, or chain files.')
+  })
 })

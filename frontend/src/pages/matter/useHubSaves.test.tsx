@@ -103,6 +103,7 @@ describe('the matter hub saves', () => {
   // hub: fields that differ are pointed out, and a comparison that could not
   // be made is said so, never passed over as though nothing differed.
   it.each([
+    ['one field differs', async () => ({ mismatch_count: 1 }), 'warning', ['Hub updated — 1 tool field(s) differ. Review Overview → Hub vs tool drift, then Apply hub values when ready.', { duration: 10000 }]],
     ['two fields differ', async () => ({ mismatch_count: 2 }), 'warning', ['Hub updated — 2 tool field(s) differ. Review Overview → Hub vs tool drift, then Apply hub values when ready.', { duration: 10000 }]],
     ['the drift cannot be read', async () => Promise.reject('Database error: disk I/O error'), 'error', ['Drift could not be checked', { description: 'Database error: disk I/O error' }]],
   ] as const)('after a save where %s, the toast says so', async (_, drift, kind, said) => {
