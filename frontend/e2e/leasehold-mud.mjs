@@ -13,7 +13,8 @@
 // sections and orders its items (axe walking it and the Compliance tab), a
 // constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
-// flag is marked mitigated and shown faded, execution steps and a query reply are
+// flag is marked mitigated and shown faded, execution steps (a completed one
+// dated today, its date cleared stored as none) and a query reply are
 // recorded, a query added starts open under "General" with nothing else set
 // and its raised date cleared is stored as none, axe walks the Overview,
 // Trackers and Queries tabs; autosave waits 1.5 s after the last edit and a reload loses
@@ -419,6 +420,18 @@ await h.main(async () => {
     await workspace.getByText('2 of 3 steps complete').waitFor()
     await workspace.getByTestId('lmud-execution-pct').getByText('67%').waitFor()
     await waitFor(async () => (await stored()).execution_checklist.filter((s) => s.status === 'complete').length === 2, 'the steps to be saved', 15_000)
+    return true
+  })
+
+  await h.check('a step completed on the tab is dated today; its completed date cleared is stored as none; set back to pending it keeps its date', async () => {
+    const [first, second] = (await stored()).execution_checklist
+    if (first.completed_at !== userDay() || second.completed_at !== userDay()) throw new Error(`completed steps dated ${first.completed_at}, ${second.completed_at}`)
+    await workspace.getByTestId(`lmud-exec-${first.key}`).getByLabel('Completed date').fill('')
+    await waitFor(async () => (await stored()).execution_checklist[0].completed_at === null, 'the cleared completed date to be saved as none', 15_000)
+    await workspace.getByTestId(`lmud-exec-${second.key}`).getByLabel('Status').selectOption('pending')
+    await waitFor(async () => (await stored()).execution_checklist[1].status === 'pending', 'the step set back to be saved', 15_000)
+    const back = (await stored()).execution_checklist
+    if (back[1].completed_at !== userDay() || back[0].status !== 'complete') throw new Error(`after the changes: ${JSON.stringify(back.slice(0, 2))}`)
     return true
   })
 
