@@ -360,6 +360,51 @@ TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {
     EXPECT_EQ(row_version(id), 2);
 }
 
+// A log row that cannot be written refuses the export in the database's
+// words, the file left written and nothing filed; a filing that cannot be
+// made leaves the export answered and logged, the file written.
+TEST_F(ItExport, AFailedLogRefusesTheExportAndAFailedFilingDoesNot) {
+    const std::string id = estate_matter("Refusals");
+    struct Case {
+        const char* name;
+        const char* trigger;
+        const char* refusal;  // nullptr: the export is answered
+        std::int64_t logged;
+    } cases[] = {
+        {"log refused", "CREATE TRIGGER refuse BEFORE INSERT ON it_exports BEGIN SELECT RAISE(ABORT, 'refused by test'); END",
+         "Database error: refused by test", 0},
+        {"filing refused",
+         "CREATE TRIGGER refuse BEFORE INSERT ON matter_files BEGIN SELECT RAISE(ABORT, 'refused by test'); END",
+         nullptr, 1},
+    };
+    struct Export {
+        const char* command;
+        const char* key;  // nullptr: the package
+        const char* file;
+    } exports[] = {{"it_export_document", "executor_letter_pdf", "Executor_Letter_Beneficiaries.pdf"},
+                   {"it_export_zip", nullptr, "Inheritance_Tax_Export.zip"}};
+    const fs::path folder = fs::path(ok("it_get_default_exports_path").get<std::string>()) /
+                            ("inheritance-tax_Refusals_" + id);
+    for (const auto& c : cases) {
+        exec(c.trigger);
+        for (const auto& e : exports) {
+            SCOPED_TRACE(std::string(c.name) + ", " + e.command);
+            exec("DELETE FROM it_exports");
+            fs::remove(folder / e.file);
+            json args = {{"matterId", id}};
+            if (e.key) args["exportType"] = e.key;
+            if (c.refusal)
+                EXPECT_EQ(fail(e.command, args), c.refusal);
+            else
+                EXPECT_EQ(fs::path(ok(e.command, args)["path"].get<std::string>()), folder / e.file);
+            EXPECT_TRUE(fs::is_regular_file(folder / e.file));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), c.logged);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE deleted_at IS NULL"), 0);
+        }
+        exec("DROP TRIGGER refuse");
+    }
+}
+
 // Every export key the tool takes, through the command: the file it writes,
 // the title that file carries, and the key logged and filed exactly as sent.
 TEST_F(ItExport, EachKeyWritesItsOwnFileUnderItsTitle) {
