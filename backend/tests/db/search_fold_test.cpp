@@ -13,15 +13,29 @@ namespace {
 
 using tb::db::Connection;
 
+struct FoldCase {
+    std::optional<std::string> in;
+    std::optional<std::string> out;
+};
+
+// Each text through the SQL function `fn`, NULL sent as NULL.
+template <std::size_t N>
+void expect_folds(Connection& c, const std::string& fn, const FoldCase (&cases)[N]) {
+    for (const auto& k : cases) {
+        auto folded = k.in ? c.query_one<std::optional<std::string>>(
+                                 "SELECT " + fn + "(?1)", [](const tb::db::Row& r) { return r.opt_text(0); }, *k.in)
+                           : c.query_one<std::optional<std::string>>(
+                                 "SELECT " + fn + "(NULL)", [](const tb::db::Row& r) { return r.opt_text(0); });
+        ASSERT_TRUE(folded.ok()) << folded.error().message();
+        EXPECT_EQ(folded.value(), k.out) << fn << ": " << k.in.value_or("NULL");
+    }
+}
+
 TEST(SearchFold, EachTextFoldsAsASearchComparesIt) {
     auto opened = Connection::open_memory();
     ASSERT_TRUE(opened.ok()) << opened.error().message();
     Connection& c = *opened.value();
-    struct Case {
-        std::optional<std::string> in;
-        std::optional<std::string> out;
-    };
-    const Case cases[] = {
+    const FoldCase cases[] = {
         {"Byrne / WALSH 4B", "byrne / walsh 4b"},
         {"", ""},
         {"Ó Briain", "ó briain"},
@@ -39,14 +53,7 @@ TEST(SearchFold, EachTextFoldsAsASearchComparesIt) {
         {"Ab\xC3", "ab\xC3"},
         {std::string("A\0\xC3\x93", 4), std::string("a\0\xC3\x93", 4)},
     };
-    for (const auto& k : cases) {
-        auto folded = k.in ? c.query_one<std::optional<std::string>>(
-                                 "SELECT tb_fold(?1)", [](const tb::db::Row& r) { return r.opt_text(0); }, *k.in)
-                           : c.query_one<std::optional<std::string>>(
-                                 "SELECT tb_fold(NULL)", [](const tb::db::Row& r) { return r.opt_text(0); });
-        ASSERT_TRUE(folded.ok()) << folded.error().message();
-        EXPECT_EQ(folded.value(), k.out) << k.in.value_or("NULL");
-    }
+    expect_folds(c, "tb_fold", cases);
     // A number folds as its text; accents are not taken off.
     EXPECT_EQ(c.scalar_text("SELECT tb_fold(12.5)").value(), "12.5");
     EXPECT_EQ(c.scalar_int("SELECT tb_fold('O BRIAIN') = tb_fold('Ó Briain')").value(), 0);
@@ -58,11 +65,7 @@ TEST(NameOrderFold, EachNameFoldsAsTheListsOrderIt) {
     auto opened = Connection::open_memory();
     ASSERT_TRUE(opened.ok()) << opened.error().message();
     Connection& c = *opened.value();
-    struct Case {
-        std::optional<std::string> in;
-        std::optional<std::string> out;
-    };
-    const Case cases[] = {
+    const FoldCase cases[] = {
         {"Órla", "orla"},
         {"ÁINE ÉMER ÍDE ÓRLA ÚNA", "aine emer ide orla una"},
         {"áine émer íde órla úna", "aine emer ide orla una"},
@@ -77,14 +80,7 @@ TEST(NameOrderFold, EachNameFoldsAsTheListsOrderIt) {
         // Not UTF-8 throughout: a fada still comes off, a lone byte stays.
         {"\xD3 \xC3\x93rla\xC3", "\xD3 orla\xC3"},
     };
-    for (const auto& k : cases) {
-        auto folded = k.in ? c.query_one<std::optional<std::string>>(
-                                 "SELECT tb_name_fold(?1)", [](const tb::db::Row& r) { return r.opt_text(0); }, *k.in)
-                           : c.query_one<std::optional<std::string>>(
-                                 "SELECT tb_name_fold(NULL)", [](const tb::db::Row& r) { return r.opt_text(0); });
-        ASSERT_TRUE(folded.ok()) << folded.error().message();
-        EXPECT_EQ(folded.value(), k.out) << k.in.value_or("NULL");
-    }
+    expect_folds(c, "tb_name_fold", cases);
     EXPECT_EQ(c.scalar_int("SELECT tb_name_fold('O BRIAIN') = tb_name_fold('Ó Briain')").value(), 1);
 }
 
