@@ -73,6 +73,10 @@ TEST_F(EngineTest, EachUndertakingByStatusAndDueDate) {
         // Empty text is due text too; the screen sends a cleared date as none.
         {"active, due as empty text", S::active, "", false, false, std::nullopt, true, {}},
         {"draft in 30 days, flagged", S::draft, "2026-03-31", true, false, 30, true, {}},
+        // A draft is not yet given: its due date alone is no reason to chase.
+        {"draft in 30 days", S::draft, "2026-03-31", false, false, 30, false, {}},
+        {"active in 30 days", S::active, "2026-03-31", false, false, 30, true, {}},
+        {"fulfilled, due tomorrow", S::fulfilled, "2026-03-02", false, false, 1, false, {"due_soon"}},
         {"active in 3 days", S::active, "2026-03-04", false, false, 3, true, {"due_soon"}},
         {"active in 4 days", S::active, "2026-03-05", false, false, 4, true, {}},
         {"active, due on a day February never has", S::active, "2026-02-30", false, false, std::nullopt, true, {}},
