@@ -59,19 +59,26 @@ TEST_F(TrbTime, AStoppedTimerCountsRoundedMinutesAtLeastOne) {
 }
 
 TEST_F(TrbTime, ATimerOverMidnightIsDatedTheDayItStops) {
-    clock_.set(utc(2026, 3, 5, 23, 50));
-    start(purchase_, "profile-master", {{"description_draft", "Draft"}, {"category_draft", "drafting"}});
-    clock_.set(utc(2026, 3, 6, 0, 20));
-    auto a = stop({{"profile_id", "profile-master"}, {"description", "Final"}, {"category", ""}});
-    ASSERT_TRUE(a.ok) << a.error_text();
-    const json e = json::parse(a.json);
-    EXPECT_EQ(e["entry_date"], "2026-03-06");
-    EXPECT_EQ(e["started_at"], "2026-03-05T23:50:00+00:00");
-    EXPECT_EQ(e["ended_at"], "2026-03-06T00:20:00+00:00");
-    EXPECT_EQ(e["duration_minutes"], 30);
-    EXPECT_EQ(e["amount_cents"], 12500);
-    EXPECT_EQ(e["description"], "Final");   // the stop's own text
-    EXPECT_EQ(e["category"], "drafting");   // an empty one takes the draft
+    // The stop's own text wins; an empty one takes the timer's draft.
+    struct Case {
+        std::string description, category, want_description, want_category;
+    };
+    const std::vector<Case> cases{{"Final", "", "Final", "drafting"}, {"", "travel", "Draft", "travel"}};
+    for (const auto& c : cases) {
+        clock_.set(utc(2026, 3, 5, 23, 50));
+        start(purchase_, "profile-master", {{"description_draft", "Draft"}, {"category_draft", "drafting"}});
+        clock_.set(utc(2026, 3, 6, 0, 20));
+        auto a = stop({{"profile_id", "profile-master"}, {"description", c.description}, {"category", c.category}});
+        ASSERT_TRUE(a.ok) << a.error_text();
+        const json e = json::parse(a.json);
+        EXPECT_EQ(e["entry_date"], "2026-03-06");
+        EXPECT_EQ(e["started_at"], "2026-03-05T23:50:00+00:00");
+        EXPECT_EQ(e["ended_at"], "2026-03-06T00:20:00+00:00");
+        EXPECT_EQ(e["duration_minutes"], 30);
+        EXPECT_EQ(e["amount_cents"], 12500);
+        EXPECT_EQ(e["description"], c.want_description) << c.description;
+        EXPECT_EQ(e["category"], c.want_category) << c.category;
+    }
 }
 
 // A timer's times are stored with the "+00:00" offset the rest of the house
