@@ -336,6 +336,28 @@ TEST_P(RegisterDocuments, ADocumentRowWhoseIdIsNoTextIsPassedOver) {
               "Database error: Invalid column type Blob at index: 5, name: title");
 }
 
+// The resolutions' text runs oldest first, "title: body" a paragraph each,
+// from the register's own table; a deleted resolution and one whose title or
+// body is no text are left out, and the document still goes out.
+TEST_P(RegisterDocuments, TheResolutionTextRunsOldestFirstAndPassesOverARowOfNoText) {
+    exec("INSERT INTO " + table("defects") +
+             " (id, matter_id, defect_key, created_at, updated_at) VALUES ('d1', ?1, 'k', '2026-03-01T00:00:00Z', "
+             "'2026-03-01T00:00:00Z')",
+         matter_id_);
+    exec("INSERT INTO " + table("resolutions") +
+             " (id, defect_id, matter_id, title, body_text, created_at, updated_at, deleted_at) VALUES "
+             "('r2', 'd1', ?1, 'Retention', 'Hold back 5,000', '2026-03-02T00:00:00Z', 't', NULL), "
+             "('r1', 'd1', ?1, 'Requisition', 'Confirm the boundary', '2026-03-01T00:00:00Z', 't', NULL), "
+             "('rt', 'd1', ?1, X'41', 'A title of bytes', '2026-03-01T12:00:00Z', 't', NULL), "
+             "('rb', 'd1', ?1, 'A body of bytes', X'42', '2026-03-01T13:00:00Z', 't', NULL), "
+             "('rd', 'd1', ?1, 'Withdrawn', 'Not needed', '2026-03-01T14:00:00Z', 't', '2026-03-03T00:00:00Z')",
+         matter_id_);
+    const json p = ok(command("preview_document"), {{"matterId", matter_id_},
+                                                    {"templateId", template_id("investigation_report")},
+                                                    {"draftHtml", "{{resolution_text}}"}});
+    EXPECT_EQ(p["merged_text"], "Requisition: Confirm the boundary\n\nRetention: Hold back 5,000");
+}
+
 TEST_P(RegisterDocuments, ATypedExportTakesTheFirstLiveTemplateOfItsKey) {
     struct Case {
         const char* what;
