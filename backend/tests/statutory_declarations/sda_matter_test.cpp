@@ -330,6 +330,28 @@ TEST_F(SdaMatter, AGeneratedDeclarationGetsOnePendingRecordFromItsContext) {
     EXPECT_EQ(rows.value(), 1);
 }
 
+// A row written by hand or by an older build still reads: any non-zero
+// flag is set, and the times of an execution record and of an audit line
+// read in any offset, a text that is no time as the time of the read.
+TEST_F(SdaMatter, StoredFlagsAndTimesReadLeniently) {
+    const std::string g = add_declaration(matter_id_, "g1", "Identity declaration", "2026-03-05T09:00:00+00:00");
+    exec("UPDATE sda_generated_declarations SET signature_placeholder = 7");
+    EXPECT_EQ(ok("sda_get_generated_declaration", {{"letterId", g}})["signature_placeholder"], true);
+    ok("sda_save_execution", {{"record", execution(g, "signed")}});
+    exec("UPDATE sda_execution_records SET created_at = '2025-01-31 09:30:00+01:00', updated_at = 'not a time'");
+    exec("INSERT INTO sda_audit_log (id, matter_id, action, created_at) VALUES ('a1', ?1, 'generate', 'not a time')",
+         matter_id_);
+    const std::string before_read = tb::db::now_rfc3339().substr(0, 19);
+    const json record = ok("sda_get_execution", {{"declarationId", g}});
+    EXPECT_EQ(record["created_at"], "2025-01-31T08:30:00Z");
+    const json log = ok("sda_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(log.size(), 1u);
+    for (const std::string& got : {record["updated_at"].get<std::string>(), log[0]["created_at"].get<std::string>()}) {
+        EXPECT_EQ(got.back(), 'Z') << got;
+        EXPECT_GE(got.substr(0, 19), before_read) << got;
+    }
+}
+
 TEST_F(SdaMatter, TheAuditLogListsTheMattersLinesNewestFirst) {
     {
         auto db = state_->lock_db();
