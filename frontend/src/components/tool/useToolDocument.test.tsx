@@ -407,3 +407,32 @@ describe('a tool document refreshed with the answer of an action', () => {
     expect(saved).toHaveBeenLastCalledWith(expect.objectContaining({ notes: `${shown}, then typed` }), expect.anything())
   })
 })
+
+// An action that answers no document (an undertaking marked breached, an
+// import) reads the register again; when only that read fails, the action
+// was still made: the refresh resolves, so the action's own success stands,
+// and the failure is the workspace's failed-read state.
+describe('a tool document read again after an action that answers no document', () => {
+  interface Register { notes: string; updated_at: string }
+  it.each<[string, () => Promise<Register>, string | null, string | null]>([
+    ['whose read fails shows the failed read', async () => { throw 'Database error: disk I/O error' }, null, 'Database error: disk I/O error'],
+    ['whose read answers shows what was read', async () => ({ notes: 'Read after', updated_at: '2027-01-04T09:05:00Z' }), 'Read after', null],
+  ])('%s, and resolves', async (_case, readAfter, shown, error) => {
+    let reader: () => Promise<Register> = async () => ({ notes: 'Before the action', updated_at: '2027-01-04T08:00:00Z' })
+    const page = {} as { doc: ToolDocument<Register, never> }
+    function Workspace() {
+      page.doc = useToolDocument<Register>({ keyRoot: 'test-background', matterId: 'm1', read: () => reader(), save: async (d) => d, delayMs: 60_000 })
+      return null
+    }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Workspace))))
+    await vi.waitFor(() => expect(page.doc.detail?.notes).toBe('Before the action'))
+    reader = readAfter
+    let outcome = 'pending'
+    await act(async () => { await page.doc.refreshDetail(null).then(() => { outcome = 'resolved' }, () => { outcome = 'rejected' }) })
+    await settle()
+    expect(outcome).toBe('resolved')
+    if (shown !== null) expect(page.doc.detail?.notes).toBe(shown)
+    expect(page.doc.error).toBe(error)
+  })
+})

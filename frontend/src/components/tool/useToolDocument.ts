@@ -257,9 +257,12 @@ export interface ToolDocument<D, E> extends EvaluationRead {
    * that follows only brings it up to date, so its failure neither rejects
    * (the action was made, and must not be told as failed) nor puts the
    * workspace back on the copy from before the action, whose next save would
-   * write over what the action stored.
+   * write over what the action stored. An action that answers no document
+   * passes null: the copy is read again, and a read that fails then is told
+   * by the workspace's own failed-read state rather than by rejecting, so the
+   * action that was made is not told as failed.
    */
-  refreshDetail: (answered?: D) => Promise<void>
+  refreshDetail: (answered?: D | null) => Promise<void>
 }
 
 /** A tool's matter document with the matter it belongs to and the tool's evaluation of it. */
@@ -280,9 +283,12 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
   })
 
   const { reload, replace, refresh, saveNow: saveWorkingCopy } = doc
-  const refreshDetail = useCallback(async (answered?: D) => {
+  const refreshDetail = useCallback(async (answered?: D | null) => {
     if (answered === undefined) {
       await reload()
+    } else if (answered === null) {
+      // The failed read is kept in the query's state, which the workspace shows.
+      await reload().catch(() => undefined)
     } else {
       replace(answered)
       await refresh().catch(() => undefined)

@@ -28,7 +28,7 @@ export default function LibraryTab() {
     try {
       await saveWaitingEdit()
       const made = await urApi.createUndertaking(fromTemplate(matterId, t, detail ? proposedCounterparty(detail, true) : null), actor)
-      await refreshDetail()
+      await refreshDetail(null)
       navigate(entryPath(matterId, made.id))
     } catch (err) {
       failToast('Failed to apply template', err)

@@ -52,7 +52,7 @@ export default function OverviewTab() {
       } else {
         toast.success(`Imported ${plural(made.length, 'undertaking')} from ${source === 'cfs' ? 'Contract for Sale' : 'Requisitions on Title'}`)
       }
-      await refreshDetail()
+      await refreshDetail(null)
     } catch (err) {
       reasonToast('Import failed', err)
     } finally {

@@ -38,7 +38,7 @@ export function UrProvider({ matterId, children }: { matterId: string; children:
   // An action that changed the register (an undertaking, an import, a
   // restore) also wrote to its audit trail.
   const { refreshDetail: refreshDocument } = doc
-  const refreshDetail = useCallback(async (answered?: UrMatterDetail) => {
+  const refreshDetail = useCallback(async (answered?: UrMatterDetail | null) => {
     await refreshDocument(answered)
     await queryClient.invalidateQueries({ queryKey: urKeys.audit(matterId) })
   }, [refreshDocument, queryClient, matterId])

@@ -20,7 +20,7 @@ export function useUrActions() {
       await saveWaitingEdit()
       await urApi.updateUndertaking(markedBreached(u), actor)
       toast.success('Marked as breached')
-      await refreshDetail()
+      await refreshDetail(null)
     } catch (err) {
       failToast('Failed to mark breached', err)
     }
