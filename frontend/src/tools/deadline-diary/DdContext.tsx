@@ -27,7 +27,7 @@ export interface DdState {
   /** Saves an edit still waiting for its autosave, before an action on the stored diary. */
   saveWaitingEdit: () => Promise<void>
   /** After an action changed the stored diary (its answer, where it answers the diary, shown at once). */
-  refreshDetail: (answered?: DdMatterDetail) => Promise<void>
+  refreshDetail: (answered?: DdMatterDetail | null) => Promise<void>
   resync: () => Promise<void>
 }
 
@@ -72,7 +72,7 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
   // the reminders, the firm's diary and its figures) read it again: each is
   // cached apart, and would go on showing the deadlines from before.
   const { refreshDetail: refreshDocument } = doc
-  const refreshDetail = useCallback(async (answered?: DdMatterDetail) => {
+  const refreshDetail = useCallback(async (answered?: DdMatterDetail | null) => {
     await refreshDocument(answered)
     await Promise.all([ddKeys.audit(matterId), ...ddKeys.deadlineLists].map((queryKey) => queryClient.invalidateQueries({ queryKey })))
   }, [refreshDocument, queryClient, matterId])

@@ -5,7 +5,8 @@ import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 import type { DdMatterDetail, Deadline } from './api'
 import { defaultDetail, newDeadline } from './model'
 import { DeadlineFollowUpError } from './actions'
-import { failToast } from './DdContext'
+import { failToast, reasonToast } from './DdContext'
+import { toast } from 'sonner'
 
 // The diary as the workspace holds it: each read gives a new document, as the
 // page's autosave and every save's reading back do.
@@ -14,6 +15,10 @@ const actions = vi.hoisted(() => ({ saveDeadline: vi.fn() }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
 vi.mock('./actions', async (original) => ({ ...(await original<typeof import('./actions')>()), ...actions }))
 vi.mock('./QuickAdd', () => ({ QuickAdd: () => null }))
+vi.mock('./api', async (original) => {
+  const real = await original<typeof import('./api')>()
+  return { ...real, ddApi: { ...real.ddApi, deleteDeadline: vi.fn(async () => null) } }
+})
 vi.mock('./DdContext', () => ({
   failToast: vi.fn(),
   reasonToast: vi.fn(),
@@ -94,5 +99,26 @@ describe('the deadline editor', () => {
     diary.detail = { ...diary.detail, deadlines: [{ ...stored, title: 'Lodge the ST21' }] }
     await render()
     expect(field<HTMLInputElement>('dd-title').value).toBe('Lodge the ST21')
+  })
+})
+
+// The workspace's read after a command: read in the background (null), a
+// failure is the workspace's own failed-read state; read for the caller, it rejects.
+const readFailingForCaller = async (answered?: DdMatterDetail | null) => {
+  if (answered !== null) throw 'Database error: disk I/O error'
+}
+
+describe('a deadline command that worked when only the read after it fails', () => {
+  it.each<[string, string, string]>([
+    ['Save', 'Deadline saved', 'Failed to save deadline'],
+    ['Delete', 'Deadline deleted', 'Failed to delete deadline'],
+  ])('%s is told done', async (button, done, failed) => {
+    diary.detail = { ...defaultDetail('m1'), deadlines: [stored] }
+    diary.refresh = readFailingForCaller as () => Promise<void>
+    actions.saveDeadline.mockImplementation(async (d: Deadline) => d)
+    await render()
+    await act(async () => buttonNamed(button).click())
+    expect(toast.success).toHaveBeenCalledWith(done)
+    expect(reasonToast).not.toHaveBeenCalledWith(failed, expect.anything())
   })
 })

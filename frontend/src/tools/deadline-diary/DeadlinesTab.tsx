@@ -57,7 +57,7 @@ export default function DeadlinesTab() {
     try {
       const saved = await saveDeadline(draft, deadlines, actor)
       if (edits.current === sentAt) savedAt.current = sentAt
-      await refreshDetail()
+      await refreshDetail(null)
       select(saved.id)
       toast.success('Deadline saved')
     } catch (err) {
@@ -78,7 +78,7 @@ export default function DeadlinesTab() {
     setBusy(true)
     try {
       await ddApi.deleteDeadline(draft.id, actor)
-      await refreshDetail()
+      await refreshDetail(null)
       select(null)
       load(newDeadline(matterId))
       toast.success('Deadline deleted')

@@ -23,7 +23,7 @@ export function QuickAdd() {
     try {
       const saved = await ddApi.createDeadline(draft, actor)
       await followUp(saved, syncStep, () => ddApi.syncMatter(matterId))
-      await refreshDetail()
+      await refreshDetail(null)
       toast.success('Deadline saved')
       setOpen(false)
       setDraft(newDeadline(matterId))
