@@ -10,7 +10,11 @@ import { sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
 import { blankDetail } from './model'
 import type { MatterContextImport } from './api'
 
-const api = vi.hoisted(() => ({ rotApi: { getMatterContext: vi.fn(), listLenderBanks: vi.fn(async () => []) } }))
+const api = vi.hoisted(() => ({ rotApi: { getMatterContext: vi.fn(), listLenderBanks: vi.fn(async (): Promise<unknown[]> => []), loadSampleData: vi.fn(), applyContext: vi.fn(), applyLenderBank: vi.fn() } }))
+// The workspace's read after an action, failing when the action passes no answer to show.
+const refreshDetail = vi.hoisted(() => vi.fn(async (answered?: unknown) => {
+  if (answered === undefined) throw 'Database error: disk I/O error'
+}))
 const edits = vi.hoisted(() => ({ updateDetail: vi.fn() }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('./api', () => api)
@@ -18,8 +22,10 @@ vi.mock('../../components/common', async (original) => ({ ...(await original<obj
 vi.mock('./RotContext', async () => ({
   fixedToast: vi.fn(),
   useRot: () => ({ matterId: 'm1', matter: null, detail: blankDetail('m1', '2026-01-01T00:00:00Z'), evaluation: null,
-    updateDetail: edits.updateDetail, refreshDetail: vi.fn(async () => {}), saveWaitingEdit: vi.fn(async () => {}) }),
+    updateDetail: edits.updateDetail, refreshDetail, saveWaitingEdit: vi.fn(async () => {}) }),
 }))
+import { toast } from 'sonner'
+import { fixedToast } from './RotContext'
 import OverviewTab from './OverviewTab'
 
 const { screen } = screenEachTest()
@@ -114,5 +120,38 @@ describe('the overview of the requisitions', () => {
     const change = edits.updateDetail.mock.calls[0][0] as (d: ReturnType<typeof blankDetail>) => ReturnType<typeof blankDetail>
     const before = blankDetail('m1', '2026-01-01T00:00:00Z')
     expect(change(before).parties).toEqual({ ...before.parties, acting_side: 'vendor' })
+  })
+
+  // Each of these commands answers the stored requisitions: that answer is
+  // shown, and a read after it that fails does not tell the action as failed.
+  it.each<[string, string, () => Promise<void>]>([
+    ['loading the sample', 'Sample requisitions data loaded', async () => {
+      await act(async () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Load sample')!.click())
+    }],
+    ['importing what another tool offers', 'Imported from Contract for Sale', async () => {
+      const card = await contextCard()
+      await act(async () => card.querySelector('button')!.click())
+    }],
+    ['applying a lender\'s requisitions', 'Lender requisitions applied', async () => {
+      const select = await vi.waitFor(() => {
+        const found = document.getElementById('rot-lender') as HTMLSelectElement | null
+        if (!found) throw new Error('no lender card yet')
+        return found
+      })
+      await act(async () => {
+        Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, 'b1')
+        select.dispatchEvent(new Event('change', { bubbles: true }))
+      })
+    }],
+  ])('%s shows the answer and is told done when the read after it fails', async (_case, done, act_) => {
+    const answer = { ...blankDetail('m1', '2026-01-01T00:00:00Z'), updated_at: '2027-01-04T09:00:00Z' }
+    api.rotApi.getMatterContext.mockReset().mockResolvedValue([offered])
+    api.rotApi.listLenderBanks.mockResolvedValue([{ id: 'b1', name: 'Bank One' }])
+    for (const command of [api.rotApi.loadSampleData, api.rotApi.applyContext, api.rotApi.applyLenderBank]) command.mockResolvedValue(answer)
+    await rendered()
+    await act_()
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith(done))
+    expect(refreshDetail).toHaveBeenCalledWith(answer)
+    expect(fixedToast).not.toHaveBeenCalled()
   })
 })

@@ -36,8 +36,7 @@ export default function OverviewTab() {
     setLoadingSample(true)
     try {
       await saveWaitingEdit()
-      await rotApi.loadSampleData(matterId)
-      await refreshDetail()
+      await refreshDetail(await rotApi.loadSampleData(matterId))
       toast.success('Sample requisitions data loaded')
     } catch (err) {
       fixedToast('Failed to load sample data', err)
@@ -223,7 +222,7 @@ function ContextImports() {
       queryClient.setQueryData(['rot', matterId], stored)
       await queryClient.invalidateQueries({ queryKey: ['rot-context', matterId] })
       await queryClient.invalidateQueries({ queryKey: ['rot-eval', matterId] })
-      await refreshDetail()
+      await refreshDetail(stored)
       toast.success(`Imported from ${sourceToolName(record.source_tool)}`)
     } catch (err) {
       fixedToast('Import failed', err)
@@ -254,8 +253,7 @@ function LenderCard() {
     setApplying(true)
     try {
       await saveWaitingEdit()
-      await rotApi.applyLenderBank(matterId, id)
-      await refreshDetail()
+      await refreshDetail(await rotApi.applyLenderBank(matterId, id))
       toast.success('Lender requisitions applied')
     } catch (err) {
       fixedToast('Failed to apply lender bank', err)
