@@ -18,7 +18,9 @@ export default function UndertakingsTab() {
     try {
       await saveWaitingEdit()
       const made = await urApi.createUndertaking({ ...newUndertaking(matterId, direction), counterparty: proposedCounterparty(detail) }, actor)
-      await refreshDetail()
+      // The undertaking is made: a register that cannot be read again after
+      // it is the workspace's own failed read, never "Failed to create".
+      await refreshDetail(null)
       open(made)
     } catch (err) {
       failToast('Failed to create undertaking', err)
