@@ -615,4 +615,50 @@ TEST(DiaryRecords, TheSettingsAndTheirVacationDaysReadByTheirOwnRules) {
         << out;
 }
 
+// A short array's length error gives the number of values sent, though a
+// defaulted key (the tool links, the vacation days) lies before the end and
+// the reader goes past it to the first value it cannot do without.
+template <class T>
+std::string first_values(const T& whole, std::size_t n) {
+    const auto in_order = nlohmann::ordered_json::parse(to_text(whole));
+    auto out = nlohmann::ordered_json::array();
+    for (const auto& [key, value] : in_order.items()) {
+        if (out.size() == n) break;
+        out.push_back(value);
+    }
+    return out.dump();
+}
+
+template <class T>
+std::string text_error(const std::string& text) {
+    auto r = tb::json::from_text<T>(text);
+    return r.ok() ? "read" : r.error().detail();
+}
+
+TEST(DiaryRecords, AShortArrayNamesTheValuesItHolds) {
+    const Deadline deadline = from_value<Deadline>(full_deadline()).value();
+    const DdSettings settings = default_diary_settings();
+    struct Case {
+        const char* what;
+        std::string array;
+        std::string (*from_args)(const json&);
+        std::string (*from_store)(const std::string&);
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"deadline of 16", first_values(deadline, 16), &read_error<Deadline>, &text_error<Deadline>,
+         "invalid length 16, expected struct Deadline with 28 elements"},
+        {"deadline of 17", first_values(deadline, 17), &read_error<Deadline>, &text_error<Deadline>,
+         "invalid length 17, expected struct Deadline with 28 elements"},
+        {"settings of 11", first_values(settings, 11), &read_error<DdSettings>, &text_error<DdSettings>,
+         "invalid length 11, expected struct DdSettings with 13 elements"},
+    };
+    for (const auto& c : cases) {
+        const std::string from_args = c.from_args(json::parse(c.array));
+        const std::string from_store = c.from_store(c.array);
+        EXPECT_NE(from_args.find(c.expect), std::string::npos) << c.what << ": " << from_args;
+        EXPECT_NE(from_store.find(c.expect), std::string::npos) << c.what << ": " << from_store;
+    }
+}
+
 }  // namespace

@@ -13,13 +13,14 @@ TB_JSON_ENUM_IMPL(DdMatterStatus, "draft", "active", "monitoring", "complete", "
 
 TB_JSON_RECORD_IMPL(ToolLink, ::tb::json::RecordOptions(), TB_F(tool_id), TB_F(label), TB_F(path))
 
-TB_JSON_RECORD_IMPL(Deadline, ::tb::json::RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(title), TB_F(description),
-                    TB_F(due_date), TB_F(due_time), TB_F(category), TB_F(priority), TB_F(status),
-                    TB_F(assigned_profile_id), TB_F(source_type), TB_F(source_tool), TB_F(source_ref),
-                    TB_F(source_key), TB_F(recurrence_rule_json), TB_F(recurrence_parent_id),
-                    TB_F(tool_links_json).with_default(), TB_F(risk_level), TB_F(is_critical_path),
-                    TB_F(completed_at), TB_F(completed_by_profile_id), TB_F(postponed_to), TB_F(postpone_reason),
-                    TB_F(postponed_at), TB_F(visibility), TB_F(sort_order), TB_F(created_at), TB_F(updated_at))
+TB_JSON_RECORD_IMPL(Deadline, ::tb::json::RecordOptions().length_counts_given(), TB_F(id), TB_F(matter_id),
+                    TB_F(title), TB_F(description), TB_F(due_date), TB_F(due_time), TB_F(category),
+                    TB_F(priority), TB_F(status), TB_F(assigned_profile_id), TB_F(source_type),
+                    TB_F(source_tool), TB_F(source_ref), TB_F(source_key), TB_F(recurrence_rule_json),
+                    TB_F(recurrence_parent_id), TB_F(tool_links_json).with_default(), TB_F(risk_level),
+                    TB_F(is_critical_path), TB_F(completed_at), TB_F(completed_by_profile_id), TB_F(postponed_to),
+                    TB_F(postpone_reason), TB_F(postponed_at), TB_F(visibility), TB_F(sort_order),
+                    TB_F(created_at), TB_F(updated_at))
 
 std::string_view text_of(DeadlinePriority p) { return json::enum_name(p); }
 std::string_view text_of(DeadlineStatus s) { return json::enum_name(s); }

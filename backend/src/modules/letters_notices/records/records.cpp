@@ -16,10 +16,11 @@ LetterCategory letter_category_from_str(std::string_view text) {
 
 using ::tb::json::RecordOptions;
 
-TB_JSON_RECORD_IMPL(LngSettings, RecordOptions(), TB_F(default_mode), TB_F(restrict_archive_by_profile),
-                    TB_F(auto_attach_to_new_matters), TB_F(default_exports_path).with_default(),
-                    TB_F(disclaimer_text), TB_F(default_letterhead_mode), TB_F(permissions_json), TB_F(updated_at))
-TB_JSON_RECORD_IMPL(LngMeta, RecordOptions(), TB_F(mode), TB_F(notes).with_default(),
+TB_JSON_RECORD_IMPL(LngSettings, RecordOptions().length_counts_given(), TB_F(default_mode),
+                    TB_F(restrict_archive_by_profile), TB_F(auto_attach_to_new_matters),
+                    TB_F(default_exports_path).with_default(), TB_F(disclaimer_text), TB_F(default_letterhead_mode),
+                    TB_F(permissions_json), TB_F(updated_at))
+TB_JSON_RECORD_IMPL(LngMeta, RecordOptions().length_counts_given(), TB_F(mode), TB_F(notes).with_default(),
                     TB_F(last_generated_at).with_default(), TB_F(catalog_version))
 TB_JSON_RECORD_IMPL(LngMatterDetail, RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
                     TB_F(recent_letters), TB_F(suggestions), TB_F(created_at), TB_F(updated_at))
