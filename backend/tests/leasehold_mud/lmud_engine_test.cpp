@@ -1301,6 +1301,14 @@ TEST(LmudReaders, TrackersReadByTheirRecordsRules) {
         {"\"\"", {"expected struct TrackersState"}},
     };
     expect_reads<TrackersState>(cases);
+    // A tracker is only ever text: no other JSON type is turned into one.
+    std::vector<std::pair<std::string, ReadCase>> not_text;
+    for (const char* value : {"0", "true", "[]", "[\"Applied\"]", "{}"})
+        not_text.push_back({R"({"assignment_consent_tracker":"","certificate_tracker":"","share_transfer_tracker":"",)"
+                            R"("lender_requirements_tracker":"","management_company_tracker":)" +
+                                std::string(value) + "}",
+                            {"expected a string"}});
+    expect_reads<TrackersState>(not_text);
     EXPECT_NE(tb::json::from_value<TrackersState>(nlohmann::json::parse(R"(["","","","","",""])")).error().detail().find(
                   "invalid length 6, expected fewer elements in array"),
               std::string::npos);
