@@ -528,6 +528,7 @@ TEST(AftRecords, AnImportedFindingAndChecklistItemReadByTheirOwnRules) {
         {"{" + finding + R"(,"risk":"RED"})", ""},
         {"{" + finding + R"(,"risk":"amber","finding_id":null})", ""},
         {"{" + finding + "}", "missing field `risk`"},
+        {"{" + finding + R"(,"risk":null})", "invalid type: null, expected a string"},
         {R"({"title":"T","description":"D","risk":"red","status":"open","search_key":5,"finding_id":7})",
          "invalid type: integer `7`, expected a string"},
         {R"([null,"planning","T","D","red","open"])", ""},
@@ -545,8 +546,14 @@ TEST(AftRecords, AnImportedFindingAndChecklistItemReadByTheirOwnRules) {
         {R"({"item_key":"k","title":"T","status":"raised","section":"s","extra":1})", ""},
         {R"({"item_key":"k","title":"T","status":"raised","section":5})", "invalid type: integer `5`, expected a string"},
         {R"(["k","T","raised","s","x"])", "invalid length 5, expected fewer elements in array"},
+        {R"(["k","T","raised"])", "invalid length 3, expected struct ImportedChecklistItem with 4 elements"},
+        {R"({"item_key":"k","title":"T","status":null,"section":"s"})", "invalid type: null, expected a string"},
     };
     for (const auto& [text, want] : items) EXPECT_EQ(read_error<ImportedChecklistItem>(text), want) << text;
+    auto item = tb::json::from_value<ImportedChecklistItem>(
+        json::parse(R"({"extra":1,"section":"s","status":"in_progress","title":"T","item_key":"k"})"));
+    ASSERT_TRUE(item.ok());
+    EXPECT_EQ(tb::json::to_text(*item), R"({"item_key":"k","title":"T","status":"in_progress","section":"s"})");
 }
 
 // A suggestion as the workspace sends it back inside the detail: each case
