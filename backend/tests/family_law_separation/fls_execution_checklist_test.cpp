@@ -79,6 +79,7 @@ TEST(FlsExecutionChecklist, WhatTheStepCannotBeFailsTheWholeList) {
         {R"([{"key":"a","key":"b","label":"A","status":"pending"}])", "duplicate field `key`"},
         {R"([{"key":"a","label":"A","status":"Pending"}])", "unknown variant `Pending`"},
         {R"([{"key":"a","label":"A","status":"done"}])", "unknown variant `done`, expected one of `pending`, `complete`, `na`"},
+        {R"([{"key":"a","label":"A","status":"Complete"}])", "unknown variant `Complete`, expected one of `pending`, `complete`, `na`"},
         {R"([{"key":"a"}])", "missing field `label`"},
         {R"([{"key":"a","label":"A","status":"pending","notes":"x","notes":"y"}])", "duplicate field `notes`"},
         {R"([{"key":"a","label":"A","status":"pending","notes":7}])", "expected a string"},
