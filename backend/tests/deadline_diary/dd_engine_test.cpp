@@ -426,10 +426,18 @@ TEST_F(DiaryEngine, CalendarRowsFromTheDatedDeadlines) {
     EXPECT_EQ(rows[1].description, "Client file: Main St\nReference: R1\nBring the keys\nCritical path item\n"
                                    "Priority: high \xC2\xB7 Source: manual\nExported from Tollbrae");
 
+    // Without a reference the label is the title alone and no reference line
+    // is written.
     doc.property.address = "   ";
-    EXPECT_EQ(collect_calendar_events(doc, "Main St", "Main St", std::nullopt)[0].location, std::nullopt);
+    const auto bare = collect_calendar_events(doc, calendar_matter_label("Main St", std::nullopt), "Main St", std::nullopt);
+    ASSERT_EQ(bare.size(), 2u);
+    EXPECT_EQ(bare[0].location, std::nullopt);
+    EXPECT_EQ(bare[0].summary, "Main St \xE2\x80\x94 Completion");
+    EXPECT_EQ(bare[0].description, "Client file: Main St\nPriority: high \xC2\xB7 Source: manual\nExported from Tollbrae");
     doc.deadlines.erase(doc.deadlines.begin() + 2);
     doc.deadlines.erase(doc.deadlines.begin());
+    EXPECT_TRUE(collect_calendar_events(doc, label, "Main St", "R1").empty());
+    doc.deadlines.clear();
     EXPECT_TRUE(collect_calendar_events(doc, label, "Main St", "R1").empty());
 }
 
