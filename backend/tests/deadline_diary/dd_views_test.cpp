@@ -111,6 +111,15 @@ TEST_F(DiaryViews, EachViewerSeesByTheMattersOwnerAndTheSetting) {
         EXPECT_EQ(titles(ok("dd_search_deadlines", with_viewer({{"query", "  sale "}}))), c.seen) << c.who;
         EXPECT_EQ(titles(ok("dd_list_calendar", with_viewer({{"filter", {{"include_reminders", true}}}}))), c.seen)
             << c.who;
+        // The counts are the viewer's; the dashboard's matter count is firm-wide,
+        // the withdrawn matter's pending deadline included.
+        const auto n = c.seen.size();
+        const json counts = {{"total", n},   {"pending", n},  {"completed", 0},     {"postponed", 0},
+                             {"overdue", 0}, {"due_today", 0}, {"due_this_week", n}, {"critical_path", 0}};
+        EXPECT_EQ(ok("dd_get_diary_stats", viewer()), counts) << c.who;
+        const json dash = ok("dd_get_dashboard_stats", viewer());
+        EXPECT_EQ(dash["diary"], counts) << c.who;
+        EXPECT_EQ(dash["matters_with_deadlines"], 4) << c.who;
     }
 }
 
