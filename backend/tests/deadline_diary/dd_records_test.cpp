@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/record_values.hpp"
+
 #include "modules/deadline_diary/records/deadline.hpp"
 #include "modules/deadline_diary/records/diary_settings.hpp"
 #include "modules/deadline_diary/records/diary_detail.hpp"
@@ -620,13 +622,7 @@ TEST(DiaryRecords, TheSettingsAndTheirVacationDaysReadByTheirOwnRules) {
 // the reader goes past it to the first value it cannot do without.
 template <class T>
 std::string first_values(const T& whole, std::size_t n) {
-    const auto in_order = nlohmann::ordered_json::parse(to_text(whole));
-    auto out = nlohmann::ordered_json::array();
-    for (const auto& [key, value] : in_order.items()) {
-        if (out.size() == n) break;
-        out.push_back(value);
-    }
-    return out.dump();
+    return tbtest::values_in_order(nlohmann::ordered_json::parse(to_text(whole)), n).dump();
 }
 
 template <class T>

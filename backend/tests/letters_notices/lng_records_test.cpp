@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/record_values.hpp"
+
 #include <string>
 #include <vector>
 
@@ -15,13 +17,7 @@ using namespace tb::letters;
 
 template <class T>
 std::string first_values(const T& whole, std::size_t n) {
-    const auto in_order = nlohmann::ordered_json::parse(tb::json::to_text(whole));
-    auto out = nlohmann::ordered_json::array();
-    for (const auto& [key, value] : in_order.items()) {
-        if (out.size() == n) break;
-        out.push_back(value);
-    }
-    return out.dump();
+    return tbtest::values_in_order(nlohmann::ordered_json::parse(tb::json::to_text(whole)), n).dump();
 }
 
 // As a command argument, and as stored text.
