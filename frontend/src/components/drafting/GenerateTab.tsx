@@ -34,7 +34,9 @@ export default function GenerateTab() {
   useReadFailureToast(fields, 'Failed to load fields', 'reason')
   const generated = async () => {
     await queryClient.invalidateQueries({ queryKey: generatedKey(tool.id, matterId) })
-    await refreshDetail()
+    // The command answers the document made, not the draft: the draft is read
+    // again, and a read failing then is the workspace's, not the generate's.
+    await refreshDetail(null)
   }
   return (
     <DocumentGenerateTab

@@ -85,7 +85,10 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
       } catch (err) {
         reasonToast('Failed to sync matter deadlines', err)
       }
-      await refreshDetail()
+      // The sync answers its counts, not the diary: a read failing after it is
+      // the workspace's failed read, and the lists drawn from the deadlines
+      // are still read again.
+      await refreshDetail(null)
       return Date.now()
     },
     enabled: !!matterId && !doc.loading,

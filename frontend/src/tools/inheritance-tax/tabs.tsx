@@ -1,6 +1,6 @@
 // The six sections of the estate workspace.
 import { useEffect, useRef, useState } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { useQuery } from '@tanstack/react-query'
 import { Archive, Calculator, Database, FileText, RefreshCw } from 'lucide-react'
 import { toast } from 'sonner'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
@@ -32,8 +32,10 @@ function useRecalculate(done: string) {
     setRunning(true)
     try {
       await saveNow()
+      // The calculation answers its result, not the estate: the estate is read
+      // again, and a read failing then does not tell the calculation as failed.
       await itApi.calculate(matterId)
-      await refreshDetail()
+      await refreshDetail(null)
       toast.success(done)
     } catch (err) {
       // A refused calculation is about what was typed (a death before the
@@ -49,7 +51,6 @@ function useRecalculate(done: string) {
 
 export function OverviewTab() {
   const { matterId, detail, updateDetail, refreshDetail, saveNow } = useIt()
-  const queryClient = useQueryClient()
   const recalc = useRecalculate('Calculation updated')
   const [loadingSample, setLoadingSample] = useState(false)
   const applied = useRef(false)
@@ -75,9 +76,7 @@ export function OverviewTab() {
     setLoadingSample(true)
     try {
       await saveNow()
-      const d = await itApi.loadSampleData(matterId)
-      queryClient.setQueryData(itKeys.detail(matterId), d)
-      await refreshDetail()
+      await refreshDetail(await itApi.loadSampleData(matterId))
       toast.success('Sample estate loaded')
     } catch (err) {
       ownWordsToast('Failed to load sample data', err)

@@ -61,7 +61,9 @@ export function TbProvider({ matterId, children }: { matterId: string; children:
   // and still waiting for its autosave is stored first, or it would be lost.
   const refreshAll = useCallback(async () => {
     await saveWaitingEdit()
-    await refreshDetail()
+    // The commands on the rows answer the row, not the document: it is read
+    // again, and a read failing then does not tell the command as failed.
+    await refreshDetail(null)
     await Promise.all([
       queryClient.invalidateQueries({ queryKey: tbKeys.wip }),
       queryClient.invalidateQueries({ queryKey: tbKeys.dashboard }),
