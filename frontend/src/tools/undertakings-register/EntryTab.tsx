@@ -2,7 +2,7 @@
 // change (created when it is not stored yet, else updated), and at once when
 // the form is left, so the last edit is never dropped. Its save state joins
 // the workspace's.
-import { useCallback, useEffect, useMemo, useState } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { useNavigate, useSearchParams } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { Button } from '../../components/ui/button'
@@ -61,11 +61,19 @@ export default function EntryTab() {
 function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => void }) {
   const { detail, actor, refreshDetail, setFormStatus } = useUr()
   const templates = useQuery({ queryKey: urKeys.templates, queryFn: urApi.listTemplates })
+  // Once this form has created its undertaking, every later save updates it,
+  // even while the register read after the create has not brought it in (or
+  // failed): an edit typed meanwhile would otherwise create it a second time.
+  const created = useRef(false)
   const persist = useCallback(async (u: Undertaking) => {
-    const known = detail?.undertakings.some((x) => x.id === u.id)
-    if (known) await urApi.updateUndertaking(u, actor)
-    else await urApi.createUndertaking(u, actor)
-    await refreshDetail()
+    const known = created.current || detail?.undertakings.some((x) => x.id === u.id)
+    if (known) {
+      await urApi.updateUndertaking(u, actor)
+    } else {
+      await urApi.createUndertaking(u, actor)
+      created.current = true
+    }
+    await refreshDetail(null)
   }, [detail, actor, refreshDetail])
   const onError = useCallback((err: unknown) => failToast('Failed to save undertaking', err), [])
   const { value: draft, status, edit } = useAutosave(persist, { source: stored, delayMs: SAVE_DELAY_MS, onError })
