@@ -89,6 +89,37 @@ TEST_F(CaExpected, EntriesFromEachSource) {
     }
     EXPECT_EQ(by_key(list, "cs:deposit")["reason"], "Closing statement deposit");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);  // listing stores nothing
+
+    // A sync books each one as a pending suggested row of the default account,
+    // titled by the suggestion and noted with its reason; a suggestion with no
+    // day of its own is booked under the day of the sync.
+    const std::string day_before = tb::db::now_rfc3339().substr(0, 10);
+    EXPECT_EQ(sync(matter_id_)["suggested"], static_cast<int>(std::size(cases)));
+    const std::string day_after = tb::db::now_rfc3339().substr(0, 10);
+    const json stored = detail()["transactions"];
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (const auto& s : list) {
+        const std::string key = s["source_key"];
+        const json t = by_key(stored, key);
+        ASSERT_TRUE(t.is_object()) << key;
+        EXPECT_EQ(t["bank_account_id"], account_id_) << key;
+        for (const char* same : {"transaction_type", "category", "direction", "amount_cents", "source_tool"})
+            EXPECT_EQ(t[same], s[same]) << key << " " << same;
+        EXPECT_EQ(t["net_amount_cents"], s["amount_cents"]) << key;
+        EXPECT_EQ(t["vat_amount_cents"], 0) << key;
+        EXPECT_EQ(t["description"], s["title"]) << key;
+        EXPECT_EQ(t["notes"], s["reason"]) << key;
+        EXPECT_EQ(t["status"], "pending") << key;
+        EXPECT_EQ(t["source_type"], "suggested") << key;
+        EXPECT_EQ(t["sort_order"], 0) << key;
+        for (const char* none : {"value_date", "reference", "payee_payer", "source_ref", "reconciliation_id",
+                                 "bank_statement_line_id", "matched_transaction_id", "assigned_profile_id"})
+            EXPECT_NULL_MEMBER(t, none) << key << " " << none;
+        if (s["transaction_date"].is_null())
+            EXPECT_TRUE(t["transaction_date"] == day_before || t["transaction_date"] == day_after) << key;
+        else
+            EXPECT_EQ(t["transaction_date"], s["transaction_date"]) << key;
+    }
 }
 
 // Only a fee estimate above nothing is money expected in; its day is the

@@ -92,6 +92,8 @@ TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
 
     json v = ok("rot_save_version", {{"matterId", matter_id_}, {"label", "Before rejoinders"}});
     EXPECT_EQ(json::parse(v["snapshot_json"].get<std::string>())["property"]["address"], "4 Elm Row, Dublin 4");
+    // The snapshot is the whole document as the store holds it at that moment.
+    EXPECT_EQ(json::parse(v["snapshot_json"].get<std::string>()), saved);
     json changed = saved;
     item(changed, "folio_copy")->operator[]("reply_text") = nullptr;
     changed["property"]["address"] = "";

@@ -237,7 +237,9 @@ TEST_F(RotContext, EachContractSearchIsTakenMemberByMember) {
       7,
       {"category":"land_registry","title":"Folio","status":"ordered","receivedDate":"2026-03-01","notes":null},
       {"category":null,"status":3,"orderedDate":20260201,"notes":["x"]},
-      {"category":"rates","title":"","status":"","notes":"Chased"}]}})");
+      {"category":"rates","title":"","status":"","notes":"Chased"},
+      {"status":"in_progress","receivedDate":7},
+      null]}})");
     struct Case {
         std::string search_type, title, status;
         json ordered_date, received_date, result_summary;
@@ -248,6 +250,9 @@ TEST_F(RotContext, EachContractSearchIsTakenMemberByMember) {
         {"land_registry", "Folio", "ordered", nullptr, "2026-03-01", nullptr},
         {"search", "Search", "pending", nullptr, nullptr, nullptr},
         {"rates", "", "", nullptr, nullptr, "Chased"},
+        // A status no search list knows is still copied as written.
+        {"search", "Search", "in_progress", nullptr, nullptr, nullptr},
+        {"search", "Search", "pending", nullptr, nullptr, nullptr},
     };
     const json searches = context()[0]["searches"];
     ASSERT_EQ(searches.size(), std::size(cases));
