@@ -391,6 +391,11 @@ TEST_F(ToolTemplateReading, PlaceholderMapsAndDetectedListsOfALetterTemplate) {
         const std::string key = std::string(c.column) == "placeholder_map_json" ? "placeholder_map" : "detected_placeholders";
         EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})[key], c.read);
     }
+    // Texts that did not read were answered empty, and the next save of the
+    // template stores those empty values over them.
+    ok("lng_upsert_template", {{"template", ok("lng_get_template", {{"templateId", id}})}});
+    EXPECT_EQ(text("SELECT placeholder_map_json || ' ' || detected_placeholders_json FROM lng_templates WHERE id = ?1", id),
+              "{} []");
 }
 
 // Every tool's save of a placeholder map takes a mapping as its three values

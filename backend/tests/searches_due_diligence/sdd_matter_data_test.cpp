@@ -674,6 +674,9 @@ TEST_F(SddMatterData, AnAttachmentIsStampedOnceAndARemovedMatterTakesNone) {
     exec("UPDATE matters SET deleted_at = 'gone' WHERE id = ?1", id);
     EXPECT_EQ(fail("sdd_attach_file", {{"matterId", id}, {"sourcePath", "/elsewhere/Late.pdf"}, {"archiveToDocumentRoom", false}}),
               "Not found: Matter not found: " + id);
+    // The matter is answered for before the file is looked at.
+    EXPECT_EQ(fail("sdd_attach_file", {{"matterId", id}, {"sourcePath", "/elsewhere/Late.pdf"}}),
+              "Not found: Matter not found: " + id);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_attachments"), 1);
 }
 

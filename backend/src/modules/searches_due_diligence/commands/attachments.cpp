@@ -19,6 +19,12 @@ Result<SddAttachment> sdd_attach_file(AppState& state, std::string matter_id, st
                                       std::optional<std::string> search_key, std::optional<std::string> finding_id,
                                       std::optional<std::string> notes, std::optional<bool> archive,
                                       std::optional<repo::UploadedFileContent> content) {
+    // A matter that is not there is the answer, whatever the file: checked
+    // before the caller's file is looked at or anything of it is staged.
+    {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(repo::read_matter(db.conn(), matter_id));
+    }
     files::ReceivedUpload received;
     if (content) {
         if (!archive.value_or(true))
