@@ -769,6 +769,18 @@ TEST(CfsLetterhead, ValuesAndElementsOfBothRenderers) {
     EXPECT_EQ(letterhead_contact_line(lh), "Tel:    | Email: office@quay.ie");
     lh.phone = lh.email = "";
     EXPECT_EQ(letterhead_contact_line(lh), "");
+    // Blank is the Unicode white space a trim removes (here a no-break and an
+    // ideographic space); what is kept is kept as typed, spaces and all.
+    {
+        tb::settings::FirmSettings spaced = firm;
+        spaced.firm_name = "\u00A0\u3000";
+        spaced.city = " Galway ";
+        EXPECT_EQ(build_cfs_letterhead(spaced, branding, dir.path(), "REF-1", true).firm_name, "Solicitor Firm");
+        spaced.firm_name = " Quay Solicitors ";
+        const CfsLetterhead kept = build_cfs_letterhead(spaced, branding, dir.path(), "REF-1", true);
+        EXPECT_EQ(kept.firm_name, " Quay Solicitors ");
+        EXPECT_EQ(kept.address, "1 Quay St,  Galway , H91 X2Y3");
+    }
 
     struct Case {
         std::optional<std::string> logo;

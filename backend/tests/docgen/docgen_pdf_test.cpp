@@ -287,6 +287,33 @@ TEST(DocgenPdf, ALabelledBoxIsItsLabelItsOutlineAndItsValueWhenGiven) {
         for (const char* w : {"Heading", "Transferee", "Reference", "REF-1"})
             EXPECT_NE(words->find(w), std::string::npos) << w;
     }
+    // One A4 page in points, whichever box a viewer or a printer reads (a
+    // box the page leaves out is the one it falls back to).
+    QPDF q;
+    q.processMemoryFile("page.pdf", pdf.value().data(), pdf.value().size());
+    auto all = QPDFPageDocumentHelper(q).getAllPages();
+    ASSERT_EQ(all.size(), 1u);
+    const std::pair<const char*, QPDFObjectHandle> boxes[] = {
+        {"media", all[0].getMediaBox()}, {"crop", all[0].getCropBox()}, {"trim", all[0].getTrimBox()}};
+    for (const auto& [name, handle] : boxes) {
+        auto box = QPDFObjectHandle(handle).getArrayAsVector();
+        ASSERT_EQ(box.size(), 4u) << name;
+        EXPECT_NEAR(box[2].getNumericValue() - box[0].getNumericValue(), 595.2756, 0.01) << name;
+        EXPECT_NEAR(box[3].getNumericValue() - box[1].getNumericValue(), 841.8898, 0.01) << name;
+    }
+    // The heading put at 20 mm across and down starts 56.69 pt from the left
+    // and has its baseline 20 mm under the top edge (785.197 pt above the
+    // bottom): the word's box reaches a descender's depth, a tenth to three
+    // tenths of its 14 pt, below that line.
+    const auto placed = placed_words(pdf.value());
+    if (!placed) GTEST_SKIP() << "pdftotext is not installed";
+    constexpr double kPt = 72 / 25.4;
+    const auto heading = std::find_if(placed->begin(), placed->end(), [](const auto& w) { return w.text == "Heading"; });
+    ASSERT_NE(heading, placed->end());
+    EXPECT_NEAR(heading->x, 20 * kPt, 0.01);
+    EXPECT_LT(heading->y, 20 * kPt);
+    EXPECT_GT(heading->y_max - 20 * kPt, 0.1 * 14);
+    EXPECT_LT(heading->y_max - 20 * kPt, 0.3 * 14);
 }
 
 TEST(DocgenPdf, ExportFooterEndsTheReport) {

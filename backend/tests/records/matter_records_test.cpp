@@ -626,6 +626,11 @@ TEST(MatterRecords, DetectedPlaceholders) {
         {R"([{"raw_token":"t","normalised_key":"a","mapped_field_key":7,"confidence":1}])",
          "invalid type: integer `7`, expected a string at line 1 column 59"},
         {R"([{"Raw_Token":"t","raw_token":"t","normalised_key":"a","confidence":1}])", ""},
+        // A skipped member is still read as JSON, and a null given twice is a
+        // member met twice, not one still absent.
+        {R"([{"raw_token":"t","normalised_key":"a","confidence":1,"x":[1,}])", "expected value at line 1 column 62"},
+        {R"([{"raw_token":"t","normalised_key":"a","mapped_field_key":null,"mapped_field_key":null,"confidence":1}])",
+         "duplicate field `mapped_field_key` at line 1 column 81"},
         // The confidence is a whole number in the signed 32-bit range written
         // as one: an exponent is refused like a fraction, whatever its value.
         {R"([["a","b",null,1e2]])", "invalid type: floating point `100.0`, expected i32 at line 1 column 18"},
