@@ -1,7 +1,7 @@
 #pragma once
 // The user's home folder, where the program's default folders stand (the
-// export folder, the data-safety vault). USERPROFILE, else HOME; only a full
-// path counts: without one a default folder would be made relative to
+// export folder, the data-safety vault). USERPROFILE when it names a folder
+// that exists, else HOME; only a full path counts: without one a default folder would be made relative to
 // wherever the program happened to be started (its own folder included), so
 // each default refuses its use instead (kNoHomeFolder says why).
 #include <filesystem>

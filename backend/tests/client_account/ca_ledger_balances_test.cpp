@@ -172,8 +172,9 @@ TEST_F(CaLedgerBalances, AnOlderDatabaseGetsItsFiguresOnce) {
     expect_in_step("after the migration");
 }
 
-// A save takes any amount 64 bits hold, so two receipts can add past the
-// range of cents (by import or a file edited by hand). Every figure that adds
+// A file edited by hand, or saved by an older build that took any amount 64
+// bits hold, can keep two receipts that add past the range of cents (a save
+// now refuses such an amount). Every figure that adds
 // them stays at the end of the range, as the matter's own balance does;
 // before, the held figure went over to a real and the ledger, the accounts'
 // figures and the dashboard failed, and SQL's SUM over the entries failed
@@ -200,8 +201,11 @@ TEST_F(CaLedgerBalances, ReceiptsPastTheCentsRangeAreHeldAtItsEndInEveryFigure) 
         EXPECT_EQ(d["accounts"]["total_funds_cents"], kMax) << step;
         EXPECT_EQ(d["aged_over_90_days_cents"], kMax) << step;
     };
-    for (int i = 0; i < 2; ++i)
-        create(dated(tx(9'000'000'000'000'000'000, "credit", "receipt", "client_money", "cleared"), "2020-01-06"));
+    for (const char* id : {"held-1", "held-2"})
+        exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, amount_cents, status, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, '2020-01-06', 9000000000000000000, 'cleared', "
+             "'2020-01-06T09:00:00Z', '2020-01-06T09:00:00Z')",
+             std::string(id), matter_id_, account_id_);
     expect_held_at_the_end("saved");
     // A file an older build wrote holds the figure as a real; it is worked out again once.
     exec("UPDATE ca_ledger_balances SET balance_cents = 1.8e19; DELETE FROM schema_migrations WHERE version = '" +

@@ -35,9 +35,9 @@ TEST_F(CaLedger, VatSplitReplacesWhateverWasSent) {
         {"payment", "vat", 2300, 23.0, 2300, 0},
         {"fee_draw", "professional_fee", 12300, 0.0, 12300, 0},
         {"fee_draw", "client_money", 0, 23.0, 0, 0},
-        // Grosses no double holds exactly, at a rate too small to take a cent.
-        {"receipt", "professional_fee", 9007199254740995, 1e-300, 9007199254740995, 0},
-        {"fee_draw", "client_money", INT64_MAX, 1e-300, INT64_MAX, 0, "debit"},
+        // The largest gross the ledger takes, at a rate too small to take a cent.
+        {"receipt", "professional_fee", 999'999'999'999'999, 1e-300, 999'999'999'999'999, 0},
+        {"fee_draw", "client_money", 999'999'999'999'999, 1e-300, 999'999'999'999'999, 0, "debit"},
     };
     for (const auto& k : cases) {
         save_settings({{"default_vat_rate", k.rate}});
@@ -87,6 +87,12 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
         {"completed at +1", {{1, "credit", "client_money", "cleared"}}, "completed", 1, "amber", {"stale_balance"}},
         {"active at +1", {{1, "credit", "client_money", "cleared"}}, "active", 1, "green", {}},
         {"void credit alone", {{100000, "credit", "client_money", "void"}}, "active", 0, "green", {}},
+        {"the largest amounts",
+         {{999'999'999'999'999, "credit", "client_money", "cleared"},
+          {999'999'999'999'999, "credit", "client_money", "cleared"},
+          {999'999'999'999'999, "credit", "client_money", "cleared"},
+          {1, "debit", "client_money", "cleared"}},
+         "active", 2'999'999'999'999'996, "green", {}},
         {"empty", {}, "active", 0, "green", {}},
     };
     for (const auto& k : cases) {
@@ -231,6 +237,11 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         return t;
     };
     const std::string not_a_date = "Validation error: Transaction date must be a date (YYYY-MM-DD)";
+    // Past this an entry's amount could carry a balance beyond the range a
+    // sum of cents holds exactly.
+    const std::string too_much = "Validation error: Amount must not be more than €9,999,999,999,999.99";
+    json too_much_update = kept;
+    too_much_update["amount_cents"] = std::int64_t{1'000'000'000'000'000};
     struct Case {
         std::string name, command;
         json args;
@@ -258,6 +269,9 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         {"unknown matter", "ca_create_transaction", {{"transaction", tx(5, "credit", "receipt", "client_money",
                                                                           "pending", std::string("nope"))}},
          "Not found: Matter not found: nope"},
+        {"one cent too much", "ca_create_transaction", {{"transaction", tx(1'000'000'000'000'000)}}, too_much},
+        {"past half the range", "ca_create_transaction", {{"transaction", tx(std::int64_t{1} << 62)}}, too_much},
+        {"too much on edit", "ca_update_transaction", {{"transaction", too_much_update}}, too_much},
         {"a day first", "ca_create_transaction", {{"transaction", dated(tx(5), "05/04/2025")}}, not_a_date},
         {"a short month", "ca_create_transaction", {{"transaction", dated(tx(5), "2025-4-05")}}, not_a_date},
         {"a time of day", "ca_create_transaction", {{"transaction", dated(tx(5), "2025-04-05T10:30")}}, not_a_date},

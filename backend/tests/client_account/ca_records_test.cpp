@@ -152,6 +152,20 @@ TEST(CaEngine, VatAtTwentyThree) {
         EXPECT_EQ(s.net_cents, k.net) << k.gross;
         EXPECT_EQ(s.vat_cents, k.gross - k.net) << k.gross;
     }
+    // Grosses no double holds exactly (past what the ledger takes, as a row
+    // stored by an older build may hold), at a rate too small to take a cent:
+    // the net is never more than the gross.
+    const struct {
+        TransactionType type;
+        TransactionCategory category;
+        std::int64_t gross;
+    } wide[] = {{TransactionType::receipt, TransactionCategory::professional_fee, 9007199254740995},
+                {TransactionType::fee_draw, TransactionCategory::client_money, INT64_MAX}};
+    for (const auto& k : wide) {
+        auto s = split_vat(k.type, k.category, k.gross, 1e-300);
+        EXPECT_EQ(s.net_cents, k.gross) << k.gross;
+        EXPECT_EQ(s.vat_cents, 0) << k.gross;
+    }
 }
 
 }  // namespace

@@ -130,21 +130,21 @@ TEST_F(Payments, SearchFeesBeyondTheCentsRangeAreHeldThereNotWrapped) {
               std::numeric_limits<std::int64_t>::max());
 }
 
-// Money received too large to add in cents is held at the largest figure:
-// added past it, it wrapped below zero and the completion balance came out
-// as a fortune still to be asked of the client.
+// Money received too large to add in cents (kept by an older build, which
+// took any amount 64 bits hold) is held at the largest figure: added past
+// it, it wrapped below zero and the completion balance came out as a fortune
+// still to be asked of the client.
 TEST_F(Payments, ClearedCreditsBeyondTheCentsRangeAreHeldThereNotWrapped) {
     const std::string id = matter({{"reference", "2025/7"}});
     ok("cs_load_sample_data", {{"matterId", id}});
     exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', 100.0) WHERE matter_id = ?1",
          id);
     const std::string account = ok("ca_list_bank_accounts")[0]["id"];
-    for (const char* status : {"cleared", "reconciled"}) {
-        json tx = new_ledger_row(id, account, 5'000'000'000'000'000'000, "credit", "receipt", "client_money", status);
-        tx["vat_amount_cents"] = 0;
-        tx["net_amount_cents"] = tx["amount_cents"];
-        ok("ca_create_transaction", {{"transaction", tx}, {"actorProfileId", nullptr}});
-    }
+    for (const char* status : {"cleared", "reconciled"})
+        exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, amount_cents, "
+             "net_amount_cents, status, created_at, updated_at) VALUES (?1, ?2, ?3, '2026-03-02', "
+             "5000000000000000000, 5000000000000000000, ?4, '2026-03-02T09:00:00Z', '2026-03-02T09:00:00Z')",
+             "held-" + std::string(status), id, account, std::string(status));
     const json s = ok("payment_request_balance_summary", {{"matterId", id}});
     EXPECT_EQ(s["ca_cleared_credits_cents"], std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(s["outstanding_completion_cents"], 0);

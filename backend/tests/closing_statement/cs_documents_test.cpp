@@ -183,6 +183,7 @@ TEST_F(Documents, ThePackageHoldsEveryDocumentAndItsManifestAndIsFiled) {
 // else "_") and the matter's id.
 TEST_F(Documents, WithNoFolderSetAnExportGoesUnderTheDefaultInAFolderNamedForTheMatter) {
     const std::filesystem::path profile = outside_.path() / "profile";
+    std::filesystem::create_directories(profile);  // a user's profile folder is there
     const ScopedEnv env("USERPROFILE", profile.string());
     exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '  ') WHERE id = 'default'");
     exec("UPDATE cs_settings SET export_folder_path = ' '");

@@ -11,6 +11,7 @@
 #include "services/data_safety/vault.hpp"
 #include "support/held_point.hpp"
 #include "support/null_member.hpp"
+#include "support/scoped_env.hpp"
 
 namespace {
 
@@ -422,6 +423,31 @@ TEST_F(Vault, StatusReportsTheVault) {
     // A folder that cannot be written still gets an answer.
     set_setting("$.data_safety.folder_path", "/proc/tollbrae-vault");
     EXPECT_EQ(ok("data_safety_get_status")["vault_writable"], false);
+}
+
+// The default vault stands under the user's profile folder when that folder
+// is there, else under HOME: a profile folder that is not there is never
+// made, at start-up nor by any command that makes the vault.
+TEST_F(Vault, TheDefaultVaultIsNeverMadeUnderAProfileFolderThatIsNotThere) {
+    const fs::path profile = dir_.path() / "profile";
+    fs::create_directories(profile);
+    const fs::path missing = dir_.path() / "no-such-profile";
+    const struct {
+        fs::path userprofile, vault;
+    } cases[] = {
+        {missing, default_vault()},
+        {profile, profile / "Documents" / "Tollbrae"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userprofile.string());
+        const tbtest::ScopedEnv env("USERPROFILE", c.userprofile.string());
+        state_.reset();
+        ASSERT_NO_FATAL_FAILURE(open_installation(data_dir()));  // the start-up makes the vault
+        EXPECT_TRUE(fs::is_directory(c.vault / "Current"));
+        EXPECT_EQ(ok("data_safety_get_status")["vault_path"], c.vault.string());
+        EXPECT_EQ(ok("data_safety_ensure_vault"), json(c.vault.string()));
+        EXPECT_FALSE(fs::exists(missing));
+    }
 }
 
 // The probes that ask whether a folder takes a file never write through what

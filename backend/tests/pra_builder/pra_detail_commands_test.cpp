@@ -1027,6 +1027,7 @@ TEST_F(PraDetailCommands, TheFirmRecordIsTheSettingsFirmWithTheBrandingAndTheBui
 // folder is refused in words and nothing is made for it.
 TEST_F(PraDetailCommands, WithoutTheFirmsFolderTheBuildersOwnIsUsedAndTheDefaultIgnoresIt) {
     const std::filesystem::path profile = outside_.path() / "profile";
+    std::filesystem::create_directories(profile);  // a user's profile folder is there
     const std::filesystem::path own = outside_.path() / "registry lodgements";
     const ScopedEnv env("USERPROFILE", profile.string());
     exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', NULL) WHERE id = 'default'");

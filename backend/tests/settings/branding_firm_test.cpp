@@ -616,6 +616,8 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
 // default-folder command alike.
 TEST_F(BrandingFirm, TheDefaultFolderFollowsTheProfileFolderBeforeHome) {
     const fs::path profile = dir_.path() / "profile";
+    fs::create_directories(profile);
+    const fs::path missing = dir_.path() / "no-such-profile";  // never made: home stands for it
     const fs::path firm = dir_.path() / "firm exports";
     const fs::path under_home = home_ / "Documents" / "Tollbrae" / "Exports";
     struct Case {
@@ -626,6 +628,7 @@ TEST_F(BrandingFirm, TheDefaultFolderFollowsTheProfileFolderBeforeHome) {
     const std::vector<Case> cases = {
         {profile.string(), std::nullopt, profile / "Documents" / "Tollbrae" / "Exports"},
         {"", std::nullopt, under_home},
+        {missing.string(), std::nullopt, under_home},
         {std::nullopt, "   ", under_home},
         {profile.string(), "  " + firm.string() + "   ", firm},
     };
@@ -638,6 +641,7 @@ TEST_F(BrandingFirm, TheDefaultFolderFollowsTheProfileFolderBeforeHome) {
             EXPECT_EQ(ok(command), c.expected.string()) << command << " " << c.userprofile.value_or("(unset)");
         EXPECT_TRUE(fs::is_directory(c.expected));
     }
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 // A relative folder would be made beside wherever the program was started:

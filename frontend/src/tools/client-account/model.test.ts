@@ -20,6 +20,7 @@ describe('client account screen rules', () => {
     const cases: [string, number | null][] = [
       ['12.345', 1235], ['', 0], ['1,250.00', 125000], ['€99', 9900], ['0.005', 1], ['0.004', 0],
       ['12,50', null], ['-5', null], ['abc', null], ['1.2.3', null],
+      ['9,999,999,999,999.99', 999_999_999_999_999], ['9999999999999.995', null], ['10,000,000,000,000', null],
     ]
     for (const [text, cents] of cases) expect(centsFromText(text), text).toBe(cents)
   })

@@ -178,7 +178,8 @@ export const irishDate = formatShortDate
 
 /**
  * Cents from a typed amount, through its decimal digits (never a float):
- * "12.345" is 1235, "1,250.00" is 125000, "" is 0. Null when it does not read.
+ * "12.345" is 1235, "1,250.00" is 125000, "" is 0. Null when it does not read,
+ * or passes €9,999,999,999,999.99, the largest amount the ledger takes.
  */
 export function centsFromText(text: string): number | null {
   const t = text.trim().replace(/^€\s*/, '')
@@ -189,8 +190,11 @@ export function centsFromText(text: string): number | null {
   const fraction = (m[2] ?? '').padEnd(3, '0')
   let cents = Number(whole) * 100 + Number(fraction.slice(0, 2))
   if (Number(fraction[2]) >= 5) cents += 1
-  return Number.isSafeInteger(cents) ? cents : null
+  return Number.isSafeInteger(cents) && cents <= MAX_AMOUNT_CENTS ? cents : null
 }
+
+/** The largest amount one ledger entry may carry, as the back end bounds it. */
+export const MAX_AMOUNT_CENTS = 999_999_999_999_999
 
 /** The matter's balance once `tx` is saved in place of the row of its id. */
 export function balanceAfter(transactions: Transaction[], tx: Transaction): number {

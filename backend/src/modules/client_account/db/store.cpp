@@ -11,6 +11,7 @@
 #include "db/row_readers.hpp"
 #include "db/stored_time.hpp"
 #include "modules/client_account/engine/compliance.hpp"
+#include "modules/client_account/engine/money.hpp"
 #include "modules/client_account/engine/vat.hpp"
 #include "modules/client_account/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -122,6 +123,8 @@ Result<CaVersion> read_version_row(const db::Row& r) {
 Result<void> check_entry(const Transaction& tx) {
     if (tx.amount_cents < 0)
         return AppError::validation("Amount must not be negative: the direction says which way the money moves");
+    if (tx.amount_cents > kMaxAmountCents)
+        return AppError::validation(std::string("Amount must not be more than ") + kMaxAmountText);
     TB_TRY_VOID(text::check_title_text("Description", tx.description));
     if (tx.payee_payer) TB_TRY_VOID(text::check_name_text("Payee or payer", *tx.payee_payer));
     if (tx.bank_account_id.empty()) return AppError::validation("A bank account is required");

@@ -6,6 +6,7 @@
 
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
+#include "modules/client_account/engine/money.hpp"
 
 namespace tb::client_account {
 
@@ -202,6 +203,8 @@ Result<std::vector<BankStatementLine>> csv_statement_lines(std::string_view text
             if (t.empty()) return std::optional<std::int64_t>{};
             auto v = parse_amount_cents(t);
             if (!v) return at_line(r.line, "the amount \"" + t + "\" does not read as an amount");
+            if (*v > kMaxAmountCents || *v < -kMaxAmountCents)
+                return at_line(r.line, "the amount \"" + t + "\" is more than " + kMaxAmountText);
             return v;
         };
         BankStatementLine l;
