@@ -242,6 +242,20 @@ TEST_F(WdChecks, SmallGiftExemptionAndPlanningSummary) {
     json without = d;
     without["cat_estimate"] = nullptr;
     EXPECT_EQ(ok("wd_get_planning_summary", {{"detail", without}})["notes"], gift_notes);
+    // Every gift with an amount counts towards the gifts and the estimate,
+    // claimed or not; one without an amount, like an asset without a value,
+    // adds nothing, and only the claimed gift is exempt.
+    json more = without;
+    more["assets"].push_back(json::parse(R"({"id":"b","description":"Car","asset_type":"vehicle"})"));
+    more["lifetime_gifts"].push_back(
+        json::parse(R"({"id":"h","recipient_name":"B","amount":1000,"uses_small_gift_exemption":false})"));
+    more["lifetime_gifts"].push_back(json::parse(R"({"id":"i","recipient_name":"C","uses_small_gift_exemption":true})"));
+    json m = ok("wd_get_planning_summary", {{"detail", more}});
+    EXPECT_EQ(m["total_assets"], 650000.0);
+    EXPECT_EQ(m["total_lifetime_gifts"], 6000.0);
+    EXPECT_EQ(m["small_gift_exemption_total"], 3000.0);
+    EXPECT_EQ(m["net_estate_estimate"], 656000.0);
+    EXPECT_EQ(m["notes"], gift_notes);
     d["trusts"] = json::parse(R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],
         "discretionary_trust_trustees":[],"life_interest_enabled":true,"remainder_beneficiaries":["Ann","Bob"],
         "trust_duration_years":1,"notes":"  "})");
