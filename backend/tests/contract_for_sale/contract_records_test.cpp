@@ -499,6 +499,35 @@ void check_record_cases(const char* record) {
               "missing field `templateId`", "missing field `templateId`", ""},
              {"no status", R"({"id":"i","templateId":"t","category":"search","title":"T","notes":"","sortOrder":1})",
               "missing field `status`", "missing field `status`", ""},
+             {"empty object", R"({})", "missing field `id`", "missing field `id`", ""},
+             {"no description, a place below zero, texts of its own, an unknown key",
+              R"({"x":{"y":1},"sortOrder":-3,"notes":"n","status":"Done","title":"T","category":"survey","templateId":"t","id":"i"})",
+              "<read>", "<read>",
+              R"({"id":"i","templateId":"t","category":"survey","title":"T","description":null,"status":"Done","notes":"n","sortOrder":-3})"},
+             {"place as a real", R"({"id":"i","templateId":"t","category":"search","title":"T","status":"pending","notes":"","sortOrder":1.0})",
+              "invalid type: floating point `1.0`, expected i32", "invalid type: floating point `1.0`, expected i32", ""},
+             {"null status", R"({"id":"i","templateId":"t","category":"search","title":"T","status":null,"notes":"","sortOrder":1})",
+              "invalid type: null, expected a string", "invalid type: null, expected a string", ""},
+         }},
+        {"SpecialConditionsData",
+         {
+             {"nothing chosen", R"({"selected":[],"freeText":""})", "<read>", "<read>",
+              R"({"selected":[],"freeText":""})"},
+             {"empty object", R"({})", "missing field `selected`", "missing field `selected`", ""},
+             {"free text alone", R"({"freeText":"x"})", "missing field `selected`", "missing field `selected`", ""},
+             {"conditions alone", R"({"selected":[]})", "missing field `freeText`", "missing field `freeText`", ""},
+             {"two values, the conditions in both forms and kept in their order",
+              R"([[[null,4,false,"B","Within {{COMPLETION_DATE}}"],{"conditionId":"c","sortOrder":0,"isCustom":true,"title":"A","text":"x"}],"  "])",
+              "<read>", "<read>",
+              R"({"selected":[{"conditionId":null,"sortOrder":4,"isCustom":false,"title":"B","text":"Within {{COMPLETION_DATE}}"},)"
+              R"({"conditionId":"c","sortOrder":0,"isCustom":true,"title":"A","text":"x"}],"freeText":"  "})"},
+             {"one condition in place of a list",
+              R"({"selected":{"sortOrder":0,"isCustom":false,"title":"T","text":"x"},"freeText":""})",
+              "invalid type: map, expected a sequence", "invalid type: map, expected a sequence", ""},
+             {"null free text", R"({"selected":[],"freeText":null})", "invalid type: null, expected a string",
+              "invalid type: null, expected a string", ""},
+             {"one value", R"([[]])", "invalid length 1, expected struct SpecialConditionsData with 2 elements",
+              "invalid length 1, expected struct SpecialConditionsData with 2 elements", ""},
          }},
         {"Party",
          {
@@ -720,6 +749,7 @@ TEST(ContractRecords, EachRecordReadsRefusesAndWritesByItsOwnRules) {
     check_record_cases<TransactionDetails>("TransactionDetails");
     check_record_cases<SelectedCondition>("SelectedCondition");
     check_record_cases<SearchItem>("SearchItem");
+    check_record_cases<SpecialConditionsData>("SpecialConditionsData");
     check_record_cases<Party>("Party");
     check_record_cases<SolicitorDetails>("SolicitorDetails");
     check_record_cases<PropertyDetails>("PropertyDetails");

@@ -362,6 +362,12 @@ TEST_F(WdDocuments, TheMergeTakesTheMapOverTheAliasAndADraftOverTheBody) {
          "To Se\xC3\xA1n Byrne of Byrne & Co", json::array()},
         {"a token only the map names, left empty", "To $NAME$.", {{"$NAME$", entry("spouse_name", "")}}, nullptr,
          "To .", json::array({"$NAME$"})},
+        // A map name met only inside a token already filled is gone from the
+        // text, so it is neither filled nor reported; met outside one, it is.
+        {"a map name only inside a filled token", "Dear {{client}}", {{"client", entry("spouse_name", "")}}, nullptr,
+         "Dear Se\xC3\xA1n Byrne", json::array()},
+        {"a map name also outside a filled token", "Dear {{client}}, client copy",
+         {{"client", entry("spouse_name", "")}}, nullptr, "Dear Se\xC3\xA1n Byrne,  copy", json::array({"client"})},
         {"a draft in place of the body", "Dear {{client}}", json::object(), "Ref {{our_ref}}", "Ref WE-1",
          json::array()},
     };

@@ -39,13 +39,20 @@ RenderResult render_placeholders(std::string_view body, const ValueMap& values, 
     // value goes in as typed and is never searched again, so a client's
     // "{{other}}" in a name stays as typed wherever the tokens stand.
     TokenMap fills;
+    TokenMap marks;
     for (const auto& p : tokeniser ? tokeniser(source) : placeholder_patterns(source)) {
         std::string replacement = placeholder_value(p, values, placeholder_map);
         if (replacement.empty()) r.unresolved.push_back(p.raw_token);
         fills.emplace(p.raw_token, std::move(replacement));
+        marks.emplace(p.raw_token, std::string(1, '\0'));
     }
+    // A map entry counts only where its name is left once the found tokens
+    // are filled: a name met only inside one of them (an entry "client"
+    // beside "{{client}}") is gone from the text, so it is neither filled nor
+    // reported as open. Each filled token stands as a mark no name holds.
+    const std::string left = fill_text_tokens(source, marks);
     for (const auto& [token, mapping] : placeholder_map) {
-        if (token.empty() || fills.contains(token) || source.find(token) == std::string::npos) continue;
+        if (token.empty() || fills.contains(token) || left.find(token) == std::string::npos) continue;
         std::string replacement;
         if (auto v = value_of(values, mapping.field_key); !v.empty()) replacement = v;
         else if (!mapping.fallback.empty()) replacement = mapping.fallback;
