@@ -774,5 +774,30 @@ TEST_F(ItCommands, TheContractOffersItsPropertyAsItsStoredTextHoldsIt) {
     }
 }
 
+// Every source that has something answers once, in one fixed order whatever
+// order the rows were written in; an intake whose text is not JSON drops out
+// alone and the others are still answered, with no "core" record beside them.
+TEST_F(ItCommands, TheSourcesAnswerInTheirOrderAndOneThatDoesNotReadDropsOutAlone) {
+    const std::string m = make_matter("All sources", {{"property_address", "2 Mill Lane, Kells"}});
+    const std::string now = "2026-01-01T00:00:00Z";
+    exec("INSERT INTO pra_properties (id, matter_id, address, sort_order, created_at, updated_at) VALUES "
+         "('p1', ?1, '4 Elm Row', 0, ?2, ?2)", m, now);
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('cfs-row', ?1, 'contract-for-sale', ?2, ?3, ?3)",
+         m, std::string(R"({"data":{"property":{"address":"4 Main Street, Tuam"}}})"), now);
+    exec("INSERT INTO intake_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", m,
+         std::string(R"({"clients":[{"display_name":"Nora Byrne"}]})"), now);
+    const auto sources = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : ok("it_get_matter_context", {{"matterId", m}}))
+            out.push_back(r["source_tool"].get<std::string>());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(sources(), (V{"case-hub", "matter-intake", "contract-for-sale", "pra-builder"}));
+    exec("UPDATE intake_matter_data SET data_json = 'not json' WHERE matter_id = ?1", m);
+    EXPECT_EQ(sources(), (V{"case-hub", "contract-for-sale", "pra-builder"}));
+}
+
 }  // namespace
 }  // namespace tbtest

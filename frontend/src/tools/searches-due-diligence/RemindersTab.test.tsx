@@ -36,4 +36,15 @@ describe('the reminders tab', () => {
       if (c.shown !== 'No pending actions.') expect(text).not.toContain('No pending actions.')
     })
   }
+
+  it('leads an item about a finding to the findings and any other to the checklist', async () => {
+    const red = { kind: 'open_red_finding', search_key: 'flood_risk', finding_id: 'f1', title: 'Flood zone on the map', message: 'Raise a requisition.', severity: 'critical' }
+    const items = [overdue, red] as SddEvaluation['action_required']
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(RemindersTab, { matterId: 'm1', detail, evaluation: evaluation(items), reminderDays: 14 }))))
+    const links = [...document.querySelectorAll('[data-testid="sdd-reminder"] a')].map((a) => [a.querySelector('p')?.textContent, a.getAttribute('href')])
+    expect(links).toEqual([
+      ['Flood risk search', '/matters/m1/checklist?tool=searches-due-diligence'],
+      ['Flood zone on the map', '/matters/m1/findings?tool=searches-due-diligence'],
+    ])
+  })
 })
