@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -306,6 +307,36 @@ TEST_F(FlsSharedWithWd, EachBodyEditIsAVersionAndEachUploadItsOwnFile) {
         EXPECT_EQ(files_in(templates_folder(t)), 2u);
         fs::remove(b["file_path"].get<std::string>());
         EXPECT_EQ(ok(cmd(t, "detect_placeholders"), {{"templateId", b["id"]}}), json::array());
+    }
+}
+
+// A replacement writes the file named after its own template, whatever path
+// its row names: a row pointing at another template's file (synced, imported,
+// edited by hand) leaves that file as it was, and a file of another name is
+// left on disk.
+TEST_F(FlsSharedWithWd, AReplacementWritesItsOwnFileWhateverPathItsRowNames) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const json a = upload(t, docx_of({"Dear {{client_name}}"}))["template"];
+        const json b = upload(t, docx_of({"Dear {{party_b_name}}"}))["template"];
+        const fs::path stray = templates_folder(t) / "older-name.docx";
+        std::ofstream(stray, std::ios::binary) << docx_of({"Older"});
+        const std::string codicil = template_id(t, "codicil");
+        const std::pair<std::string, fs::path> cases[] = {{a["id"], b["file_path"].get<std::string>()},
+                                                          {codicil, stray}};
+        for (const auto& [id, named] : cases) {
+            exec("UPDATE " + table(t, "templates") + " SET file_path = ?1 WHERE id = ?2", named.string(), id);
+            const json replaced =
+                ok(cmd(t, "replace_template_docx"),
+                   {{"templateId", id},
+                    {"fileName", "x.docx"},
+                    {"contentBase64", tb::files::base64_encode(docx_of({"Replaced {{residue}}"}))}})["template"];
+            const fs::path own = templates_folder(t) / (id + ".docx");
+            EXPECT_EQ(replaced["file_path"], own.string()) << id;
+            EXPECT_EQ(docx_text(read_bytes(own)), "Replaced {{residue}}") << id;
+        }
+        EXPECT_EQ(docx_text(read_bytes(b["file_path"].get<std::string>())), "Dear {{party_b_name}}");
+        EXPECT_EQ(docx_text(read_bytes(stray)), "Older");
     }
 }
 

@@ -501,14 +501,18 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
                                                            const std::string& id, const WordUpload& file) const {
     TB_TRY(Template t, get(c, id));
     TB_TRY_VOID(ensure_default_version(c, id));
-    // The file the template had until now, so that a replacement whose row
+    // The file is the one named after the template. A stored path is a row's
+    // (synced, imported, edited by hand) and may name another template's
+    // file, which a replacement must not write over; a file of another name
+    // is left where it is. Only a template whose id makes no file name (its
+    // file got a name of the library's own) keeps the file it has.
+    // What the target held until now is kept so that a replacement whose row
     // cannot be stored leaves the folder as it found it.
-    // The file keeps the name the library gave it; a template without one
-    // gets a name of the library's own, never one made from a stored id that
-    // is not a plain one.
-    const std::filesystem::path target = t.file_path && path_inside(folder(data_dir), *t.file_path)
+    const std::string own_name = template_file_name(t.id);
+    const bool named_by_id = own_name == t.id + ".docx";
+    const std::filesystem::path target = !named_by_id && t.file_path && path_inside(folder(data_dir), *t.file_path)
                                              ? std::filesystem::path(*t.file_path)
-                                             : folder(data_dir) / template_file_name(t.id);
+                                             : folder(data_dir) / own_name;
     std::optional<std::string> previous;
     std::optional<files::UsePreparedWrites> written_ahead;
     if (file.ahead) written_ahead.emplace(*file.ahead);
