@@ -70,6 +70,14 @@ TEST(ContractValidation, EmptyContractListsTheErrorsInOrderAndScoresZero) {
                                         "property.folios/warning"}));
     EXPECT_EQ(compute_completion(empty), 0);
     EXPECT_TRUE(validate_contract(full()).empty());
+    // The words of the checks on who is named.
+    std::vector<std::string> named;
+    for (const auto& issue : validate_contract(empty))
+        if (issue.field == "sellers" || issue.field == "buyers" || issue.field.starts_with("solicitors."))
+            named.push_back(issue.message);
+    EXPECT_EQ(named, (std::vector<std::string>{"At least one seller name is required.", "At least one buyer name is required.",
+                                               "Vendor's solicitor firm name is required.",
+                                               "Purchaser's solicitor firm name is required."}));
 }
 
 TEST(ContractValidation, CasesOfTheChecks) {
@@ -102,6 +110,12 @@ TEST(ContractValidation, CasesOfTheChecks) {
              d.property.leasehold->lessor_name = "\u00a0\u3000";
          },
          {"property.leasehold.lessorName/error"}},
+        {"firms named only with white space",
+         [](MatterPayload& d) {
+             d.solicitors.vendor.firm_name = " \t ";
+             d.solicitors.purchaser.firm_name = "\n";
+         },
+         {"solicitors.vendor/error", "solicitors.purchaser/error"}},
         {"one blank buyer beside a named one",
          [](MatterPayload& d) { d.buyers = {party(" \t "), party("Cian Walsh")}; }, {}},
         {"empty completion date and price 0",

@@ -546,6 +546,39 @@ void check_record_cases(const char* record) {
               "missing field `phone`", ""},
              {"seven values, the last two null", R"(["p","A","","","",null,null])", "<read>", "<read>",
               R"({"id":"p","fullName":"A","address":"","phone":"","email":"","ppsNumber":null,"capacity":null})"},
+             {"eight values", R"(["p","A","","","",null,null,""])", "invalid length 8, expected fewer elements in array",
+              "trailing characters", ""},
+             {"the id twice", R"({"id":"p","id":"q","fullName":"","address":"","phone":"","email":""})", "<read>",
+              "duplicate field `id`", ""},
+         }},
+        {"Party list",
+         {
+             // Nothing keeps the ids apart; the order read is the order written.
+             {"one id twice, in both forms", R"([{"email":"","phone":"","address":"","fullName":"B","id":"p"},["p","A","","","",null,"trustee"]])",
+              "<read>", "<read>",
+              R"([{"id":"p","fullName":"B","address":"","phone":"","email":"","ppsNumber":null,"capacity":null},)"
+              R"({"id":"p","fullName":"A","address":"","phone":"","email":"","ppsNumber":null,"capacity":"trustee"}])"},
+             {"a name after one that reads", R"([["p","A","","","",null,null],"B"])",
+              "invalid type: string \"B\", expected struct Party", "invalid type: string \"B\", expected struct Party", ""},
+         }},
+        {"FirmDetails",
+         {
+             {"five texts, the third the DX", R"(["F","1 Quay St\nCork","DX 12","p","e"])", "<read>", "<read>",
+              R"({"firmName":"F","address":"1 Quay St\nCork","dx":"DX 12","phone":"p","email":"e"})"},
+             {"no DX, a name of spaces, an unknown key", R"({"email":"e","x":{"y":[1]},"phone":"p","address":"","firmName":"   "})",
+              "<read>", "<read>", R"({"firmName":"   ","address":"","dx":null,"phone":"p","email":"e"})"},
+             {"an empty DX", R"({"firmName":"","address":"","dx":"","phone":"","email":""})", "<read>", "<read>",
+              R"({"firmName":"","address":"","dx":"","phone":"","email":""})"},
+             {"DX as a number", R"({"firmName":"","address":"","dx":12,"phone":"","email":""})",
+              "invalid type: integer `12`, expected a string", "invalid type: integer `12`, expected a string", ""},
+             {"neither phone nor email", R"({"firmName":"F","address":""})", "missing field `phone`",
+              "missing field `phone`", ""},
+             {"null firm name", R"({"firmName":null,"address":"","phone":"","email":""})",
+              "invalid type: null, expected a string", "invalid type: null, expected a string", ""},
+             {"six values", R"(["F","A",null,"p","e",""])", "invalid length 6, expected fewer elements in array",
+              "trailing characters", ""},
+             {"the name twice", R"({"firmName":"F","firmName":"G","address":"","phone":"","email":""})", "<read>",
+              "duplicate field `firmName`", ""},
          }},
         {"PropertyDetails",
          {
@@ -652,6 +685,15 @@ void check_record_cases(const char* record) {
              {"null vendor", R"({"vendor":null,"purchaser":["F","A",null,"p","e"]})",
               "invalid type: null, expected struct FirmDetails", "invalid type: null, expected struct FirmDetails", ""},
              {"neither firm", R"({"handlingSolicitor":"J. Byrne"})", "missing field `vendor`", "missing field `vendor`", ""},
+             {"three values, an empty handling solicitor", R"([["F","A",null,"p","e"],["G","B",null,"q","f"],""])", "<read>",
+              "<read>",
+              R"({"vendor":{"firmName":"F","address":"A","dx":null,"phone":"p","email":"e"},"purchaser":{"firmName":"G","address":"B","dx":null,"phone":"q","email":"f"},"handlingSolicitor":""})"},
+             {"no purchaser", R"({"vendor":["F","A",null,"p","e"],"handlingSolicitor":null})", "missing field `purchaser`",
+              "missing field `purchaser`", ""},
+             {"handling solicitor as a number", R"({"vendor":["F","A",null,"p","e"],"purchaser":["F","A",null,"p","e"],"handlingSolicitor":1})",
+              "invalid type: integer `1`, expected a string", "invalid type: integer `1`, expected a string", ""},
+             {"four values", R"([["F","A",null,"p","e"],["G","B",null,"q","f"],null,null])",
+              "invalid length 4, expected fewer elements in array", "trailing characters", ""},
          }},
         {"StampDutyHelper",
          {
@@ -751,6 +793,8 @@ TEST(ContractRecords, EachRecordReadsRefusesAndWritesByItsOwnRules) {
     check_record_cases<SearchItem>("SearchItem");
     check_record_cases<SpecialConditionsData>("SpecialConditionsData");
     check_record_cases<Party>("Party");
+    check_record_cases<std::vector<Party>>("Party list");
+    check_record_cases<FirmDetails>("FirmDetails");
     check_record_cases<SolicitorDetails>("SolicitorDetails");
     check_record_cases<PropertyDetails>("PropertyDetails");
     check_record_cases<Folio>("Folio");

@@ -1,11 +1,13 @@
-// Two sellers, folios or apportionments stored with one id (nothing keeps the ids
-// of a list apart): each keeps a row and fields of its own, and an edit or a
-// removal touches only the entry it was made on; a new apportionment goes last,
-// fresh. The property's small records are built field by field, as the user fills
-// them. The transaction keeps an emptied text as empty text and an emptied amount
-// as none (the checks tell them apart). And the stamp duty figure is asked for
-// only on a price above nothing, while a stored stamp duty section rides through
-// the tab's edits untouched.
+// A party and a firm are asked for by their labels; a new seller is a beneficial
+// owner and a new buyer has no capacity; a list keeps at least one party; an
+// emptied optional box is empty text. Two sellers, folios or apportionments stored
+// with one id (nothing keeps the ids of a list apart): each keeps a row and fields
+// of its own, and an edit or a removal touches only the entry it was made on; a
+// new apportionment goes last, fresh. The property's small records are built field
+// by field, as the user fills them. The transaction keeps an emptied text as empty
+// text and an emptied amount as none (the checks tell them apart). And the stamp
+// duty figure is asked for only on a price above nothing, while a stored stamp
+// duty section rides through the tab's edits untouched.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -66,6 +68,66 @@ describe('sellers that share an id', () => {
     expect(stored().sellers.map((p) => [p.fullName, p.capacity])).toEqual([['Aoife Byrne', 'beneficial owner']])
     expect(names()).toEqual(['Aoife Byrne'])
     expect(sameKeyWarnings()).toEqual([])
+  })
+})
+
+describe('the parties and the firms', () => {
+  const uuid = expect.stringMatching(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/)
+  const label = (id: string) => host.querySelector(`label[for="${id}"]`)?.textContent
+  const box = (id: string) => host.querySelector(`#${id}`) as HTMLInputElement
+  const removers = () => [...host.querySelectorAll('[aria-label^="Remove "]')].map((b) => b.getAttribute('aria-label'))
+  const open = (section: string) => act(async () => (host.querySelector(`#cfs-section-${section}`) as HTMLButtonElement).click())
+
+  it('ask for a party by its labels, add a seller as beneficial owner and a buyer with no capacity, and remove only while two are left', async () => {
+    const start = payload()
+    start.sellers = [{ ...seller('Aoife Byrne', 'beneficial owner'), id: 's1' }]
+    // A buyer's capacity has no box; one read from the stored contract rides through an edit.
+    start.buyers = [{ id: 'b1', fullName: 'Cian Walsh', address: '', phone: '', email: '', ppsNumber: null, capacity: 'Joint Tenant' }]
+    const stored = await draw(start)
+    expect(['name', 'address', 'phone', 'email', 'pps', 'capacity'].map((k) => label(`cfs-sellers-0-${k}`)))
+      .toEqual(['Full name', 'Address', 'Phone', 'Email', 'PPS number (optional)', 'Capacity'])
+    expect([box('cfs-sellers-0-name').placeholder, box('cfs-sellers-0-address').placeholder]).toEqual(['Full legal name', 'Correspondence address'])
+    const capacity = host.querySelector('#cfs-sellers-0-capacity') as HTMLSelectElement
+    expect([...capacity.options].map((o) => [o.value, o.text])).toEqual(
+      ['beneficial owner', 'personal representative', 'trustee', 'company', 'attorney'].map((c) => [c, c]))
+    expect(removers()).toEqual([])
+
+    await act(async () => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Add party')!.click())
+    expect(stored().sellers[1]).toEqual({ id: uuid, fullName: '', address: '', phone: '', email: '', capacity: 'beneficial owner' })
+    expect(removers()).toEqual(['Remove seller 1', 'Remove seller 2'])
+    await act(async () => (host.querySelector('[aria-label="Remove seller 1"]') as HTMLButtonElement).click())
+    expect(stored().sellers.map((p) => p.id)).toEqual([stored().sellers[0].id])
+    expect(stored().sellers[0].id).not.toBe('s1')
+    expect(removers()).toEqual([])
+
+    await open('Buyers')
+    expect(host.querySelector('#cfs-buyers-0-capacity')).toBeNull()
+    await enterValue(box('cfs-buyers-0-name'), 'Cian Ó Briain')
+    await act(async () => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Add party')!.click())
+    const [kept, added] = stored().buyers
+    expect(kept).toEqual({ ...start.buyers[0], fullName: 'Cian Ó Briain' })
+    expect(added).toEqual({ id: uuid, fullName: '', address: '', phone: '', email: '' })
+  })
+
+  it('keep an emptied PPS number, DX or handling solicitor as empty text, not none', async () => {
+    const start = payload()
+    start.sellers = [{ ...seller('Aoife Byrne', 'beneficial owner'), ppsNumber: '1234567T' }]
+    start.solicitors = {
+      vendor: { firmName: 'Kilbride & Co', address: '1 Quay St\nCork', dx: 'DX 12 Cork', phone: '', email: '' },
+      purchaser: { firmName: 'Harbour Solicitors', address: '', dx: 'DX 4', phone: '', email: '' },
+      handlingSolicitor: 'M. Daly',
+    }
+    const stored = await draw(start)
+    await enterValue(box('cfs-sellers-0-pps'), '')
+    await open('Solicitors')
+    expect(['name', 'address', 'dx', 'phone', 'email'].map((k) => label(`cfs-vendor-solicitor-${k}`)))
+      .toEqual(['Firm name', 'Address', 'DX', 'Phone', 'Email'])
+    expect(host.querySelector('#cfs-vendor-solicitor-address')?.tagName).toBe('TEXTAREA')
+    expect(label('cfs-handling')).toBe('Handling solicitor (optional)')
+    for (const id of ['cfs-vendor-solicitor-dx', 'cfs-purchaser-solicitor-dx', 'cfs-handling']) await enterValue(box(id), '')
+    const d = stored()
+    expect([d.sellers[0].ppsNumber, d.solicitors.vendor.dx, d.solicitors.purchaser.dx, d.solicitors.handlingSolicitor]).toEqual(['', '', '', ''])
+    expect(d.solicitors.vendor.address).toBe('1 Quay St\nCork')
   })
 })
 

@@ -67,8 +67,6 @@ export function dateText(value: string | null | undefined): string {
   return /^\d{4}-\d{2}-\d{2}$/.test(value ?? '') ? formatShortDate(value) : value || '—'
 }
 
-/** A new row's id (the page runs on the loopback address, where the crypto API is available). */
-
 export const isBlank = (s: string | null | undefined) => !s || s.trim() === ''
 
 export function newParty(side: 'sellers' | 'buyers'): Party {
