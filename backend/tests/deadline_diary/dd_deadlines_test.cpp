@@ -458,6 +458,12 @@ TEST_F(DiaryDeadlines, RemindersDueSnoozedAndDismissed) {
     EXPECT_EQ(fail("dd_snooze_reminder", {{"reminderId", "nope"}, {"snoozedUntil", in_days(1)}, {"reason", nullptr},
                                           {"actorProfileId", nullptr}}),
               "Not found: Reminder not found");
+    // A reminder that falls today is due now; the one two days on is not yet.
+    create(m, "Due in three days", {{"due_date", in_days(3)}});  // reminders today and in two days
+    listed = due();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["deadline_title"], "Due in three days");
+    EXPECT_EQ(listed[0]["reminder_date"], in_days(0));
 }
 
 // A reminder is answered with its deadline and matter, keys in their order;

@@ -491,6 +491,18 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
                     {{"input", {{"matter_id", "m1"}, {"title", typed}, {"draft_html", "<p>x</p>"}}}});
         EXPECT_EQ(g["title"], stored) << typed;
     }
+
+    // A batch's letters come in the order of the ids it was given, and its
+    // job keeps those ids in that order.
+    const std::string chase = template_id("general_chase"), closure = template_id("file_closure");
+    const json two =
+        ok("lng_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({chase, closure})}}}});
+    ASSERT_EQ(two["items"].size(), 2u);
+    EXPECT_EQ(two["items"][0]["template_id"], chase);
+    EXPECT_EQ(two["items"][1]["template_id"], closure);
+    EXPECT_EQ(text("SELECT status || '|' || template_ids_json || '|' || (completed_at IS NOT NULL) FROM lng_batch_jobs "
+                   "WHERE id = '" + two["job_id"].get<std::string>() + "'"),
+              "completed|[\"" + chase + "\",\"" + closure + "\"]|1");
 }
 
 // Previews write nothing. A template preview heads a without-prejudice
@@ -511,6 +523,16 @@ TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
     EXPECT_EQ(merged.rfind("Dear Ann Smith & ", 0), 0u) << merged;
     EXPECT_EQ(merged.find("WITHOUT PREJUDICE"), std::string::npos) << merged;
     EXPECT_EQ(once["unresolved_placeholders"], json::array({"{{no_such_field}}"}));
+    // A template's draft is previewed in the template's stead, as the text it
+    // shows, under the template's heading.
+    const json drafted =
+        ok("lng_preview_letter", {{"matterId", "m1"},
+                                  {"templateId", template_id("pre_action_letter")},
+                                  {"draftHtml", "<p>Dear {{client_name}},</p><p>Terms &amp; costs</p>"}});
+    EXPECT_EQ(drafted["merged_text"], "WITHOUT PREJUDICE SAVE AS TO COSTS\n\nDear Ann Smith,\nTerms & costs");
+    EXPECT_EQ(drafted["unresolved_placeholders"], json::array());
+    EXPECT_NE(drafted["html"].get<std::string>().find("Dear Ann Smith,\nTerms &amp; costs</div>"), std::string::npos)
+        << drafted["html"];
     const std::string html = once["html"];
     EXPECT_EQ(html.find("<strong>"), std::string::npos) << html;
     // The body is only escaped: a bold line keeps its marks and gains no tags.

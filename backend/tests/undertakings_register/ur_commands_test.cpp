@@ -1999,6 +1999,23 @@ TEST_F(UrCommands, ARestoreOverwritesAndAddsButNeverRemovesAndAuditsEachWithNoAc
     EXPECT_NE(fail("ur_restore_version", {{"versionId", "v-empty"}}).find("does not read"), std::string::npos);
     EXPECT_EQ(detail(), as_was);
     EXPECT_EQ(count(audit), before_bare);
+
+    // An undertaking the snapshot holds and the register never had is made
+    // under the snapshot's own id, audited as made by no one.
+    json with_new = detail();
+    json searches = with_new["undertakings"].at(0);
+    searches["id"] = "ur-from-snapshot";
+    searches["title"] = "Searches";
+    with_new["undertakings"] = json::array({searches});
+    const json s =
+        ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Searches"}, {"snapshotJson", with_new.dump()}});
+    EXPECT_EQ(ok("ur_restore_version", {{"versionId", s["id"]}})["undertakings"].size(), 3u);
+    EXPECT_EQ(text("SELECT title FROM ur_undertakings WHERE id = 'ur-from-snapshot' AND deleted_at IS NULL"),
+              "Searches");
+    EXPECT_EQ(count(audit), before_bare + 1);
+    EXPECT_EQ(text("SELECT action || '/' || undertaking_id || '/' || COALESCE(actor_profile_id, 'none') FROM "
+                   "ur_audit_log ORDER BY rowid DESC LIMIT 1"),
+              "create/ur-from-snapshot/none");
 }
 
 // A saved version whose list holds one undertaking that does not read is
