@@ -468,6 +468,17 @@ TEST_F(DiaryEngine, ADeadlinesSummaryLineAndPreviewRow) {
                   "</td><td>postponed</td><td>searches</td><td>manual</td></tr>"},
              {"Undated", DeadlineStatus::pending, std::nullopt, std::nullopt, "- Undated [pending]" + dash + "no due date",
               "<tr><td>Undated</td><td>\xE2\x80\x94</td><td>pending</td><td>searches</td><td>manual</td></tr>"},
+             // A date that does not read is shown as stored and marks nothing,
+             // though a lenient reading would put both before today.
+             {"Someday", DeadlineStatus::pending, "soon", std::nullopt, "- Someday [pending]" + dash + "soon",
+              "<tr><td>Someday</td><td>soon</td><td>pending</td><td>searches</td><td>manual</td></tr>"},
+             {"No such day", DeadlineStatus::pending, "2025-02-30", std::nullopt,
+              "- No such day [pending]" + dash + "2025-02-30",
+              "<tr><td>No such day</td><td>2025-02-30</td><td>pending</td><td>searches</td><td>manual</td></tr>"},
+             {"Moved nowhere", DeadlineStatus::postponed, in_days(-1), "later",
+              "- Moved nowhere [postponed]" + dash + in_days(-1),
+              "<tr><td>Moved nowhere</td><td>" + in_days(-1) +
+                  "</td><td>postponed</td><td>searches</td><td>manual</td></tr>"},
          }) {
         Deadline d = deadline(DeadlinePriority::normal, c.status, c.due);
         d.title = c.title;

@@ -152,7 +152,8 @@ describe('an intake date that is no day', () => {
     // The cleared field stays, to take the day.
     expect(labelled(label)).toBe(field)
     await untilDrawn(() => expect(intakeApi.saveDraft).toHaveBeenCalled())
-    expect(intakeApi.saveDraft.mock.lastCall![0].dates).toEqual({ instruction_date: '2026-01-05', [key]: null })
+    // A cleared date leaves the document: its key is dropped, not sent as null.
+    expect(intakeApi.saveDraft.mock.lastCall![0].dates).toStrictEqual({ instruction_date: '2026-01-05' })
   })
 
   it('finalising shows the refusal in words', async () => {

@@ -420,7 +420,12 @@ function DatesStep({ detail: d, edit }: StepProps) {
     ...conveyancingDateFields.filter((f) => heldOnOpening.has(f.key) || d.dates[f.key])
       .map((f) => ({ key: f.key, label: f.label, id: `intake-${f.key.replaceAll('_', '-')}-date` })),
   ]
-  const setD = (key: DateKey, v: string) => edit((x) => ({ ...x, dates: { ...x.dates, [key]: optionalText(v) } }))
+  // A cleared date leaves the document altogether: a missing key reads as no
+  // date, and the draft then holds only the dates the user gave.
+  const setD = (key: DateKey, v: string) => edit((x) => {
+    const { [key]: _cleared, ...others } = x.dates
+    return { ...x, dates: (v === '' ? others : { ...others, [key]: v }) as IntakeDetail['dates'] }
+  })
   return (
     <div className="grid gap-4 sm:grid-cols-2">
       {fields.map((f) => <TextField key={f.key} id={f.id} type="date" label={f.label} value={d.dates[f.key]} onChange={(v) => setD(f.key, v)} />)}
