@@ -121,10 +121,7 @@ Result<CaVersion> read_version_row(const db::Row& r) {
 
 // What the ledger accepts from the page for any row it stores.
 Result<void> check_entry(const Transaction& tx) {
-    if (tx.amount_cents < 0)
-        return AppError::validation("Amount must not be negative: the direction says which way the money moves");
-    if (tx.amount_cents > kMaxAmountCents)
-        return AppError::validation(std::string("Amount must not be more than ") + kMaxAmountText);
+    TB_TRY_VOID(check_entry_amount(tx.amount_cents));
     TB_TRY_VOID(text::check_title_text("Description", tx.description));
     if (tx.payee_payer) TB_TRY_VOID(text::check_name_text("Payee or payer", *tx.payee_payer));
     if (tx.bank_account_id.empty()) return AppError::validation("A bank account is required");
@@ -144,6 +141,14 @@ Result<void> check_entry_date(const Transaction& tx) {
 }
 
 }  // namespace
+
+Result<void> check_entry_amount(std::int64_t amount_cents) {
+    if (amount_cents < 0)
+        return AppError::validation("Amount must not be negative: the direction says which way the money moves");
+    if (amount_cents > kMaxAmountCents)
+        return AppError::validation(std::string("Amount must not be more than ") + kMaxAmountText);
+    return {};
+}
 
 // ---- row readers ------------------------------------------------------------------
 
