@@ -234,13 +234,26 @@ Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c) {
         read_ca_bank_account_row);
 }
 
-Result<BankAccount> upsert_ca_bank_account(db::Connection& c, BankAccount a) {
+namespace {
+// What a save, and an account arriving with a matter, must be.
+Result<void> check_account(const BankAccount& a) {
     TB_TRY_VOID(text::check_title_text("Account name", a.name));
     // The opening balance starts every sum of the account (its reconciliations
     // and its flags), so it is bounded as an entry is, overdrawn or in credit.
     if (a.opening_balance_cents > kMaxAmountCents || a.opening_balance_cents < -kMaxAmountCents)
         return AppError::validation(std::string("Opening balance must be between −") + kMaxAmountText + " and " +
                                     kMaxAmountText);
+    return {};
+}
+}  // namespace
+
+Result<void> check_bank_account_row(const nlohmann::json& row) {
+    TB_TRY(BankAccount a, published::row_as<BankAccount>(row));
+    return check_account(a);
+}
+
+Result<BankAccount> upsert_ca_bank_account(db::Connection& c, BankAccount a) {
+    TB_TRY_VOID(check_account(a));
     TB_TRY(a.id, db::id_for_save(a.id));
     TB_TRY(auto live, db::read_optional<bool>(
                           c, "SELECT deleted_at IS NULL FROM ca_bank_accounts WHERE id = ?1",

@@ -37,6 +37,9 @@ Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c);
 // Saving an account as the default client account clears that mark on every
 // other account.
 Result<BankAccount> upsert_ca_bank_account(db::Connection& c, BankAccount a);
+// A row of ca_bank_accounts arriving with a matter (published::RowCheck):
+// read as the account a save reads, then checked as a save checks it.
+Result<void> check_bank_account_row(const nlohmann::json& row);
 // Marks the account removed; an unknown id changes nothing.
 Result<void> delete_ca_bank_account_record(db::Connection& c, const std::string& id);
 // The live default client account, else any live account; none at all:
