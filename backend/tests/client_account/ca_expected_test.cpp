@@ -213,6 +213,56 @@ TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
     EXPECT_EQ(fail("ca_suggest_for_matter", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// A figure past the largest amount the ledger holds is listed as computed
+// but never booked, so never offered; the entries beside it are booked. A
+// suggestion stored that large before (an older copy) is refused at accept
+// in the ledger's words, and the keys accepted with it stay suggestions.
+TEST_F(CaExpected, AnAmountPastTheLedgersBoundIsListedButNeverBooked) {
+    struct Case {
+        double due;
+        std::int64_t cents;
+        bool booked;
+    } cases[] = {
+        {9'999'999'999'999.99, 999'999'999'999'999, true},
+        {10'000'000'000'000.00, 1'000'000'000'000'000, false},
+        {9.5e16, INT64_MAX, false},
+        {-9.5e16, INT64_MAX, false},
+    };
+    for (const auto& k : cases) {
+        const std::string m = new_matter("Due " + std::to_string(k.due));
+        closing(m, {{"statement", {{"balance_due", k.due}}}, {"purchase", {{"deposit_paid", 25000.00}}}});
+        EXPECT_EQ(by_key(suggest(m), "cs:balance_due")["amount_cents"], k.cents) << k.due;
+        const json r = sync(m);
+        EXPECT_EQ(r["suggested"], k.booked ? 2 : 1) << k.due;
+        EXPECT_EQ(r["sources"], json::array({"closing-statement"})) << k.due;
+        ok("ca_get_detail", {{"matterId", m}});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + m + "' AND source_key = "
+                        "'cs:balance_due'"),
+                  k.booked ? 1 : 0)
+            << k.due;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + m + "' AND source_key = "
+                        "'cs:deposit'"),
+                  1)
+            << k.due;
+    }
+
+    closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
+    hub(matter_id_, 1500.00, "2026-01-15");
+    sync(matter_id_);
+    exec("UPDATE ca_transactions SET amount_cents = 1000000000000000, net_amount_cents = 1000000000000000 WHERE "
+         "matter_id = ?1 AND source_key = 'cs:deposit'",
+         matter_id_);
+    const std::string stamp_sql = "SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'";
+    const std::int64_t stamp = count(stamp_sql);
+    EXPECT_EQ(fail("ca_accept_suggestions", {{"matterId", matter_id_}, {"sourceKeys", {"hub:fee_estimate", "cs:deposit"}}}),
+              "Validation error: Amount must not be more than €9,999,999,999,999.99");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + matter_id_ +
+                    "' AND source_type = 'suggested'"),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'accept'"), 0);
+    EXPECT_EQ(count(stamp_sql), stamp);
+}
+
 // The stamp duty entry comes from the first scenario marked primary alone:
 // one that has no figure gives none, whatever a later one holds.
 TEST_F(CaExpected, OnlyTheFirstPrimaryScenarioGivesTheDuty) {

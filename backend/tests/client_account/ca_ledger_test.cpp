@@ -718,6 +718,42 @@ TEST_F(CaLedger, BankAccounts) {
               "invalid args `account` for command `ca_save_bank_account`: missing field `currency`");
 }
 
+// An opening balance starts the account's reconciliations and flags: it is
+// bounded as an entry is, in credit or overdrawn, on a new account and an
+// edited one, and one refused writes nothing.
+TEST_F(CaLedger, AnOpeningBalanceIsBoundedAsAnEntryIs) {
+    const json base = ok("ca_list_bank_accounts")[0];
+    const std::string refused =
+        "Validation error: Opening balance must be between −€9,999,999,999,999.99 and €9,999,999,999,999.99";
+    struct Case {
+        std::int64_t cents;
+        bool saved;
+    } cases[] = {
+        {999'999'999'999'999, true},    {-999'999'999'999'999, true}, {1'000'000'000'000'000, false},
+        {-1'000'000'000'000'000, false}, {INT64_MAX, false},           {INT64_MIN, false},
+    };
+    const std::string rows = "SELECT group_concat(id || opening_balance_cents || updated_at, ',') FROM "
+                             "(SELECT * FROM ca_bank_accounts ORDER BY id)";
+    for (const auto& k : cases) {
+        json fresh = base;
+        fresh["id"] = "";
+        fresh["name"] = "Opening " + std::to_string(k.cents);
+        fresh["is_default_client_account"] = false;
+        fresh["opening_balance_cents"] = k.cents;
+        json edited = base;
+        edited["opening_balance_cents"] = k.cents;
+        for (const json& a : {fresh, edited}) {
+            const std::string before = text(rows);
+            if (k.saved) {
+                EXPECT_EQ(ok("ca_save_bank_account", {{"account", a}})["opening_balance_cents"], k.cents) << k.cents;
+            } else {
+                EXPECT_EQ(fail("ca_save_bank_account", {{"account", a}}), refused) << k.cents;
+                EXPECT_EQ(text(rows), before) << k.cents;
+            }
+        }
+    }
+}
+
 // The list is in sort order, then by name; a save stamps its own times: a
 // new account's creation is the save's, a later save keeps it and moves only
 // the change time.

@@ -115,6 +115,9 @@ const std::vector<Case>& cases() {
         const auto disbursement = [](tb::AppState& s, const std::string& id) {
             return call_ok(s, "trb_list_disbursements", {{"matterId", id}})[0];
         };
+        const auto account = [](tb::AppState& s, const std::string&) {
+            return call_ok(s, "ca_list_bank_accounts", json::object())[0];
+        };
         const auto chase = [](tb::AppState& s, const std::string& id) {
             return call_ok(s, "rot_list_chase_log", {{"matterId", id}})[0];
         };
@@ -153,6 +156,12 @@ const std::vector<Case>& cases() {
             {"a receipt too large to add up", "client-account", "ca_transactions", "",
              on_row([](json& tx) { tx["amount_cents"] = std::int64_t{1} << 62; }), "ca_update_transaction",
              "transaction", typed_transaction},
+            {"an account's opening balance too large to add up", "client-account", "ca_bank_accounts", "",
+             [](json& a) {
+                 a["opening_balance_cents"] = std::int64_t{1'000'000'000'000'000};
+                 return true;
+             },
+             "ca_save_bank_account", "account", account},
             {"a bundle item's title with a control character", "court-bundle", "cb_matter_data", "data_json",
              on_bundle_item([](json& item) { item["title"] = "Affidavit\x02of means"; }), "bundle_save_detail",
              "detail", bundle},
@@ -220,7 +229,10 @@ const std::vector<Case>& cases() {
 }
 
 std::string change_work(const Case& c, json& work) {
-    for (auto& row : work["tables"][c.table]) {
+    // A firm-wide row the tool's rows point at (a bank account) travels
+    // among the work's referenced rows.
+    json& rows = work["tables"].contains(c.table) ? work["tables"][c.table] : work["referenced"][c.table];
+    for (auto& row : rows) {
         if (c.stored_json.empty()) {
             if (c.change(row)) return row.value("id", "");
             continue;

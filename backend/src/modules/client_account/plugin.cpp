@@ -87,7 +87,8 @@ TB_TOOL_PLUGIN(client_account) {
                                      .where = "is_default_client_account = 1 AND (account_number IS NULL OR "
                                               "account_number = '') AND deleted_at IS NULL"}},
                         .own_flags = {{.table = "ca_bank_accounts", .column = "is_default_client_account"}},
-                        .checked = {{.table = "ca_transactions", .check = check_transaction_row}}},
+                        .checked = {{.table = "ca_transactions", .check = check_transaction_row},
+                                    {.table = "ca_bank_accounts", .check = check_bank_account_row}}},
     };
 }
 

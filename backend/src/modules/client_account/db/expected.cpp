@@ -40,6 +40,12 @@ Result<bool> key_unseen(db::Connection& c, const std::string& matter_id, const s
     return dismissed == 0;
 }
 
+// Whether the ledger could take the entry's amount. A figure past what it
+// holds (another tool's balance of 9.5e16 euros) is listed as computed but
+// never stored, and so never offered for accepting: a sync that refused it
+// would leave the matter's account unopenable over another tool's typing.
+bool bookable(const CaSuggestion& e) { return check_entry_amount(e.amount_cents).ok(); }
+
 }  // namespace
 
 Result<std::vector<CaSuggestion>> suggest_ca_entries(db::Connection& c, const std::string& matter_id) {
@@ -56,6 +62,7 @@ Result<std::int32_t> insert_suggested_ca_transactions(db::Connection& c, const s
     TB_TRY(std::string account, default_client_bank_account(c));
     std::int32_t added = 0;
     for (const auto& e : entries) {
+        if (!bookable(e)) continue;
         TB_TRY(bool unseen, key_unseen(c, matter_id, e.source_key));
         if (!unseen) continue;
         Transaction t = new_ca_transaction(matter_id, account);
@@ -91,6 +98,7 @@ Result<bool> expected_entries_unseen(db::Connection& c, const std::string& matte
     TB_TRY(std::vector<CaSuggestion> entries, suggest_ca_entries(c, matter_id));
     TB_TRY_VOID(default_client_bank_account(c));
     for (const auto& e : entries) {
+        if (!bookable(e)) continue;
         TB_TRY(bool unseen, key_unseen(c, matter_id, e.source_key));
         if (unseen) return true;
     }
@@ -105,6 +113,11 @@ Result<std::vector<Transaction>> accept_ca_suggestions(db::Connection& c, const 
     for (const auto& key : keys) {
         TB_TRY(auto id, live_key_row(c, matter_id, key));
         if (!id) continue;
+        // A suggestion stored before the ledger bounded its amounts, or
+        // brought by an older copy, is refused as a typed entry would be; the
+        // command's transaction then keeps the keys before it unaccepted too.
+        TB_TRY(Transaction held, fetch_ca_transaction(c, *id));
+        if (held.source_type == SourceType::suggested) TB_TRY_VOID(check_entry_amount(held.amount_cents));
         TB_TRY(int changed, c.execute("UPDATE ca_transactions SET source_type = 'manual', status = 'pending', "
                                       "updated_at = ?1 WHERE id = ?2 AND source_type = 'suggested'",
                                       db::now_rfc3339(), *id));

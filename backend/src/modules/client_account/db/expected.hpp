@@ -22,7 +22,9 @@ Result<std::vector<CaSuggestion>> suggest_ca_entries(db::Connection& c, const st
 
 // Stores, as suggested rows on the default client account, the entries the
 // ledger has not seen under their key (a live row, or a suggestion removed
-// by the user, holds the key), in the order given; answers how many. With no
+// by the user, holds the key), in the order given; answers how many. An entry
+// whose amount the ledger would refuse (past €9,999,999,999,999.99) is passed
+// over and not counted. With no
 // live bank account: "Not found: Bank account not found", nothing stored,
 // even for no entries.
 Result<std::int32_t> insert_suggested_ca_transactions(db::Connection& c, const std::string& matter_id,
@@ -36,7 +38,8 @@ Result<bool> expected_entries_unseen(db::Connection& c, const std::string& matte
 
 // Each key's live suggestion becomes a manual pending row, audited "accept";
 // answers the live rows of the keys in key order (already manual ones too);
-// a key without a live row is passed over.
+// a key without a live row is passed over. A suggestion whose amount a saved
+// entry could not carry is refused in the ledger's words (Validation).
 Result<std::vector<Transaction>> accept_ca_suggestions(db::Connection& c, const std::string& matter_id,
                                                        const std::vector<std::string>& keys,
                                                        const std::optional<std::string>& actor);

@@ -121,10 +121,7 @@ Result<CaVersion> read_version_row(const db::Row& r) {
 
 // What the ledger accepts from the page for any row it stores.
 Result<void> check_entry(const Transaction& tx) {
-    if (tx.amount_cents < 0)
-        return AppError::validation("Amount must not be negative: the direction says which way the money moves");
-    if (tx.amount_cents > kMaxAmountCents)
-        return AppError::validation(std::string("Amount must not be more than ") + kMaxAmountText);
+    TB_TRY_VOID(check_entry_amount(tx.amount_cents));
     TB_TRY_VOID(text::check_title_text("Description", tx.description));
     if (tx.payee_payer) TB_TRY_VOID(text::check_name_text("Payee or payer", *tx.payee_payer));
     if (tx.bank_account_id.empty()) return AppError::validation("A bank account is required");
@@ -144,6 +141,14 @@ Result<void> check_entry_date(const Transaction& tx) {
 }
 
 }  // namespace
+
+Result<void> check_entry_amount(std::int64_t amount_cents) {
+    if (amount_cents < 0)
+        return AppError::validation("Amount must not be negative: the direction says which way the money moves");
+    if (amount_cents > kMaxAmountCents)
+        return AppError::validation(std::string("Amount must not be more than ") + kMaxAmountText);
+    return {};
+}
 
 // ---- row readers ------------------------------------------------------------------
 
@@ -229,8 +234,26 @@ Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c) {
         read_ca_bank_account_row);
 }
 
-Result<BankAccount> upsert_ca_bank_account(db::Connection& c, BankAccount a) {
+namespace {
+// What a save, and an account arriving with a matter, must be.
+Result<void> check_account(const BankAccount& a) {
     TB_TRY_VOID(text::check_title_text("Account name", a.name));
+    // The opening balance starts every sum of the account (its reconciliations
+    // and its flags), so it is bounded as an entry is, overdrawn or in credit.
+    if (a.opening_balance_cents > kMaxAmountCents || a.opening_balance_cents < -kMaxAmountCents)
+        return AppError::validation(std::string("Opening balance must be between −") + kMaxAmountText + " and " +
+                                    kMaxAmountText);
+    return {};
+}
+}  // namespace
+
+Result<void> check_bank_account_row(const nlohmann::json& row) {
+    TB_TRY(BankAccount a, published::row_as<BankAccount>(row));
+    return check_account(a);
+}
+
+Result<BankAccount> upsert_ca_bank_account(db::Connection& c, BankAccount a) {
+    TB_TRY_VOID(check_account(a));
     TB_TRY(a.id, db::id_for_save(a.id));
     TB_TRY(auto live, db::read_optional<bool>(
                           c, "SELECT deleted_at IS NULL FROM ca_bank_accounts WHERE id = ?1",

@@ -4,6 +4,7 @@
 // and document, and saved versions. Callers hold the database lock and own
 // the transaction: every command that writes runs in one, so a ledger row,
 // its audit entry and the matter's stamp commit together or not at all.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +32,14 @@ Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s, cons
 // ---- bank accounts -------------------------------------------------------------------
 Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c);
 // An empty id is a new account. The id of a removed account: Other "Bank
-// account not found after save", nothing written. Saving an account as the
-// default client account clears that mark on every other account.
+// account not found after save", nothing written. An opening balance past
+// €9,999,999,999,999.99 either way is refused (Validation) before any write.
+// Saving an account as the default client account clears that mark on every
+// other account.
 Result<BankAccount> upsert_ca_bank_account(db::Connection& c, BankAccount a);
+// A row of ca_bank_accounts arriving with a matter (published::RowCheck):
+// read as the account a save reads, then checked as a save checks it.
+Result<void> check_bank_account_row(const nlohmann::json& row);
 // Marks the account removed; an unknown id changes nothing.
 Result<void> delete_ca_bank_account_record(db::Connection& c, const std::string& id);
 // The live default client account, else any live account; none at all:
@@ -63,6 +69,10 @@ Result<Transaction> read_ca_transaction_row(const db::Row& r);
 Result<Transaction> fetch_ca_transaction(db::Connection& c, const std::string& id);
 // Live rows of the matter by date, then sort order.
 Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, const std::string& matter_id);
+// An amount the ledger stores: not negative (the direction carries the
+// sign) and at most €9,999,999,999,999.99, so every sum of them stays exact;
+// else Validation in the words a save answers.
+Result<void> check_entry_amount(std::int64_t amount_cents);
 // The row as it is, no derivation and no audit (suggestions use it).
 Result<void> insert_ca_transaction(db::Connection& c, const Transaction& tx);
 // Splits VAT, fills a new id when empty and the times, inserts, audits
