@@ -1177,6 +1177,48 @@ TEST_F(DiaryDetail, ADeletedSuggestionIsProposedAgainAndTheBuiltInListStandsInFo
     EXPECT_TRUE(ok("dd_suggest_for_matter", {{"matterId", make_matter("No dates")}}).empty());
 }
 
+// The firm's stored templates propose in their order (sort order, then
+// title) and in their own words, and the built-in list is walked only when
+// none of them fires.
+TEST_F(DiaryDetail, StoredTemplatesProposeInTheirOrderAndTheBuiltInListOnlyWhenNoneFires) {
+    const std::string m = make_matter("Sale", {{"contract_signed", "2024-03-01"}, {"completion", "2024-06-28"}});
+    struct Case {
+        const char* what;
+        std::vector<std::string> edits;
+        std::vector<std::string> expect;  // template key | title | due date
+    };
+    const Case cases[] = {
+        {"one live template fires: its own words and offset, and nothing built in",
+         {"UPDATE dd_suggestion_templates SET deleted_at = 'gone' WHERE template_key <> 'requisitions_due'",
+          "UPDATE dd_suggestion_templates SET title = 'Requisitions (firm)', default_offset_days = 10"},
+         {"requisitions_due|Requisitions (firm)|2024-03-11"}},
+        {"by sort order, then by title",
+         {"UPDATE dd_suggestion_templates SET sort_order = 0, title = 'Zeta requisitions' WHERE template_key = "
+          "'requisitions_due'",
+          "UPDATE dd_suggestion_templates SET sort_order = 0, title = 'Alpha stamp duty' WHERE template_key = "
+          "'stamp_duty_filing'",
+          "UPDATE dd_suggestion_templates SET sort_order = -1 WHERE template_key = 'registration_lodged'"},
+         {"registration_lodged|Registration lodged|2024-07-05", "stamp_duty_filing|Alpha stamp duty|2024-08-11",
+          "requisitions_due|Zeta requisitions|2024-03-22"}},
+        {"live templates that do not fire: the built-in list stands in",
+         {"UPDATE dd_suggestion_templates SET deleted_at = 'gone' WHERE template_key <> 'court_bundle_review'",
+          "UPDATE dd_suggestion_templates SET title = 'Firm bundle review'"},
+         {"requisitions_due|Requisitions due|2024-03-22", "stamp_duty_filing|Stamp duty filing deadline|2024-08-11",
+          "registration_lodged|Registration lodged|2024-07-05"}},
+    };
+    exec("CREATE TABLE seeded_templates AS SELECT * FROM dd_suggestion_templates");
+    for (const auto& c : cases) {
+        exec("DELETE FROM dd_suggestion_templates");
+        exec("INSERT INTO dd_suggestion_templates SELECT * FROM seeded_templates");
+        for (const auto& e : c.edits) exec(e);
+        std::vector<std::string> got;
+        for (const auto& s : ok("dd_suggest_for_matter", {{"matterId", m}}))
+            got.push_back(s["template_key"].get<std::string>() + "|" + s["title"].get<std::string>() + "|" +
+                          s["suggested_due_date"].get<std::string>());
+        EXPECT_EQ(got, c.expect) << c.what;
+    }
+}
+
 // A suggestion template row reads every column by its own rules: a priority
 // the diary does not name exactly is normal, any non-zero flag a system row,
 // a stamp that does not read the time of the reading; an offset that is no

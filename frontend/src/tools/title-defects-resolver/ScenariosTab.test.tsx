@@ -105,6 +105,32 @@ describe("the farm's what-if analyser", () => {
     expect(farmApi.aftApi.saveScenario).not.toHaveBeenCalled()
     expect(farmApi.aftApi.runScenario).not.toHaveBeenCalled()
   })
+
+  // Only the defects still to be dealt with can be waived, each standing
+  // for its key, and not while every risk is taken as resolved; a scenario
+  // that could not be saved is not run.
+  it('offers the open defects to waive and runs nothing when the save fails', async () => {
+    const defects = [['open', 'Right of way'], ['investigating', 'Forestry licence'], ['escalated', 'Boundary'], ['resolved', 'Septic tank'], ['waived', 'Old lease']]
+      .map(([status, title], i) => ({ id: `d${i}`, defect_key: `key_${status}`, title, status, risk_level: 'high' }))
+    farmApi.aftApi.listScenarios.mockResolvedValue([])
+    farmApi.aftApi.saveScenario.mockRejectedValue('Database error: disk I/O error')
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FarmScenariosTab as unknown as ComponentType<TabProps>, { matterId: 'm1', detail: { defects } } as unknown as TabProps))))
+    const fieldset = document.querySelector('[data-testid="aft-scenarios"] fieldset')!
+    expect(fieldset.querySelector('legend')?.textContent).toBe('Waive specific risks in this scenario')
+    const boxes = [...fieldset.querySelectorAll('label')]
+    expect(boxes.map((b) => b.textContent)).toEqual(['Right of way', 'Forestry licence', 'Boundary'])
+    await act(async () => boxes[1].querySelector('input')!.click())
+    const simulate = [...document.querySelectorAll('label')].find((l) => l.textContent === 'Simulate all farm risks resolved')!.querySelector('input')!
+    await act(async () => simulate.click())
+    expect(boxes.map((b) => b.querySelector('input')!.disabled)).toEqual([true, true, true])
+    await act(async () => buttonNamed('Run scenario').click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Scenario analysis failed'))
+    expect(JSON.parse(farmApi.aftApi.saveScenario.mock.calls[0][0].input_json)).toEqual({ waive_defect_keys: ['key_investigating'], simulate_all_resolved: true })
+    expect(farmApi.aftApi.runScenario).not.toHaveBeenCalled()
+    await vi.waitFor(() => expect(buttonNamed('Run scenario').disabled).toBe(false))
+  })
 })
 
 describe('the title what-if result', () => {
