@@ -1053,11 +1053,13 @@ TEST_F(Aft, TheCommandsTakeTheirArgumentsUnderTheirOwnKeysInOrder) {
 }
 
 // What each source offers, matter by matter: the hub with folios but no
-// address still offers itself; the searches offer themselves with an address
+// address still offers itself, as does one whose address is kept empty; the
+// searches offer themselves with an address
 // and no finding, not with neither, nor when they do not read as their own
 // tool reads them (a required fact missing, or held only in the shared tool
 // record), and do when kept as the array of their values; the requisitions
-// offer nothing without a raised item whatever their property holds; the
+// offer nothing without a raised item whatever their property holds, and
+// with one offer each folio's number and each status by its stored name; the
 // contract is read below its "data" member when it has one, else from the
 // top, keeps only folio numbers that are texts, is offered even when it
 // holds none of the keys, and not when it does not read.
@@ -1085,6 +1087,12 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          },
          {"case-hub"},
          {{"/folios", {"GY1"}}, {"/property_address", nullptr}, {"/buyers", empty_list}, {"/reference", "KB-0001"}}},
+        {"a hub whose address is kept empty, with no folios",
+         [&](const std::string& id) {
+             ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"folios", empty_list}, {"property_address", ""}}}}}});
+         },
+         {"case-hub"},
+         {{"/property_address", ""}, {"/folios", empty_list}, {"/reference", "KB-0001"}}},
         {"requisitions with a property and nothing raised",
          [&](const std::string& id) {
              json r = nothing_raised(id);
@@ -1103,6 +1111,17 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          {{"/property_address", "4 Elm Row"}, {"/checklist_items/0/item_key", "contract_copy"},
           {"/checklist_items/0/section", "pre_contract"}, {"/checklist_items/0/status", "pending"},
           {"/checklist_items/1/status", "raised"}}},
+        {"requisitions raised on two folios, one item not applicable",
+         [&](const std::string& id) {
+             json r = nothing_raised(id);
+             r["property"]["folios"] = {{{"folio_number", "GY7"}, {"county", nullptr}},
+                                        {{"folio_number", "GY8F"}, {"county", "Galway"}}};
+             r["checklist_items"][2]["raised"] = true;
+             r["checklist_items"][2]["status"] = "na";
+             ok("rot_save_detail", {{"detail", r}});
+         },
+         {"requisitions-on-title"},
+         {{"/folios", {"GY7", "GY8F"}}, {"/checklist_items/0/status", "na"}, {"/completion_date", nullptr}}},
         {"a contract without a data member",
          [&](const std::string& id) {
              ok("upsert_tool_data",
