@@ -659,6 +659,71 @@ TEST(SddAttachmentNames, TheLastPartOfThePathOrAttachment) {
     for (const auto& c : cases) EXPECT_EQ(tb::sdd::attachment_file_name(c.path), c.name) << c.path;
 }
 
+// Adding or removing an attachment is recorded as a write of the matter's
+// searches work, whether or not its document was ever saved: the vault
+// keeps the document as it then stands (for an unsaved matter, the one the
+// tool opens with, nothing stored for it), the outbox the change, and no
+// failure is reported.
+TEST_F(SddMatterData, AnAttachmentsChangeIsRecordedWithTheDocumentAsItStands) {
+    cloud_sync_on();
+    struct Case {
+        const char* name;
+        bool saved;
+        bool removing;
+        bool archived = false;
+    } cases[] = {
+        {"attached, never saved", false, false},
+        {"removed, never saved", false, true},
+        {"attached, saved", true, false},
+        {"removed, saved", true, true},
+        {"removed, never saved, matter archived", false, true, true},
+        {"removed, saved, matter archived", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = new_matter();
+        const std::string key = id + "__searches-due-diligence";
+        const json opened = detail(id);
+        if (c.saved) save(opened);
+        const std::string attachment = "att-" + id;
+        if (c.removing)
+            exec("INSERT INTO sdd_attachments (id, matter_id, file_name, file_path, created_at, updated_at) "
+                 "VALUES (?1, ?2, 'Map.pdf', '/elsewhere/Map.pdf', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+                 attachment, id);
+        const auto outbox = [&] {
+            return count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = '" + key + "'");
+        };
+        const auto before = outbox();
+        if (c.archived) exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", id);
+
+        testing::internal::CaptureStderr();
+        if (c.removing)
+            ok("sdd_delete_attachment", {{"id", attachment}});
+        else
+            ok("sdd_attach_file",
+               {{"matterId", id}, {"sourcePath", "/elsewhere/Map.pdf"}, {"archiveToDocumentRoom", false}});
+        const json copy = vault_copy("matter_tool_data", key);
+        const std::string log = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(log.find("record_change failed"), std::string::npos) << log;
+        EXPECT_EQ(outbox(), before + 1);
+        if (!copy.is_object()) {
+            ADD_FAILURE() << "no vault copy: " << copy;
+            continue;
+        }
+        EXPECT_EQ(copy["matter_id"], id);
+        if (c.saved) {
+            EXPECT_EQ(copy["tool_id"], "searches-due-diligence");
+        } else {
+            EXPECT_EQ(keys(copy, false), keys(opened, false));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data WHERE matter_id = '" + id + "'"), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + id +
+                            "' AND tool_id = 'searches-due-diligence'"),
+                      0);
+        }
+    }
+}
+
 // An attachment keeps its first time as its last; a removed matter takes none.
 TEST_F(SddMatterData, AnAttachmentIsStampedOnceAndARemovedMatterTakesNone) {
     const std::string id = new_matter();

@@ -18,8 +18,13 @@ Result<void> announce_sdd_change(db::Connection& c, AppState& state, const std::
                                  std::optional<std::string> changed) {
     auto document = [matter_id](db::Connection& reader) -> Result<std::string> {
         TB_TRY(auto row, repo::load_tool_data(reader, matter_id, kToolId));
-        if (!row) return AppError::not_found("Searches shared copy not found for matter " + matter_id);
-        return json::to_text(*row);
+        if (row) return json::to_text(*row);
+        // An attachment needs no saved document: until one is saved the
+        // matter's searches are the document the tool opens with, and that
+        // is what the vault keeps beside the change (nothing is stored),
+        // an archived matter's as well.
+        TB_TRY(SddDetail opened, sdd_detail_as_it_stands(reader, matter_id));
+        return json::to_text(opened);
     };
     return record_tool_change(c, matter_id, kToolId, std::move(document), state.sync_events(), std::move(changed));
 }

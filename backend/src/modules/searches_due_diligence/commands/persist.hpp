@@ -19,7 +19,8 @@ Result<SddDetail> store_sdd_document(db::Connection& c, AppState& state, const S
 Result<void> announce_sdd_document(db::Connection& c, AppState& state, const SddDetail& stored);
 // The announcement of a write beside the document (an attachment added or
 // removed): `changed` is the row it stored, if any; the vault's copy of the
-// document is read once the writer is let go.
+// document (the shared copy, or for a matter that has none the document the
+// tool opens with) is read once the writer is let go.
 Result<void> announce_sdd_change(db::Connection& c, AppState& state, const std::string& matter_id,
                                  std::optional<std::string> changed);
 

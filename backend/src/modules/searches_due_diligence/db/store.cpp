@@ -59,6 +59,10 @@ Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_i
     return assemble_sdd_detail(c, matter_id);
 }
 
+Result<SddDetail> sdd_detail_as_it_stands(db::Connection& c, const std::string& matter_id) {
+    return assemble_sdd_detail(c, matter_id);
+}
+
 Result<SddDetail> save_sdd_detail(db::Connection& c, SddDetail d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     const StoredSddDocument stored = stored_form(d);

@@ -17,6 +17,9 @@ namespace tb::sdd {
 // "Not found: Matter not found: <id>" for a missing or deleted matter. A row
 // whose text does not read is a Serialization error; nothing is repaired.
 Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_id);
+// The same whatever the matter's own state (an archived matter too): the
+// document a change to the matter's searches rows is recorded with.
+Result<SddDetail> sdd_detail_as_it_stands(db::Connection& c, const std::string& matter_id);
 
 // Writes the stored form and the shared copy, and answers the document as
 // loaded again (row times, rebuilt checklist). The checklist is stored as
