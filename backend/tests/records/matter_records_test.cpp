@@ -137,6 +137,12 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
         {replaced("sync_version", R"("sync_version":-0)"), "", ""},
         {R"({"sync_version":-0.0})", "invalid type: floating point `-0.0`, expected i64",
          "invalid type: floating point `-0.0`, expected i64 at line 1 column 20"},
+        // Keys that only begin with a member's name, or spell it another way, fill nothing.
+        {R"({"idx":"a","titles":"t","clientName":"c","Title":"t"})", "missing field `id`", ""},
+        {R"({"key_dates":null})", "invalid type: null, expected struct KeyDates",
+         "invalid type: null, expected struct KeyDates at line 1 column 17"},
+        {R"([null,"t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null,1])", "invalid type: null, expected a string",
+         "invalid type: null, expected a string at line 1 column 5"},
         {R"({"case_profile":null})", "invalid type: null, expected struct CaseProfile",
          "invalid type: null, expected struct CaseProfile at line 1 column 20"},
         {R"({"case_profile":{"case_subject":"x"}})", "missing field `folios`",

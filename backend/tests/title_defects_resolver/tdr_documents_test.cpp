@@ -879,6 +879,29 @@ TEST_F(TdrDocuments, TheSeverityPdfPrintsEachPartAtItsOwnSize) {
     }
 }
 
+// Only a live matter is exported: an id that names none, or a matter in the
+// bin, is not found whatever the type (a template, a report, or no type at
+// all), and nothing is written for it, not even the register's first-touch
+// row. A live matter's first export is what sets its register up.
+TEST_F(TdrDocuments, AMatterThatIsNotLiveIsNotFoundWhateverTheTypeAndGetsNothing) {
+    const std::string binned = new_matter("Sale of 3 Quay Street", "KB-0004");
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", binned);
+    for (const std::string& id : {std::string("ghost"), binned})
+        for (const char* type : {"investigation_report_docx", "risk_summary_xlsx", "Bogus"}) {
+            SCOPED_TRACE(id + " " + type);
+            EXPECT_EQ(fail("tdr_export_document", {{"matterId", id}, {"exportType", type}}),
+                      "Not found: Matter not found: " + id);
+        }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items"), 0);
+    EXPECT_FALSE(fs::exists(out_));
+
+    ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta WHERE matter_id = '" + matter_id_ + "'"), 1);
+    EXPECT_GT(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE matter_id = '" + matter_id_ + "'"), 0);
+}
+
 // A report has one name per matter: exported again, it takes the place of
 // the earlier file with what the register now holds, and both log rows
 // name that one path.
