@@ -28,3 +28,24 @@ describe('the closing statement Statement tab', () => {
     expect(document.body.textContent?.includes('Linked from Stamp Duty tool')).toBe(linked)
   })
 })
+
+describe('adding a disbursement', () => {
+  // A new outlay starts with no description and nothing to pay, under an id of
+  // its own, after the ones already listed.
+  it('appends an empty one with a new id', async () => {
+    let detail = { ...newDocument('m1'), mode: 'full' as const }
+    detail.fees = { ...detail.fees, disbursements: [{ id: 'd1', description: 'Searches', amount: 250 }] }
+    const edit = (change: (d: typeof detail) => typeof detail) => { detail = change(detail) }
+    const props = { matterId: 'm1', detail, edit, matter: null }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(StatementTab, props as unknown as CsTabProps))))
+    const add = [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'Add disbursement')!
+    await act(async () => add.click())
+    await act(async () => add.click())
+    const [kept, first, second] = detail.fees.disbursements
+    expect(kept).toEqual({ id: 'd1', description: 'Searches', amount: 250 })
+    for (const added of [first, second]) {
+      expect(added).toEqual({ id: expect.stringMatching(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/), description: '', amount: 0 })
+    }
+    expect(first.id).not.toBe(second.id)
+  })
+})

@@ -63,3 +63,31 @@ describe('what-if scenarios', () => {
     }
   })
 })
+
+// The comparison shows each scenario's own balance beside the statement's and
+// the difference; a scenario that came back without a statement counts as 0.
+describe('what-if results', () => {
+  it('shows each balance and its difference from the statement\'s own', async () => {
+    // Only the balance of a scenario's statement is shown.
+    const snapshot = { balance_due: 56842.5 } as unknown as NonNullable<CsDetail['statement']>
+    const scenarios = [{ ...stored('Later', '2026-08-15'), snapshot }, stored('Undated', '')]
+    vi.mocked(whatIf).mockResolvedValue({ baseline_balance: 58755, scenarios })
+    const client = new QueryClient({ defaultOptions: { mutations: { retry: false } } })
+    const detail: CsDetail = { ...newDocument('m1'), mode: 'full', what_if: scenarios }
+    await act(async () => root.render(
+      <MemoryRouter>
+        <QueryClientProvider client={client}>
+          <WhatIfTab {...({ matterId: 'm1', detail, edit: () => {} } as unknown as CsTabProps)} />
+        </QueryClientProvider>
+      </MemoryRouter>,
+    ))
+    await act(async () => buttonNamed('Run comparison').click())
+    await vi.waitFor(() => expect(host.querySelector('[data-testid="cs-what-if-results"]')).not.toBeNull())
+    const results = host.querySelector('[data-testid="cs-what-if-results"]')!
+    expect(results.textContent).toContain('Baseline balance: €58,755.00')
+    expect([...results.querySelectorAll('tbody tr')].map((r) => [...r.querySelectorAll('td')].map((c) => c.textContent))).toEqual([
+      ['Later', '15/08/2026', '€56,842.50', '\u2212€1,912.50'],
+      ['Undated', '\u2014', '€0.00', '\u2212€58,755.00'],
+    ])
+  })
+})
