@@ -269,6 +269,21 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError 
     }
   }, [send, outlivesPage])
 
+  // A copy read again while the last save of what was typed failed: that
+  // edit is still to be stored, so it is laid over the copy read (`keep`)
+  // rather than lost to it, and stays waiting for the next save. Answers
+  // false, taking nothing, when no such edit is held.
+  const rebase = useCallback((stored: T, keep: (stored: T, typed: T) => T) => {
+    const d = doc.current
+    if (!d.failed || d.latest === null) return false
+    const typed = keep(stored, d.latest)
+    d.stored = JSON.stringify(stored)
+    d.latest = typed
+    d.revision += 1
+    setValue(typed)
+    return true
+  }, [])
+
   const current = shownKey === documentKey
-  return { value: current ? value : null, status: current ? status : 'idle', savedAt: current ? savedAt : null, load, edit, saveNow }
+  return { value: current ? value : null, status: current ? status : 'idle', savedAt: current ? savedAt : null, load, edit, saveNow, rebase }
 }

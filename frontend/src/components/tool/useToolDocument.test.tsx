@@ -436,3 +436,34 @@ describe('a tool document read again after an action that answers no document', 
     expect(page.doc.error).toBe(error)
   })
 })
+
+// Before an action on the stored document the edit still waiting is saved;
+// when that save fails the action must not go ahead (its answer, or the read
+// after it, would put the copy without the edit on screen): the wait rejects
+// with the save's failure, and the edit stays on screen, still to be saved.
+describe('an edit saved before an action, when its save fails', () => {
+  interface Register { notes: string; updated_at: string }
+  it.each<[string, boolean]>([
+    ['an edit waiting for its pause', false],
+    ['an edit whose autosave failed before', true],
+  ])('%s is kept and the wait rejects', async (_case, failedBefore) => {
+    const refused = 'Database error: database is locked'
+    const saved = vi.fn(async (_d: Register): Promise<Register> => { throw refused })
+    const page = {} as { doc: ToolDocument<Register, never> }
+    function Workspace() {
+      page.doc = useToolDocument<Register>({ keyRoot: 'test-waiting', matterId: 'm1', read: async () => ({ notes: 'Stored', updated_at: '1' }), save: saved, delayMs: 60_000, onError: () => {} })
+      return null
+    }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Workspace))))
+    await vi.waitFor(() => expect(page.doc.detail?.notes).toBe('Stored'))
+    await act(async () => page.doc.updateDetail((d) => ({ ...d, notes: 'Typed' })))
+    if (failedBefore) await act(async () => { await page.doc.saveNow() })
+    let outcome: unknown = 'resolved'
+    await act(async () => { await page.doc.saveWaitingEdit().catch((err: unknown) => { outcome = err }) })
+    expect(outcome).toBe(refused)
+    expect(saved).toHaveBeenCalledTimes(failedBefore ? 2 : 1)
+    expect(page.doc.detail?.notes).toBe('Typed')
+    expect(page.doc.saveStatus).toBe('error')
+  })
+})

@@ -67,6 +67,14 @@ export interface StoredDocumentOptions<D> {
   onError?: (err: unknown) => void
   /** False while the document cannot be read yet (no matter chosen, say). */
   enabled?: boolean
+  /**
+   * For a document whose save stores only the part the user types (the rest
+   * being the back end's own rows): how an edit whose save failed is laid
+   * over the copy read again after an action, so that the read shows the
+   * action's rows without losing what was typed, which stays waiting.
+   * Without it the read replaces the working copy.
+   */
+  keepEdit?: (stored: D, typed: D) => D
 }
 
 export interface StoredDocument<D> {
@@ -87,7 +95,11 @@ export interface StoredDocument<D> {
   saveNow: (next?: D) => Promise<D | null>
   /** Takes a copy the back end answered (an import, a restore) as the stored and working copy. */
   replace: (document: D) => void
-  /** Reads the stored copy again after an action changed it on the back end; it replaces the working copy. */
+  /**
+   * Reads the stored copy again after an action changed it on the back end;
+   * it replaces the working copy (an edit whose save failed laid over it, for
+   * a document with `keepEdit`).
+   */
   reload: () => Promise<D | null>
   /** Reads the stored copy again into the cache; the working copy takes it only when no edit waits. */
   refresh: () => Promise<void>
@@ -153,7 +165,7 @@ export function readToolDocument<D>(queryKey: QueryKey, read: () => Promise<D>):
  * just closed) is the cached copy taken at once: it is then the copy being
  * saved, and the next save goes out after it.
  */
-export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onError = defaultOnError, enabled = true }: StoredDocumentOptions<D>): StoredDocument<D> {
+export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onError = defaultOnError, enabled = true, keepEdit }: StoredDocumentOptions<D>): StoredDocument<D> {
   const queryClient = useQueryClient()
   const keyText = JSON.stringify(queryKey)
   // The key is compared by its text, so callers may build it anew on each render.
@@ -171,7 +183,7 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   // Keyed by the document: an edit waiting when the workspace turns to
   // another matter is saved to the matter it was typed on, never the next.
   const autosave = useAutosave(saveAndCache, { source: current ? stored.data : undefined, delayMs, onError, documentKey: keyText })
-  const { status, savedAt, load, edit, saveNow } = autosave
+  const { status, savedAt, load, edit, saveNow, rebase } = autosave
   // Turned to another matter: its copy is not shown until read.
   const value = opened ? autosave.value : null
   const replace = useCallback((d: D) => {
@@ -182,9 +194,9 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   // edit waits: the action's answer already includes what was typed.
   const reload = useCallback(async () => {
     const fresh = await queryClient.fetchQuery({ queryKey: key, queryFn: fenced, staleTime: 0 })
-    if (fresh !== null) load(fresh)
+    if (fresh !== null && !(keepEdit && rebase(fresh, keepEdit))) load(fresh)
     return fresh
-  }, [queryClient, key, fenced, load])
+  }, [queryClient, key, fenced, load, rebase, keepEdit])
   const refresh = useCallback(async () => {
     queryClient.setQueryData<D | null>(key, await fenced())
   }, [queryClient, key, fenced])
@@ -213,6 +225,8 @@ export interface ToolDocumentOptions<D, E> {
   evaluate?: (matterId: string) => Promise<E>
   delayMs?: number
   onError?: (err: unknown) => void
+  /** See `StoredDocumentOptions.keepEdit`. */
+  keepEdit?: (stored: D, typed: D) => D
   /**
    * The tool's own words for a document that could not be read, told alone
    * (an error the page raised itself keeps its message); without them the
@@ -248,6 +262,9 @@ export interface ToolDocument<D, E> extends EvaluationRead {
    * Before an action the back end makes on the stored document (an import, a
    * sample, a lender's pack): an edit still waiting for its save goes out
    * first, or the action's answer would replace the working copy without it.
+   * An edit whose save failed before is sent again. When the save fails it
+   * rejects with the failure (already told by the autosave): the action must
+   * not go ahead on a stored copy without the edit, which stays waiting.
    */
   saveWaitingEdit: () => Promise<void>
   /**
@@ -267,13 +284,24 @@ export interface ToolDocument<D, E> extends EvaluationRead {
 
 /** A tool's matter document with the matter it belongs to and the tool's evaluation of it. */
 export function useToolDocument<D extends { updated_at?: string | null }, E = never>(
-  { keyRoot, matterId, read, save, evaluate, delayMs = 600, onError, loadFailedText }: ToolDocumentOptions<D, E>,
+  { keyRoot, matterId, read, save, evaluate, delayMs = 600, onError, keepEdit, loadFailedText }: ToolDocumentOptions<D, E>,
 ): ToolDocument<D, E> {
   const queryClient = useQueryClient()
   const keys = toolDocumentKeys(keyRoot)
   const matter = useMatter(matterId).data ?? null
   const readIt = useCallback(() => read(matterId), [read, matterId])
-  const doc = useStoredDocument({ queryKey: keys.detail(matterId), read: readIt, save, delayMs, onError, enabled: !!matterId })
+  // The last failure of a save, for `saveWaitingEdit` to reject with: the
+  // autosave tells it and answers null.
+  const saveFailure = useRef<{ err: unknown } | null>(null)
+  const saveNoting = useCallback<StoredDocumentOptions<D>['save']>(async (...args) => {
+    try {
+      return await (save as StoredDocumentOptions<D>['save'])(...args)
+    } catch (err) {
+      saveFailure.current = { err }
+      throw err
+    }
+  }, [save])
+  const doc = useStoredDocument({ queryKey: keys.detail(matterId), read: readIt, save: saveNoting, delayMs, onError, enabled: !!matterId, keepEdit })
   const detail = doc.value
 
   const evaluation = useQuery({
@@ -299,7 +327,12 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
   const statusNow = useRef(doc.status)
   statusNow.current = doc.status
   const saveWaitingEdit = useCallback(async () => {
-    if (statusNow.current === 'pending' || statusNow.current === 'saving') await saveWorkingCopy()
+    if (statusNow.current !== 'pending' && statusNow.current !== 'saving' && statusNow.current !== 'error') return
+    saveFailure.current = null
+    const stored = await saveWorkingCopy()
+    // Set by the save just made, if it failed (the narrowing above does not see it).
+    const failed = saveFailure.current as { err: unknown } | null
+    if (stored === null && failed) throw failed.err
   }, [saveWorkingCopy])
 
   const error = !doc.loadError ? null

@@ -70,11 +70,16 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
   // An action that changed the diary also wrote to its audit trail, and the
   // lists drawn from the deadlines (this matter's calendar and critical path,
   // the reminders, the firm's diary and its figures) read it again: each is
-  // cached apart, and would go on showing the deadlines from before.
+  // cached apart, and would go on showing the deadlines from before. The
+  // action was made whether or not the diary's own read after it goes
+  // through, so the lists are read again even when that read fails.
   const { refreshDetail: refreshDocument } = doc
   const refreshDetail = useCallback(async (answered?: DdMatterDetail | null) => {
-    await refreshDocument(answered)
-    await Promise.all([ddKeys.audit(matterId), ...ddKeys.deadlineLists].map((queryKey) => queryClient.invalidateQueries({ queryKey })))
+    try {
+      await refreshDocument(answered)
+    } finally {
+      await Promise.all([ddKeys.audit(matterId), ...ddKeys.deadlineLists].map((queryKey) => queryClient.invalidateQueries({ queryKey })))
+    }
   }, [refreshDocument, queryClient, matterId])
 
   const sync = useQuery({

@@ -66,7 +66,7 @@ export default function DeadlinesTab() {
         // it as stored and a second Save updates it instead of creating it.
         if (edits.current === sentAt) savedAt.current = sentAt
         failToast(err.message, err.reason)
-        await refreshDetail().catch(() => {})
+        await refreshDetail(null)
         select(err.saved.id)
       } else reasonToast('Failed to save deadline', err)
     } finally {

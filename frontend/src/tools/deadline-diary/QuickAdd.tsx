@@ -33,7 +33,7 @@ export function QuickAdd() {
         failToast(err.message, err.reason)
         setOpen(false)
         setDraft(newDeadline(matterId))
-        await refreshDetail().catch(() => {})
+        await refreshDetail(null)
       } else reasonToast('Failed to save deadline', err)
     } finally {
       setSaving(false)

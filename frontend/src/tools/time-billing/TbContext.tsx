@@ -12,6 +12,9 @@ import { readEachOpening } from '../../lib/readOnOpening'
 
 // A failed autosave says the back end's reason, as every failure here does.
 const saveFailed = (err: unknown) => reasonToast('Save failed', err)
+// The document's save stores only the arrangement; the rows are the back
+// end's. An arrangement whose save failed is kept over the rows read again.
+const keepArrangement = (stored: TrbMatterDetail, typed: TrbMatterDetail): TrbMatterDetail => ({ ...stored, billing: typed.billing })
 
 export interface TbState extends ToolDocument<TrbMatterDetail, never> {
   actor: string | null
@@ -53,14 +56,16 @@ export function useTbStaff() {
 export function TbProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const queryClient = useQueryClient()
   const session = useSession()
-  const doc = useToolDocument({ keyRoot: TOOL_ID, matterId, read: trbApi.getDetail, save: trbApi.saveDetail, delayMs: 1500, onError: saveFailed })
+  const doc = useToolDocument({ keyRoot: TOOL_ID, matterId, read: trbApi.getDetail, save: trbApi.saveDetail, delayMs: 1500, onError: saveFailed, keepEdit: keepArrangement })
   const staff = useTbStaff().data ?? []
   const settings = useTbSettings().data ?? null
   const { refreshDetail, saveWaitingEdit } = doc
   // The reload replaces the working copy: an arrangement typed on another tab
   // and still waiting for its autosave is stored first, or it would be lost.
+  // When that save fails (told by the autosave's toast) the command was still
+  // made: the arrangement stays on screen and waiting, laid over the rows read.
   const refreshAll = useCallback(async () => {
-    await saveWaitingEdit()
+    await saveWaitingEdit().catch(() => undefined)
     // The commands on the rows answer the row, not the document: it is read
     // again, and a read failing then does not tell the command as failed.
     await refreshDetail(null)
