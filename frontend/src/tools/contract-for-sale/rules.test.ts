@@ -44,6 +44,21 @@ describe('contract rules', () => {
     expect('leasehold' in withTenure(lease, 'freehold').property).toBe(false)
   })
 
+  // The screen names an untyped export itself and always sends that name, so
+  // the back end's own default ("Searches_Summary_12_Main_St___Cork.pdf") is
+  // only for callers that send none.
+  it.each<[string, string]>([
+    ['contract_pdf', 'contract_12_Main_St_Cork.pdf'],
+    ['contract_docx', 'contract_12_Main_St_Cork.docx'],
+    ['searches_pdf', 'searches_12_Main_St_Cork.pdf'],
+    ['searches_docx', 'searches_12_Main_St_Cork.docx'],
+    ['requisitions_pdf', 'requisitions_12_Main_St_Cork.pdf'],
+    ['requisitions_docx', 'requisitions_12_Main_St_Cork.docx'],
+  ])('names an untyped %s export %s', (type, name) => {
+    const t = contractExportTypes.find((e) => e.type === type)!
+    expect(exportFileName(t, '  ', '12 Main St., Cork')).toBe(name)
+  })
+
   it('names and places the export, and holds back a contract with errors', () => {
     const [contractPdf, , searchesPdf] = contractExportTypes
     expect(exportFileName(contractPdf, '', '12 Main St., Dublin 4')).toBe('contract_12_Main_St_Dublin_4.pdf')
