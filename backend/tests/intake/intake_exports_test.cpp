@@ -142,6 +142,27 @@ TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
               "Not found: Intake not found");
 }
 
+// The matter's documents refusing the filing never fail an export: the file
+// is written, answered and logged, and nothing is filed.
+TEST_F(Exports, AFilingRefusedLeavesTheExportMadeAndLogged) {
+    const std::string id = finalize(complete_intake())["matter_id"];
+    const std::string filed = "SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'";
+    const auto before = count(filed);
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON matter_files BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    const std::pair<const char*, json> cases[] = {
+        {"engagement_letter_docx", ok("intake_export_document", {{"matterId", id}, {"exportType", "engagement_letter_docx"}})},
+        {"zip", ok("intake_export_zip", {{"matterId", id}})},
+    };
+    for (const auto& [type, out] : cases) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(std::filesystem::is_regular_file(out["path"].get<std::string>()));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports WHERE matter_id = '" + id + "' AND export_type = '" +
+                        type + "' AND file_path = '" + out["path"].get<std::string>() + "'"),
+                  1);
+    }
+    EXPECT_EQ(count(filed), before);
+}
+
 // A matter's title may be far longer than a folder's name can be: the
 // folder keeps as much of it as fits, cut between letters, and the
 // documents and the package are written there.

@@ -13,6 +13,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "leasehold_mud/lmud_fixture.hpp"
+#include "support/null_member.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
 #include "modules/leasehold_mud/records/templates.hpp"
 #include "services/branding_files.hpp"
@@ -878,6 +879,53 @@ TEST_F(LmudLibrary, TheArchiveSearchFindsEveryDocumentOfAMatterByItsTitle) {
                                                         {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}))
             ids.push_back(h["document"]["id"]);
         EXPECT_EQ(ids, expected);
+    }
+}
+
+// A document whose matter row is gone (left by a copy made with the
+// references off) is still found, with an empty matter title and no
+// reference, client or owner; having no owner, a restricted profile's search
+// never finds it, and the matter's title cannot find it.
+TEST_F(LmudLibrary, ADocumentWhoseMatterIsGoneIsFoundWithoutItsMatter) {
+    exec("PRAGMA foreign_keys = OFF");
+    exec("INSERT INTO lmud_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+         "updated_at) VALUES ('orphan', 'gone', ?1, 'house_rules', 'Orphan letter', 'Text', '2026-01-02T10:00:00Z', "
+         "'2026-01-02T10:00:00Z')",
+         template_id("house_rules"));
+    exec("PRAGMA foreign_keys = ON");
+    exec("INSERT INTO lmud_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+         "updated_at) VALUES ('mine', ?1, ?2, 'house_rules', 'House rules', 'Text', '2026-01-01T10:00:00Z', "
+         "'2026-01-01T10:00:00Z')",
+         matter_id_, template_id("house_rules"));
+    const struct Case {
+        const char* what;
+        bool restricted, master;
+        json filter;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"every document", false, true, json::object(), {"orphan", "mine"}},
+        {"its own title", false, true, {{"search", "orphan"}}, {"orphan"}},
+        {"its matter's id", false, true, {{"matter_id", "gone"}}, {"orphan"}},
+        {"a matter's title", false, true, {{"search", "riverside"}}, {"mine"}},
+        {"a restricted profile", true, false, json::object(), {"mine"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE lmud_settings SET restrict_archive_by_profile = ?1", c.restricted ? 1 : 0);
+        if (c.master)
+            tb::session::sign_in_master(*state_, "profile-master");
+        else
+            tb::session::sign_in_profile(*state_, "profile-master");
+        const json hits = ok("lmud_search_archive", {{"filter", c.filter}, {"viewerProfileId", nullptr},
+                                                     {"viewerIsMaster", c.master}});
+        std::vector<std::string> ids;
+        for (const auto& h : hits) {
+            ids.push_back(h["document"]["id"]);
+            if (h["document"]["id"] != "orphan") continue;
+            EXPECT_EQ(h["matter_title"], "");
+            for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_NULL_MEMBER(h, key);
+        }
+        EXPECT_EQ(ids, c.found);
     }
 }
 

@@ -301,6 +301,10 @@ TEST_F(LmudStore, TheSettingsRowReadsAsStoredAndAWriteStampsItsOwnTime) {
     exec("DELETE FROM lmud_settings");
     EXPECT_EQ(fail("lmud_get_settings"), "Database error: Query returned no rows");
     EXPECT_EQ(fail("lmud_get_detail", {{"matterId", matter_id_}}), "Database error: Query returned no rows");
+    // The archive search asks the settings whether to keep to the viewer's
+    // matters before it looks at any document.
+    EXPECT_EQ(fail("lmud_search_archive", {{"filter", json::object()}, {"viewerIsMaster", true}}),
+              "Database error: Query returned no rows");
     // A save puts the row back with what it was sent.
     s["disclaimer_text"] = "Restored";
     EXPECT_EQ(ok("lmud_save_settings", {{"settings", s}})["disclaimer_text"], "Restored");
