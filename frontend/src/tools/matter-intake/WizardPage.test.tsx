@@ -12,7 +12,7 @@ import { buttonNamed, enterValue, mountEachTest, untilDrawn } from '../../lib/te
 import type { DuplicateCandidate, IntakeDetail, IntakeEvaluation } from './api'
 import WizardPage, { ReviewStep } from './WizardPage'
 
-const intakeApi = vi.hoisted(() => ({ getDraft: vi.fn(), saveDraft: vi.fn(), listTemplates: vi.fn(), evaluate: vi.fn(), checkDuplicates: vi.fn(), finalize: vi.fn() }))
+const intakeApi = vi.hoisted(() => ({ getDraft: vi.fn(), saveDraft: vi.fn(), listTemplates: vi.fn(), evaluate: vi.fn(), checkDuplicates: vi.fn(), finalize: vi.fn(), searchClients: vi.fn() }))
 vi.mock('./api', () => intakeApi)
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1' } }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
@@ -213,6 +213,44 @@ describe('the client and party steps', () => {
     await enterValue(drawn(label)!, typed)
     await untilDrawn(() => expect(intakeApi.saveDraft).toHaveBeenCalled())
     expect(intakeApi.saveDraft.mock.lastCall![0][list]).toStrictEqual(sent)
+  })
+})
+
+// The repeat-client search asks only for a query that is not blank, and each
+// hit is its name, then " · " and its e-mail when it has one.
+describe('the repeat-client search', () => {
+  const remembered = (id: string, name: string, email: string | null) => ({
+    id, display_name: name, client_type: 'individual', email, phone: null, address: null, company_number: null, last_matter_id: null, last_intake_at: '2026-01-05T09:00:00Z',
+  })
+  it.each<[string, string, string[] | null]>([
+    ['a query of spaces', '   ', null],
+    ['an empty query', '', null],
+    ['a name', 'Murphy', ['Aoife Murphy · aoife@example.ie', 'Seán Murphy']],
+  ])('%s', async (_case, query, hits) => {
+    intakeApi.getDraft.mockResolvedValue({ ...onReview, meta: { ...onReview.meta, current_step: 'clients' } })
+    intakeApi.listTemplates.mockResolvedValue([])
+    intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
+    intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
+    intakeApi.searchClients.mockReset()
+    intakeApi.searchClients.mockResolvedValue([remembered('r1', 'Aoife Murphy', 'aoife@example.ie'), remembered('r2', 'Seán Murphy', null)])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+        <Routes><Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} /></Routes>
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(host.querySelector('#intake-client-search')).not.toBeNull())
+    await enterValue(host.querySelector<HTMLInputElement>('#intake-client-search')!, query)
+    await act(async () => buttonNamed('Search').click())
+    const shown = () => [...host.querySelectorAll('ul button')].map((b) => b.textContent)
+    if (hits) {
+      await untilDrawn(() => expect(shown()).toEqual(hits))
+      expect(intakeApi.searchClients).toHaveBeenCalledWith('p1', query)
+    } else {
+      await act(async () => {})
+      expect(intakeApi.searchClients).not.toHaveBeenCalled()
+      expect(shown()).toEqual([])
+    }
   })
 })
 
