@@ -86,6 +86,10 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
          {"negative_balance", "mixed_funds", "stale_balance"}},
         {"completed at +1", {{1, "credit", "client_money", "cleared"}}, "completed", 1, "amber", {"stale_balance"}},
         {"active at +1", {{1, "credit", "client_money", "cleared"}}, "active", 1, "green", {}},
+        {"archived at 0", {{700, "credit", "client_money", "cleared"}, {700, "debit", "client_money", "cleared"}},
+         "archived", 0, "green", {}},
+        {"completed at 0", {{700, "credit", "client_money", "cleared"}, {700, "debit", "client_money", "cleared"}},
+         "completed", 0, "green", {}},
         {"void credit alone", {{100000, "credit", "client_money", "void"}}, "active", 0, "green", {}},
         {"the largest amounts",
          {{999'999'999'999'999, "credit", "client_money", "cleared"},
@@ -1094,6 +1098,7 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     d["meta"]["notes"] = "Funds due on closing";
     d["transactions"] = json::array({tx(99)});  // the ledger changes only through its own commands
     d["meta"]["catalog_version"] = "1999.1";       // fixed by the tool, whatever is sent
+    d["schema_version"] = 7;
     json saved = ok("ca_save_detail", {{"detail", d}});
     EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
     EXPECT_EQ(saved["schema_version"], 1);

@@ -8,11 +8,11 @@ import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter, Route, Routes } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { buttonNamed, mountEachTest, untilDrawn } from '../../lib/testRoot'
+import { buttonNamed, enterValue, mountEachTest, untilDrawn } from '../../lib/testRoot'
 import type { DuplicateCandidate, IntakeDetail, IntakeEvaluation } from './api'
 import WizardPage, { ReviewStep } from './WizardPage'
 
-const intakeApi = vi.hoisted(() => ({ getDraft: vi.fn(), saveDraft: vi.fn(), listTemplates: vi.fn(), evaluate: vi.fn(), checkDuplicates: vi.fn(), finalize: vi.fn() }))
+const intakeApi = vi.hoisted(() => ({ getDraft: vi.fn(), saveDraft: vi.fn(), listTemplates: vi.fn(), evaluate: vi.fn(), checkDuplicates: vi.fn(), finalize: vi.fn(), searchClients: vi.fn() }))
 vi.mock('./api', () => intakeApi)
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1' } }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
@@ -163,6 +163,95 @@ describe('an intake date that is no day', () => {
     await untilDrawn(() => expect(buttonNamed('Finalize matter')).toBeTruthy())
     await act(async () => buttonNamed('Finalize matter').click())
     await untilDrawn(() => expect(toasts.error).toHaveBeenCalledWith('Completion date must be a date (YYYY-MM-DD)'))
+  })
+})
+
+// The wizard edits the first client and the first party. An emptied optional
+// text goes out as none, never as "", and the first party edit on a draft with
+// no party makes one with the role "Vendor"; every other block is sent back as
+// it was.
+describe('the client and party steps', () => {
+  const fullClient = {
+    id: 'c1', client_type: 'company', display_name: 'Quayside Traders', email: 'info@quayside.ie', phone: '091 555 0100',
+    address: '1 Dock Road', company_name: 'Quayside Traders Limited', company_number: '654321', capacity: 'Director', is_repeat_client: true,
+  }
+  const secondClient = { ...fullClient, id: 'c2', client_type: 'individual', display_name: 'Seán Walsh', is_repeat_client: false }
+  const party = { name: 'Harbour Supplies Ltd', role: "Vendor's solicitor", solicitor_firm: 'Byrne & Co', contact_email: 'desk@byrne.ie', contact_phone: '01 555 0199' }
+  const secondParty = { ...party, name: 'Máire Kelly', role: 'Vendor' }
+  const blankParty = { name: '', role: 'Vendor', solicitor_firm: null, contact_email: null, contact_phone: null }
+  const drawn = (label: string) => {
+    const label_ = [...host.querySelectorAll('label')].find((l) => l.textContent === label)
+    return label_ ? host.querySelector<HTMLInputElement>(`#${label_.htmlFor}`) : null
+  }
+  it.each<[string, string, Partial<IntakeDetail>, string, string, 'clients' | 'opposing_parties', unknown[]]>([
+    ['the email emptied', 'clients', { clients: [fullClient, secondClient] } as Partial<IntakeDetail>, 'Email', '', 'clients', [{ ...fullClient, email: null }, secondClient]],
+    ['the phone emptied', 'clients', { clients: [fullClient] } as Partial<IntakeDetail>, 'Phone', '', 'clients', [{ ...fullClient, phone: null }]],
+    ['the company name emptied', 'clients', { clients: [fullClient] } as Partial<IntakeDetail>, 'Company name', '', 'clients', [{ ...fullClient, company_name: null }]],
+    ['the CRO number emptied', 'clients', { clients: [fullClient] } as Partial<IntakeDetail>, 'CRO number', '', 'clients', [{ ...fullClient, company_number: null }]],
+    ['a name typed on a draft with no client', 'clients', { clients: [] }, 'Display name', 'Niamh Walsh', 'clients', [{
+      id: expect.stringMatching(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/), client_type: 'individual', display_name: 'Niamh Walsh',
+      email: null, phone: null, address: null, company_name: null, company_number: null, capacity: null, is_repeat_client: false,
+    }]],
+    ['the solicitor firm emptied', 'opposing_parties', { opposing_parties: [party, secondParty] }, 'Solicitor firm', '', 'opposing_parties', [{ ...party, solicitor_firm: null }, secondParty]],
+    ['a party name typed on a draft with no party', 'opposing_parties', { opposing_parties: [] }, 'Party name', 'Harbour Supplies Ltd', 'opposing_parties', [{ ...blankParty, name: 'Harbour Supplies Ltd' }]],
+    ['a solicitor firm typed on a draft with no party', 'opposing_parties', { opposing_parties: [] }, 'Solicitor firm', 'Byrne & Co', 'opposing_parties', [{ ...blankParty, solicitor_firm: 'Byrne & Co' }]],
+  ])('%s', async (_case, step, held, label, typed, list, sent) => {
+    intakeApi.getDraft.mockResolvedValue({
+      ...onReview, opposing_parties: [], ...held, meta: { ...onReview.meta, mode: 'full', current_step: step },
+    } as unknown as IntakeDetail)
+    intakeApi.listTemplates.mockResolvedValue([])
+    intakeApi.saveDraft.mockReset()
+    intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
+    intakeApi.checkDuplicates.mockResolvedValue([])
+    intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+        <Routes><Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} /></Routes>
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(drawn(label)).not.toBeNull())
+    await enterValue(drawn(label)!, typed)
+    await untilDrawn(() => expect(intakeApi.saveDraft).toHaveBeenCalled())
+    expect(intakeApi.saveDraft.mock.lastCall![0][list]).toStrictEqual(sent)
+  })
+})
+
+// The repeat-client search asks only for a query that is not blank, and each
+// hit is its name, then " · " and its e-mail when it has one.
+describe('the repeat-client search', () => {
+  const remembered = (id: string, name: string, email: string | null) => ({
+    id, display_name: name, client_type: 'individual', email, phone: null, address: null, company_number: null, last_matter_id: null, last_intake_at: '2026-01-05T09:00:00Z',
+  })
+  it.each<[string, string, string[] | null]>([
+    ['a query of spaces', '   ', null],
+    ['an empty query', '', null],
+    ['a name', 'Murphy', ['Aoife Murphy · aoife@example.ie', 'Seán Murphy']],
+  ])('%s', async (_case, query, hits) => {
+    intakeApi.getDraft.mockResolvedValue({ ...onReview, meta: { ...onReview.meta, current_step: 'clients' } })
+    intakeApi.listTemplates.mockResolvedValue([])
+    intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
+    intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
+    intakeApi.searchClients.mockReset()
+    intakeApi.searchClients.mockResolvedValue([remembered('r1', 'Aoife Murphy', 'aoife@example.ie'), remembered('r2', 'Seán Murphy', null)])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+        <Routes><Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} /></Routes>
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(host.querySelector('#intake-client-search')).not.toBeNull())
+    await enterValue(host.querySelector<HTMLInputElement>('#intake-client-search')!, query)
+    await act(async () => buttonNamed('Search').click())
+    const shown = () => [...host.querySelectorAll('ul button')].map((b) => b.textContent)
+    if (hits) {
+      await untilDrawn(() => expect(shown()).toEqual(hits))
+      expect(intakeApi.searchClients).toHaveBeenCalledWith('p1', query)
+    } else {
+      await act(async () => {})
+      expect(intakeApi.searchClients).not.toHaveBeenCalled()
+      expect(shown()).toEqual([])
+    }
   })
 })
 
