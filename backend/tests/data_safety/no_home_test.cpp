@@ -47,6 +47,8 @@ protected:
 
 TEST_F(NoHomeFolder, EveryDefaultFolderRefusesItsUseAndNothingLandsWhereTheProgramStarted) {
     insert_matter("m-1");
+    exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m-2', 'Lot 2', "
+         "'pra-builder', '2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')");
     state_->set_session(tb::Session{"profile-master", true});
     save_tool_data("m-1", "contract-for-sale", R"({"price":1})");  // the save stands
     const json status = ok("data_safety_get_status");
@@ -70,6 +72,13 @@ TEST_F(NoHomeFolder, EveryDefaultFolderRefusesItsUseAndNothingLandsWhereTheProgr
         {false, "get_default_exports_path", json::object(), kNoExports},
         {false, "export_matter_handoff", {{"id", "m-1"}}, kNoExports},
         {false, "trigger_sync", json::object(), kNoExports},
+        // A tool's exports have no folder of their own to fall back on.
+        {false, "pra_export_pdf", {{"matterId", "m-2"}}, kNoExports},
+        {false, "pra_export_docx", {{"matterId", "m-2"}}, kNoExports},
+        {false, "pra_export_zip", {{"matterId", "m-2"}}, kNoExports},
+        {false, "aft_export_document", {{"matterId", "m-1"}, {"exportType", "risk_summary_xlsx"}}, kNoExports},
+        {false, "aft_export_document", {{"matterId", "m-1"}, {"exportType", "client_update_pdf"}}, kNoExports},
+        {false, "aft_export_bundle", {{"matterId", "m-1"}}, kNoExports},
     };
     const fs::path sync_folder = dir_.path() / "sync";
     set_setting("$.sync.folder_path", sync_folder.string());
