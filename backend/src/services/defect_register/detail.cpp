@@ -70,6 +70,10 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const Tables& t, const std::s
 
 Result<std::optional<MetaRow>> look_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return meta_row_as_it_stands(c, t, matter_id);
+}
+
+Result<std::optional<MetaRow>> meta_row_as_it_stands(db::Connection& c, const Tables& t, const std::string& matter_id) {
     return read_meta_row(c, t, matter_id, true);
 }
 

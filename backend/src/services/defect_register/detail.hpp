@@ -41,6 +41,9 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const Tables& t, const std::s
 // row, or the one in the bin (which the touch makes live again with what it
 // held); none when the matter has none. "Matter not found: <id>" as above.
 Result<std::optional<MetaRow>> look_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id);
+// The same row whatever the matter's own state (one in the bin too): what a
+// change of the register is recorded with.
+Result<std::optional<MetaRow>> meta_row_as_it_stands(db::Connection& c, const Tables& t, const std::string& matter_id);
 
 // Writes the row's status, mode, notes and data document; the row as it now
 // stands (stamped now) is returned.

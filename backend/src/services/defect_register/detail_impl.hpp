@@ -94,6 +94,19 @@ struct DetailStore {
     // view fills in any item not stored).
     static Result<Detail> look(db::Connection& c, const std::string& matter_id) {
         TB_TRY(std::optional<MetaRow> stored, look_meta_row(c, P::tables(), matter_id));
+        return over_row(c, matter_id, stored);
+    }
+
+    // The same whatever the matter's own state (one in the bin too): what a
+    // change of the register is recorded with.
+    static Result<Detail> as_it_stands(db::Connection& c, const std::string& matter_id) {
+        TB_TRY(std::optional<MetaRow> stored, meta_row_as_it_stands(c, P::tables(), matter_id));
+        return over_row(c, matter_id, stored);
+    }
+
+    // The detail over the row read, or over the one a first touch would write.
+    static Result<Detail> over_row(db::Connection& c, const std::string& matter_id,
+                                   const std::optional<MetaRow>& stored) {
         if (stored) return assemble(c, matter_id, *stored);
         TB_TRY(auto settings, P::settings(c));
         const std::string now = db::now_rfc3339();

@@ -82,6 +82,9 @@ struct DocumentParts {
     Result<DetailT> (*load_detail)(db::Connection&, const std::string& matter_id);
     // The same read without writing (a first look's defaults in memory).
     Result<DetailT> (*look_detail)(db::Connection&, const std::string& matter_id);
+    // The same read whatever the matter's own state (one in the bin too):
+    // what the vault keeps beside a change of the register.
+    Result<DetailT> (*detail_as_it_stands)(db::Connection&, const std::string& matter_id);
     Result<SettingsT> (*settings)(db::Connection&);
     // Every merge field's value for the matter: the register's with the
     // tool's own.

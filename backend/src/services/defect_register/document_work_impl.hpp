@@ -422,7 +422,10 @@ Result<void> DocumentWork<P>::announce_change(db::Connection& c, AppState& state
     return record_tool_change(
         c, matter_id, P.tool_id,
         [matter_id](db::Connection& reader) -> Result<std::string> {
-            TB_TRY(Detail d, P.load_detail(reader, matter_id));
+            // As it stands: a defect removed once the matter is in the bin
+            // is recorded like any other change, not dropped for the matter
+            // no longer being listed.
+            TB_TRY(Detail d, P.detail_as_it_stands(reader, matter_id));
             return json::to_text(d);
         },
         state.sync_events());

@@ -82,6 +82,9 @@ struct Register {
     // The detail as `load_detail` would answer it, read without writing (a
     // matter never touched is shown over its defaults, nothing stored).
     static Result<Detail> look_detail(db::Connection& c, const std::string& matter_id);
+    // The same read whatever the matter's own state (one in the bin too):
+    // what a change of the register is recorded with.
+    static Result<Detail> detail_as_it_stands(db::Connection& c, const std::string& matter_id);
     // The detail over the meta row that ensure_meta answered in this
     // transaction: the matter is not looked up again.
     static Result<Detail> assemble_detail(db::Connection& c, const std::string& matter_id, const MetaRow& row);

@@ -95,6 +95,11 @@ TB_REGISTER auto Register<T, B>::look_detail(db::Connection& c, const std::strin
     return TB_REGISTER_DETAIL::look(c, matter_id);
 }
 
+TB_REGISTER auto Register<T, B>::detail_as_it_stands(db::Connection& c, const std::string& matter_id)
+    -> Result<Detail> {
+    return TB_REGISTER_DETAIL::as_it_stands(c, matter_id);
+}
+
 TB_REGISTER auto Register<T, B>::assemble_detail(db::Connection& c, const std::string& matter_id, const MetaRow& row)
     -> Result<Detail> {
     return TB_REGISTER_DETAIL::assemble(c, matter_id, row);

@@ -52,8 +52,8 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
 // it), and its archive search is called with the viewer.
 inline constexpr defect_register::DocumentParts<AftTool, AftMatterDetail, AftSettings> kAftDocuments{
     "aft", kToolId, "farm", "aft_", kCatalogVersion, "Agricultural Farm Investigation", {"forestry_checklist_pdf", "risk_summary_xlsx"},
-    true, load_aft_detail, look_aft_detail, get_aft_settings, aft_render_context, aft_available_fields, aft_report,
-    builtin_template_of_key, library_body, list_aft_audit_log, true, false, aft_data_text};
+    true, load_aft_detail, look_aft_detail, aft_detail_as_it_stands, get_aft_settings, aft_render_context,
+    aft_available_fields, aft_report, builtin_template_of_key, library_body, list_aft_audit_log, true, false, aft_data_text};
 using AftDocumentWork = defect_register::DocumentWork<kAftDocuments>;
 
 // The matter's register record, as the tool assembles it, announced; and a

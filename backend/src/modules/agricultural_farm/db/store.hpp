@@ -43,5 +43,8 @@ inline Result<AftMatterDetail> load_aft_detail(db::Connection& c, const std::str
 inline Result<AftMatterDetail> look_aft_detail(db::Connection& c, const std::string& matter_id) {
     return AftRegister::look_detail(c, matter_id);
 }
+inline Result<AftMatterDetail> aft_detail_as_it_stands(db::Connection& c, const std::string& matter_id) {
+    return AftRegister::detail_as_it_stands(c, matter_id);
+}
 
 }  // namespace tb::farm

@@ -520,7 +520,8 @@ Result<CaMeta> meta_of(db::Connection& c, const MetaRow& row) {
 }  // namespace
 
 Result<CaToolDataMirror> read_ca_summary(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    // No look at the matter itself: an entry of a matter in the bin can still
+    // be removed, and that change is recorded with the ledger as it stands.
     TB_TRY(MetaRow row, read_meta_row(c, matter_id));
     CaToolDataMirror s;
     TB_TRY(s.meta, meta_of(c, row));

@@ -117,7 +117,8 @@ Result<bool> ca_meta_stored(db::Connection& c, const std::string& matter_id);
 Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matter_id);
 // The matter's client-account record as the shared tool data keeps it (its
 // mode and notes, its balance and how many entries it holds), read without
-// reading the entries: what a change of the ledger is recorded as.
+// reading the entries: what a change of the ledger is recorded as, whether
+// or not the matter is in the bin.
 Result<CaToolDataMirror> read_ca_summary(db::Connection& c, const std::string& matter_id);
 // Stores the mode and the notes (the ledger changes only through its own
 // operations) and the summary in the shared tool data; answers the document

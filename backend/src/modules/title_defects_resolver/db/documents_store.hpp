@@ -50,6 +50,7 @@ inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSet
                   false,
                   load_tdr_detail,
                   look_tdr_detail,
+                  tdr_detail_as_it_stands,
                   get_tdr_settings,
                   tdr_render_context,
                   tdr_available_fields,

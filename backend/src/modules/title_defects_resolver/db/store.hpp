@@ -30,6 +30,9 @@ inline Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::str
 inline Result<TdrMatterDetail> look_tdr_detail(db::Connection& c, const std::string& matter_id) {
     return TdrRegister::look_detail(c, matter_id);
 }
+inline Result<TdrMatterDetail> tdr_detail_as_it_stands(db::Connection& c, const std::string& matter_id) {
+    return TdrRegister::detail_as_it_stands(c, matter_id);
+}
 
 // ---- audit log
 // Newest first, 500 at most; without a matter, every matter's the viewer may

@@ -288,7 +288,11 @@ Result<UrMatterDetail> load_ur_detail(db::Connection& c, const std::string& matt
 
 std::function<Result<std::string>(db::Connection& reader)> ur_document_of(const std::string& matter_id) {
     return [matter_id](db::Connection& reader) -> Result<std::string> {
-        TB_TRY(UrMatterDetail d, load_ur_detail(reader, matter_id));
+        // The register as it stands, the matter's own state aside: an
+        // attachment removed once the matter is in the bin is recorded like
+        // any other change rather than dropped for the matter no longer being
+        // listed.
+        TB_TRY(UrMatterDetail d, assemble_ur_detail(reader, matter_id));
         return json::to_text(d);
     };
 }

@@ -54,7 +54,9 @@ Result<std::vector<UrAuditEntry>> list_ur_audit_log(db::Connection& c, const std
 // A missing matter fails; a stored text that does not read is Serialization.
 Result<UrMatterDetail> load_ur_detail(db::Connection& c, const std::string& matter_id);
 // The document's text as the vault copies it, read once the writer is let go
-// (record_tool_change): one undertaking's save never waits for the rest.
+// (record_tool_change): one undertaking's save never waits for the rest. It
+// is read as it stands, whether or not the matter is in the bin (the write
+// beside it has checked what it needs).
 std::function<Result<std::string>(db::Connection& reader)> ur_document_of(const std::string& matter_id);
 // Stores schema version, meta, property and parties (never the undertakings
 // or the times), rewrites the shared tool-data copy, answers the document as
