@@ -187,6 +187,15 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         // Both registers' detection from the matter's searches.
         {"aft_run_detection", {{"matterId", id}}},
         {"tdr_run_detection", {{"matterId", id}}},
+        // The title register's pushes into the requisitions, the undertakings
+        // and the contract, an action id that matches none included.
+        {"tdr_list_push_actions", {{"matterId", id}, {"defectId", stored_defect}}},
+        {"tdr_list_push_actions", {{"matterId", id}}},
+        {"tdr_execute_push", {{"matterId", id}, {"actionId", "sync_all_rot_now"}}},
+        {"tdr_push_to_rot", {{"matterId", id}, {"defectId", stored_defect}}},
+        {"tdr_sync_to_rot", {{"matterId", id}}},
+        {"tdr_push_undertaking", {{"matterId", id}, {"resolutionId", "r-1"}}},
+        {"tdr_push_special_condition", {{"matterId", id}, {"resolutionId", "r-1"}}},
         // The will drafter's suggestions and archive, and a leasehold
         // template's placeholder map.
         {"wd_suggest_documents", {{"matterId", id}}},

@@ -257,13 +257,18 @@ TEST_F(TdrLinks, ASpecialConditionIsAddedToTheContractAsOneOfItsOwn) {
     EXPECT_EQ(text("SELECT status FROM tdr_resolutions"), "draft");
 
     ok("cfs_load_sample_data", {{"matterId", matter_id_}});
+    // The requisition raised first leaves its checklist key as the
+    // resolution's reference; adding the condition keeps it.
+    const std::string key =
+        ok("tdr_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}})["reference"].get<std::string>();
     json pushed = ok("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", "push_sc_" + r["id"].get<std::string>()}});
     EXPECT_EQ(pushed["message"], "Special condition added to Contract for Sale data");
     json selected = ok("cfs_get_matter", {{"matterId", matter_id_}})["data"]["specialConditions"]["selected"];
     ASSERT_EQ(selected.size(), 6u);
     EXPECT_EQ(selected[5], json::parse(R"({"conditionId":null,"sortOrder":5,"isCustom":true,"title":"Covenant release",)"
                                        R"("text":"The Vendor shall..."})"));
-    EXPECT_EQ(text("SELECT pushed_to_tool || '|' || status FROM tdr_resolutions"), "contract-for-sale|pushed");
+    EXPECT_EQ(text("SELECT pushed_to_tool || '|' || status || '|' || pushed_ref FROM tdr_resolutions"),
+              "contract-for-sale|pushed|" + key);
 
     // A contract without special conditions gets the list made.
     std::string other = new_matter("Second", "KB-0003");
