@@ -316,6 +316,11 @@ TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
         EXPECT_EQ(fail("ft_set_template_governance", {{"input", json::array({id, "p-3", bad})}}),
                   std::string("Validation error: effective_date must be a date written YYYY-MM-DD, not ") + bad);
     EXPECT_NULL_MEMBER(ok("ft_get_template", {{"id", id}}), "approved_by_profile_id");
+    // By key too, an input naming no approver clears the one set before.
+    ok("ft_set_template_governance", {{"input", {{"template_id", id}, {"approved_by_profile_id", "p-4"}}}});
+    auto unapproved = ok("ft_set_template_governance", {{"input", {{"template_id", id}}}});
+    EXPECT_NULL_MEMBER(unapproved, "approved_by_profile_id");
+    EXPECT_EQ(unapproved["effective_date"], "2026-02-02");
     args["effectiveDate"] = "";
     EXPECT_EQ(ok("ft_upload_template", args)["template"]["effective_date"], today("%Y-%m-%d"));
     args["effectiveDate"] = "2026-2-3";
