@@ -51,6 +51,7 @@ TEST(CsPeriodAmount, FollowsThePeriodAmountThenTheDaysThenTheCycle) {
     const Case cases[] = {
         {"period amount alone", with_period(line(std::nullopt, std::nullopt, std::nullopt), 250), 250},
         {"zero period amount falls back", with_period(year26, 0), 3650},
+        {"negative period amount falls back", with_period(year26, -5), 3650},
         {"no annual amount", line(std::nullopt, "2026-01-01", "2026-12-31"), std::nullopt},
         {"zero annual amount", line(0, "2026-01-01", "2026-12-31"), std::nullopt},
         {"negative annual amount", line(-5, "2026-01-01", "2026-12-31"), std::nullopt},
@@ -465,6 +466,21 @@ TEST(CsCalculate, ReplacesOnlyWhatItDerives) {
     EXPECT_EQ(got, sent);
 }
 
+// Credits above the rest leave the balance below zero, sign and all; a
+// deposit of 0 or less has no line but is still taken off.
+TEST(CsStatement, CreditsAboveTheRestLeaveANegativeBalance) {
+    auto d = worked_document();
+    d.purchase.deposit_paid = -5;
+    d.mortgages[0].redemption_figure = 400000;
+    const auto s = *cs_calculate(d, today()).detail.statement;
+    EXPECT_EQ(s.lines[1].kind, StatementLineKind::apportionment_debit);
+    EXPECT_DOUBLE_EQ(s.lines[3].amount, 400100);
+    // 350000 + 5 + 604.93 - 181 - 400100 + 3500 + 1500 + 345 + 230.50
+    EXPECT_DOUBLE_EQ(s.balance_due, -44095.57);
+    EXPECT_DOUBLE_EQ(s.lines.back().amount, -44095.57);
+    EXPECT_DOUBLE_EQ(s.deposit_paid, -5);
+}
+
 // Without a statement date nothing needing it is worked, but a line with its
 // own date still is, and the statement copies the date text as it reads.
 TEST(CsStatement, AnUnreadableCompletionDateLeavesOnlyLinesWithTheirOwn) {
@@ -596,6 +612,8 @@ TEST(CsWhatIf, EachScenarioRecalculatesAtItsOwnDate) {
         {"s1", "Alternate completion", "2026-08-01", std::nullopt},
         {"s2", "Scenario 2", "not a date", std::nullopt},
     };
+    // A line's own completion date gives way to each scenario's.
+    d.apportionments[0].completion_date = "2026-02-01";
     const auto r = cs_what_if(d, scenarios, today());
     EXPECT_DOUBLE_EQ(r.baseline_balance, 57837.60);
     ASSERT_EQ(r.scenarios.size(), 2u);
