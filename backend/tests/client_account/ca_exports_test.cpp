@@ -1318,6 +1318,19 @@ TEST_F(CaExports, AWorkbookCellPastItsLimitRefusesThatWorkbookAlone) {
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"Year_End_Summary.xlsx"});
+    // A matter never exported before gets no folder from an export refused.
+    const std::string fresh = new_matter("Fresh");
+    json f = tx(1000, "credit", "receipt", "client_money", "pending", fresh);
+    f["reference"] = std::string(32768, 'r');
+    create(f);
+    EXPECT_NE(fail("ca_export_zip", {{"matterId", fresh}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}), "");
+    EXPECT_NE(fail("ca_export_document", {{"matterId", fresh}, {"exportType", "ledger_xlsx"},
+                                          {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
+              "");
+    const std::filesystem::path fresh_dir = dir.parent_path() / ("client-account_Fresh_" + fresh);
+    EXPECT_FALSE(std::filesystem::exists(fresh_dir));
+    export_doc("year_end", fresh);
+    EXPECT_TRUE(std::filesystem::is_directory(fresh_dir));  // the folder looked for is the one exports make
 }
 
 // Who asks changes the practice's figures, never one matter's own books: the
