@@ -1318,11 +1318,64 @@ TEST_F(CaExports, AWorkbookCellPastItsLimitRefusesThatWorkbookAlone) {
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"Year_End_Summary.xlsx"});
+    // A matter never exported before gets no folder from an export refused.
+    const std::string fresh = new_matter("Fresh");
+    json f = tx(1000, "credit", "receipt", "client_money", "pending", fresh);
+    f["reference"] = std::string(32768, 'r');
+    create(f);
+    EXPECT_NE(fail("ca_export_zip", {{"matterId", fresh}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}), "");
+    EXPECT_NE(fail("ca_export_document", {{"matterId", fresh}, {"exportType", "ledger_xlsx"},
+                                          {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
+              "");
+    const std::filesystem::path fresh_dir = dir.parent_path() / ("client-account_Fresh_" + fresh);
+    EXPECT_FALSE(std::filesystem::exists(fresh_dir));
+    export_doc("year_end", fresh);
+    EXPECT_TRUE(std::filesystem::is_directory(fresh_dir));  // the folder looked for is the one exports make
+}
+
+// Who asks changes the practice's figures, never one matter's own books: the
+// master sees the firm, a fee earner their own matters, and the ledger
+// documents of a matter both may see read the same.
+TEST_F(CaExports, TheViewerChangesThePracticeFiguresAndNotTheMattersLedger) {
+    dated(10000, sale_, "2025-01-02");
+    const std::string unowned = new_matter("Nobody's");
+    exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", unowned);
+    dated(40000, unowned, "2025-01-03");
+    const auto bytes = [&](const std::string& type) { return read_bytes(export_doc(type)["path"].get<std::string>()); };
+    const auto funds = [](const std::string& xlsx) {
+        for (const auto& r : sheet_texts(xlsx, 1))
+            if (r.size() > 1 && r[0] == "Total client funds") return r[1];
+        return std::string("<no total>");
+    };
+    struct Seen {
+        std::string ledger_pdf, ledger_docx, ledger_xlsx, voucher_pdf, year_end_funds;
+    };
+    const auto seen = [&] {
+        return Seen{pdf_text(bytes("ledger_pdf")), docx_text(bytes("ledger_docx")), bytes("ledger_xlsx"),
+                    pdf_text(bytes("voucher_pdf")), funds(bytes("year_end"))};
+    };
+    as_master();
+    const Seen master = seen();
+    tb::session::sign_in_profile(*state_, "profile-master");  // the same profile, as a fee earner
+    const Seen earner = seen();
+    EXPECT_EQ(master.year_end_funds, "\xE2\x82\xAC" "500.00");
+    EXPECT_EQ(earner.year_end_funds, "\xE2\x82\xAC" "100.00");
+    EXPECT_TRUE(has(master.ledger_pdf, "\xE2\x82\xAC" "100.00")) << master.ledger_pdf;
+    EXPECT_EQ(master.ledger_pdf, earner.ledger_pdf);
+    EXPECT_EQ(master.ledger_docx, earner.ledger_docx);
+    EXPECT_TRUE(sheet_texts(master.ledger_xlsx, 1) == sheet_texts(earner.ledger_xlsx, 1));
+    EXPECT_EQ(master.voucher_pdf, earner.voucher_pdf);
 }
 
 TEST_F(CaExports, PreviewThroughTheDispatcher) {
     json p = ok("ca_get_preview_html", {{"matterId", sale_}});
     EXPECT_TRUE(has(p["html"], "Balance: \xE2\x82\xAC" "0.00"));
+    // One page, closing on its last line without a line feed after it.
+    const std::string html = p["html"];
+    EXPECT_TRUE(html.ends_with("</p>\n</body></html>")) << html;
+    // A look at the account is no export: nothing filed, no audit row.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + sale_ + "'"), 0);
     EXPECT_EQ(p["stats"]["matter_count"], 1);
     EXPECT_EQ(p["stats"]["total_funds_cents"], 0);
     EXPECT_EQ(fail("ca_get_preview_html", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
