@@ -12,7 +12,9 @@
 // item's own fields on the AML step, and the overview opened again shows the intake
 // as stored since (a sample loaded from the hub), and edits that one; a
 // double click on the hub's "Delete draft?" question deletes once. Axe checks
-// the client step with every box it can show.
+// the client step with every box it can show. The step list follows the
+// template and mode chosen on the case-type step; a stored step that is not
+// in it shows as step 0, and Back and Continue record the step they leave.
 import { axeVerdict } from './support/axe.mjs'
 import { Harness, waitFor, watchCalls } from './support/harness.mjs'
 
@@ -297,6 +299,88 @@ await h.main(async () => {
     const after = await stored()
     return { pass: after.clients[0]?.id === sample.clients[0].id, detail: `the edit stored client ${after.clients[0]?.id}, the sample's is ${sample.clients[0].id}` }
   })
+  await h.step('the steps follow the template and mode chosen on the case-type step; a stored step its template has not is step 0 at 0 %, Back off and Continue to the first; Back records the step it leaves', async () => {
+    const counter = page.getByTestId('intake-step-counter')
+    const at = (n, of) => counter.filter({ hasText: new RegExp(`^Step ${n} of ${of}$`) }).waitFor()
+    const chips = async () => (await page.getByTestId('intake-step-chip').allInnerTexts()).join(' | ')
+    const stored = async (id) => (await h.invoke('intake_get_draft', { draftId: id })).value?.meta
+    const until = async (id, what, test) => {
+      let m = null
+      await waitFor(async () => test(m = await stored(id)), () => `${what}; stored ${JSON.stringify(m && { current: m.current_step, completed: m.completed_steps, template: m.template_id, mode: m.mode })}`)
+    }
+    const always = ['Funding / SOF', 'Conflicts Screening', 'AML / KYC Checklist', 'Fees & Terms', 'Important Dates', 'Additional Notes', 'Review & Finalize']
+    const steps = (...between) => ['Client Details', 'Case type & scope', ...between, ...always].join(' | ')
+    const mode = (name) => page.getByRole('group', { name: 'Intake mode' }).getByRole('button', { name, exact: true }).click()
+    const back = page.getByRole('button', { name: 'Back', exact: true })
+    const forward = page.getByRole('button', { name: 'Continue', exact: true })
+
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'residential_purchase', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const d = made.value
+    d.meta.current_step = 'matter_scope'
+    d.meta.completed_steps = ['clients']
+    const saved = await h.invoke('intake_save_draft', { detail: d })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/tools/matter-intake/wizard/${d.draft_id}`)
+    await at(2, 10)
+    const seen = { quickProperty: await chips() }
+    const template = page.getByLabel('Template', { exact: true })
+    await template.selectOption('litigation')
+    await at(2, 9)
+    seen.quickLitigation = await chips()
+    await mode('Full mode')
+    await at(2, 10)
+    seen.fullLitigation = await chips()
+    await template.selectOption('residential_purchase')
+    await at(2, 11)
+    seen.fullProperty = await chips()
+    await template.selectOption('litigation')
+    await mode('Quick mode')
+    await at(2, 9)
+    await until(d.draft_id, 'the quick litigation intake stored', (m) => m?.template_id === 'litigation' && m.mode === 'quick')
+    // Quick litigation: Back on funding goes to the case-type step and
+    // records funding as left.
+    await forward.click()
+    await card.filter({ hasText: 'Funding / mortgage / source of funds' }).waitFor()
+    await at(3, 9)
+    await back.click()
+    await at(2, 9)
+    await until(d.draft_id, 'funding left by Back', (m) => m?.current_step === 'matter_scope' && m.completed_steps.join() === 'clients,matter_scope,funding')
+    // Full: the step before funding is the opposing party's.
+    await mode('Full mode')
+    await forward.click()
+    await card.filter({ hasText: 'Opposing party / solicitors' }).waitFor()
+    await forward.click()
+    await at(4, 10)
+    await back.click()
+    await card.filter({ hasText: 'Opposing party / solicitors' }).waitFor()
+    await until(d.draft_id, 'the opposing party step reached by Back', (m) => m?.current_step === 'opposing_parties' && m.completed_steps.join() === 'clients,matter_scope,funding,opposing_parties')
+
+    // A litigation draft kept on the property step (its template changed
+    // since): shown as it is, as step 0.
+    const lost = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!lost.ok) throw new Error(lost.error)
+    const l = lost.value
+    l.meta.current_step = 'property'
+    l.meta.completed_steps = ['clients', 'matter_scope']
+    const kept = await h.invoke('intake_save_draft', { detail: l })
+    if (!kept.ok) throw new Error(kept.error)
+    await h.goto(`/tools/matter-intake/wizard/${l.draft_id}`)
+    await card.filter({ hasText: 'Property / transaction' }).waitFor()
+    await at(0, 9)
+    await page.getByText('0% complete', { exact: true }).waitFor()
+    seen.lostBackDisabled = await back.isDisabled()
+    seen.lostChipsCurrent = await page.locator('[data-testid="intake-step-chip"][aria-current="step"]').count()
+    await forward.click()
+    await card.filter({ hasText: 'Client details' }).waitFor()
+    await at(1, 9)
+    await until(l.draft_id, 'the step left kept among the completed ones though not in the list', (m) => m?.current_step === 'clients' && m.completed_steps.join() === 'clients,matter_scope,property')
+    const pass = seen.quickProperty === steps('Property / Transaction') && seen.quickLitigation === steps()
+      && seen.fullLitigation === steps('Opposing Party / Solicitors') && seen.fullProperty === steps('Property / Transaction', 'Opposing Party / Solicitors')
+      && seen.lostBackDisabled === true && seen.lostChipsCurrent === 0
+    return { pass, detail: JSON.stringify(seen) }
+  })
+
   await h.step('a double click on the question\'s "Delete" deletes the draft once and says so once', async () => {
     const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
     if (!made.ok) throw new Error(made.error)

@@ -251,6 +251,36 @@ TEST_F(Drafts, TheRowFollowsItsDocumentAfterTheFirstSaveAndADeletedDraftStaysDel
     EXPECT_EQ(count("SELECT COUNT(*) FROM intake_matter_data WHERE matter_id = '" + matter + "'"), 1);
 }
 
+// The row's copies of the mode, template and step follow every save; the
+// list takes the template and step from the row, the mode and status from
+// the document.
+TEST_F(Drafts, TheRowCopiesModeTemplateAndStepAndTheListReadsEachFromItsOwnPlace) {
+    json d = new_draft("litigation", "quick");
+    const std::string id = d["draft_id"];
+    const auto row = [&] {
+        return text("SELECT mode || '/' || template_id || '/' || current_step FROM intake_drafts WHERE id = '" + id +
+                    "'");
+    };
+    EXPECT_EQ(row(), "quick/litigation/clients");
+    d["meta"]["mode"] = "full";
+    d["meta"]["template_id"] = "residential_purchase";
+    d["meta"]["current_step"] = "property";
+    ok("intake_save_draft", {{"detail", d}});
+    EXPECT_EQ(row(), "full/residential_purchase/property");
+    d["meta"]["mode"] = "quick";
+    ok("intake_save_draft", {{"detail", d}});
+    EXPECT_EQ(row(), "quick/residential_purchase/property");
+
+    exec("UPDATE intake_drafts SET mode = 'full', template_id = 'probate', current_step = 'fees', "
+         "status = 'ready_for_review' WHERE id = '" + id + "'");
+    const json list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["template_id"], "probate");
+    EXPECT_EQ(list[0]["current_step"], "fees");
+    EXPECT_EQ(list[0]["mode"], "quick");
+    EXPECT_EQ(list[0]["status"], "in_progress");
+}
+
 // The draft list gives the description as typed, none only for an empty
 // one (the page titles a draft of blanks by what comes next); a quick-fill
 // takes the remembered name over a name of white space only.

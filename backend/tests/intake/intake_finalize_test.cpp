@@ -24,6 +24,7 @@ TEST_F(Finalize, OpensTheMatterWithEverythingTheIntakeGathered) {
                                           {"solicitor_firm", "Firm F"}, {"contact_email", "f@firm.ie"}},
                                          {{"name", "B"}, {"role", "Vendor"}}});
     d["meta"]["vulnerable_client"] = true;
+    d["meta"]["fee_earner_profile_id"] = "profile-velmor";
     d["notes"] = "Keys with agent";
     d = ok("intake_save_draft", {{"detail", d}});
     const std::string draft_id = d["draft_id"];
@@ -62,6 +63,7 @@ TEST_F(Finalize, OpensTheMatterWithEverythingTheIntakeGathered) {
     EXPECT_EQ(p["intake_risk_score"], "65");
     EXPECT_EQ(p["conflict_check_status"], "clear");
     EXPECT_EQ(p["vulnerable_client"], true);
+    EXPECT_EQ(p["fee_earner_profile_id"], "profile-velmor");
     EXPECT_EQ(m["internal_notes"],
               "── Intake summary (auto-generated) ──\nTemplate: residential_purchase\nRisk: High (65)\n"
               "CDD: Enhanced due diligence (EDD) recommended — review AML checklist and partner sign-off.\n"

@@ -104,6 +104,34 @@ describe('the intake review risk assessment', () => {
   })
 })
 
+// The partner's override of a conflict is asked for only while the
+// evaluation reports conflict blockers; an emptied reason stores none.
+describe('the review step override of a conflict', () => {
+  it.each<[string, IntakeEvaluation | null, boolean]>([
+    ['no evaluation back yet', null, false],
+    ['fields missing, no conflict', { ...assessed('low', 10), can_finalize: false, missing_required_fields: ['Matter description is required'] }, false],
+    ['a conflict blocker', { ...assessed('high', 72), can_finalize: false, conflict_blockers: ['Conflict flagged: partner override required'] }, true],
+  ])('%s', async (_case, evaluation, asked) => {
+    let current = detail
+    const draw = () => root.render(
+      <ReviewStep detail={current} edit={(update) => { current = update(current); draw() }} evaluation={evaluation} evaluationFailure={null} reevaluating={false} reevaluate={() => {}} duplicates={[]} duplicatesFailure={null} rechecking={false} dupAck={false} setDupAck={() => {}} recheck={() => {}} />,
+    )
+    await act(async () => draw())
+    const note = () => host.querySelector<HTMLInputElement>('#intake-override-note')
+    const confirmed = () => host.querySelector<HTMLInputElement>('#intake-override-confirmed')
+    expect([note() !== null, confirmed() !== null]).toEqual([asked, asked])
+    if (!asked) return
+    expect([...host.querySelectorAll('label[for^="intake-override-"]')].map((l) => l.textContent))
+      .toEqual(['Partner / supervisor override reason', 'Partner / supervisor override confirmed'])
+    await enterValue(note()!, 'Approved by the managing partner')
+    expect(current.meta.conflict_override_note).toBe('Approved by the managing partner')
+    await enterValue(note()!, '')
+    expect(current.meta.conflict_override_note).toBeNull()
+    await act(async () => confirmed()!.click())
+    expect(current.meta.conflict_override_confirmed).toBe(true)
+  })
+})
+
 // A draft may hold a key date that is no day (an older one kept "next
 // Tuesday", an imported one a time after the day): the dates step shows each
 // such date as it is in its own field, with a way to clear it, whichever key
