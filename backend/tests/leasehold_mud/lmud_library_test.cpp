@@ -65,8 +65,10 @@ TEST_F(LmudLibrary, RefusalsOfTheOnceOffSlotAndOfRestores) {
               "Validation error: Cannot replace the once-off letter slot");
     EXPECT_EQ(fail("lmud_restore_template_default", {{"templateId", blank}}),
               "Validation error: No built-in default for template key custom_blank");
-    EXPECT_EQ(fail("lmud_delete_template", {{"templateId", template_id("house_rules")}}),
-              "Validation error: Cannot delete system templates");
+    for (const char* key : {"house_rules", "custom_blank"})
+        EXPECT_EQ(fail("lmud_delete_template", {{"templateId", template_id(key)}}),
+                  "Validation error: Cannot delete system templates")
+            << key;
     json mine = ok("lmud_get_template", {{"templateId", template_id("house_rules")}});
     mine["id"] = "";
     mine["template_key"] = "my_rules";

@@ -68,6 +68,11 @@ TEST_F(LmudStore, AFreshDatabaseHasTheLibraryAndTheSettingsOnce) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates WHERE template_key = 'custom_blank' AND sort_order = 9999 "
                         "AND is_active = 0 AND category = 'custom_blank'"),
                   1);
+        // The slot is a system row with nothing of its own to fill.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates WHERE template_key = 'custom_blank' AND is_system = 1 "
+                        "AND title = 'Custom / blank document' AND doc_kind = 'letter' AND body_template = '' "
+                        "AND matter_types_json = '[]' AND source_type = 'builtin_text'"),
+                  1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_settings"), 1);
     }
     json s = ok("lmud_get_settings");
