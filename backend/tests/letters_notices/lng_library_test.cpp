@@ -528,6 +528,26 @@ TEST_F(LngLibrary, TheListLeavesOutTheSlotAndStandaloneUploadsByTheirKeys) {
     EXPECT_EQ(slot["is_customised"], false);
 }
 
+// A stored flag reads the same way by id and in the list: 0 is inactive,
+// any other value active.
+TEST_F(LngLibrary, AStoredActiveFlagReadsAlikeByIdAndInTheList) {
+    const struct {
+        int stored;
+        bool active;
+    } rows[] = {{0, false}, {1, true}, {2, true}, {-1, true}};
+    for (const auto& r : rows)
+        exec("INSERT INTO lng_templates (id, template_key, title, is_system, is_active, created_at, updated_at) "
+             "VALUES ('act" + std::to_string(r.stored) + "', 'firm_act" + std::to_string(r.stored) + "', 'Act', 0, " +
+             std::to_string(r.stored) + ", '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    std::set<std::string> listed;
+    for (const auto& t : ok("lng_list_templates", {{"profileId", nullptr}})) listed.insert(t["id"]);
+    for (const auto& r : rows) {
+        const std::string id = "act" + std::to_string(r.stored);
+        EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["is_active"], r.active) << r.stored;
+        EXPECT_EQ(listed.count(id), r.active ? 1u : 0u) << r.stored;
+    }
+}
+
 // Every read works out the customisation status by the first rule that
 // holds: the once-off slot is never the firm's, a firm Word file always is,
 // a catalogue key compares only its body (byte for byte), and a key of no
