@@ -145,6 +145,40 @@ TEST_F(Aft, StoredValuesReadLenientlyAndASaveKeepsWhatItDoesNotOwn) {
     EXPECT_EQ(ok("aft_list_versions", {{"matterId", matter_id_}}), json::array());
 }
 
+// A full investigation saved with work on a full-only point, then saved in
+// the quick mode, keeps that point's row: the quick document leaves it out,
+// and switching back shows it again under its own id with its status and
+// notes. A point saved at another position shows at its catalogue one.
+TEST_F(Aft, SwitchingToQuickHidesTheFullOnlyPointsAndSwitchingBackShowsThemAsSaved) {
+    json d = detail();
+    d["meta"]["mode"] = "full";
+    d = ok("aft_save_detail", {{"detail", d}});
+    d = ok("aft_save_detail", {{"detail", d}});  // the first full read's eight points are stored now
+    ASSERT_EQ(d["investigation_items"].size(), 49u);
+    json& trees = d["investigation_items"][8];
+    ASSERT_EQ(trees["item_key"], "ent_roadside_trees");
+    trees["status"] = "issue_found";
+    trees["notes"] = "Ash dieback along the roadside boundary";
+    const json worked = trees;
+    d["investigation_items"][0]["sort_order"] = 99;
+    d = ok("aft_save_detail", {{"detail", d}});
+
+    d["meta"]["mode"] = "quick";
+    json quick = ok("aft_save_detail", {{"detail", d}});
+    ASSERT_EQ(quick["investigation_items"].size(), 41u);
+    for (const auto& i : quick["investigation_items"]) EXPECT_NE(i["item_key"], "ent_roadside_trees");
+    EXPECT_EQ(quick["investigation_items"][0]["sort_order"], 0);
+    quick = ok("aft_save_detail", {{"detail", quick}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items WHERE deleted_at IS NULL"), 49);
+
+    quick["meta"]["mode"] = "full";
+    const json full = ok("aft_save_detail", {{"detail", quick}});
+    ASSERT_EQ(full["investigation_items"].size(), 49u);
+    const json& back = full["investigation_items"][8];
+    for (const char* key : {"id", "item_key", "status", "notes", "sort_order"}) EXPECT_EQ(back[key], worked[key]) << key;
+    EXPECT_EQ(detail()["investigation_items"], full["investigation_items"]);
+}
+
 TEST_F(Aft, WorkInProgressCountsOpenAndCriticalDefects) {
     for (auto [status, risk] : std::initializer_list<std::pair<const char*, const char*>>{
              {"open", "critical"}, {"resolved", "critical"}, {"waived", "high"}, {"escalated", "critical"}})

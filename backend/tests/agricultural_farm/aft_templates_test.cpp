@@ -292,8 +292,15 @@ TEST_F(AftTemplates, FavouritesVersionsAndBodyEdits) {
     json versions = ok("aft_list_template_versions", {{"templateId", id}});
     ASSERT_EQ(versions.size(), 1u);
     EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    // Restoring rebuilds the body but keeps the row's identity, place, use
+    // and creation, a version on from the edit.
+    exec("UPDATE aft_templates SET sort_order = 9, usage_count = 4 WHERE id = ?1", id);
     json restored = ok("aft_restore_template_default", {{"templateId", id}});
     EXPECT_EQ(restored["body_template"].get<std::string>().size(), 352u);
+    for (const char* key : {"id", "created_at", "is_system"}) EXPECT_EQ(restored[key], edited[key]) << key;
+    EXPECT_EQ(restored["sort_order"], 9);
+    EXPECT_EQ(restored["usage_count"], 4);
+    EXPECT_EQ(restored["version_number"], 3);
     EXPECT_EQ(ok("aft_save_template_version", {{"templateId", id}, {"label", "Mine"}})["label"], "Mine");
 }
 
