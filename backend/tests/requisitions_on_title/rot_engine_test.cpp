@@ -2,6 +2,7 @@
 // evaluation, and the lender panel, against the worked cases.
 #include <gtest/gtest.h>
 
+#include "json/json.hpp"
 #include "modules/requisitions_on_title/engine/catalogue.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
 #include "modules/requisitions_on_title/engine/lender_panel.hpp"
@@ -347,16 +348,23 @@ TEST(RotLenderPanel, PacksMergeKeepRepliesAndStayWhenTheLenderChanges) {
     ASSERT_EQ(d.checklist_items.size(), 6u);
     EXPECT_EQ(d.meta.mortgage_lender, std::optional<std::string>("AIB"));
     EXPECT_EQ(d.checklist_items[5].key, "lender_aib_aib_valuation");
-    d.checklist_items[0].status = ItemStatus::answered;
-    d.checklist_items[0].reply_text = "Agreed";
-    d.checklist_items[0].text = "edited";
-    d.checklist_items[0].risk_level = RiskLevel::low;
+    // The user's answer survives a second application; what the pack sets
+    // (its text, section, risk level and being shown) is put back.
+    RotChecklistItem kept = d.checklist_items[0];
+    kept.status = ItemStatus::answered;
+    kept.reply_text = "Agreed";
+    kept.notes = "Draft sent to the bank";
+    kept.document_refs = {"doc-1"};
+    kept.raised = true;
+    RotChecklistItem edited = kept;
+    edited.text = "edited";
+    edited.section = "general";
+    edited.risk_level = RiskLevel::low;
+    edited.visible = false;
+    d.checklist_items[0] = edited;
     apply_lender_bank(d, "aib");
     ASSERT_EQ(d.checklist_items.size(), 6u);
-    EXPECT_EQ(d.checklist_items[0].reply_text, std::optional<std::string>("Agreed"));
-    EXPECT_EQ(d.checklist_items[0].status, ItemStatus::answered);
-    EXPECT_NE(d.checklist_items[0].text, "edited");
-    EXPECT_EQ(d.checklist_items[0].risk_level, RiskLevel::high);
+    EXPECT_EQ(tb::json::to_text(d.checklist_items[0]), tb::json::to_text(kept));
 
     // A bank off the panel gets the four common items under its own id.
     apply_lender_bank(d, "unknown");
