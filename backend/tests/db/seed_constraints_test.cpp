@@ -140,6 +140,11 @@ TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
          "INSERT INTO tdr_common_library (id, library_key, is_system, created_at, updated_at) "
          "VALUES ('own', 'req_root_deed', 0, 'x', 'x')",
          "SELECT COUNT(*) FROM tdr_common_library WHERE deleted_at IS NULL AND library_key = 'req_root_deed'", 2},
+        // The title templates all retired come back beside a settings row the
+        // firm changed: each step asks only of its own rows.
+        {"UPDATE tdr_templates SET deleted_at = 'x' WHERE is_system = 1; UPDATE tdr_settings SET default_mode = 'full'",
+         "SELECT COUNT(*) FROM tdr_templates WHERE is_system = 1 AND deleted_at IS NULL AND version_number = 1", 7},
+        {"", "SELECT COUNT(*) FROM tdr_settings WHERE default_mode = 'full'", 1},
         {"UPDATE ca_bank_accounts SET deleted_at = 'x'",
          "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL AND is_default_client_account = 1", 1},
         {"", "SELECT COUNT(DISTINCT id) FROM ca_bank_accounts", 2},
