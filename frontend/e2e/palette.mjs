@@ -162,6 +162,32 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('a file without a reference is shown by its title, a tool row opens its tool, and "New client" opens the new client dialog', async () => {
+    // A new file is given a reference; one cleared afterwards has none.
+    const r = await h.invoke('create_matter', { input: { title: 'Tideway remortgage', reference: null, client_name: null, profile_id: 'profile-velmor', matter_type: 'other', tool_ids: [] } })
+    if (!r.ok) throw new Error(`create_matter: ${r.error}`)
+    const u = await h.invoke('update_matter', { input: { id: r.value.id, reference: '' } })
+    if (!u.ok) throw new Error(`update_matter: ${u.error}`)
+    await page.keyboard.press('Control+k')
+    const field = palette.getByPlaceholder('Search cases, tools…')
+    await field.fill('tideway')
+    const found = palette.getByRole('group', { name: 'Clients' }).getByRole('option')
+    await found.first().waitFor()
+    const rows = (await found.allInnerTexts()).map((t) => t.trim())
+    if (rows.join('|') !== 'Tideway remortgage') throw new Error(`the rows read ${JSON.stringify(rows)}`)
+    await field.fill('stamp duty')
+    await palette.getByRole('group', { name: 'Tools' }).getByRole('option', { name: 'Stamp Duty Calculator' }).click()
+    await palette.waitFor({ state: 'hidden' })
+    await page.waitForURL(/#\/tools\/stamp-duty$/)
+    await page.keyboard.press('Control+k')
+    await palette.getByRole('option', { name: 'New client' }).click()
+    await palette.waitFor({ state: 'hidden' })
+    await page.getByRole('dialog', { name: 'New client' }).waitFor()
+    await page.keyboard.press('Escape')
+    await page.getByRole('dialog', { name: 'New client' }).waitFor({ state: 'hidden' })
+    return true
+  })
+
   await h.step('in a window narrower than 768 px Ctrl+K opens nothing', async () => {
     await page.setViewportSize({ width: 700, height: 900 })
     const menu = page.getByRole('button', { name: 'Open menu' })
