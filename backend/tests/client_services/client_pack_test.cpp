@@ -27,6 +27,18 @@ std::map<std::string, std::string> entries_of(const std::string& zip_path) {
     return out;
 }
 
+// The entries' names in the order the archive holds them.
+std::vector<std::string> entry_names(const std::string& zip_path) {
+    std::vector<std::string> out;
+    std::ifstream in(zip_path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto entries = tb::docgen::read_zip(bytes);
+    EXPECT_TRUE(entries.ok());
+    if (entries.ok())
+        for (const auto& e : entries.value()) out.push_back(e.name);
+    return out;
+}
+
 TEST_F(ClientPack, APackWithoutTheCoverTemplateSaysSoAndNumbersItsDocuments) {
     const std::string id = matter({{"reference", "2025/7"}});
     all_clear(id);
@@ -46,10 +58,10 @@ TEST_F(ClientPack, APackWithoutTheCoverTemplateSaysSoAndNumbersItsDocuments) {
     EXPECT_EQ(r["items_included"], json::parse(R"(["Outstanding items list","Document: scan/1.pdf","Document: Lease.pdf",
         "Document not included (its file is not kept with the matter): outside.txt"])"));
     auto e = entries_of(r["zip_path"]);
-    std::vector<std::string> names;
-    for (const auto& [n, _] : e) names.push_back(n);
-    EXPECT_EQ(names, (std::vector<std::string>{"01_cover_letter_MISSING.txt", "02_outstanding_items.txt", "README.txt",
-                                               "documents/00_scan_1.pdf", "documents/01_Lease.pdf"}));
+    // The note in the cover letter's place, the list, the documents, and the README last.
+    EXPECT_EQ(entry_names(r["zip_path"]),
+              (std::vector<std::string>{"01_cover_letter_MISSING.txt", "02_outstanding_items.txt",
+                                        "documents/00_scan_1.pdf", "documents/01_Lease.pdf", "README.txt"}));
     EXPECT_EQ(e["01_cover_letter_MISSING.txt"],
               "Cover letter not included: Not found: Template client_progress_update/letters-notices not found");
     EXPECT_EQ(e["documents/00_scan_1.pdf"], "%PDF scan");

@@ -3,7 +3,8 @@ import type { MatterFile } from '../api/matters'
 import type { FirmTemplate } from '../api/firmTemplates'
 import {
   firmTemplateKey, greetingFor, groupByToolScope, groupMatterFiles, isPreviewable, isUnresolvedExportError,
-  letterheadAddressLine, searchPalette, settingsTabFromQuery, slugifyLoginName, unmappedCount,
+  letterheadAddressLine, searchPalette, settingsTabFromQuery, slugifyLoginName, toolScopeLabel, toolScopeLabels, toolScopeOrder,
+  unmappedCount,
 } from './shellRules'
 
 const file = (over: Partial<MatterFile> & { file_name: string }): MatterFile =>
@@ -95,13 +96,28 @@ describe('firm templates', () => {
       t({ id: '2', tool_scope: 'zzz', display_name: 'a' }),
       t({ id: '3', tool_scope: null, display_name: 'c' }),
       t({ id: '4', tool_scope: 'letters-notices', display_name: 'A' }),
+      t({ id: '5', tool_scope: 'general', display_name: 'Eoin' }),
+      t({ id: '6', tool_scope: null, display_name: 'Émer' }),
     ])
     expect(groups.map((g) => g.label)).toEqual(['General', 'Letters & Notices', 'zzz'])
     expect(groups[1].templates.map((x) => x.id)).toEqual(['4', '1'])
+    // "general" and no scope are one group; a fada does not move a name after the plain letters.
+    expect(groups[0].templates.map((x) => x.id)).toEqual(['3', '6', '5'])
+  })
+  it('names the tool scopes in their order, General first, an unknown scope by itself', () => {
+    expect(Object.entries(toolScopeLabels)).toEqual([
+      ['letters-notices', 'Letters & Notices'], ['will-drafter', 'Wills & Probate'], ['statutory-declarations', 'Statutory Declarations'],
+      ['leasehold-mud', 'Leasehold & MUD'], ['title-defects-resolver', 'Title Defects'], ['agricultural-farm', 'Agricultural & Farm'],
+      ['family-law-separation', 'Family Law'],
+    ])
+    expect(toolScopeOrder).toEqual(['general', ...Object.keys(toolScopeLabels)])
+    expect([null, 'general', 'will-drafter', 'conveyancing'].map(toolScopeLabel)).toEqual(['General', 'General', 'Wills & Probate', 'conveyancing'])
   })
   it('counts a placeholder with a suggested field as mapped', () => {
     const ph = (raw: string, mapped: string | null) => ({ raw_token: raw, normalised_key: raw, mapped_field_key: mapped, confidence: 50 })
     expect(unmappedCount({ detected_placeholders: [ph('{{a}}', 'client_name'), ph('{{b}}', null), ph('{{c}}', null)], placeholder_map: { '{{c}}': { field_key: 'x', fallback: '', format: 'plain' } } })).toBe(1)
+    // A map entry is what counts once it is there: one cleared to no field leaves the placeholder unmapped, whatever was suggested.
+    expect(unmappedCount({ detected_placeholders: [ph('{{d}}', 'client_name')], placeholder_map: { '{{d}}': { field_key: '', fallback: '', format: 'plain' } } })).toBe(1)
   })
   it('recognises the unresolved-placeholder refusal', () => {
     expect(isUnresolvedExportError('Unresolved placeholders remain: {{x}}')).toBe(true)

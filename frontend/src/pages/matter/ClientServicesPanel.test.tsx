@@ -39,6 +39,15 @@ describe('the client pack button', () => {
     expect(toast.success).toHaveBeenCalledWith(said)
     expect(document.body.textContent).toContain('Last built 02/03/2026')
   })
+  it('says a refused build is the pack failing, with the reason, and shows no build', async () => {
+    api.clientPackBuild.mockRejectedValueOnce('IO error: Permission denied')
+    await act(async () => screen.root.render(<QueryClientProvider client={new QueryClient()}><ClientPackButton matterId="m1" profileId="p1" /></QueryClientProvider>))
+    await act(async () => buttonNamed('Prepare client pack').click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Client pack failed', { description: 'IO error: Permission denied' }))
+    expect(toast.success).not.toHaveBeenCalled()
+    expect(buttonNamed('Prepare client pack').disabled).toBe(false)
+    expect(document.body.textContent).not.toContain('Last built')
+  })
   it('says when the last build could not be read, never that there was none, and reads it on "Try again"', async () => {
     api.clientPackGetMeta.mockRejectedValueOnce('Serialization error: A saved record could not be read: missing field `built_at`')
     api.clientPackGetMeta.mockResolvedValueOnce({ last_zip_path: '/data/client_pack_CS-9.zip', built_at: '2026-03-02T10:15:00Z', items_included: [] } as never)
