@@ -270,6 +270,25 @@ TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
     EXPECT_EQ(e.risks[3].reason, "Item flagged for rejoinder");
     EXPECT_TRUE(e.completion_blockers.empty());  // a draft blocks nothing but missing details
 
+    // A flag outweighs the missing reply, one entry per item; equal levels
+    // keep their checklist order.
+    auto blank_flagged = blank_reply;
+    blank_flagged.raised = true;
+    auto answered_flagged = answered;
+    answered_flagged.raised = true;
+    const auto reasons = [](const RotEvaluation& ev) {
+        std::vector<std::string> out;
+        for (const auto& r : ev.risks) out.push_back(r.item_key + ": " + r.reason);
+        return out;
+    };
+    EXPECT_EQ(reasons(evaluate_rot_checklist(doc_of({blank_flagged, answered, answered_flagged}))),
+              (std::vector<std::string>{"ok: Item flagged for rejoinder", "high_answered: Item flagged for rejoinder"}));
+    EXPECT_EQ(reasons(evaluate_rot_checklist(doc_of({item("m", S::pending, R::medium, true), item("c1", S::raised, R::critical),
+                                                     item("h", S::pending, R::high), item("c2", S::pending, R::critical)}))),
+              (std::vector<std::string>{"c1: Rejoinder raised \xE2\x80\x94 vendor reply outstanding",
+                                        "c2: High-risk item remains unanswered", "h: High-risk item remains unanswered",
+                                        "m: Item flagged for rejoinder"}));
+
     auto d = doc_of({item("c1", S::pending, R::critical), item("c2", S::pending, R::critical),
                      item("f", S::answered, R::critical, true)});
     d.property.address = "   ";
