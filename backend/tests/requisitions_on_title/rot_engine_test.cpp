@@ -214,12 +214,25 @@ TEST(RotCatalogue, RebuildKeepsTheUsersFieldsAndOwnItems) {
     EXPECT_EQ(both[66].key + " " + both[67].key, "custom_1 a_later_own");
     EXPECT_EQ(both[67], later);  // taken as stored
 
-    RotMatterDetail d = doc_of({custom, boundaries});
+    RotMatterDetail d = doc_of({custom, boundaries, boundaries});
     d.checklist_items[1].text = "";
+    d.checklist_items[2].section = "elsewhere";
+    d.checklist_items[2].visible = false;
+    d.checklist_items[2].raised = true;
     refresh_standard_items(d);
     EXPECT_EQ(d.checklist_items[0], custom);
     EXPECT_EQ(d.checklist_items[1].text, "");  // an emptied text stays empty
     EXPECT_EQ(d.checklist_items[1].risk_level, RiskLevel::high);
+    // The catalogue's section, text and showing come back; the user's own
+    // fields stay as they were.
+    const auto& again = d.checklist_items[2];
+    EXPECT_EQ(again.section, b.section);
+    EXPECT_EQ(again.text, b.text);
+    EXPECT_TRUE(again.visible);
+    EXPECT_EQ(again.status, boundaries.status);
+    EXPECT_EQ(again.reply_text, boundaries.reply_text);
+    EXPECT_EQ(again.document_refs, boundaries.document_refs);
+    EXPECT_TRUE(again.raised);
 }
 
 TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
