@@ -349,15 +349,24 @@ TEST_F(Exports, UnreadFirmDetailsOrIntakeSettingsRefuseThePreviewAndEveryExport)
 using Versions = IntakeFixture;
 
 TEST_F(Versions, SaveAndRestoreForADraftAndForAMatter) {
-    json d = ok("intake_save_draft", {{"detail", complete_intake()}});
+    // The signature lines are carried through the version as they were,
+    // though nothing of the intake fills them.
+    json start = complete_intake();
+    const json lines = json::parse(R"([{"id":"client_sig","label":"Client signature","party_name":"Aoife Brennan"},
+        {"id":"witness","label":"Witness","party_name":""}])");
+    start["signatures"] = lines;
+    json d = ok("intake_save_draft", {{"detail", start}});
     const std::string draft = d["draft_id"];
     json v = ok("intake_save_version", {{"label", "before fees"}, {"draftId", draft}});
     EXPECT_EQ(v["draft_id"], draft);
     EXPECT_NULL_MEMBER(v, "matter_id");
     d["fees"]["fee_estimate_eur"] = 9999;
+    d["signatures"] = json::array();
     ok("intake_save_draft", {{"detail", d}});
     json restored = ok("intake_restore_version", {{"versionId", v["id"]}});
     EXPECT_EQ(restored["fees"]["fee_estimate_eur"], 2500.5);
+    EXPECT_EQ(restored["signatures"], lines);
+    EXPECT_EQ(ok("intake_get_draft", {{"draftId", draft}})["signatures"], lines);
     EXPECT_EQ(ok("intake_get_draft", {{"draftId", draft}})["fees"]["fee_estimate_eur"], 2500.5);
 
     json r = finalize(restored);

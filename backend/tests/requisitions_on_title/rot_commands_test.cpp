@@ -3,7 +3,10 @@
 // library, the settings, and the faults the store must not have.
 #include "requisitions_on_title/rot_fixture.hpp"
 
+#include <cmath>
+#include <iomanip>
 #include <regex>
+#include <sstream>
 
 #include "db/app_meta.hpp"
 #include "db/database.hpp"
@@ -631,6 +634,70 @@ TEST_F(Rot, ALaterSaveMovesOnlyItsTimeAndVersion) {
               "invalid args `detail` for command `rot_save_detail`: missing field `search_results`");
     EXPECT_EQ(text(row), "2 local " + stored_row.substr(8));
     EXPECT_EQ(detail()["property"]["address"], "");
+}
+
+// The checklist's evaluation answers the stored document as opening it
+// shows it: the catalogue's own levels and sections whatever the row holds,
+// hidden items counted for nothing, the keys in their written order; it
+// writes nothing, and a matter that does not exist is refused.
+TEST_F(Rot, TheEvaluationAnswersTheStoredDocumentAndWritesNothing) {
+    json d = detail();
+    d["meta"]["status"] = "requisitions_sent";
+    d["property"]["address"] = "4 Elm Row";
+    int critical_pending = 0;
+    for (auto& i : d["checklist_items"]) {
+        if (!i["visible"].get<bool>()) {
+            i["status"] = "raised";  // hidden: neither counted nor a risk
+            i["raised"] = true;
+        } else if (i["key"] == "boundaries") {
+            i["status"] = "answered";
+            i["reply_text"] = " \n";
+            i["raised"] = true;
+        } else if (i["risk_level"] == "critical") {
+            ++critical_pending;
+        } else {
+            i["status"] = "na";
+        }
+    }
+    const int visible = count_visible(save(d));
+    ASSERT_GT(critical_pending, 0);
+    // A stored level and section that are not the catalogue's.
+    exec("UPDATE rot_matter_data SET data_json = (SELECT json_set(data_json, '$.checklist_items[' || j.key || "
+         "'].risk_level', 'low', '$.checklist_items[' || j.key || '].section', 'elsewhere') FROM "
+         "json_each(data_json, '$.checklist_items') AS j WHERE json_extract(j.value, '$.key') = 'boundaries')");
+    const std::string row = "SELECT data_json || sync_version || updated_at FROM rot_matter_data";
+    const std::string stored = text(row);
+
+    const auto answer = call("rot_evaluate_checklist", {{"matterId", matter_id_}});
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    const auto e = nlohmann::ordered_json::parse(answer.json);  // in the order written
+    const int na = visible - critical_pending - 1;
+    std::ostringstream pct;
+    pct << std::fixed << std::setprecision(1) << std::round(1000.0 * (na + 1) / visible) / 10.0;
+    EXPECT_EQ(e["progress"].dump(), "{\"total_visible\":" + std::to_string(visible) + ",\"answered\":1,\"pending\":" +
+                                        std::to_string(critical_pending) + ",\"raised\":1,\"na\":" + std::to_string(na) +
+                                        ",\"pct_complete\":" + pct.str() + "}");
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : e.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"progress", "risks", "completion_blockers", "suggest_full_mode"}));
+    ASSERT_EQ(e["risks"].size(), static_cast<std::size_t>(critical_pending + 1));
+    const auto& flagged = e["risks"].back();
+    const json* boundaries = item(d, "boundaries");
+    EXPECT_EQ(flagged.dump(), nlohmann::ordered_json({{"item_key", "boundaries"},
+                                                      {"section", boundaries->at("section")},
+                                                      {"text", boundaries->at("text")},
+                                                      {"risk_level", "high"},
+                                                      {"reason", "Item flagged for rejoinder"}})
+                                  .dump());
+    EXPECT_EQ(e["risks"][0]["reason"], "High-risk item remains unanswered");
+    EXPECT_EQ(e["completion_blockers"],
+              nlohmann::ordered_json({"Vendor solicitor details are required for export",
+                    std::to_string(critical_pending) + " critical requisition(s) still pending"}));
+    EXPECT_EQ(e["suggest_full_mode"], true);
+    EXPECT_EQ(text(row), stored);
+
+    EXPECT_NE(fail("rot_evaluate_checklist", {{"matterId", "no-such-matter"}}).find("Matter not found: no-such-matter"),
+              std::string::npos);
 }
 
 // The commands that take no argument answer without an argument object, and

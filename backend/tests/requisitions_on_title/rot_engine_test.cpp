@@ -215,12 +215,25 @@ TEST(RotCatalogue, RebuildKeepsTheUsersFieldsAndOwnItems) {
     EXPECT_EQ(both[66].key + " " + both[67].key, "custom_1 a_later_own");
     EXPECT_EQ(both[67], later);  // taken as stored
 
-    RotMatterDetail d = doc_of({custom, boundaries});
+    RotMatterDetail d = doc_of({custom, boundaries, boundaries});
     d.checklist_items[1].text = "";
+    d.checklist_items[2].section = "elsewhere";
+    d.checklist_items[2].visible = false;
+    d.checklist_items[2].raised = true;
     refresh_standard_items(d);
     EXPECT_EQ(d.checklist_items[0], custom);
     EXPECT_EQ(d.checklist_items[1].text, "");  // an emptied text stays empty
     EXPECT_EQ(d.checklist_items[1].risk_level, RiskLevel::high);
+    // The catalogue's section, text and showing come back; the user's own
+    // fields stay as they were.
+    const auto& again = d.checklist_items[2];
+    EXPECT_EQ(again.section, b.section);
+    EXPECT_EQ(again.text, b.text);
+    EXPECT_TRUE(again.visible);
+    EXPECT_EQ(again.status, boundaries.status);
+    EXPECT_EQ(again.reply_text, boundaries.reply_text);
+    EXPECT_EQ(again.document_refs, boundaries.document_refs);
+    EXPECT_TRUE(again.raised);
 }
 
 TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
@@ -270,6 +283,25 @@ TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
     EXPECT_EQ(e.risks[2].reason, "Marked answered but no reply text recorded");
     EXPECT_EQ(e.risks[3].reason, "Item flagged for rejoinder");
     EXPECT_TRUE(e.completion_blockers.empty());  // a draft blocks nothing but missing details
+
+    // A flag outweighs the missing reply, one entry per item; equal levels
+    // keep their checklist order.
+    auto blank_flagged = blank_reply;
+    blank_flagged.raised = true;
+    auto answered_flagged = answered;
+    answered_flagged.raised = true;
+    const auto reasons = [](const RotEvaluation& ev) {
+        std::vector<std::string> out;
+        for (const auto& r : ev.risks) out.push_back(r.item_key + ": " + r.reason);
+        return out;
+    };
+    EXPECT_EQ(reasons(evaluate_rot_checklist(doc_of({blank_flagged, answered, answered_flagged}))),
+              (std::vector<std::string>{"ok: Item flagged for rejoinder", "high_answered: Item flagged for rejoinder"}));
+    EXPECT_EQ(reasons(evaluate_rot_checklist(doc_of({item("m", S::pending, R::medium, true), item("c1", S::raised, R::critical),
+                                                     item("h", S::pending, R::high), item("c2", S::pending, R::critical)}))),
+              (std::vector<std::string>{"c1: Rejoinder raised \xE2\x80\x94 vendor reply outstanding",
+                                        "c2: High-risk item remains unanswered", "h: High-risk item remains unanswered",
+                                        "m: Item flagged for rejoinder"}));
 
     auto d = doc_of({item("c1", S::pending, R::critical), item("c2", S::pending, R::critical),
                      item("f", S::answered, R::critical, true)});

@@ -132,26 +132,27 @@ describe('the review step override of a conflict', () => {
   })
 })
 
+const wizard = (draft: IntakeDetail) => {
+  intakeApi.getDraft.mockResolvedValue(draft)
+  intakeApi.listTemplates.mockResolvedValue([])
+  intakeApi.saveDraft.mockReset()
+  intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
+  intakeApi.checkDuplicates.mockResolvedValue([])
+  intakeApi.evaluate.mockReset()
+  intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  return act(async () => root.render(
+    <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+      <Routes><Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} /></Routes>
+    </MemoryRouter></QueryClientProvider>,
+  ))
+}
+
 // A draft may hold a key date that is no day (an older one kept "next
 // Tuesday", an imported one a time after the day): the dates step shows each
 // such date as it is in its own field, with a way to clear it, whichever key
 // date it is, and finalising refuses it in the back end's words.
 describe('an intake date that is no day', () => {
-  const wizard = (draft: IntakeDetail) => {
-    intakeApi.getDraft.mockResolvedValue(draft)
-    intakeApi.listTemplates.mockResolvedValue([])
-    intakeApi.saveDraft.mockReset()
-    intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
-    intakeApi.checkDuplicates.mockResolvedValue([])
-    intakeApi.evaluate.mockReset()
-    intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    return act(async () => root.render(
-      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
-        <Routes><Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} /></Routes>
-      </MemoryRouter></QueryClientProvider>,
-    ))
-  }
   const dated = (step: string, dates: Record<string, string>) => ({
     ...onReview, meta: { ...onReview.meta, current_step: step, finalize_acknowledged: true }, dates: { instruction_date: '2026-01-05', ...dates },
   } as unknown as IntakeDetail)
@@ -345,5 +346,32 @@ describe('a finalised intake', () => {
     await act(async () => buttonNamed('Finalize matter').click())
     await untilDrawn(() => expect(host.querySelector('[data-testid="opened"]')).not.toBeNull())
     expect(toasts.success.mock.calls).toEqual([[said]])
+  })
+})
+
+// The AML step: each check's status by its label, a two-line notes field, the
+// two screening boxes and the pathway's hint; ticking one box stores it alone.
+describe('the intake AML step', () => {
+  it('offers the statuses by their labels and stores a ticked box alone', async () => {
+    await wizard({
+      ...onReview, meta: { ...onReview.meta, current_step: 'aml' },
+      aml: { items: [{ key: 'id_verified', label: 'Client ID verified', status: 'waived', notes: null }], pep_screening: false, sanctions_screening: false, cdd_pathway: null },
+    } as unknown as IntakeDetail)
+    await untilDrawn(() => expect(host.querySelector('[data-testid="intake-aml-item"]')).not.toBeNull())
+    expect(host.textContent).toContain('AML / KYC checklist')
+    const status = host.querySelector<HTMLSelectElement>('#intake-aml-0')!
+    expect([...status.options].map((o) => [o.value, o.textContent])).toEqual([
+      ['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A'],
+    ])
+    expect(status.value).toBe('waived')
+    const notes = host.querySelector<HTMLTextAreaElement>('#intake-aml-notes-0')!
+    expect([notes.rows, notes.placeholder]).toEqual([2, 'Notes'])
+    expect(host.querySelector<HTMLInputElement>('#intake-cdd')!.placeholder).toBe('Standard / simplified / enhanced CDD')
+    expect([...host.querySelectorAll('label[for="intake-pep"], label[for="intake-sanctions"]')].map((l) => l.textContent))
+      .toEqual(['PEP screening completed', 'Sanctions screening completed'])
+    await act(async () => host.querySelector<HTMLInputElement>('#intake-pep')!.click())
+    await untilDrawn(() => expect(intakeApi.saveDraft.mock.lastCall?.[0].aml).toEqual({
+      items: [{ key: 'id_verified', label: 'Client ID verified', status: 'waived', notes: null }], pep_screening: true, sanctions_screening: false, cdd_pathway: null,
+    }))
   })
 })
