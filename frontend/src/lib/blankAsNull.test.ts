@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { blankAsNull, shownOrDash } from './blankAsNull'
+import { blankAsNull, emptyAsNull, shownOrDash } from './blankAsNull'
 
 describe('blankAsNull', () => {
   // [text typed, what goes out]
@@ -18,5 +18,14 @@ describe('shownOrDash', () => {
     ['KB-1', 'KB-1'], ['12 Quay Street', '12 Quay Street'], [' Aoife ', ' Aoife '],
   ])('%j is shown as %j', (text, shown) => {
     expect(shownOrDash(text)).toBe(shown)
+  })
+})
+
+describe('emptyAsNull', () => {
+  // [text in an emptied or typed box, what is stored]
+  it.each<[string, string | null]>([
+    ['', null], [' ', ' '], ['\n', '\n'], ['Aoife', 'Aoife'],
+  ])('%j is stored as %j', (text, stored) => {
+    expect(emptyAsNull(text)).toBe(stored)
   })
 })

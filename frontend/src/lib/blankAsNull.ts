@@ -16,3 +16,11 @@ export function blankAsNull(text: string | null | undefined): string | null {
 export function shownOrDash(text: string | null | undefined): string {
   return blankAsNull(text) ?? '—'
 }
+
+/**
+ * An optional text whose box was emptied: the empty text is none, anything
+ * else (white space included) is kept as typed.
+ */
+export function emptyAsNull(text: string): string | null {
+  return text === '' ? null : text
+}

@@ -352,9 +352,7 @@ export function splitList(text: string): string[] {
 }
 
 /** An emptied optional text is stored as null. */
-export function optionalText(value: string): string | null {
-  return value === '' ? null : value
-}
+export { emptyAsNull as optionalText } from '../../lib/blankAsNull'
 
 /** The matters the will drafter works on: its own, and those it is attached to. */
 export function mattersUsingTool<M extends { primary_tool_id?: string | null; attached_tool_ids?: string[] | null }>(matters: M[], toolId: string): M[] {

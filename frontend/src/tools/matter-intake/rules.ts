@@ -150,9 +150,7 @@ export function parseFolios(text: string): string[] {
 }
 
 /** Empty optional texts are stored as none. */
-export function optionalText(text: string): string | null {
-  return text === '' ? null : text
-}
+export { emptyAsNull as optionalText } from '../../lib/blankAsNull'
 
 /** The AML checklist's statuses with their labels, in the order the selects offer them. */
 export const amlStatuses: ReadonlyArray<[AmlItemStatus, string]> = [
