@@ -477,6 +477,12 @@ TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {
     EXPECT_EQ(renamed["firm"]["name"], " Ryan Solicitors ");
     EXPECT_EQ(renamed["firm"]["sync_version"], 2);
     EXPECT_EQ(ok("get_firm_overview"), renamed);
+    // Surrounding spaces are part of the name: dropping them is a rename.
+    s["firm"]["firm_name"] = "Ryan Solicitors";
+    ok("save_settings", {{"settings", s}});
+    renamed = ok("get_firm_overview");
+    EXPECT_EQ(renamed["firm"]["name"], "Ryan Solicitors");
+    EXPECT_EQ(renamed["firm"]["sync_version"], 3);
     // A name of white space alone, no-break and typographic spaces too, renames nothing.
     for (const char* blank : {"", "   ", "\u00a0", " \u2003\u3000 "}) {
         s["firm"]["firm_name"] = blank;
