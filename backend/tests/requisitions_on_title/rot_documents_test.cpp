@@ -2,9 +2,11 @@
 // the PDFs' lines through poppler, and the preview page.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -455,6 +457,69 @@ TEST(RotDocuments, PdfsCarryTheirTitleAndOneWriterPerExportType) {
         }
     }
     EXPECT_EQ(find_rot_export_type("checklist_docx"), nullptr);
+}
+
+// Every PDF on A4 within its margins, the letterhead's firm name larger than
+// the body; the two letters of replies and requisitions close on their
+// disclaimer in small italic, with their headings, and the replies' item
+// lines, in bold.
+TEST(RotDocuments, ThePdfsKeepTheirPageMarginsSizesAndFaces) {
+    const auto ctx = context();
+    const auto d = document();
+    const struct {
+        const char* export_type;
+        double margin_mm;
+        bool disclaimer_last;
+        std::vector<std::string> bold_lines;
+    } cases[] = {
+        {"requisitions_pdf", 14, true, {"**Kilbride & Co", "**REQUISITIONS ON TITLE", "**DOCUMENT SCHEDULE"}},
+        {"replies_pdf", 14, true,
+         {"**Kilbride & Co", "**REPLIES TO REQUISITIONS ON TITLE", "**1. Answered one", "**2. Answered without reply"}},
+        {"cover_pdf", 14, false, {}},
+        {"chase_pdf", 14, false, {}},
+        {"checklist_pdf", 10, false, {}},
+        {"search_summary_pdf", 14, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.export_type);
+        const auto* type = find_rot_export_type(c.export_type);
+        ASSERT_NE(type, nullptr);
+        const std::string pdf = type->write(d, ctx, {}, std::string("KB-1")).value();
+        QPDF q;
+        q.processMemoryFile(c.export_type, pdf.data(), pdf.size());
+        for (auto& page : QPDFPageDocumentHelper(q).getAllPages()) {
+            auto box = page.getAttribute("/MediaBox", false);
+            ASSERT_TRUE(box.isArray());
+            EXPECT_NEAR(box.getArrayItem(2).getNumericValue() - box.getArrayItem(0).getNumericValue(), 210 / 25.4 * 72, 0.5);
+            EXPECT_NEAR(box.getArrayItem(3).getNumericValue() - box.getArrayItem(1).getNumericValue(), 297 / 25.4 * 72, 0.5);
+        }
+        if (!c.bold_lines.empty()) {
+            const auto lines = pdf_lines_marking_bold(pdf);
+            std::vector<std::string> bold;
+            std::copy_if(lines.begin(), lines.end(), std::back_inserter(bold),
+                         [](const std::string& l) { return l.starts_with("**"); });
+            EXPECT_EQ(bold, c.bold_lines);
+        }
+        const auto words = placed_words(pdf);
+        if (!words) GTEST_SKIP() << "pdftotext is not installed";
+        ASSERT_GT(words->size(), 4u);
+        const PlacedWord& firm = words->front();
+        const PlacedWord& body = (*words)[4];  // "Main" of the address line
+        ASSERT_EQ(firm.text, "Kilbride");
+        ASSERT_EQ(body.text, "Main");
+        EXPECT_NEAR(firm.height() / body.height(), 14.0 / 12.0, 0.05);
+        const double margin = c.margin_mm / 25.4 * 72;
+        EXPECT_NEAR(firm.x, margin, 1.5);
+        EXPECT_GT(firm.y, margin - 1.5);
+        for (const auto& w : *words) EXPECT_GE(w.x, margin - 1.5) << w.text;
+        if (c.disclaimer_last) {
+            EXPECT_EQ(words->back().text, "advice.");
+            EXPECT_NEAR(words->back().height() / body.height(), 8.0 / 12.0, 0.05);
+            const auto fonts = pdf_fonts(pdf);
+            EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                                    [](const std::string& f) { return f.ends_with("LiberationSerif-Italic"); }));
+        }
+    }
 }
 
 // Each export mode heads, opens and labels the letter in its own words, the
