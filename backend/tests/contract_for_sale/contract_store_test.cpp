@@ -80,6 +80,15 @@ TEST_F(ContractStore, SaveRetitlesMapsTheStatusAndKeepsOrSetsTheReference) {
     exec("UPDATE matters SET title = '  ' WHERE id = '" + id + "'");
     save(id, d);
     EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "TB-2026-0007");
+    // With no reference either, neither the blank title nor an empty one is kept.
+    for (const char* blank_title : {"  ", ""}) {
+        exec("UPDATE matters SET title = ?1, reference = NULL WHERE id = '" + id + "'", std::string(blank_title));
+        d["property"]["address"] = " \t ";
+        EXPECT_EQ(save(id, d)["summary"]["referenceNumber"], nullptr);
+        EXPECT_EQ(text("SELECT title || '|' || quote(reference) FROM matters WHERE id = '" + id + "'"),
+                  "Untitled Matter|NULL")
+            << "title '" << blank_title << "'";
+    }
 
     d["property"]["address"] = "  12 Main St  ";
     struct Case {
