@@ -74,9 +74,9 @@ TEST_F(Finalize, OpensTheMatterWithEverythingTheIntakeGathered) {
         EXPECT_NE(std::find(tools.begin(), tools.end(), t), tools.end()) << t;
 
     // The activity, the intake kept with the matter and the finished draft.
-    EXPECT_EQ(text("SELECT detail_json FROM matter_activity WHERE matter_id = '" + id +
-                   "' AND activity_type = 'intake_completed'"),
-              R"({"template":"residential_purchase"})");
+    EXPECT_EQ(text("SELECT profile_id || ' | ' || summary || ' | ' || detail_json FROM matter_activity "
+                   "WHERE matter_id = '" + id + "' AND activity_type = 'intake_completed'"),
+              R"(profile-master | Matter intake completed. | {"template":"residential_purchase"})");
     json kept = ok("intake_get_detail", {{"matterId", id}});
     EXPECT_EQ(kept["matter_id"], id);
     EXPECT_EQ(kept["meta"]["status"], "finalized");

@@ -112,6 +112,7 @@ TEST_F(TrbInvoice, TotalsCarryVatOnTheFeesAloneWhateverADisbursementBears) {
         {"50 at 13.5", {50}, {}, 13.5, std::nullopt, 50, 0, 7, 57},
         {"large", {100000}, {{5000, false}}, 23.0, std::nullopt, 100000, 5000, 23000, 128000},
         {"VAT-applicable disbursement", {1000}, {{2000, true}, {500, false}}, 23.0, std::nullopt, 1000, 2500, 230, 3730},
+        {"override 9.2, a half cent", {300, 75}, {}, 23.0, 9.2, 375, 0, 35, 410},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -268,6 +269,9 @@ TEST(TrbNarrative, VatIsTheNearestCentHalvesAwayFromZero) {
         {100000, 23.0, 23000}, {1234, 23.0, 284},  {50, 13.5, 7},     {-50, 13.5, -7},
         {10, 5.0, 1},          {-10, 5.0, -1},     {1, 23.0, 0},      {0, 23.0, 0},
         {1234, 0.0, 0},        {kMax, 230.0, kMax}, {kMin, 230.0, kMin}, {kMax / 2, 400.0, kMax},
+        // A typed rate with no exact binary form, its product a half cent.
+        {375, 9.2, 35},        {-375, 9.2, -35},   {1500, 2.3, 35},   {5500, 0.7, 39},
+        {10500, 6.1, 641},     {374, 9.2, 34},     {125, 9.2, 12},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tb::billing::vat_cents_for(c.fees, c.rate), c.vat) << c.fees << " at " << c.rate;

@@ -56,6 +56,10 @@ describe('billing screen rules', () => {
     expect(builderTotals([{ amount_cents: 100 }, { amount_cents: 50 }], [{ amount_cents: 200, vat_applicable: false }], 23).vat).toBe(35)
     expect(builderTotals([{ amount_cents: 1000 }], [{ amount_cents: 2000, vat_applicable: true }, { amount_cents: 500, vat_applicable: false }], 23)).toEqual({ fees: 1000, disbursements: 2500, vat: 230, gross: 3730 })
   })
+  it.each([[375, 9.2, 35], [-375, 9.2, -35], [1500, 2.3, 35], [5500, 0.7, 39], [374, 9.2, 34], [50, 13.5, 7]])(
+    '%d cents of fees at a VAT rate of %s come to %d cents of VAT, as generation makes it', (fees, rate, vat) => {
+      expect(builderTotals([{ amount_cents: fees }], [], rate).vat).toBe(vat)
+    })
   it('holds totals past the cents range at its end, as generation does', () => {
     const top = 2 ** 63 // the back end's largest figure, 2^63 - 1, as its answer reads
     const huge = 9e18

@@ -185,9 +185,24 @@ export interface BuilderTotals {
 export function builderTotals(entries: readonly Pick<TimeEntry, 'amount_cents'>[], disbursements: readonly Pick<Disbursement, 'amount_cents' | 'vat_applicable'>[], ratePercent: number): BuilderTotals {
   const fees = entries.reduce((s, e) => addCents(s, e.amount_cents), 0)
   const disb = disbursements.reduce((s, d) => addCents(s, d.amount_cents), 0)
-  const raw = (fees * ratePercent) / 100
-  const vat = Math.sign(raw) * Math.round(Math.abs(raw))
+  const vat = vatCents(fees, ratePercent)
   return { fees, disbursements: disb, vat, gross: addCents(addCents(fees, disb), vat) }
+}
+
+// VAT on the fees as generation makes it. A typed rate (9.2) is a shade off
+// in binary, and the binary product can fall short of a half cent (375 cents
+// at 9.2% came to 34 cents, not 35): the rate is taken back to its decimal, to
+// nine places, and the product made exactly, a half cent away from zero.
+function vatCents(fees: number, ratePercent: number): number {
+  if (!Number.isInteger(fees) || !Number.isFinite(ratePercent) || Math.abs(ratePercent) >= 1e6) {
+    const raw = (fees * ratePercent) / 100
+    return Math.sign(raw) * Math.round(Math.abs(raw))
+  }
+  const perCent = 100n * 1_000_000_000n
+  const product = BigInt(fees) * BigInt(Math.sign(ratePercent) * Math.round(Math.abs(ratePercent) * 1e9))
+  const rest = product % perCent
+  const away = 2n * (rest < 0n ? -rest : rest) >= perCent ? (product < 0n ? -1n : 1n) : 0n
+  return Number(product / perCent + away)
 }
 
 export function invoiceLine(inv: Pick<Invoice, 'created_at' | 'gross_cents'>): string {
