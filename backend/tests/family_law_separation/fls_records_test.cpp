@@ -436,8 +436,8 @@ TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
 
 // A version's step or time stored as something other than text (none at
 // all, or a blob left by a hand edit) is a step naming none and a time that
-// does not read: the document still opens and the versions still list, that row with no step or
-// the time of the reading.
+// does not read: the document still opens and the versions still list, that
+// row with no step or the time of the reading.
 TEST_F(FlsRecords, AVersionsStepOrTimeStoredAsNoTextReadsAsNoStepOrTheTimeOfReading) {
     const json v = ok("fls_save_draft_version",
                       {{"matterId", "m1"}, {"label", "one"}, {"detail", detail()}, {"actorProfileId", nullptr}});
