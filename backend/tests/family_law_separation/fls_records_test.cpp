@@ -434,10 +434,10 @@ TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
     EXPECT_GE(listed.substr(0, 10), std::string(today)) << listed;
 }
 
-// A version's step or time stored as something other than text (a blob left
-// by a hand edit) is a step naming none and a time that does not read: the
-// document still opens and the versions still list, that row with no step or
-// the time of the reading.
+// A version's step or time stored as something other than text (none at
+// all, or a blob left by a hand edit) is a step naming none and a time that
+// does not read: the document still opens and the versions still list, that
+// row with no step or the time of the reading.
 TEST_F(FlsRecords, AVersionsStepOrTimeStoredAsNoTextReadsAsNoStepOrTheTimeOfReading) {
     const json v = ok("fls_save_draft_version",
                       {{"matterId", "m1"}, {"label", "one"}, {"detail", detail()}, {"actorProfileId", nullptr}});
@@ -452,6 +452,7 @@ TEST_F(FlsRecords, AVersionsStepOrTimeStoredAsNoTextReadsAsNoStepOrTheTimeOfRead
         bool time_kept;  // else the time of the reading
     };
     const Case cases[] = {
+        {"wizard_step = NULL", false, true},
         {"wizard_step = X'FF'", false, true},
         {"wizard_step = CAST('testator' AS BLOB)", false, true},
         {"created_at = X'FF00'", true, false},
