@@ -146,6 +146,60 @@ TEST_F(UrExports, TheExportFolderIsNamedForTheTitlesFirstFortyCharacters) {
               std::filesystem::path(export_dir_) / ("undertakings-register__" + long_matter));
 }
 
+// An export is its file, then its log row, then its filing among the matter's
+// documents: a log row that cannot be written fails the export and leaves the
+// file; filing that fails never fails it; a folder that cannot be made fails
+// it with nothing logged.
+TEST_F(UrExports, TheFileStaysWhenItsLogFailsAndFilingNeverFailsTheExport) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* sql;  // what goes wrong
+        const char* undo;
+        const char* refusal;  // none: the export is answered
+        bool written;
+        int logged;
+    } cases[] = {
+        {"filing refused",
+         "CREATE TRIGGER fail_filing BEFORE INSERT ON matter_files BEGIN SELECT RAISE(ABORT, 'refused by test'); END",
+         "DROP TRIGGER fail_filing", nullptr, true, 1},
+        {"log refused",
+         "CREATE TRIGGER fail_log BEFORE INSERT ON ur_exports BEGIN SELECT RAISE(ABORT, 'refused by test'); END",
+         "DROP TRIGGER fail_log", "Database error: refused by test", true, 0},
+        {"folder cannot be made", nullptr, nullptr, "IO error: ", false, 0},
+    };
+    const std::pair<const char*, const char*> exports[] = {{"register_table_pdf", "Undertakings_Register_Table.pdf"},
+                                                           {"zip", "Undertakings_Register_Export.zip"}};
+    for (const auto& c : cases) {
+        if (c.sql) exec(c.sql);
+        // A file where the matter's folder would be keeps the folder from
+        // being made.
+        else std::ofstream(folder()) << "in the way";
+        for (const auto& [type, name] : exports) {
+            const std::string command = std::string(type) == "zip" ? "ur_export_zip" : "ur_export_document";
+            const json args = std::string(type) == "zip" ? json{{"matterId", matter_id_}}
+                                                         : json{{"matterId", matter_id_}, {"exportType", type}};
+            if (c.refusal) {
+                EXPECT_TRUE(fail(command, args).starts_with(c.refusal)) << c.name << " " << type;
+            } else {
+                EXPECT_EQ(fs::path(ok(command, args)["path"].get<std::string>()), folder() / name) << c.name;
+            }
+            EXPECT_EQ(fs::is_regular_file(folder() / name), c.written) << c.name << " " << type;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE export_type = '" + std::string(type) + "'"),
+                      c.logged)
+                << c.name << " " << type;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 0)
+                << c.name << " " << type;
+            exec("DELETE FROM ur_exports");
+        }
+        if (c.undo) exec(c.undo);
+        fs::remove_all(folder());
+    }
+    // With nothing in the way the same export is filed.
+    export_doc("register_table_pdf");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 1);
+}
+
 TEST_F(UrExports, TheWorkbookKeepsTheCellsOfWhatIsNotKnown) {
     exec("UPDATE ur_undertakings SET due_date = NULL, counterparty = NULL WHERE matter_id = ?1 AND title = ?2",
          matter_id_, std::string("Vacant possession on completion"));
