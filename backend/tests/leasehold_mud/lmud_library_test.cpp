@@ -27,15 +27,17 @@ namespace {
 
 std::string b64(const std::string& bytes) { return tb::branding::base64_encode(bytes); }
 
-// A one-page PDF that shows `line` in a standard font.
-std::string pdf_showing(const std::string& line) {
+// A one-page PDF that shows `lines` one under another in a standard font.
+std::string pdf_showing(const std::vector<std::string>& lines) {
     QPDF q;
     q.emptyPDF();
     auto font = q.makeIndirectObject(QPDFObjectHandle::parse(
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
     auto resources = QPDFObjectHandle::parse("<< /Font << >> >>");
     resources.getKey("/Font").replaceKey("/F1", font);
-    auto contents = q.newStream("BT /F1 12 Tf 72 720 Td (" + line + ") Tj ET");
+    std::string shown = "BT /F1 12 Tf 72 720 Td";
+    for (std::size_t i = 0; i < lines.size(); ++i) shown += (i ? " 0 -40 Td (" : " (") + lines[i] + ") Tj";
+    auto contents = q.newStream(shown + " ET");
     auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
     page.replaceKey("/Contents", contents);
     page.replaceKey("/Resources", resources);
@@ -46,6 +48,8 @@ std::string pdf_showing(const std::string& line) {
     auto buffer = w.getBufferSharedPointer();
     return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
 }
+
+std::string pdf_showing(const std::string& line) { return pdf_showing(std::vector<std::string>{line}); }
 
 class LmudLibrary : public LmudFixture {
 protected:
@@ -487,6 +491,15 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
     ASSERT_EQ(pdf["constitution"]["clauses"].size(), 1u);
     EXPECT_EQ(pdf["constitution"]["clauses"][0]["category"], "assignment");
     EXPECT_EQ(detail()["mud_constitution"]["file_name"], "omc.pdf");
+    // A PDF's lines run together as one passage: two lines each too short to
+    // be a passage alone give one clause per kind they name, each quoting the
+    // whole text.
+    json lines = upload("lines.pdf", pdf_showing(std::vector<std::string>{"The service charge is paid", "and the company will repair."}));
+    const std::string whole = "The service charge is paid and the company will repair.";
+    EXPECT_EQ(lines["constitution"]["raw_text_preview"], whole);
+    EXPECT_EQ(lines["constitution"]["clauses"],
+              json::array({{{"category", "service_charge"}, {"title", "Service charge"}, {"excerpt", whole}, {"confidence", 25}},
+                           {{"category", "repair"}, {"title", "Repair & maintenance"}, {"excerpt", whole}, {"confidence", 25}}}));
     // A PDF's letters read as written, and every run of white space in its
     // text is one space, a no-break space included.
     json spaced = upload("spaced.pdf", pdf_showing("  Se\341n \323 Briain\240\240insures   the building.  "));
