@@ -12,7 +12,8 @@ const generator: DocumentRoomGenerator = {
       .map((t) => ({ id: t.id, title: t.title })),
   preview: (matterId, templateId) => tdrApi.previewDocument(matterId, templateId, null),
   generate: async (matterId, templateId, profileId) => {
-    const doc = await tdrApi.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: null, actor_profile_id: profileId })
+    // No one defect: the document is of the matter's title as a whole.
+    const doc = await tdrApi.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: null, defect_id: null, actor_profile_id: profileId })
     return { id: doc.id ?? null, title: doc.title, output_docx_path: doc.output_docx_path, output_pdf_path: doc.output_pdf_path }
   },
 }

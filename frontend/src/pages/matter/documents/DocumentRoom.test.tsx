@@ -7,12 +7,13 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import type { MatterFile } from '../../../api/matters'
 import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
-import { enterValue, screenEachTest } from '../../../lib/testRoot'
+import { enterValue, screenEachTest, untilDrawn } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const bridge = vi.hoisted(() => ({ listMatterFiles: vi.fn(), exportMatterDocumentsZip: vi.fn() }))
+const bridge = vi.hoisted(() => ({ listMatterFiles: vi.fn(), exportMatterDocumentsZip: vi.fn(), listMatterFileVersions: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), listMatterFiles: bridge.listMatterFiles, exportMatterDocumentsZip: bridge.exportMatterDocumentsZip }))
+vi.mock('../../../api/documents', async (importOriginal) => ({ ...(await importOriginal<object>()), listMatterFileVersions: bridge.listMatterFileVersions }))
 vi.mock('../../../api/opener', () => ({ openerApi: { revealItemInDir: vi.fn(async () => undefined) } }))
 vi.mock('../../../lib/browserDownload', async (importOriginal) => ({ ...(await importOriginal<object>()), downloadsThroughBrowser: () => false }))
 import { useMatterFiles } from '../../../lib/matterQueries'
@@ -110,5 +111,25 @@ describe('the document room\'s "Download all"', () => {
     expect(bridge.exportMatterDocumentsZip).toHaveBeenLastCalledWith('m1')
     expect((kind === 'success' ? toast.success : toast.error).mock.calls).toEqual([words])
     expect(button.disabled).toBe(false)
+  })
+})
+
+// A group's earlier versions are read when its history is first opened and
+// kept while the room is shown: closing and opening it again reads nothing.
+describe('the document room\'s version history', () => {
+  it('is read once for a group opened, closed and opened again', async () => {
+    const v2 = { ...file, id: 'f2', file_name: 'Letter to vendor_v2.docx', version: 2 }
+    bridge.listMatterFileVersions.mockReset()
+    bridge.listMatterFileVersions.mockResolvedValue([v2, { ...file, is_current: false }])
+    await showRoom([v2])
+    const toggle = () => document.querySelector('[data-testid="document-group"] button[aria-expanded]') as HTMLButtonElement
+    const history = () => document.querySelector('[data-testid="version-history"]')?.textContent ?? null
+    await act(async () => toggle().click())
+    await untilDrawn(() => expect(history()).toContain('v2 — Letter to vendor_v2.docx (current)'))
+    await act(async () => toggle().click())
+    expect(history()).toBeNull()
+    await act(async () => toggle().click())
+    await untilDrawn(() => expect(history()).toContain('v1 — Letter to vendor.docx'))
+    expect(bridge.listMatterFileVersions.mock.calls).toEqual([['f2']])
   })
 })

@@ -144,6 +144,9 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
   }
   const forgetVersions = (key?: string) =>
     queryClient.removeQueries({ queryKey: key ? queryKeys.matterFileVersions(matterId, key) : [...queryKeys.matter(matterId), 'file-versions'] })
+  // A group's history, once read, is kept while the room is shown (an upload
+  // of a new version or a removal drops it); a room shown again reads afresh.
+  useEffect(() => () => queryClient.removeQueries({ queryKey: [...queryKeys.matter(matterId), 'file-versions'] }), [queryClient, matterId])
 
   async function upload(versionGroupId?: string) {
     try {
@@ -324,7 +327,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
 
 /** The earlier versions of one document, read when its history is opened. */
 function VersionHistory({ matterId, groupKey, file, onFailed, onPreview }: { matterId: string; groupKey: string; file: MatterFile; onFailed: () => void; onPreview: (f: MatterFile) => void }) {
-  const versions = useQuery({ queryKey: queryKeys.matterFileVersions(matterId, groupKey), queryFn: () => listMatterFileVersions(file.id), retry: false })
+  const versions = useQuery({ queryKey: queryKeys.matterFileVersions(matterId, groupKey), queryFn: () => listMatterFileVersions(file.id), retry: false, staleTime: Infinity })
   useEffect(() => {
     if (!versions.error) return
     failToast('Failed to load versions', versions.error)
