@@ -170,7 +170,7 @@ await h.main(async () => {
 
   // An update there is offers its download in a new window, but only when the
   // answer gives an address; a check that fails says so in the card's words.
-  await h.check('an available update with an address offers "Download update" in a new window, one without none, and a failed check says "Update check failed"', async () => {
+  await h.check('an available update with an address offers "Download update" in a new window, one without none, and a refused check says "Update check failed" alone', async () => {
     const url = 'https://updates.example.ie/tollbrae-1.1.0.msi'
     const base = { current_version: '1.0.2', latest_version: '1.1.0', release_notes: null, channel: 'stable', stub: false }
     const cases = [
@@ -189,18 +189,14 @@ await h.main(async () => {
         await box.getByText(answer.message, { exact: true }).waitFor()
         const version = (await box.locator('p').first().innerText()).replace(/\s+/g, '')
         if (version !== 'Version:1.0.2') wrong.push(`${answer.message}: the version line reads "${version}"`)
-        const link = box.getByRole('link', { name: 'Download update', exact: true })
+        // By its words, not its role: a link with no address would be no link at all.
+        const link = box.getByText('Download update', { exact: true })
         const got = (await link.count()) ? `${await link.getAttribute('href')} in ${await link.getAttribute('target')}` : null
         const want = href && `${href} in _blank`
         if (got !== want) wrong.push(`${answer.message}: the download link is ${got ?? 'missing'}, not ${want ?? 'missing'}`)
       }
       await page.unroute('**/invoke/check_for_updates')
-      await page.route('**/invoke/check_for_updates', (route) =>
-        route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Validation error: The release channel could not be reached') }))
-      await h.dismissToasts()
-      await button.click()
-      const shown = await h.toastWords('Update check failed')
-      if (shown.title !== 'Update check failed') wrong.push(`the failure toast reads "${shown.title}"`)
+      await h.expectOwnWordsOnFailure('check_for_updates', () => button.click(), 'Update check failed', 'Validation error: The release channel could not be reached')
       await waitFor(() => button.isEnabled(), 'the button to be enabled again after the failure')
     } finally {
       await page.unroute('**/invoke/check_for_updates')
