@@ -168,6 +168,43 @@ await h.main(async () => {
     return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
 
+  // An update there is offers its download in a new window, but only when the
+  // answer gives an address; a check that fails says so in the card's words.
+  await h.check('an available update with an address offers "Download update" in a new window, one without none, and a refused check says "Update check failed" alone', async () => {
+    const url = 'https://updates.example.ie/tollbrae-1.1.0.msi'
+    const base = { current_version: '1.0.2', latest_version: '1.1.0', release_notes: null, channel: 'stable', stub: false }
+    const cases = [
+      [{ ...base, update_available: true, download_url: url, message: 'Version 1.1.0 is ready.' }, url],
+      [{ ...base, update_available: true, download_url: null, message: 'Version 1.1.0 is on its way.' }, null],
+      [{ ...base, update_available: false, download_url: url, message: 'You have the latest version.' }, null],
+    ]
+    const wrong = []
+    const button = page.getByRole('button', { name: 'Check for updates' })
+    try {
+      for (const [answer, href] of cases) {
+        await page.unroute('**/invoke/check_for_updates')
+        await page.route('**/invoke/check_for_updates', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(answer) }))
+        await button.click()
+        const box = page.locator('div', { has: page.getByText('Version:', { exact: true }) }).last()
+        await box.getByText(answer.message, { exact: true }).waitFor()
+        const version = (await box.locator('p').first().innerText()).replace(/\s+/g, '')
+        if (version !== 'Version:1.0.2') wrong.push(`${answer.message}: the version line reads "${version}"`)
+        // By its words, not its role: a link with no address would be no link at all.
+        const link = box.getByText('Download update', { exact: true })
+        const got = (await link.count()) ? `${await link.getAttribute('href')} in ${await link.getAttribute('target')}` : null
+        const want = href && `${href} in _blank`
+        if (got !== want) wrong.push(`${answer.message}: the download link is ${got ?? 'missing'}, not ${want ?? 'missing'}`)
+      }
+      await page.unroute('**/invoke/check_for_updates')
+      await h.expectOwnWordsOnFailure('check_for_updates', () => button.click(), 'Update check failed', 'Validation error: The release channel could not be reached')
+      await waitFor(() => button.isEnabled(), 'the button to be enabled again after the failure')
+    } finally {
+      await page.unroute('**/invoke/check_for_updates')
+      await h.dismissToasts()
+    }
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   // The firm's own record and its tokens are said as they are: kept on this
   // computer, shared with no other, accepted by nothing; and a firm that has
   // not yet given its name is told so, not shown the demonstration firm's.

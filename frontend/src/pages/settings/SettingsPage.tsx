@@ -17,7 +17,7 @@ import { TabBar } from '../../components/ui/tabs'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import { chooseFile, chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, longHex, makeDefaultAppSettings } from '../../lib/settings'
@@ -83,7 +83,9 @@ export function AppSettingsPage() {
   const defaultExports = defaultExportsQuery.data ?? ''
   const officeQuery = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, retry: false })
   const office = officeQuery.data ?? null
-  const updateCheck = useMutation({ mutationFn: checkForUpdates, onError: (err) => failToast('Update check failed', err) })
+  // The page's failures read in its own words: a back-end refusal gives the
+  // action's text alone, an error raised here its own message.
+  const updateCheck = useMutation({ mutationFn: checkForUpdates, onError: (err) => fixedToast('Update check failed', err, { ownErrors: true }) })
   const update = updateCheck.data ?? null
   const checking = updateCheck.isPending
   const [logoOpen, setLogoOpen] = useState(false)
@@ -143,7 +145,7 @@ export function AppSettingsPage() {
       setDraft((d) => ({ ...d, export: { ...defaults.export, ...d.export, folder_path: folder } }))
       toast.success('Export folder updated')
     } catch (err) {
-      failToast('Failed to choose folder', err)
+      fixedToast('Failed to choose folder', err, { ownErrors: true })
     }
   }
 
@@ -166,7 +168,7 @@ export function AppSettingsPage() {
       setLogoOpen(false)
       toast.success('Logo uploaded')
     } catch (err) {
-      failToast('Failed to upload logo', err)
+      fixedToast('Failed to upload logo', err, { ownErrors: true })
     }
   }
 
@@ -180,7 +182,7 @@ export function AppSettingsPage() {
       setBrand((b) => ({ ...b, house_style_docx_path: shell }))
       toast.success('House-style template selected — save branding to apply')
     } catch (err) {
-      failToast('Upload failed', err)
+      fixedToast('Upload failed', err, { ownErrors: true })
     }
   }
 
