@@ -28,6 +28,10 @@ export default function QuickCalculator() {
   useEffect(() => {
     if (!matterId) return
     let live = true
+    // Another case named on the same page starts with no copy: the last
+    // case's would otherwise stay on screen if this one cannot be read, and
+    // "Calculate CAT" would save it against this case's cache.
+    setCopy(null)
     setLoading(true)
     readToolDocument(itKeys.detail(matterId), () => itApi.getDetail(matterId))
       .then((d) => { if (live) setCopy(d) })
