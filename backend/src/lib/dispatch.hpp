@@ -156,6 +156,15 @@ private:
         }
     }
 
+    // An answer is written straight into its text; most answers are small
+    // records, so one modest allocation up front spares the first few
+    // regrowths and the buffer grows as the record needs.
+    static std::string answer_buffer() {
+        std::string out;
+        out.reserve(128);
+        return out;
+    }
+
     template <class Ret, class... P, class Call, std::size_t... I>
     static Answer run(const std::string& cmd, const std::vector<std::string>& keys, const CallArgs& a, Call&& call,
                       std::index_sequence<I...>) {
@@ -174,7 +183,7 @@ private:
             } else if constexpr (std::is_same_v<std::decay_t<typename U::type>, args::WrittenJson>) {
                 return Answer::success(std::move(r.value().text));
             } else {
-                std::string out;
+                std::string out = answer_buffer();
                 args::AnswerWriter<std::decay_t<typename U::type>>::write(out, r.value());
                 return Answer::success(std::move(out));
             }
@@ -182,7 +191,7 @@ private:
             call(std::move(*std::get<I>(vals))...);
             return Answer::success("null");
         } else {
-            std::string out;
+            std::string out = answer_buffer();
             args::AnswerWriter<std::decay_t<Ret>>::write(out, call(std::move(*std::get<I>(vals))...));
             return Answer::success(std::move(out));
         }

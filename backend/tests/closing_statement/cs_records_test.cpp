@@ -499,6 +499,8 @@ TEST(CsRecords, RealsTimesAndTextsAreWrittenByTheWritersRules) {
          R"("price":1.2345e+17)"},
         {"a negative deposit past it", [](CsDetail& d) { d.purchase.deposit_paid = -2.5e20; },
          R"("deposit_paid":-2.5e+20)"},
+        {"a fee of zero", [](CsDetail& d) { d.fees.legal_fee = 0; }, R"("legal_fee":0.0,)"},
+        {"a deposit of negative zero", [](CsDetail& d) { d.purchase.deposit_paid = -0.0; }, R"("deposit_paid":-0.0,)"},
         {"a fee of a hundred-thousandth", [](CsDetail& d) { d.fees.legal_fee = 0.00001; }, R"("legal_fee":0.00001)"},
         {"a fee below it", [](CsDetail& d) { d.fees.legal_fee = 0.000001; }, R"("legal_fee":1e-6)"},
         {"a fee of two digits below it", [](CsDetail& d) { d.fees.legal_fee = 1.5e-7; }, R"("legal_fee":1.5e-7)"},
