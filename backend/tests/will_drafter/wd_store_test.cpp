@@ -10,7 +10,16 @@
 namespace tbtest {
 namespace {
 
-class WdStore : public WdFixture {};
+class WdStore : public WdFixture {
+protected:
+    // What the program's start-up does after its migrations.
+    void start_again() {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto seeded = tb::wills::seed_will_drafter(db.value().conn());
+        ASSERT_TRUE(seeded.ok()) << seeded.error().message();
+    }
+};
 
 std::vector<std::string> keys_of(const json& warnings) {
     std::vector<std::string> out;
@@ -376,12 +385,6 @@ TEST_F(WdStore, TheLibraryIsSeededWithTheNineTextsAndTheOnceOffSlot) {
 // A start seeds the built-in texts again only while no live system template
 // is left, so a firm that keeps one of them is not handed the rest back.
 TEST_F(WdStore, AStartSeedsTheBuiltInsAgainOnlyWhenNoSystemTemplateIsLive) {
-    auto start_again = [&] {
-        auto db = state_->lock_db();
-        ASSERT_TRUE(db.ok());
-        auto seeded = tb::wills::seed_will_drafter(db.value().conn());
-        ASSERT_TRUE(seeded.ok()) << seeded.error().message();
-    };
     const std::string live_builtins =
         "SELECT COUNT(*) FROM wd_templates WHERE is_system = 1 AND deleted_at IS NULL AND template_key <> 'custom_blank'";
     const std::string live_slots = "SELECT COUNT(*) FROM wd_templates WHERE template_key = 'custom_blank' AND deleted_at IS NULL";
@@ -412,6 +415,31 @@ TEST_F(WdStore, AStartSeedsTheBuiltInsAgainOnlyWhenNoSystemTemplateIsLive) {
         // The next case starts from the rows live now.
         exec("DELETE FROM wd_templates WHERE deleted_at IS NOT NULL");
     }
+}
+
+// The firm's own settings outlive every start; only a row that is gone is
+// written again, with the defaults.
+TEST_F(WdStore, AStartWritesTheSettingsRowOnlyWhenItIsMissing) {
+    json mine = ok("wd_get_settings");
+    mine["default_mode"] = "full_planning";
+    mine["disclaimer_text"] = "Reviewed by the partner.";
+    mine["permissions_json"] = R"({"a": 1})";
+    mine = ok("wd_save_settings", {{"settings", mine}});
+    const std::string row =
+        "SELECT default_mode || '|' || disclaimer_text || '|' || permissions_json || '|' || updated_at || '|' || "
+        "sync_version FROM wd_settings WHERE id = 'default'";
+    const std::string stored = text(row);
+    ASSERT_NO_FATAL_FAILURE(start_again());
+    EXPECT_EQ(text(row), stored);
+    EXPECT_EQ(ok("wd_get_settings"), mine);
+
+    exec("DELETE FROM wd_settings");
+    ASSERT_NO_FATAL_FAILURE(start_again());
+    json fresh = ok("wd_get_settings");
+    EXPECT_EQ(fresh["default_mode"], "simple");
+    EXPECT_EQ(fresh["disclaimer_text"].get<std::string>().size(), 319u);
+    EXPECT_EQ(fresh["permissions_json"], "{}");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_settings"), 1);
 }
 
 TEST_F(WdStore, SuggestionsFollowTheModeTheMatterAndTheTrusts) {
