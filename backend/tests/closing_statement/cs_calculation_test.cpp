@@ -4,6 +4,7 @@
 // what-if comparison. Today is fixed so the current year's periods hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "modules/closing_statement/engine/apportionment_helpers.hpp"
@@ -430,6 +431,33 @@ TEST(CsStatement, NoCompletionDateAndSmallRules) {
     EXPECT_EQ(cs_calculate(d, today()).detail.statement->lines[3].label, "Plus: VAT @ 9.0%");
     d.fees.legal_fee = 0;
     EXPECT_EQ(cs_calculate(d, today()).detail.statement->lines.size(), 4u);
+}
+
+// The VAT line at rates with no exact binary form, on fees that make a true
+// half cent (it rounds up), and its label showing the rate as typed.
+TEST(CsStatement, VatLineAtTypedRates) {
+    struct Row {
+        double fee, rate;
+        const char* label;
+        double vat;
+    };
+    const Row rows[] = {
+        {3.75, 9.2, "Plus: VAT @ 9.2%", 0.35},     {6.25, 4.8, "Plus: VAT @ 4.8%", 0.30},
+        {15.00, 2.3, "Plus: VAT @ 2.3%", 0.35},    {5.00, 0.7, "Plus: VAT @ 0.7%", 0.04},
+        {1500, 23.25, "Plus: VAT @ 23.25%", 348.75}, {1500, 23, "Plus: VAT @ 23.0%", 345},
+    };
+    for (const auto& row : rows) {
+        auto d = worked_document();
+        d.fees.legal_fee = row.fee;
+        d.fees.vat_rate = row.rate;
+        const auto s = *cs_calculate(d, today()).detail.statement;
+        const auto vat = std::find_if(s.lines.begin(), s.lines.end(),
+                                      [](const auto& l) { return l.kind == StatementLineKind::vat; });
+        ASSERT_NE(vat, s.lines.end()) << row.rate;
+        EXPECT_EQ(vat->label, row.label) << row.rate;
+        EXPECT_DOUBLE_EQ(vat->amount, row.vat) << row.rate;
+        EXPECT_DOUBLE_EQ(s.vat, row.vat) << row.rate;
+    }
 }
 
 // A calculation replaces only what it derives: every line's and mortgage's

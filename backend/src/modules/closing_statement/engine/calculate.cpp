@@ -85,7 +85,16 @@ std::optional<MortgageCalculation> mortgage_redemption_interest(const MortgageRe
 }
 
 namespace {
-std::string one_decimal(double v) { return money::fixed_decimals(v, 1); }
+// The VAT rate as it was typed, with one decimal at the least: 23 reads
+// "23.0", 13.5 "13.5", and 23.25 "23.25", never "23.2" beside VAT worked at
+// 23.25%. Four decimals hold any rate a user types.
+std::string rate_text(double v) {
+    std::string s = money::fixed_decimals(v, 4);
+    const auto point = s.find('.');
+    if (point == std::string::npos) return s;
+    while (s.size() > point + 2 && s.back() == '0') s.pop_back();
+    return s;
+}
 }  // namespace
 
 StatementSnapshot build_statement_lines(const CsDetail& d) {
@@ -124,7 +133,7 @@ StatementSnapshot build_statement_lines(const CsDetail& d) {
     const double legal = to_cents(d.fees.legal_fee);
     if (legal > 0) line(StatementLineKind::legal_fees, "Plus: Legal fees", legal, false);
     const double vat = to_cents(legal * d.fees.vat_rate / 100.0);
-    if (vat > 0) line(StatementLineKind::vat, "Plus: VAT @ " + one_decimal(d.fees.vat_rate) + "%", vat, false);
+    if (vat > 0) line(StatementLineKind::vat, "Plus: VAT @ " + rate_text(d.fees.vat_rate) + "%", vat, false);
     double disbursements = 0;
     for (const auto& x : d.fees.disbursements) {
         if (x.amount > 0) line(StatementLineKind::disbursement, "Plus: " + x.description, x.amount, false, x.id);
