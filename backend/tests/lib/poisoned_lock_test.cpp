@@ -58,6 +58,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     const json duty = ok("sd_get_detail", {{"matterId", id}});
     const json bank = ok("sd_get_settings");
     const json fee_earner = ok("trb_list_staff").at(0);
+    const json estate = ok("it_get_detail", {{"matterId", id}});
+    const json estate_settings = ok("it_get_settings");
     const std::string statement = "Date,Details,Amount\n2024-03-01,Search fee,-45.10\n";
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
@@ -79,7 +81,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "'/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || (SELECT COUNT(*) FROM matter_files) || '/' || "
                              "(SELECT COUNT(*) FROM dd_deadlines) || '/' || (SELECT COUNT(*) FROM sd_matter_data) || '/' || "
                              "(SELECT updated_at FROM sd_settings) || '/' || "
-                             "(SELECT group_concat(updated_at) FROM trb_staff_members)";
+                             "(SELECT group_concat(updated_at) FROM trb_staff_members) || '/' || "
+                             "(SELECT group_concat(updated_at || sync_version) FROM it_matter_data) || '/' || "
+                             "(SELECT COUNT(*) FROM it_versions) || '/' || (SELECT updated_at FROM it_settings)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -249,6 +253,17 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"sd_save_settings", {{"settings", bank}}},
         {"sd_get_default_exports_path", json::object()},
         {"sd_export_zip", {{"matterId", id}}},
+        // The inheritance tax document, its settings, versions and the export
+        // folder, which is looked up under the same lock.
+        {"it_get_detail", {{"matterId", id}}},
+        {"it_save_detail", {{"detail", estate}}},
+        {"it_calculate", {{"matterId", id}}},
+        {"it_load_sample_data", {{"matterId", id}}},
+        {"it_save_version", {{"matterId", id}, {"label", "Before the will"}}},
+        {"it_list_versions", {{"matterId", id}}},
+        {"it_get_settings", json::object()},
+        {"it_save_settings", {{"settings", estate_settings}}},
+        {"it_get_default_exports_path", json::object()},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
