@@ -108,6 +108,33 @@ TEST(CbIndex, TabLettersGoByTheSectionKeyAndTheIndexSectionTakesNoPage) {
     EXPECT_EQ(d.bundles[0].estimated_sheets, 6u);
 }
 
+// Every key a template uses for its pleadings, affidavits, exhibits and
+// authorities has its own letter; a key that only looks like one (another
+// case, a trailing space, a singular) is "any other key", and only the
+// section keyed exactly "index" is left out of the rows. The rebuild leaves
+// the item itself unchanged.
+TEST(CbIndex, EachSectionKeyTakesItsTabAndOnlyTheExactKeyDoes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pleadings", "B"},  {"civil_bill", "B"},         {"plenary_summons", "B"}, {"affidavits", "C"},
+        {"grounding_affidavit", "C"}, {"exhibits", "D"},  {"authorities", "E"},     {"orders", "F"},
+        {"notice_of_motion", "F"},    {"Pleadings", "F"}, {"exhibits ", "F"},       {"exhibit", "F"},
+        {"authority", "F"},           {"Index", "F"},     {"", "F"},
+    };
+    for (const auto& [key, tab] : cases) {
+        auto d = workspace("book_of_pleadings", BundleMode::full);
+        BundleSection s;
+        s.key = key;
+        s.label = "Section";
+        s.items.push_back(item("doc", 1));
+        d.bundles[0].sections = {s};
+        compute_bundle_index(d);
+        ASSERT_EQ(d.index_rows.size(), 2u) << key;
+        EXPECT_EQ(d.index_rows[1].tab, tab) << "key \"" << key << "\"";
+        // An item's pages are known through its row only.
+        EXPECT_FALSE(d.bundles[0].sections[0].items[0].page_start) << key;
+    }
+}
+
 // The quick mode's count runs over the exhibits and authorities together and
 // counts only the items it labels; a label already there, even an empty one,
 // stays and takes no letter.
