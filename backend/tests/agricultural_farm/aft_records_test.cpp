@@ -486,6 +486,25 @@ TEST(AftRecords, TheEntitlementsAndAContextCandidateReadByTheirOwnRules) {
         {parcel, R"(["P-1",12,null,"tillage"])", "invalid length 4, expected fewer elements in array"},
         {parcel, R"({"parcel_id":"P-1","hectares":null})", "invalid type: null, expected f64"},
         {entitlement, "true", "invalid type: boolean `true`, expected struct BpsEntitlement"},
+        // A year is text; an identifier too short to pass the checks still reads as given.
+        {entitlement, R"({"payment_id":"x","scheme_year":"2026","hectares_claimed":0})",
+         R"(={"payment_id":"x","scheme_year":"2026","hectares_claimed":0.0})"},
+        // Every member given, in another order, the folio area as null: written
+        // back in declaration order, the folio area still null.
+        {holding,
+         R"({"notes":"n","total_hectares_folio":null,"forestry_present":true,"total_hectares_declared":12,)"
+         R"("lpis_parcels":[["AB-1",1.5,"Grass"]],"nitrates_zone":"N","single_farm_payment_ref":"S",)"
+         R"("bps_entitlements":[{"hectares_claimed":1,"scheme_year":"2026","payment_id":"IE-BPS-2026-001234"}],)"
+         R"("forestry_licence_ref":"F"})",
+         R"(={"total_hectares_declared":12.0,"total_hectares_folio":null,)"
+         R"("lpis_parcels":[{"parcel_id":"AB-1","hectares":1.5,"land_use":"Grass"}],)"
+         R"("bps_entitlements":[{"payment_id":"IE-BPS-2026-001234","scheme_year":"2026","hectares_claimed":1.0}],)"
+         R"("single_farm_payment_ref":"S","nitrates_zone":"N","forestry_present":true,"forestry_licence_ref":"F",)"
+         R"("notes":"n"})"},
+        {holding, R"([0.5,2.5,[],[],null,null,false,null,null])",
+         R"(={"total_hectares_declared":0.5,"total_hectares_folio":2.5,"lpis_parcels":[],"bps_entitlements":[],)"
+         R"("single_farm_payment_ref":null,"nitrates_zone":null,"forestry_present":false,)"
+         R"("forestry_licence_ref":null,"notes":null})"},
         {candidate, R"({"source_tool":"core","folios":[],)" + lists + R"(,"defects":[1],"searches_summary":{}})",
          R"(={"source_tool":"core",)" + texts + R"("completion_date":null,"findings":[],"checklist_items":[]})"},
         {candidate, R"(["core",null,null,null,null,null,null,[],[],[],"not a date",[],[]])",

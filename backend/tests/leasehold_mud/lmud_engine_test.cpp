@@ -1664,6 +1664,62 @@ TEST(LmudDefaults, EachRecordBuilderLeavesTheOtherFieldsAsANewFileHasThem) {
                              "Please confirm MUD Act 2011 registration and annual return status."));
 }
 
+// The words of the four default lists, in their order: what a solicitor
+// reads on every new file's tabs and in its letters.
+TEST(LmudDefaults, TheDefaultListsHoldTheirOwnWordsInOrder) {
+    const auto lines = [](const auto& list, auto line) {
+        std::vector<std::string> out;
+        for (const auto& r : list) out.push_back(line(r));
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(lines(lmud_default_checklist(),
+                    [](const ChecklistItem& i) {
+                        return i.key + " | " + i.section + " | " + i.label + " | " + std::to_string(i.sort_order);
+                    }),
+              (V{"lease_review | Lease & title | Review head lease and supplemental deeds | 10",
+                 "management_consent | Management company | Confirm assignment consent requirements | 20",
+                 "service_charge_cert | Certificates | Obtain service charge certificate | 30",
+                 "sinking_fund_cert | Certificates | Obtain sinking fund certificate | 40",
+                 "insurance_cert | Insurance | Confirm building insurance cover | 50",
+                 "share_transfer | OMC | Prepare share / membership transfer | 60",
+                 "deed_of_covenant | Closing documents | Draft deed of covenant | 70",
+                 "deed_of_assignment | Closing documents | Draft deed of assignment | 80",
+                 "apportionment | Financial | Prepare apportionment schedule | 90",
+                 "mud_act_checks | Compliance | Verify MUD Act 2011 compliance | 100"}));
+    EXPECT_EQ(lines(lmud_default_compliance_steps(), [](const ComplianceStep& s) { return s.key + " | " + s.label; }),
+              (V{"mud_registration | MUD registration on Building Management Register",
+                 "building_mgmt_plan | Building management plan filed and current",
+                 "annual_return | Annual return filed with MUD register",
+                 "sinking_fund | Sinking fund established and adequately funded",
+                 "service_charge_budget | Service charge budget issued for current year",
+                 "insurance_policy | Valid building insurance policy in place",
+                 "omc_separation | OMC independent from developer / builder"}));
+    EXPECT_EQ(lines(lmud_default_queries(),
+                    [](const QueryEntry& q) { return q.id + " | " + q.category + " | " + q.text; }),
+              (V{"lease_term | Title | Please confirm unexpired term of lease and ground rent provisions.",
+                 "service_charge_arrears | Financial | Please confirm whether any service charge or sinking fund "
+                 "arrears affect the unit.",
+                 "management_consent | Management company | Please confirm status of management company consent "
+                 "to assignment.",
+                 "insurance_cover | Insurance | Please provide building insurance policy schedule and certificate of "
+                 "currency.",
+                 "mud_act_status | Compliance | Please confirm MUD Act 2011 registration and annual return status."}));
+    const auto execution = lmud_default_execution_checklist();
+    EXPECT_EQ(lines(execution, [](const ExecutionChecklistItem& e) { return e.key + " | " + e.label; }),
+              (V{"deed_assignment_executed | Deed of assignment executed",
+                 "deed_covenant_executed | Deed of covenant executed",
+                 "share_transfer_completed | Share transfer completed with OMC",
+                 "management_company_notified | Management company notified of change of ownership",
+                 "keys_fobs_delivered | Keys, fobs and parking permits delivered",
+                 "apportionment_settled | Service charge apportionment settled on closing",
+                 "registration_instructions | Registration instructions issued to PRA / Land Registry"}));
+    for (const auto& e : execution)
+        EXPECT_EQ(e, (ExecutionChecklistItem{e.key, e.label, ExecutionStepStatus::pending, std::nullopt, std::nullopt,
+                                             std::nullopt}))
+            << e.key;
+}
+
 TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {
     const std::vector<LmudFieldEntry> catalogue = lmud_placeholder_catalog();
     struct Case {
