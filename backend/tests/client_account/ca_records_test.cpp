@@ -168,13 +168,15 @@ TEST(CaEngine, VatAtTwentyThree) {
     }
 }
 
-// Rates with no exact binary form: where the net is a true half cent (63 at
-// 0.8% is 62.5 net) it rounds away from zero, as at a rate that is exact.
+// Rates as typed in decimals: where the net is a true half cent (63 at 0.8%
+// is 62.5 net, 14 at 12% is 12.5) it rounds away from zero, however near the
+// binary quotient falls to it.
 TEST(CaEngine, VatAtTypedRates) {
     struct Case {
         double rate;
         std::int64_t gross, net;
-    } cases[] = {{0.8, 63, 63}, {0.8, 189, 188}, {2.4, 64, 63}, {9.2, 375, 343}, {4.8, 625, 596}, {13.5, 11350, 10000}};
+    } cases[] = {{0.8, 63, 63}, {0.8, 189, 188}, {2.4, 64, 63}, {9.2, 375, 343}, {4.8, 625, 596}, {13.5, 11350, 10000},
+               {12.0, 14, 13}, {7.2, 67, 63}, {68.0, 21, 13}};
     for (const auto& k : cases) {
         auto s = split_vat(TransactionType::receipt, TransactionCategory::professional_fee, k.gross, k.rate);
         EXPECT_EQ(s.net_cents, k.net) << k.rate << " " << k.gross;

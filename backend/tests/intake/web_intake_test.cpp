@@ -95,6 +95,9 @@ TEST_F(WebIntake, TitlesAndTypesFromWhatThePackHolds) {
     EXPECT_EQ(bare["internal_notes"], "");
     json empty_notes = ok("import_web_intake_pack", from_bytes(R"({"notes":""})"));
     EXPECT_EQ(empty_notes["internal_notes"], "Imported from web intake pack.\n\n");
+    EXPECT_EQ(empty_notes["case_profile"]["case_summary"], "");
+    EXPECT_EQ(ok("import_web_intake_pack", from_bytes(R"({"purchase_price":485000})"))["case_profile"]["purchase_price"],
+              485000);
 }
 
 TEST_F(WebIntake, ABadPackIsRefusedAndNothingIsStored) {
@@ -114,6 +117,8 @@ TEST_F(WebIntake, ABadPackIsRefusedAndNothingIsStored) {
          "Validation error: Could not read intake pack: "},
         {from_bytes(R"({"purchase_price":"485000"})"), "Validation error: Invalid intake JSON: invalid type: string"},
         {from_bytes(R"({"client_name":"A","client_name":"B"})"), "Validation error: Invalid intake JSON: duplicate field"},
+        {from_bytes(R"({"client_name":5})"), "Validation error: Invalid intake JSON: invalid type: integer"},
+        {from_bytes(R"({"folio":["DN1"]})"), "Validation error: Invalid intake JSON: invalid type: "},
         {from_bytes("{} trailing"), "Validation error: Invalid intake JSON: "},
         {from_bytes("[null]"), "Validation error: Invalid intake JSON: invalid length 1"},
         {from_bytes(R"({"format":""})"), "Validation error: Unsupported intake format ''. Expected qbr_web_intake_v1."},

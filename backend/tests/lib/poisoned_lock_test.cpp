@@ -4,6 +4,7 @@
 // nothing more is written; commands that need no database still answer.
 #include <stdexcept>
 
+#include "client_account/ca_fixture.hpp"
 #include "support/command_fixture.hpp"
 #include "undertakings_register/ur_fixture.hpp"
 
@@ -47,7 +48,12 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                          {"links", json::object()}, {"sort_order", 0}, {"created_at", "2020-01-01T00:00:00Z"},
                          {"updated_at", "2020-01-01T00:00:00Z"}};
     const std::string stored_defect = ok("tdr_save_defect", {{"defect", defect}}).at("id").get<std::string>();
-    const std::string bank_account = ok("ca_list_bank_accounts").at(0).at("id").get<std::string>();
+    const json bank_accounts = ok("ca_list_bank_accounts");
+    const std::string bank_account = bank_accounts.at(0).at("id").get<std::string>();
+    const json ledger_row = ok("ca_create_transaction",
+                               {{"transaction", new_ledger_row(id, bank_account, 1000, "credit", "receipt", "client_money",
+                                                               "pending")},
+                                {"actorProfileId", nullptr}});
     const std::string undertaking =
         ok("ur_create_undertaking", {{"undertaking", new_undertaking_record(id, "Keys", "active", "2026-03-01")}})
             .at("id")
@@ -83,7 +89,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT updated_at FROM sd_settings) || '/' || "
                              "(SELECT group_concat(updated_at) FROM trb_staff_members) || '/' || "
                              "(SELECT group_concat(updated_at || sync_version) FROM it_matter_data) || '/' || "
-                             "(SELECT COUNT(*) FROM it_versions) || '/' || (SELECT updated_at FROM it_settings)";
+                             "(SELECT COUNT(*) FROM it_versions) || '/' || (SELECT updated_at FROM it_settings) || '/' || "
+                             "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM ca_transactions) || "
+                             "'/' || (SELECT COUNT(*) FROM ca_audit_log) || '/' || "
+                             "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM ca_bank_accounts)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -264,13 +273,25 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"it_get_settings", json::object()},
         {"it_save_settings", {{"settings", estate_settings}}},
         {"it_get_default_exports_path", json::object()},
+        // The client account's books kept by hand: ledger rows, bank accounts
+        // and the audit trail.
+        {"ca_create_transaction",
+         {{"transaction", new_ledger_row(id, bank_account, 500, "credit", "receipt", "client_money", "pending")},
+          {"actorProfileId", nullptr}}},
+        {"ca_update_transaction", {{"transaction", ledger_row}, {"actorProfileId", nullptr}}},
+        {"ca_delete_transaction", {{"id", ledger_row.at("id")}, {"actorProfileId", nullptr}}},
+        {"ca_save_bank_account", {{"account", bank_accounts.at(0)}}},
+        {"ca_list_bank_accounts", json::object()},
+        {"ca_delete_bank_account", {{"id", bank_account}}},
+        {"ca_list_audit_log", {{"matterId", id}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 
-    for (const char* fixed : {"dd_list_vacation_presets", "sda_list_placeholder_catalog", "tdr_list_available_fields"})
+    for (const char* fixed : {"dd_list_vacation_presets", "sda_list_placeholder_catalog", "tdr_list_available_fields",
+                              "aft_list_available_fields"})
         EXPECT_FALSE(ok(fixed).empty()) << fixed;
     // The stamp duty figures are worked out from what is sent alone.
     const json input = duty.at("scenarios").at(0).at("input");

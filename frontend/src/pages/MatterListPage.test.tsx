@@ -166,6 +166,19 @@ describe('the register imports', () => {
     expect(toast.success).not.toHaveBeenCalled()
   })
 
+  it('a web intake with no profile selected asks for one and picks no file', async () => {
+    const signedIn = profile.session.profileId
+    profile.session.profileId = ''
+    try {
+      await pressImport('Import web intake')
+    } finally {
+      profile.session.profileId = signedIn
+    }
+    expect(toast.error).toHaveBeenCalledWith('Select a profile first')
+    expect(picker.chooseFile).not.toHaveBeenCalled()
+    expect(api.mattersApi.importWebIntakePack).not.toHaveBeenCalled()
+  })
+
   it.each([
     ['created', 1, 1, 'Imported Byrne sale — 1 tool, 1 document'],
     ['updated', 3, 0, 'Updated Byrne sale — 3 tools, 0 documents'],
