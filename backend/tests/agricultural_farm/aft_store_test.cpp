@@ -489,8 +489,17 @@ TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
     json events = ok("aft_list_defect_events", {{"defectId", id}});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event_type"], "created");
+    EXPECT_TRUE(events[0]["actor_profile_id"].is_null());
+    EXPECT_EQ(events[0]["details_json"], "{}");
+    // A save over the row keeps when it was made, whatever the record sent
+    // says, and stamps the change.
+    exec("UPDATE aft_defects SET created_at = '2020-01-01T00:00:00Z', updated_at = '2020-01-01T00:00:00Z'");
     d["title"] = "Root deed missing";
-    EXPECT_EQ(save_defect(d)["title"], "Root deed missing");
+    d["created_at"] = "2025-06-01T00:00:00Z";
+    json resaved = save_defect(d);
+    EXPECT_EQ(resaved["title"], "Root deed missing");
+    EXPECT_EQ(resaved["created_at"], "2020-01-01T00:00:00Z");
+    EXPECT_NE(resaved["updated_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(ok("aft_list_defect_events", {{"defectId", id}}).size(), 1u);
 
     // Another matter's id is refused whichever record names it.
@@ -525,6 +534,23 @@ TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
     EXPECT_TRUE(ok("aft_list_defects", {{"matterId", matter_id_}}).empty());
     EXPECT_EQ(ok("aft_list_defect_events", {{"defectId", id}}).size(), 1u);
     EXPECT_EQ(fail("aft_get_defect", {{"id", id}}), "Not found: Defect not found");
+}
+
+// The register lists by place, and defects in the same place by when each
+// was made, not by when it happened to be written or by its id.
+TEST_F(Aft, DefectsInOnePlaceListByWhenTheyWereMade) {
+    auto add = [&](const char* key, int place, const char* made) {
+        json d = defect(matter_id_, key);
+        d["sort_order"] = place;
+        const std::string id = save_defect(d)["id"];
+        exec("UPDATE aft_defects SET created_at = ?1 WHERE id = ?2", std::string(made), id);
+    };
+    add("defect_later", 1, "2026-03-01T00:00:00Z");
+    add("defect_earlier", 1, "2026-02-01T00:00:00Z");
+    add("defect_first_place", 0, "2026-04-01T00:00:00Z");
+    std::vector<std::string> keys;
+    for (const auto& d : ok("aft_list_defects", {{"matterId", matter_id_}})) keys.push_back(d["defect_key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"defect_first_place", "defect_earlier", "defect_later"}));
 }
 
 TEST_F(Aft, PacksSuggestTheLibraryEntriesOfTheDefect) {
