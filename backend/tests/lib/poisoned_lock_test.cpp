@@ -67,6 +67,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     const json estate = ok("it_get_detail", {{"matterId", id}});
     const json estate_settings = ok("it_get_settings");
     const std::string statement = "Date,Details,Amount\n2024-03-01,Search fee,-45.10\n";
+    const json scenario = ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", id}, {"label", "All waived"},
+                                                              {"input_json", "{}"}, {"result_json", "{}"},
+                                                              {"created_at", "2020-01-01T00:00:00Z"},
+                                                              {"updated_at", "2020-01-01T00:00:00Z"}}}});
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
@@ -92,7 +96,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT COUNT(*) FROM it_versions) || '/' || (SELECT updated_at FROM it_settings) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM ca_transactions) || "
                              "'/' || (SELECT COUNT(*) FROM ca_audit_log) || '/' || "
-                             "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM ca_bank_accounts)";
+                             "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM ca_bank_accounts) || '/' || "
+                             "(SELECT group_concat(label || result_json || updated_at || IFNULL(deleted_at, '')) "
+                             "FROM aft_scenarios)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -214,6 +220,12 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"wd_suggest_documents", {{"matterId", id}}},
         {"wd_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
         {"lmud_save_placeholder_map", {{"templateId", "t1"}, {"map", json::object()}}},
+        // The farm register's what-if scenarios: a save, the list, a run
+        // (which stores its result) and a delete.
+        {"aft_save_scenario", {{"scenario", scenario}}},
+        {"aft_list_scenarios", {{"matterId", id}}},
+        {"aft_run_scenario", {{"scenarioId", scenario["id"]}}},
+        {"aft_delete_scenario", {{"id", scenario["id"]}}},
         // The farm register's audit log, of every matter and of one.
         {"aft_list_audit_log", json::object()},
         {"aft_list_audit_log", {{"matterId", id}}},

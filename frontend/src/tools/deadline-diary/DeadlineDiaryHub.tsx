@@ -29,7 +29,7 @@ import {
 import { DiaryCalendar, CriticalPathList, DiaryEntryList, SettingsUnread, shortDay, SwitchRow } from './Pieces'
 import { errorText } from '../../lib/errorText'
 import { StatusReadFailed } from '../../components/StatusReadFailed'
-import { storedDay, todayIso } from '../../lib/dates'
+import { addMonthsIso, storedDay, todayIso } from '../../lib/dates'
 import { countIE } from '../../lib/plural'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 import { HubHero } from '../../components/tool/HubHero'
@@ -143,9 +143,9 @@ export default function DeadlineDiaryHub() {
     if (!viewer) return
     setExporting(true)
     try {
-      const yearAgo = new Date()
-      yearAgo.setMonth(yearAgo.getMonth() - 12)
-      const r = await ddApi.exportFirmIcs(viewer, todayIso(yearAgo), addDays(today, 730))
+      // A year back by the calendar, kept in its month: from a 29 February
+      // the file starts on the 28th, never on 1 March past a day of deadlines.
+      const r = await ddApi.exportFirmIcs(viewer, addMonthsIso(today, -12), addDays(today, 730))
       toast.success('Google-ready calendar saved', { description: writtenFileName(r.path), duration: 8000 })
       void openOrReveal(r.path, 'firm calendar (.ics)')
     } catch (err) {

@@ -200,15 +200,24 @@ describe('the firm calendar', () => {
     })
   })
 
-  it('exports the firm file from a year back to 730 days ahead, names it and opens it', async () => {
-    bridge.exportFirmIcs.mockResolvedValue({ path: '/exports/deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics' })
-    await open()
-    await untilDrawn(() => expect(buttonNamed('Sync all').disabled).toBe(false))
-    await act(async () => buttonNamed('Export for Google').click())
-    await untilDrawn(() => expect(openOrReveal).toHaveBeenCalledWith('/exports/deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics', 'firm calendar (.ics)'))
-    // A year back by the calendar: a 29 February has none, and falls to 1 March.
-    const yearBack = `${Number(today.slice(0, 4)) - 1}${today.slice(4)}`.replace(/-02-29$/, '-03-01')
-    expect(bridge.exportFirmIcs).toHaveBeenCalledWith({ viewerProfileId: 'master', viewerIsMaster: true }, yearBack, addDays(today, 730))
-    expect(toast.success).toHaveBeenCalledWith('Google-ready calendar saved', { description: 'Tollbrae_Firm_Calendar.ics', duration: 8000 })
+  // A year back by the calendar: from a 29 February, the last day of the
+  // February before, so that day's deadlines are still in the file.
+  it.each([
+    ['a day in March', '2026-03-02T12:00:00', '2025-03-02', '2028-03-01'],
+    ['29 February', '2028-02-29T12:00:00', '2027-02-28', '2030-02-28'],
+  ])('exports the firm file from a year back to 730 days ahead, names it and opens it, on %s', async (_day, now, from, to) => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(now))
+    try {
+      bridge.exportFirmIcs.mockResolvedValue({ path: '/exports/deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics' })
+      await open()
+      await untilDrawn(() => expect(buttonNamed('Sync all').disabled).toBe(false))
+      await act(async () => buttonNamed('Export for Google').click())
+      await untilDrawn(() => expect(openOrReveal).toHaveBeenCalledWith('/exports/deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics', 'firm calendar (.ics)'))
+      expect(bridge.exportFirmIcs).toHaveBeenCalledWith({ viewerProfileId: 'master', viewerIsMaster: true }, from, to)
+      expect(toast.success).toHaveBeenCalledWith('Google-ready calendar saved', { description: 'Tollbrae_Firm_Calendar.ics', duration: 8000 })
+    } finally {
+      vi.useRealTimers()
+    }
   })
 })
