@@ -37,17 +37,14 @@ Result<void> step_settings(Connection& c) {
 // read reads it (a damaged token record or a switch stored as a number costs
 // it nothing). A document that does not read names no firm (the defaults
 // stand in); a table whose rows are all under other ids has no settings the
-// program could use, and the start stops there rather than run on settings
-// it cannot save. The document is read
-// strictly as text, as every later read of it is: one stored as a blob or as
-// text that is no UTF-8 stops the start with the reader's error, naming the
-// column, where no screen could read the settings afterwards.
+// program could use, and the start stops there with the reader's own "Query
+// returned no rows" rather than run on settings it cannot save. The document
+// is read strictly as text, as every later read of it is: one stored as a
+// blob or as text that is no UTF-8 stops the start with the reader's error,
+// naming the column, where no screen could read the settings afterwards.
 Result<std::string> stored_firm_name(Connection& c) {
-    TB_TRY(auto text, read_single_opt(c, "SELECT data_json FROM settings WHERE id = 'default'", col_text));
-    if (!text)
-        return AppError::database("Query returned no rows: the settings table holds no 'default' row, so "
-                                  "Tollbrae cannot start");
-    auto doc = settings::read_stored_document(*text);
+    TB_TRY(std::string text, read_single(c, "SELECT data_json FROM settings WHERE id = 'default'", col_text));
+    auto doc = settings::read_stored_document(text);
     return doc.ok() ? doc.value().settings.firm.firm_name : std::string();
 }
 

@@ -748,9 +748,9 @@ TEST(DbSeed, TheFirmsTablesKeepTheirRules) {
               0);
 }
 
-// Settings rows under other ids only: the start stops in words at the firm
-// step, and nothing the later steps write is written; an emptied table is
-// seeded afresh like a new folder's.
+// Settings rows under other ids only: the start stops at the firm step with
+// the reader's own error, and nothing the later steps write is written; an
+// emptied table is seeded afresh like a new folder's.
 TEST(DbSeed, ASettingsTableWithoutItsDefaultRowStopsTheStart) {
     TempDir dir;
     { ASSERT_TRUE(start_database(dir.path())); }
@@ -763,8 +763,7 @@ TEST(DbSeed, ASettingsTableWithoutItsDefaultRowStopsTheStart) {
          "DELETE FROM branding; DELETE FROM wd_settings; DELETE FROM app_meta WHERE key = 'onboarding_complete'");
     auto failed = tb::db::setup_database(dir.path());
     ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error().message(), "Database error: Query returned no rows: the settings table holds no "
-                                        "'default' row, so Tollbrae cannot start");
+    EXPECT_EQ(failed.error().message(), "Database error: Query returned no rows");
     {
         auto c = Connection::open(dir.path() / "tollbrae.db");
         ASSERT_TRUE(c.ok());

@@ -684,10 +684,13 @@ TEST(MachineryTitle, ChecklistMergesStoredItemsIntoTheCatalogue) {
     folio.status = InvestigationItemStatus::clear;
     folio.notes = "Checked";
     folio.risk_level = DefectRiskLevel::low;
-    InvestigationItem radon = folio, stray = folio;
+    InvestigationItem radon = folio, stray = folio, second = folio;
     radon.item_key = "env_radon";
     stray.item_key = "nope";
-    auto list = tb::title::build_tdr_checklist_view(tb::title::TdrMode::quick, "m1", {radon, stray, folio});
+    // A second stored item of the same point is never the one shown.
+    second.id = "second";
+    second.status = InvestigationItemStatus::issue_found;
+    auto list = tb::title::build_tdr_checklist_view(tb::title::TdrMode::quick, "m1", {radon, stray, folio, second});
     ASSERT_EQ(list.size(), 33u);
     EXPECT_EQ(list[4].id, "kept");
     EXPECT_EQ(list[4].matter_id, "m1");
@@ -699,6 +702,7 @@ TEST(MachineryTitle, ChecklistMergesStoredItemsIntoTheCatalogue) {
     for (const auto& i : list) {
         EXPECT_NE(i.item_key, "env_radon");
         EXPECT_NE(i.item_key, "nope");
+        EXPECT_NE(i.id, "second");
         if (i.id == "kept") continue;
         EXPECT_EQ(i.status, InvestigationItemStatus::pending);
         EXPECT_EQ(i.created_at, list[0].created_at);
