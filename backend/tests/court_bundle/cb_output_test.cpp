@@ -454,6 +454,23 @@ TEST_F(CbOutput, ADocumentWithoutAFileBeforeAnotherStopsThePackage) {
     EXPECT_NE(why.find("\"Reply to Defence\" has no file"), std::string::npos) << why;
 }
 
+// A file holding more or fewer pages than its index entry gives it would put
+// every later document on pages the index does not give it: no bundle is made.
+TEST_F(CbOutput, AFileWhosePagesDifferFromItsIndexEntryStopsTheBundle) {
+    import({write_pdf("Statement_of_Claim.pdf", 3), write_pdf("Defence.pdf", 2)});
+    for (int stored : {2, 4}) {
+        edit_items(matter_id_, [&](json& items) {
+            for (auto& item : items)
+                if (item["title"] == "Statement of Claim") item["page_count"] = stored;
+        });
+        const std::string why = fail("bundle_export_zip", {{"matterId", matter_id_}});
+        EXPECT_NE(why.find("The file of \"Statement of Claim\" does not have the pages its index entry gives it"),
+                  std::string::npos)
+            << stored << ": " << why;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'"), 0) << stored;
+    }
+}
+
 // The index section is the index the tool makes: a document an older bundle
 // left there is in no part of the bundle, so the check names it as an error,
 // the merged bundle (alone or in the package) is refused naming it, and

@@ -328,6 +328,17 @@ TEST(OfficialFormsStamp, FlattenedLr17GetsItsDataStampedInWinAnsi) {
     // Any other form comes back untouched, even one whose code is nearly the LR Form 17's.
     for (const char* other : {"LR_17_3 ", "lr_17_3", "LR_17"})
         EXPECT_EQ(fill_official_pdf(other, form, matter_fields()).value(), form) << other;
+
+    // Bytes that are no PDF are refused in the reader's words, and the LR
+    // Form 17 passes that refusal on rather than answering them as a form.
+    EXPECT_FALSE(pdf_loads("not a pdf"));
+    auto unread = stamp_matter_data_on_pages("not a pdf", LR_17_PAGE_PLACEMENTS, matter_fields());
+    ASSERT_FALSE(unread.ok());
+    EXPECT_EQ(unread.error().kind(), tb::AppError::Kind::Other);
+    EXPECT_FALSE(unread.error().detail().empty());
+    auto refused = fill_official_pdf("LR_17_3", "not a pdf", matter_fields());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(), unread.error().message());
 }
 
 // A page with no F1 takes the stamp's Helvetica as its F1, once per page,
