@@ -111,6 +111,15 @@ TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
          "SELECT COUNT(*) FROM sda_templates WHERE template_key = 'custom_blank'", 2},
         {"DELETE FROM sda_settings",
          "SELECT COUNT(*) FROM sda_settings WHERE id = 'default' AND default_mode = 'quick' AND permissions_json = '{}'", 1},
+        // Settings the firm saved stay as saved.
+        {"UPDATE lng_settings SET default_mode = 'full', auto_attach_to_new_matters = 0, disclaimer_text = 'Ours'",
+         "SELECT COUNT(*) FROM lng_settings WHERE default_mode = 'full' AND auto_attach_to_new_matters = 0 AND "
+         "disclaimer_text = 'Ours'",
+         1},
+        {"UPDATE lmud_settings SET default_mode = 'full_mud', auto_attach_to_new_matters = 1, permissions_json = 'x'",
+         "SELECT COUNT(*) FROM lmud_settings WHERE default_mode = 'full_mud' AND auto_attach_to_new_matters = 1 AND "
+         "permissions_json = 'x'",
+         1},
         {"UPDATE sdd_common_issues SET deleted_at = 'x' WHERE id = 'seed_lis_pendens'",
          "SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL", 14},
         {"DELETE FROM intake_settings; INSERT INTO intake_settings (id, updated_at) VALUES ('other', 'x')",

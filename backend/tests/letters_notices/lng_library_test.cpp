@@ -1169,6 +1169,15 @@ TEST_F(LngLibrary, StoredSettingsReadLenientlyAndASaveStampsItsOwnTime) {
         EXPECT_EQ(saved["permissions_json"], "{not json");
     }
     EXPECT_EQ(text("SELECT sync_version FROM lng_settings WHERE id = 'default'"), "1");
+    // The export folder is stored as it was sent, blanks too; left out, none.
+    for (const json& folder : {json(""), json("   "), json(nullptr)}) {
+        s["default_exports_path"] = folder;
+        EXPECT_EQ(ok("lng_save_settings", {{"settings", s}})["default_exports_path"], folder) << folder.dump();
+        EXPECT_EQ(text("SELECT quote(default_exports_path) FROM lng_settings"),
+                  folder.is_null() ? "NULL" : "'" + folder.get<std::string>() + "'");
+    }
+    s.erase("default_exports_path");
+    EXPECT_NULL_MEMBER(ok("lng_save_settings", {{"settings", s}}), "default_exports_path");
 }
 
 // A settings row gone from under the running program: reads say so, and the

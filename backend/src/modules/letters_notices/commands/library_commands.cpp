@@ -55,7 +55,10 @@ Result<LngSettings> lng_save_settings(AppState& state, LngSettings settings) {
         }
         TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
                                                                           settings.restrict_archive_by_profile));
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        // The folder is kept as typed, as every other text of these settings;
+        // exports read it trimmed, a blank one standing for none.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
+                                                      exports::FolderText::as_sent));
         return save_lng_settings(c, settings);
     });
 }
