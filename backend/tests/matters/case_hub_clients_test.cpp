@@ -355,6 +355,12 @@ TEST_F(Clients, CreateSearchUpdate) {
     };
     for (const auto& r : refusals) EXPECT_EQ(fail(r.command, r.args), r.error) << r.args.dump();
     EXPECT_EQ(count("SELECT COUNT(*) FROM clients"), 3);
+    // A removed client is found by no search, by its name or by a wildcard.
+    for (const auto& k : std::vector<Case>{{"Kelly", {"bríd kelly"}}, {"%", {"Zoë Ní Bhroin", "bríd kelly"}}}) {
+        std::vector<std::string> names;
+        for (const auto& e : ok("search_clients", {{"query", k.query}})) names.push_back(e["display_name"]);
+        EXPECT_EQ(names, k.names) << k.query;
+    }
     // The array form, its values in field order.
     auto listed = ok("create_client", {{"input", json::array({" Ann Byrne ", nullptr, "", "Cork"})}});
     EXPECT_EQ(listed["display_name"], "Ann Byrne");
@@ -378,13 +384,15 @@ TEST_F(Clients, ASearchAnswersTwentyFiveAndALookupByNameFive) {
     EXPECT_EQ(found.back()["display_name"], "Client 25");
     for (int i = 0; i < 3; ++i) ok("create_client", {{"input", {{"display_name", "Ciarán Ó Sé"}}}});
     for (int i = 0; i < 6; ++i) ok("create_client", {{"input", {{"display_name", i % 2 ? "Same Name" : "SAME NAME"}}}});
+    // A removed client is no longer found by its name.
+    exec("UPDATE clients SET deleted_at = 'x' WHERE id = (SELECT id FROM clients WHERE display_name = 'Ciarán Ó Sé' LIMIT 1)");
     auto db = state_->lock_db();
     ASSERT_TRUE(db.ok());
     struct Case {
         std::string name;
         std::size_t found;
     };
-    for (const auto& k : {Case{"  client 07 ", 1}, Case{"Client 7", 0}, Case{"CIARáN Ó Sé", 3}, Case{"ciarán ó sé", 0},
+    for (const auto& k : {Case{"  client 07 ", 1}, Case{"Client 7", 0}, Case{"CIARáN Ó Sé", 2}, Case{"ciarán ó sé", 0},
                           Case{" same name ", 5}}) {
         auto rows = tb::repo::list_clients(db.value().conn(), k.name);
         ASSERT_TRUE(rows.ok()) << rows.error().message();
