@@ -1323,6 +1323,24 @@ TEST_F(Matters, AnOwnerWithNoProfileRowReadsWithoutItsName) {
     }
 }
 
+// A tool that stamps its matter after its work stamps an archived matter as
+// well; an id with no row changes nothing and is no fault.
+TEST_F(Matters, TouchStampsAMatterWhateverItsArchivingAndPassesOverAnUnknownId) {
+    const std::string id = create_simple("Filed")["id"];
+    ok("delete_matter", {{"id", id}});
+    const std::string stamp = "SELECT updated_at FROM matters WHERE id = '" + id + "'";
+    const std::int64_t version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+    const std::string before = text(stamp);
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(tb::repo::touch_matter(db.value().conn(), id).ok());
+        ASSERT_TRUE(tb::repo::touch_matter(db.value().conn(), "no-such-matter").ok());
+    }
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 1);
+    EXPECT_NE(text(stamp), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = 'no-such-matter'"), 0);
+}
+
 TEST_F(Matters, EngagementNoticeNeverDecidesTheCreate) {
     // A filer that writes a document row and then fails: its row goes, the
     // matter stays. One that succeeds keeps its row.

@@ -631,8 +631,9 @@ Result<void> archive_matter(db::Connection& c, const std::string& matter_id) {
 Result<void> touch_matter(db::Connection& c, const std::string& matter_id) {
     // A write of the row that leaves every column as it was: the marks see
     // the matter's row written without its own stamp and stamp it, once for
-    // the transaction, however much else of the matter it writes.
-    TB_TRY_VOID(c.execute("UPDATE matters SET updated_at = updated_at WHERE id = ?1 AND deleted_at IS NULL", matter_id));
+    // the transaction, however much else of the matter it writes. An
+    // archived matter is stamped too, as any write to its rows stamps it.
+    TB_TRY_VOID(c.execute("UPDATE matters SET updated_at = updated_at WHERE id = ?1", matter_id));
     return {};
 }
 

@@ -83,7 +83,7 @@ Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatte
 Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatterInput& input);
 // The soft delete: sets `deleted_at`; every read then treats the matter as gone.
 Result<void> archive_matter(db::Connection& c, const std::string& matter_id);
-// Marks the live matter as worked on when the work wrote none of its rows:
+// Marks the matter (live or archived) as worked on when the work wrote none of its rows:
 // its `sync_version` moves on by one and its `updated_at` to now, and the
 // change is announced, as for any write to its rows (db/matter_marks.hpp).
 // Nothing else of the matter changes.
