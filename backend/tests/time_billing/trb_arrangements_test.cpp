@@ -90,6 +90,8 @@ TEST_F(TrbArrangements, ApplyingATemplateSetsTheFeeAndKeepsTheRest) {
         {purchase_, "Remortgage", "Not found: Fixed-fee template: Remortgage"},
         {sale_, "probate", "Not found: Fixed-fee template: probate"},
         {"gone", "remortgage", "Not found: Matter not found: gone"},
+        // The key is looked up before the matter.
+        {"gone", "Remortgage", "Not found: Fixed-fee template: Remortgage"},
     };
     for (const auto& c : refused)
         EXPECT_EQ(fail("trb_apply_fixed_fee_template", {{"matterId", c.matter}, {"templateKey", c.key}}), c.error);

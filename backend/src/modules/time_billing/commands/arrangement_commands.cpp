@@ -28,8 +28,11 @@ Result<MatterBillingConfig> trb_apply_fixed_fee_template(AppState& state, std::s
                                                          std::string template_key) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
+        // The catalogue is the same for every matter and every caller, so an
+        // unknown key is told first and tells nothing of the matter.
+        TB_TRY(FixedFeeTemplate t, fixed_fee_template(template_key));
         TB_TRY_VOID(require_in_scope(state, c, matter_id));
-        TB_TRY(MatterBillingConfig saved, apply_fixed_fee_template(c, matter_id, template_key));
+        TB_TRY(MatterBillingConfig saved, apply_fixed_fee_template(c, matter_id, t));
         TB_TRY_VOID(commit_billing_change(c, state, matter_id));
         return saved;
     });

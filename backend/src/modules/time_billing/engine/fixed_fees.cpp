@@ -49,19 +49,23 @@ std::optional<FixedFeeTemplate> find_fixed_fee_template(const std::string& key) 
     return std::nullopt;
 }
 
-Result<MatterBillingConfig> apply_fixed_fee_template(db::Connection& c, const std::string& matter_id,
-                                                     const std::string& key) {
+Result<FixedFeeTemplate> fixed_fee_template(const std::string& key) {
     auto t = find_fixed_fee_template(key);
     if (!t) return AppError::not_found("Fixed-fee template: " + text::shown_key(key));
+    return std::move(*t);
+}
+
+Result<MatterBillingConfig> apply_fixed_fee_template(db::Connection& c, const std::string& matter_id,
+                                                     const FixedFeeTemplate& t) {
     // Applied over the stored arrangement's other figures, so one that does
     // not read is refused rather than replaced by the defaults.
     TB_TRY(MatterBillingConfig b, read_matter_billing(c, matter_id));
-    b.fixed_fee_cents = t->fixed_fee_cents;
-    b.billing_model = t->billing_model;
-    b.narrative_mode = t->narrative_mode;
-    b.arrangement_json = t->milestones_json;
-    b.notes = "Applied template: " + t->title + " \u2014 " + t->description;
-    b.data_json = json::to_text(AppliedFixedFee{t->template_key, t->matter_type});
+    b.fixed_fee_cents = t.fixed_fee_cents;
+    b.billing_model = t.billing_model;
+    b.narrative_mode = t.narrative_mode;
+    b.arrangement_json = t.milestones_json;
+    b.notes = "Applied template: " + t.title + " \u2014 " + t.description;
+    b.data_json = json::to_text(AppliedFixedFee{t.template_key, t.matter_type});
     return save_matter_billing(c, b);
 }
 
