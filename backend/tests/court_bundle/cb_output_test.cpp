@@ -18,6 +18,7 @@
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
 #include "modules/court_bundle/engine/output.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/handmade_pdf.hpp"
@@ -763,6 +764,36 @@ TEST_F(CbOutput, ThePreviewPage) {
     EXPECT_NE(none.find("<tbody><tr class=\"error\"><td>no_active_bundle</td><td>No active bundle selected</td><td>—</td></tr></tbody>"),
               std::string::npos);
     EXPECT_NE(none.find("<th>To</th></tr></thead><tbody></tbody></table>"), std::string::npos);
+}
+
+// The firm's own cover fills its six fields once each (the court and the
+// hearing from the workspace as stored, a dash for each not yet given, the
+// day as a document prints it) and keeps any other braces as typed.
+TEST_F(CbOutput, TheCoverFillsItsSixFieldsAndKeepsOtherBraces) {
+    const tb::docgen::ScopedDocumentDay day{std::chrono::year{2027} / std::chrono::March / 5};
+    json settings = ok("bundle_get_settings", json::object());
+    settings["cover_template"] =
+        "{{matter_title}} | {{matter_reference}} | {{firm_name}}\n"
+        "Court: {{court_name}} | Hearing: {{hearing_date}} | {{date}}\n"
+        "{{index_table}} {{ date }} {{Date}} O'Brien's";
+    ok("bundle_save_settings", {{"settings", settings}});
+    const auto cover = [&] {
+        const std::string html = ok("bundle_get_preview_html", {{"matterId", matter_id_}})["html"];
+        const auto from = html.find("<pre>"), to = html.find("</pre>");
+        return from == std::string::npos || to == std::string::npos ? html : html.substr(from + 5, to - from - 5);
+    };
+    const std::string kept = "\n{{index_table}} {{ date }} {{Date}} O'Brien's";
+    const std::string before = cover();
+    EXPECT_NE(before.find("\nCourt: — | Hearing: — | 05 March 2027" + kept), std::string::npos) << before;
+
+    json d = detail();
+    d["meta"]["court_name"] = "High Court & <Dublin>";
+    d["meta"]["hearing_date"] = "2027-03-05";
+    ok("bundle_save_detail", {{"detail", d}});
+    const std::string after = cover();
+    EXPECT_NE(after.find("\nCourt: High Court &amp; &lt;Dublin&gt; | Hearing: 2027-03-05 | 05 March 2027" + kept),
+              std::string::npos)
+        << after;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include "base/text_trim.hpp"
 #include "docgen/docgen_test_util.hpp"
@@ -126,8 +127,32 @@ TEST(DocgenFill, HeadersPropertiesAndAttributesAreFilledOtherPartsCopied) {
     EXPECT_EQ(entry(out, "docProps/custom.xml"), "<Properties>{{client_name}}</Properties>");
 }
 
+namespace {
+// A raw Deflate stream of `data` at `level`, as the archive writer makes one.
+std::string raw_deflate(const std::string& data, int level) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+}  // namespace
+
 TEST(DocgenFill, OutputEntriesAreDeflatedWithOneTime) {
-    auto r = fill_docx_template(make_docx("<w:p/>", {{"word/footer1.xml", "<w:ftr/>"}}), {});
+    // A footer long enough that the Deflate levels give different streams.
+    std::string footer = "<w:ftr>";
+    for (int i = 0; i < 400; ++i)
+        footer += "<w:p><w:r><w:t>Clause " + std::to_string(i * 7919 % 1000) + "</w:t></w:r></w:p>";
+    footer += "</w:ftr>";
+    ASSERT_NE(raw_deflate(footer, 6), raw_deflate(footer, 1));
+    ASSERT_NE(raw_deflate(footer, 6), raw_deflate(footer, 9));
+    auto r = fill_docx_template(make_docx("<w:p/>", {{"word/footer1.xml", footer}}), {});
     ASSERT_TRUE(r.ok());
     zip_error_t err;
     zip_error_init(&err);
@@ -136,10 +161,25 @@ TEST(DocgenFill, OutputEntriesAreDeflatedWithOneTime) {
     ASSERT_NE(za, nullptr);
     std::set<time_t> times;
     for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        const auto idx = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
-        ASSERT_EQ(zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st), 0);
-        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+        ASSERT_EQ(zip_stat_index(za, idx, 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << st.name;
         times.insert(st.mtime);
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        ASSERT_EQ(zip_file_get_external_attributes(za, idx, 0, &opsys, &attributes), 0);
+        EXPECT_EQ(opsys, ZIP_OPSYS_UNIX) << st.name;
+        EXPECT_EQ(attributes >> 16, 0100644u) << st.name;  // a regular file, rw-r--r--
+        if (std::string(st.name) == "word/footer1.xml") {
+            std::string raw(st.comp_size, '\0');
+            zip_file_t* f = zip_fopen_index(za, idx, ZIP_FL_COMPRESSED);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(zip_fread(f, raw.data(), raw.size()), static_cast<zip_int64_t>(raw.size()));
+            zip_fclose(f);
+            const std::string level6 = raw_deflate(footer, 6);
+            EXPECT_TRUE(raw == level6) << "a stream of " << raw.size() << " bytes, level 6 makes " << level6.size();
+        }
     }
     EXPECT_EQ(times.size(), 1u);
     zip_discard(za);
