@@ -337,7 +337,7 @@ TEST_F(Showcase, LoadingAgainUpdatesInsteadOfDuplicating) {
 
 // A tool the settings leave switched off does not join a new demonstration
 // matter, though its sample data still loads; the next load attaches it, as
-// attaching asks no setting.
+// attaching asks no setting, and loads its sample again.
 TEST_F(Showcase, AToolSwitchedOffJoinsItsMatterAtTheNextLoad) {
     sign_in_master();
     struct Case {
@@ -366,6 +366,7 @@ TEST_F(Showcase, AToolSwitchedOffJoinsItsMatterAtTheNextLoad) {
             EXPECT_FALSE(holds(before["tools_attached"], tool));
             EXPECT_TRUE(holds(before["samples_loaded"], tool));
             EXPECT_TRUE(holds(after["tools_attached"], tool));
+            EXPECT_TRUE(holds(after["samples_loaded"], tool));
             EXPECT_TRUE(holds(ok("get_matter", {{"id", after["matter_id"]}})["attached_tool_ids"], tool));
         }
     }
