@@ -539,6 +539,50 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     EXPECT_FALSE(d.property.is_apartment || d.property.is_leasehold);
 }
 
+// The type and tenure an offer holds replace the document's and decide its
+// flags by the whole word alone, letter case aside: any other text, the empty
+// one or a padded word included, clears them; an offer without one leaves the
+// text and its flags as they were.
+TEST(SddContext, AnOffersTypeAndTenureDecideTheFlagsByTheWholeWord) {
+    struct Case {
+        std::optional<std::string> type, tenure;
+        bool apartment, commercial, agricultural, leasehold;
+    };
+    const std::vector<Case> cases = {
+        {"Apartment", std::nullopt, true, false, false, true},
+        {"COMMERCIAL", std::nullopt, false, true, false, true},
+        {"agricultural", std::nullopt, false, false, true, true},
+        {"house", std::nullopt, false, false, false, true},
+        {"", std::nullopt, false, false, false, true},
+        {"apartment ", std::nullopt, false, false, false, true},
+        {std::nullopt, "LONG_LEASEHOLD", true, true, true, true},
+        {std::nullopt, "Leasehold", true, true, true, true},
+        {std::nullopt, "freehold", true, true, true, false},
+        {std::nullopt, "", true, true, true, false},
+        {std::nullopt, "long leasehold", true, true, true, false},
+        {std::nullopt, std::nullopt, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type.value_or("(no type)") + " / " + c.tenure.value_or("(no tenure)"));
+        SddDetail d;
+        d.property.property_type = "own type";
+        d.property.tenure = "own tenure";
+        d.property.is_apartment = d.property.is_commercial = d.property.is_agricultural = true;
+        d.property.is_leasehold = true;
+        MatterContextImport in;
+        in.source_tool = kSourceContract;
+        in.property_type = c.type;
+        in.tenure = c.tenure;
+        apply_context_import(d, in);
+        EXPECT_EQ(d.property.property_type, c.type.value_or("own type"));
+        EXPECT_EQ(d.property.tenure, c.tenure.value_or("own tenure"));
+        EXPECT_EQ(d.property.is_apartment, c.apartment);
+        EXPECT_EQ(d.property.is_commercial, c.commercial);
+        EXPECT_EQ(d.property.is_agricultural, c.agricultural);
+        EXPECT_EQ(d.property.is_leasehold, c.leasehold);
+    }
+}
+
 TEST(SddContext, ContractOffersReadTheDocumentUnderDataOrAtTheTop) {
     const auto inner = nlohmann::json::parse(R"({
         "sellers": [{"fullName": "S1"}, {"fullName": 5}, {"fullName": "S2"}],

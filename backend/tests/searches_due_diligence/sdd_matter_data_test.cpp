@@ -233,6 +233,8 @@ TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
     // Applying the contract's offer: address into the blank document, flags from type and tenure, searches merged.
     json d = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[1]}});
     EXPECT_EQ(d["property"]["address"], "Contract Address");
+    EXPECT_EQ(d["property"]["folios"], json::array({"KY1"}));  // the document had none
+    EXPECT_EQ(d["parties"]["vendor_names"], json::array({"S"}));
     EXPECT_TRUE(d["property"]["is_apartment"].get<bool>());
     EXPECT_TRUE(d["property"]["is_leasehold"].get<bool>());
     EXPECT_EQ(search(d, "planning_search")["status"], "received");

@@ -318,8 +318,13 @@ TEST_F(Showcase, LoadingAgainUpdatesInsteadOfDuplicating) {
     ok("detach_matter_tool", {{"input", {{"matter_id", id2}, {"tool_id", "closing-statement"}}}});
     ok("attach_matter_tool", {{"input", {{"matter_id", id2}, {"tool_id", "stamp-duty"}}}});
     const auto clients_before = count("SELECT COUNT(*) FROM clients WHERE deleted_at IS NULL");
+    const std::string attach_logged =
+        "SELECT COUNT(*) FROM matter_activity WHERE activity_type = 'tool_attached' AND matter_id = '" + id2 + "'";
+    const auto attach_logged_before = count(attach_logged);
 
     json again = ok("showcase_load_pack");
+    // Each of the definition's five tools is attached and logged, an active one too.
+    EXPECT_EQ(count(attach_logged) - attach_logged_before, 5);
     EXPECT_EQ(again["matters_created"], 0);
     EXPECT_EQ(again["matters_updated"], 11);
     EXPECT_EQ(live_demo_references(), all_eleven());
@@ -337,7 +342,7 @@ TEST_F(Showcase, LoadingAgainUpdatesInsteadOfDuplicating) {
 
 // A tool the settings leave switched off does not join a new demonstration
 // matter, though its sample data still loads; the next load attaches it, as
-// attaching asks no setting.
+// attaching asks no setting, and loads its sample again.
 TEST_F(Showcase, AToolSwitchedOffJoinsItsMatterAtTheNextLoad) {
     sign_in_master();
     struct Case {
@@ -366,6 +371,7 @@ TEST_F(Showcase, AToolSwitchedOffJoinsItsMatterAtTheNextLoad) {
             EXPECT_FALSE(holds(before["tools_attached"], tool));
             EXPECT_TRUE(holds(before["samples_loaded"], tool));
             EXPECT_TRUE(holds(after["tools_attached"], tool));
+            EXPECT_TRUE(holds(after["samples_loaded"], tool));
             EXPECT_TRUE(holds(ok("get_matter", {{"id", after["matter_id"]}})["attached_tool_ids"], tool));
         }
     }

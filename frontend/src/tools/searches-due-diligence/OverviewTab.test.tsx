@@ -1,6 +1,7 @@
 // The facts another tool of the matter offers for import, as it gives them:
 // a folio it names twice (two parcels on one folio, or a typing slip) is
-// shown twice. "Load sample" says whether a sample was loaded.
+// shown twice, and an offer applied goes back as it came. "Load sample" says
+// whether a sample was loaded.
 import { act } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { MemoryRouter } from 'react-router-dom'
@@ -69,6 +70,33 @@ describe('the overview of the searches', () => {
     expect(badges).toEqual(shownBadges)
     expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Reference|Vendor|Purchaser)/.test(t ?? ''))).toEqual(shownLines)
     expect(sameKeyWarnings()).toEqual([])
+  })
+
+  // The offer goes back exactly as it came; while it is applied its button
+  // says so and no offer can be sent beside it, then the offers are asked
+  // for again.
+  it('sends the offer back unchanged, saying "Importing…" while it is applied', async () => {
+    const registry = { ...offered, source_tool: 'pra-builder', reference: null, folios: [] } as unknown as MatterContextImport
+    api.getMatterContext.mockResolvedValue([offered, registry])
+    let finish: (d: SddDetail) => void = () => {}
+    api.applyContext.mockReset().mockImplementation(() => new Promise<SddDetail>((resolve) => { finish = resolve }))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <OverviewTab matterId="m1" detail={detail} evaluation={null} edit={vi.fn()} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    const buttons = () => [...document.querySelectorAll<HTMLButtonElement>('[data-testid="sdd-context-card"] button')]
+      .map((b) => [b.textContent, b.disabled])
+    await vi.waitFor(() => expect(buttons()).toEqual([['Import from Contract for Sale', false], ['Import from Land Registry Application Builder', false]]))
+    const asked = api.getMatterContext.mock.calls.length
+    await act(async () => document.querySelector<HTMLButtonElement>('[data-testid="sdd-context-card"] button')!.click())
+    await vi.waitFor(() => expect(buttons()).toEqual([['Importing…', true], ['Import from Land Registry Application Builder', true]]))
+    expect(api.applyContext.mock.calls).toEqual([['m1', offered]])
+    await act(async () => finish(detail))
+    await vi.waitFor(() => expect(buttons()).toEqual([['Import from Contract for Sale', false], ['Import from Land Registry Application Builder', false]]))
+    expect(toast.success).toHaveBeenCalledWith('Imported from Contract for Sale')
+    await vi.waitFor(() => expect(api.getMatterContext.mock.calls.length).toBeGreaterThan(asked))
   })
 
   // A reference of blanks names none, so the heading gives the dash for it.
