@@ -35,11 +35,15 @@ await h.main(async () => {
     return
   }
 
-  // The program's status moved off the home page to its own page.
-  await page.goto(routeUrl(address, '/status'))
+  // The program's status is shown on the settings page: the update check
+  // answers when asked, LibreOffice's status as the page opens.
+  const version = page.getByText(`Version: ${VERSION}`)
+  const officeLine = page.getByText(/^LibreOffice (installed|not found)$/)
+  await page.goto(routeUrl(address, '/settings'))
   try {
+    await page.getByRole('button', { name: 'Check for updates' }).click()
     await page.getByText(UPDATE_MESSAGE, { exact: true }).waitFor({ state: 'visible' })
-    await page.getByTestId('current-version').filter({ hasText: VERSION }).waitFor({ state: 'visible' })
+    await version.waitFor({ state: 'visible' })
     h.record('update check message and version 1.0.2 shown', true)
   } catch (err) {
     const alert = await page.getByRole('alert').allInnerTexts().catch(() => [])
@@ -47,11 +51,8 @@ await h.main(async () => {
   }
 
   try {
-    const status = page.getByTestId('libreoffice-status')
-    await status.waitFor({ state: 'visible' })
-    const text = (await status.innerText()).trim()
-    const ok = text === 'LibreOffice: not found' || /^LibreOffice: installed( at .+)?$/.test(text)
-    h.record('LibreOffice status shown', ok, text)
+    await officeLine.waitFor({ state: 'visible' })
+    h.record('LibreOffice status shown', true, (await officeLine.innerText()).trim())
   } catch (err) {
     h.record('LibreOffice status shown', false, err.message.split('\n')[0])
   }
@@ -59,17 +60,21 @@ await h.main(async () => {
   const url = new URL(page.url())
   h.record('token removed from the address bar', !url.searchParams.has('token'), url.search || '(no query)')
 
-  await h.shot('home-1280x800')
+  await h.shot('settings-1280x800')
   await page.setViewportSize({ width: 390, height: 844 })
-  // A reload at phone width must still work: the token now comes from session storage.
+  // A reload at phone width must still work: the token now comes from
+  // session storage. There the settings page is the companion's, which
+  // shows the sync status the back end answers.
+  const syncAnswered = page.waitForResponse((r) => r.url().includes('/invoke/get_sync_state') && r.status() === 200, { timeout: 60_000 })
   await page.reload({ waitUntil: 'domcontentloaded' })
   try {
-    await page.getByTestId('current-version').filter({ hasText: VERSION }).waitFor({ state: 'visible' })
+    await syncAnswered
+    await page.getByTestId('mobile-sync-status').waitFor({ state: 'visible' })
     h.record('reload at phone width still reaches the back end', true)
   } catch (err) {
     h.record('reload at phone width still reaches the back end', false, err.message.split('\n')[0])
   }
-  await h.shot('home-390x844')
+  await h.shot('settings-390x844')
 
   await h.check('the phone header\'s brand names the firm (or the product) with the tagline under it', async () => {
     const brand = page.locator('header').filter({ has: page.getByRole('button', { name: 'Open menu' }) })

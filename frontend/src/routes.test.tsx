@@ -6,9 +6,10 @@ import { appRouter, guardedToolSettings, matterToolSubPages } from './routes'
 describe('route table', () => {
   const root = appRouter.find((r) => r.path === '/')!
   const paths = root.children!.map((c) => (c.index ? '(index)' : c.path))
-  it('has the shell routes, the catch-all last', () => {
-    expect(paths).toEqual(expect.arrayContaining(['(index)', 'index.html', 'matters', 'tools', 'tools/:toolId', 'settings', 'matters/:id', '404']))
-    expect(paths[paths.length - 1]).toBe('*')
+  it('has the shell routes and no others beside the tools\' own pages, the catch-all last', () => {
+    const toolPages = toolRegistry.flatMap((t) => t.routes.map((r) => r.path))
+    const settingsPages = toolRegistry.flatMap((t) => (t.settingsPage ? [`${t.id}/settings`] : []))
+    expect(paths).toEqual(['(index)', 'index.html', 'matters', 'tools', 'tools/:toolId', 'settings', 'matters/:id', ...toolPages, ...settingsPages, '404', '*'])
   })
   it('gives every matter sub-page a tool registers a child of the matter route, and no other but its catch-all last', () => {
     const matter = root.children!.find((c) => c.path === 'matters/:id')!

@@ -6,7 +6,6 @@ import { lazy, Suspense, type ReactNode } from 'react'
 import { createHashRouter, Navigate, type RouteObject } from 'react-router-dom'
 import { PageSkeleton } from './components/common'
 import { AppLayout } from './components/layout/AppLayout'
-import { HomeStatusPage } from './pages/HomeStatusPage'
 import { HomePage } from './pages/home/HomePage'
 import { MatterListPage } from './pages/MatterListPage'
 import { MatterHubPage } from './pages/matter/MatterHubPage'
@@ -60,7 +59,6 @@ export const appRouter: RouteObject[] = [
     element: <AppLayout />,
     children: [
       { index: true, element: <HomePage /> },
-      { path: 'status', element: <HomeStatusPage /> },
       { path: 'index.html', element: <Navigate to="/" replace /> },
       { path: 'matters', element: <MatterListPage /> },
       { path: 'tools', element: <ToolsRoute /> },

@@ -210,6 +210,8 @@ TEST(SddRecords, TheHeaderAndItsDatesReadByTheirOwnRules) {
          head(R"("mode":"full","status":"complete")", nulls, R"("notes":null,)" + labels + R"(,"simple_view":false)"), ""},
         {"mode null", head(R"("mode":null,"status":"draft")", "{}", labels), "expected value", "invalid type: null, expected string or map"},
         {"status 2", head(R"("mode":"quick","status":2)", "{}", labels), "expected value", "invalid type: integer `2`, expected string or map"},
+        {"mode as a two-key map", head(R"("mode":{"full":null,"quick":null},"status":"draft")", "{}", labels), "expected value",
+         "invalid value: map, expected map with a single key"},
         {"in-progress", head(R"("mode":"quick","status":"in-progress")", "{}", labels),
          "unknown variant `in-progress`, expected one of `draft`, `in_progress`, `awaiting_results`, `review`, `complete`", ""},
         {"view 1", head(R"("mode":"quick","status":"draft")", "{}", labels + R"(,"simple_view":1)"), "invalid type: integer `1`, expected a boolean", ""},
