@@ -102,6 +102,15 @@ std::int64_t cents_of(double euros) {
     return static_cast<std::int64_t>(cents);
 }
 
+std::int64_t rounded_quotient(__int128 numerator, __int128 denominator) {
+    __int128 q = numerator / denominator;
+    const __int128 rest = numerator % denominator;
+    if (2 * (rest < 0 ? -rest : rest) >= denominator) q += numerator < 0 ? -1 : 1;
+    if (q > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+    if (q < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(q);
+}
+
 std::int64_t add_cents(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;
     if (__builtin_add_overflow(a, b, &sum))

@@ -51,4 +51,10 @@ std::int64_t cents_of(double euros);
 std::int64_t add_cents(std::int64_t a, std::int64_t b);
 std::int64_t less_cents(std::int64_t a, std::int64_t b);
 
+// A figure worked exactly in whole numbers (cents times a rate, over what
+// the rate is a part of) brought to whole cents: a half away from zero,
+// held to the 64-bit range. The denominator is above zero. A binary
+// quotient can fall a shade short of a true half and round down; this cannot.
+std::int64_t rounded_quotient(__int128 numerator, __int128 denominator);
+
 }  // namespace tb::money

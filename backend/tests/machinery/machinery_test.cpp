@@ -494,6 +494,12 @@ TEST(MachineryTime, AmountsRoundHalfAwayFromZero) {
     EXPECT_EQ(amount_for_minutes(150, 7), 18);
     EXPECT_EQ(amount_for_minutes(25000, 0), 0);
     EXPECT_EQ(amount_for_minutes(INT64_MAX, 120), INT64_MAX);
+    // A true half cent whose binary form, worked through minutes / 60, fell
+    // a shade short of it.
+    struct Half { std::int64_t rate, minutes, cents; };
+    for (const Half& h : {Half{10245, 42, 7172}, Half{45, 42, 32}, Half{25, 138, 58}, Half{30, 123, 62},
+                          Half{-10245, 42, -7172}})
+        EXPECT_EQ(amount_for_minutes(h.rate, h.minutes), h.cents) << h.rate << " for " << h.minutes;
 }
 
 TEST(MachineryTime, RuleListsFallBackToTheBuiltInList) {

@@ -50,6 +50,8 @@ describe('billing screen rules', () => {
   it('prices minutes', () => {
     expect(amountFor(25000, 6)).toBe(2500)
     expect(amountFor(25000, 45)).toBe(18750)
+    // A true half cent goes up, as the saved entry has it.
+    expect(amountFor(10245, 42)).toBe(7172)
   })
   it('totals an invoice as generation does', () => {
     expect(builderTotals([{ amount_cents: 100000 }], [{ amount_cents: 20000, vat_applicable: false }], 23)).toEqual({ fees: 100000, disbursements: 20000, vat: 23000, gross: 143000 })

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/euro_text.hpp"
+
 namespace tb::client_account {
 
 VatSplit split_vat(TransactionType type, TransactionCategory category, std::int64_t amount_cents, double rate_pct) {
@@ -15,9 +17,8 @@ VatSplit split_vat(TransactionType type, TransactionCategory category, std::int6
         constexpr __int128 kScale = 1'000'000'000;  // nine decimal places of a percent
         const __int128 numerator = static_cast<__int128>(amount_cents) * 100 * kScale;
         const __int128 denominator = 100 * kScale + std::llround(rate_pct * 1e9);
-        __int128 net = numerator / denominator;
-        if (2 * (numerator % denominator) >= denominator) ++net;
-        return {amount_cents - static_cast<std::int64_t>(net), static_cast<std::int64_t>(net)};
+        const std::int64_t net = money::rounded_quotient(numerator, denominator);
+        return {amount_cents - net, net};
     }
     const double net = std::round(static_cast<double>(amount_cents) / (1.0 + rate_pct / 100.0));
     // A gross past 2^53 cents is not exact as a double, so at the least rates

@@ -1,17 +1,17 @@
 #include "modules/time_billing/engine/money.hpp"
 
-#include <cmath>
 #include <limits>
+
+#include "base/euro_text.hpp"
 
 namespace tb::billing {
 
 std::int64_t amount_for_minutes(std::int64_t rate_cents, std::int64_t minutes) {
-    const double v = std::round(static_cast<double>(rate_cents) * (static_cast<double>(minutes) / 60.0));
-    if (std::isnan(v)) return 0;
-    // 2^63 is exactly representable; anything at or past it saturates.
-    if (v >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
-    if (v < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(v);
+    // Worked in whole numbers: minutes / 60 has no exact binary form, and
+    // the binary product fell a shade short of a true half cent (102.45 an
+    // hour for 42 minutes is 7171.5 cents, which came to 7171). The screen
+    // works rate * minutes first, exact, so both now show 7172.
+    return money::rounded_quotient(static_cast<__int128>(rate_cents) * minutes, 60);
 }
 
 std::int32_t timer_minutes(std::int64_t elapsed_seconds) {

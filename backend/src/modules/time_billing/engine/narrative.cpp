@@ -79,12 +79,7 @@ std::int64_t vat_cents_for(std::int64_t taxable_cents, double rate_percent) {
     if (std::isfinite(rate_percent) && std::fabs(rate_percent) < 1e6) {
         constexpr __int128 kPerCent = static_cast<__int128>(100) * 1'000'000'000;  // percent, nine places
         const __int128 product = static_cast<__int128>(taxable_cents) * std::llround(rate_percent * 1e9);
-        __int128 cents = product / kPerCent;
-        const __int128 rest = product % kPerCent;
-        if (2 * (rest < 0 ? -rest : rest) >= kPerCent) cents += product < 0 ? -1 : 1;
-        if (cents > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
-        if (cents < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
-        return static_cast<std::int64_t>(cents);
+        return money::rounded_quotient(product, kPerCent);
     }
     const double v = std::round(static_cast<double>(taxable_cents) * rate_percent / 100.0);
     if (std::isnan(v)) return 0;
