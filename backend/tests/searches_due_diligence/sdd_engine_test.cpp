@@ -459,6 +459,11 @@ TEST(SddContext, ImportedSearchKeysFollowTheFirstWordPattern) {
         {"Radon Risk Assessment", "Radon Risk Assessment", "Radon_Risk_Assessment"},
         {"septic tank", "Percolation", "septic_tank"},
         {"--Déjà vu!--", "x", "Déjà_vu"},
+        // the Kelvin sign folds to "k" only under full Unicode lower-casing
+        {"BAN\u212ARUPTCY", "Check", "bankruptcy_search"},
+        // the patterns are looked for in the type and title joined by a space
+        {"Lis", "Pendens", "lis_pendens"},
+        {"--", "Radon", ""},
     };
     for (const auto& c : cases) {
         ImportedSearch s{c.type, c.title, "pending"};

@@ -157,6 +157,25 @@ describe('the firm\'s bank accounts and ledger', () => {
   })
 })
 
+describe('a bank account\'s row', () => {
+  // A detail stored as blanks (the back end keeps what it is sent) is no
+  // detail: the bank name gives way to the dash and no empty " · " is left.
+  it.each([
+    ['every detail', { bank_name: 'AIB', sort_code: '93-11-52', account_number: '12345678' }, 'AIB · 93-11-52 · 12345678 · Opening balance €12,345.67'],
+    ['no details', { bank_name: null, sort_code: null, account_number: null }, '— · Opening balance €12,345.67'],
+    ['details of blanks', { bank_name: '  ', sort_code: '', account_number: ' ' }, '— · Opening balance €12,345.67'],
+  ])('with %s', async (_what, details, line) => {
+    api.caApi.listBankAccounts.mockImplementation(async () => [{ id: 'a1', name: 'AIB Client Account', account_type: 'client', iban: null, currency: 'EUR', is_active: true,
+      is_default_client_account: false, opening_balance_cents: 1234567, opening_balance_date: null, notes: null, sort_order: 0, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z', ...details }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(BankAccountsPanel)))))
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="ca-bank-account-row"]')).not.toBeNull())
+    const row = document.querySelector('[data-testid="ca-bank-account-row"]')!
+    expect([...row.querySelectorAll('span.block')].map((s) => s.textContent)).toEqual([line])
+    api.caApi.listBankAccounts.mockImplementation(async () => [])
+  })
+})
+
 describe('bank accounts that cannot be read', () => {
   // Inside a matter the cards choosing a bank account say the failure, as the
   // accounts page does; cards shown together tell one failed read once.

@@ -1,6 +1,6 @@
 // The bank side, shown on the firm's accounts page and in a matter alike:
 // the firm's bank accounts, importing a statement, and reconciliations.
-import { blankAsNull } from '../../lib/blankAsNull'
+import { blankAsNull, shownOrDash } from '../../lib/blankAsNull'
 import { Fragment, useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -138,7 +138,7 @@ export function BankAccountsPanel() {
                     {a.is_default_client_account && <Badge variant="secondary">Default client</Badge>}
                     {!a.is_active && <Badge variant="destructive">Inactive</Badge>}
                   </span>
-                  <span className="block text-muted-foreground">{a.bank_name ?? '—'}{a.sort_code ? ` · ${a.sort_code}` : ''}{a.account_number ? ` · ${a.account_number}` : ''} · Opening balance {money(a.opening_balance_cents, a.currency)}</span>
+                  <span className="block text-muted-foreground">{shownOrDash(a.bank_name)}{blankAsNull(a.sort_code) ? ` · ${a.sort_code}` : ''}{blankAsNull(a.account_number) ? ` · ${a.account_number}` : ''} · Opening balance {money(a.opening_balance_cents, a.currency)}</span>
                 </span>
                 <span className="flex gap-1">
                   <Button variant="outline" size="sm" aria-label={`Edit ${a.name}`} onClick={() => { setEditing(a); setAdding(false); setOpening((a.opening_balance_cents / 100).toFixed(2)) }}>Edit</Button>
