@@ -313,11 +313,13 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     EXPECT_EQ(titles(list({{"category", ""}})), std::vector<std::string>{});
     EXPECT_EQ(titles(list({{"category", "general"}, {"search", " "}})), (std::vector<std::string>{"Overdue", "Undated"}));
     // Each finds every row through the matter's title, the completed one
-    // included: "%" is a wildcard, case does not count, and a query of
-    // blanks alone is no condition at all.
-    for (const char* query : {"50%", "quay", "%", " \t "})
+    // included: "%" and "_" are wildcards, case does not count, and a query
+    // of blanks alone (no-break and ideographic spaces too) is no condition
+    // at all.
+    for (const char* query : {"50%", "quay", "%", " \t ", "quay_street", "\xc2\xa0\xe3\x80\x80"})
         EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", query}})).size(), 3u) << query;
-    EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "  DEPOSIT  "}})).size(), 1u);
+    for (const char* query : {"  DEPOSIT  ", "\xc2\xa0" "deposit\xe3\x80\x80"})
+        EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", query}})).size(), 1u) << query;
     json stats = ok("dd_get_diary_stats", viewer());
     EXPECT_EQ(stats, json::parse(R"({"total":3,"pending":2,"completed":1,"postponed":0,"overdue":1,"due_today":1,)"
                                  R"("due_this_week":1,"critical_path":0})"));

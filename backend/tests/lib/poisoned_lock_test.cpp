@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "client_account/ca_fixture.hpp"
+#include "deadline_diary/dd_fixture.hpp"
 #include "support/command_fixture.hpp"
 #include "undertakings_register/ur_fixture.hpp"
 
@@ -71,6 +72,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                                                               {"input_json", "{}"}, {"result_json", "{}"},
                                                               {"created_at", "2020-01-01T00:00:00Z"},
                                                               {"updated_at", "2020-01-01T00:00:00Z"}}}});
+    const json deadline = ok("dd_create_deadline", {{"deadline", new_deadline(id, "Exchange", {{"due_date", "2026-03-20"}})},
+                                                    {"actorProfileId", nullptr}});
+    json changed_deadline = deadline;
+    changed_deadline["status"] = "completed";
+    const json diary = ok("dd_get_detail", {{"matterId", id}});
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
@@ -89,7 +95,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT group_concat(completed || updated_at) FROM cot_checklist_items) || '/' || "
                              "(SELECT group_concat(status || sync_version || IFNULL(deleted_at, '')) FROM ur_undertakings) || "
                              "'/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || (SELECT COUNT(*) FROM matter_files) || '/' || "
-                             "(SELECT COUNT(*) FROM dd_deadlines) || '/' || (SELECT COUNT(*) FROM sd_matter_data) || '/' || "
+                             "(SELECT COUNT(*) || group_concat(status || sync_version || IFNULL(postponed_to, '') || "
+                             "IFNULL(deleted_at, '')) FROM dd_deadlines) || '/' || "
+                             "(SELECT COUNT(*) FROM dd_audit_log) || '/' || (SELECT IFNULL(group_concat(updated_at), '') FROM dd_matter_meta) || "
+                             "'/' || (SELECT COUNT(*) FROM sd_matter_data) || '/' || "
                              "(SELECT updated_at FROM sd_settings) || '/' || "
                              "(SELECT group_concat(updated_at) FROM trb_staff_members) || '/' || "
                              "(SELECT group_concat(updated_at || sync_version) FROM it_matter_data) || '/' || "
@@ -256,6 +265,23 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                                         {"reason", "Triggered by contract_signed"},
                                         {"suggested_due_date", "2026-03-22"}}})},
           {"actorProfileId", nullptr}}},
+        // The diary's firm-wide lists, its single deadlines, a matter's diary
+        // document and the export folder.
+        {"dd_list_diary", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"dd_search_deadlines", {{"query", "Exchange"}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"dd_list_calendar",
+         {{"filter", {{"include_reminders", true}}}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"dd_list_for_matter", {{"matterId", id}}},
+        {"dd_get_deadline", {{"deadlineId", deadline.at("id")}}},
+        {"dd_create_deadline", {{"deadline", new_deadline(id, "Completion")}, {"actorProfileId", nullptr}}},
+        {"dd_update_deadline", {{"deadline", changed_deadline}, {"actorProfileId", nullptr}}},
+        {"dd_delete_deadline", {{"deadlineId", deadline.at("id")}, {"actorProfileId", nullptr}}},
+        {"dd_postpone_deadline",
+         {{"deadlineId", deadline.at("id")}, {"postponedTo", "2026-04-01"}, {"postponeReason", nullptr},
+          {"actorProfileId", nullptr}}},
+        {"dd_get_detail", {{"matterId", id}}},
+        {"dd_save_detail", {{"detail", diary}}},
+        {"dd_get_default_exports_path", json::object()},
         // Filing an export into the matter's documents.
         {"archive_matter_export_file",
          {{"input", {{"matter_id", id}, {"source_path", "/nowhere/report.pdf"}, {"file_name", "report.pdf"},
