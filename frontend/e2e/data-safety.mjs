@@ -80,15 +80,24 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('"Create backup now" makes a local backup and reports it', async () => {
+  await h.step('"Create backup now" makes a local backup and reports it, one document file in the singular', async () => {
+    // One client document on disk: the archive counts it, and the card says "1 document file".
+    const matters = path.join(h.dataDir, 'matters')
+    mkdirSync(path.join(matters, 'm-backup'), { recursive: true })
+    writeFileSync(path.join(matters, 'm-backup', 'letter.pdf'), '%PDF-1.4\n')
+    if (filesUnder(matters) !== 1) throw new Error(`${filesUnder(matters)} files under ${matters}, where the step wants one`)
     const local = page.getByTestId('local-backup-card')
     await local.getByText(`Saves to: ${path.join(vault, 'Backups')}`).waitFor()
     await local.getByRole('button', { name: 'Create backup now' }).click()
-    await h.toast(/Backup saved \(\d+(\.\d)? (B|KB|MB)\)/).waitFor()
+    const { title } = await h.toastWords(/Backup saved \(/)
     const box = page.getByTestId('last-backup')
-    await box.getByText(/document files$/).waitFor()
+    await box.getByText(/ · 1 document file$/).waitFor()
     const archive = (await box.locator('p').nth(1).innerText()).trim()
     if (!existsSync(archive)) throw new Error(`no archive at ${archive}`)
+    const size = sizeWords(statSync(archive).size)
+    if (title !== `Backup saved (${size})`) throw new Error(`told "${title}" of ${statSync(archive).size} bytes`)
+    const line = (await box.locator('p').nth(2).innerText()).trim()
+    if (line !== `${size} · 1 document file`) throw new Error(`the size line reads "${line}"`)
     return true
   })
 

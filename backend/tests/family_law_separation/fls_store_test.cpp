@@ -143,9 +143,12 @@ TEST_F(FlsStore, TheWizardMovesOnlyOnAPassingCheckAndAFailedCheckIsNotValid) {
     EXPECT_EQ(w["step_valid"]["testator"], true);
     EXPECT_EQ(ok("fls_get_wizard_state", {{"matterId", "m1"}}), w);
 
+    // The step is marked under its one-word key; a member a client wrote
+    // under the step's own spelling is another member, kept as it was.
+    w["step_valid"]["specific_gifts"] = false;
     json stepped = ok("fls_save_wizard_step", {{"matterId", "m1"}, {"step", "specific_gifts"}, {"wizardState", w}});
     EXPECT_EQ(stepped["current_step"], "specific_gifts");
-    EXPECT_EQ(stepped["step_valid"]["specificgifts"], true);
+    EXPECT_EQ(stepped["step_valid"], json({{"testator", true}, {"specific_gifts", false}, {"specificgifts", true}}));
     EXPECT_EQ(stepped["completed_steps"], w["completed_steps"]);
     EXPECT_NE(fail("fls_save_wizard_step", {{"matterId", "m1"}, {"step", "Review"}, {"wizardState", w}}), "");
 }

@@ -197,6 +197,24 @@ describe("the companion's sync card", () => {
     await vi.waitFor(() => expect(text()).toContain('1 pending'))
     expect(text()).toContain('Syncing')
   })
+
+  // With sync off there is nothing to pull from; with it on, a blank folder
+  // leaves the button to say what is missing.
+  it.each([
+    [false, '/home/ann/OneDrive/Tollbrae', true],
+    [false, null, true],
+    [true, '/home/ann/OneDrive/Tollbrae', false],
+    [true, null, false],
+  ])('with cloud sync %s and the folder %j, "Pull now" is disabled: %s', async (cloudOn, folder, disabled) => {
+    const base = makeDefaultAppSettings()
+    settings.current = { ...base, cloud_sync_enabled: cloudOn, sync: { ...base.sync, folder_path: folder } }
+    api.getSyncState.mockResolvedValue({ ...syncState(0), enabled: cloudOn, status: cloudOn ? 'idle' : 'disabled' })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><MobileSyncCard /></QueryClientProvider></MemoryRouter>))
+    await vi.waitFor(() => expect(text()).toContain(cloudOn ? 'Up to date' : 'Disabled'))
+    const [pull] = buttonsNamed('Pull now')
+    expect(pull.disabled).toBe(disabled)
+  })
 })
 
 // "Browse" stores the chosen folder at once; a store that was refused is told
