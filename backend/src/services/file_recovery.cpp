@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/file_names.hpp"
 #include "base/staged_file.hpp"
@@ -33,12 +34,26 @@ bool ends_with(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
-// A stored copy as a row names it: its matter and its file name.
+// A path's components from `from` on, joined by "/".
+std::string joined_from(const std::vector<fs::path>& parts, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < parts.size(); ++i) out += (out.empty() ? "" : "/") + path_text(parts[i]);
+    return out;
+}
+
+// A stored copy as a row names it: its matter and its place in the matter's
+// files folder (its file name, with the folders below "files" when it lies
+// deeper), wherever the data folder was when the row was written.
 using NamedCopy = std::pair<std::string, std::string>;
 Result<NamedCopy> named_copy(const db::Row& r) {
     TB_TRY(auto matter, db::col_text(r, 0));
     TB_TRY(auto path, db::col_text(r, 1));
-    return NamedCopy(std::move(matter), path_text(fs::path(path).filename()));
+    const fs::path p(path);
+    const std::vector<fs::path> parts(p.begin(), p.end());
+    for (std::size_t i = parts.size(); i-- > 0;)
+        if (i + 2 < parts.size() && parts[i] == matter && parts[i + 1] == "files")
+            return NamedCopy(std::move(matter), joined_from(parts, i + 2));
+    return NamedCopy(std::move(matter), path_text(p.filename()));
 }
 
 // Moves `file` into `folder` under its own name, numbered when taken.
@@ -132,10 +147,16 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
             const fs::path folder = matter.path() / "files";
             if (!fs::is_directory(folder, ec)) continue;
             const std::string matter_id = path_text(matter.path().filename());
+            // A file in a folder below "files" is filed no differently: the
+            // same leftovers, found and moved the same way (folders that are
+            // links are not followed).
             std::vector<fs::path> strays;
-            for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
                 if (entry.symlink_status(ec).type() != fs::file_type::regular) continue;
                 const std::string name = path_text(entry.path().filename());
+                const fs::path rel = entry.path().lexically_relative(folder);
+                const std::vector<fs::path> rel_parts(rel.begin(), rel.end());
+                const bool at_top = rel_parts.size() == 1;
                 // A copy on its way under a working name of a process: the
                 // start's sweep of the data folder removes it once that
                 // process is gone, and a running one's stays where it is.
@@ -145,17 +166,19 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
                     if (fs::remove(entry.path(), ec)) ++report.removed_parts;
                     continue;
                 }
-                if (named.count({matter_id, name})) continue;
+                if (named.count({matter_id, joined_from(rel_parts, 0)})) continue;
                 // The documents archive is rewritten on every download and has no row
-                // (named by the matter's reference and title, by its id before that).
-                if (ends_with(name, ".zip") &&
+                // (named by the matter's reference and title, by its id before that);
+                // it is only ever written at the top of the folder.
+                if (at_top && ends_with(name, ".zip") &&
                     (starts_with(name, matter_id + "_documents") || starts_with(name, archive_stem(matter_id)) ||
                      documents_archive_of(entry.path(), matter_id)))
                     continue;
-                strays.push_back(entry.path());
+                strays.push_back(rel);
             }
-            for (const auto& f : strays) {
-                TB_TRY_VOID(move_into(f, recovered / matter_id));
+            // Moved after the walk, each under the folders it lay in.
+            for (const auto& rel : strays) {
+                TB_TRY_VOID(move_into(folder / rel, recovered / matter_id / rel.parent_path()));
                 ++report.recovered;
             }
         }

@@ -11,8 +11,9 @@
 // gone), the part files older builds named ".tb-copy-*.part" are removed,
 // a matter's documents archive (no row names it, by design) stays, under
 // whichever name the matter had when it was written, and every other file
-// that no row names is moved into the data folder's
-// "recovered" folder, never deleted, with one line on standard error.
+// that no row names, at the top of the folder or in a folder below it, is
+// moved into the data folder's "recovered" folder (under the folders it lay
+// in), never deleted, with one line on standard error.
 #include <cstddef>
 #include <filesystem>
 #include <string>

@@ -537,5 +537,50 @@ TEST_F(MatterDocuments, StartUpLeavesWhatTheProgramFiledOnPurpose) {
     EXPECT_TRUE(fs::exists(m2_archive));
 }
 
+// A file in a folder below a matter's files folder is found as one at its
+// top is: kept when a row names it there, moved under the same folders into
+// "recovered" when none does.
+TEST_F(MatterDocuments, StartUpRecoversStrayFilesInFoldersBelowTheFilesFolder) {
+    const auto deed = upload("m1", write_src("Deed.pdf", "deed"));
+    const auto named = upload("m1", write_src("Named.pdf", "named"));
+    const auto folder = files_dir("m1");
+    fs::create_directories(folder / "sub" / "deeper");
+    fs::rename(named["file_path"].get<std::string>(), folder / "sub" / "Named.pdf");
+    // Its row was written where the data folder lay before it moved.
+    exec("UPDATE matter_files SET file_path = '/elsewhere/matters/m1/files/sub/Named.pdf' WHERE id = ?1",
+         named["id"].get<std::string>());
+    std::ofstream(folder / "sub" / "a.txt") << "stray";
+    std::ofstream(folder / "sub" / "deeper" / "b.txt") << "deeper";
+    std::ofstream(folder / "sub" / "Deed.pdf") << "not the filed deed";
+
+    struct Case {
+        std::string what;
+        fs::path rel;
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"a copy a row names in a folder below", "sub/Named.pdf", true},
+        {"a file no row names in a folder below", "sub/a.txt", false},
+        {"a file no row names two folders down", "sub/deeper/b.txt", false},
+        {"a file named as a document at the top is, in a folder below", "sub/Deed.pdf", false},
+    };
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fs::exists(folder / c.rel), c.stays);
+        EXPECT_EQ(fs::exists(data / "recovered" / "m1" / c.rel), !c.stays);
+    }
+    EXPECT_EQ(read(deed["file_path"].get<std::string>()), "deed");
+    EXPECT_EQ(read(data / "recovered" / "m1" / "sub" / "deeper" / "b.txt"), "deeper");
+    EXPECT_NE(said.find("[files] moved 3 files that no document names"), std::string::npos) << said;
+
+    // Nothing left to do: a second start says nothing.
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("[files]"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -72,6 +72,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                                                               {"input_json", "{}"}, {"result_json", "{}"},
                                                               {"created_at", "2020-01-01T00:00:00Z"},
                                                               {"updated_at", "2020-01-01T00:00:00Z"}}}});
+    // An expected entry from the hub's fee estimate, recorded as a suggestion
+    // that could be accepted.
+    ok("update_matter",
+       {{"input", {{"id", id}, {"case_profile", {{"fee_estimate_eur", 1500.0}, {"folios", json::array()}}}}}});
+    ASSERT_EQ(ok("ca_sync_matter", {{"matterId", id}})["suggested"], 1);
     const json deadline = ok("dd_create_deadline", {{"deadline", new_deadline(id, "Exchange", {{"due_date", "2026-03-20"}})},
                                                     {"actorProfileId", nullptr}});
     json changed_deadline = deadline;
@@ -107,7 +112,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "'/' || (SELECT COUNT(*) FROM ca_audit_log) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM ca_bank_accounts) || '/' || "
                              "(SELECT group_concat(label || result_json || updated_at || IFNULL(deleted_at, '')) "
-                             "FROM aft_scenarios)";
+                             "FROM aft_scenarios) || '/' || "
+                             "(SELECT group_concat(status || source_type || updated_at) FROM ca_transactions) || '/' || "
+                             "(SELECT group_concat(IFNULL(last_synced_at, '') || updated_at) FROM ca_matter_meta)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -322,6 +329,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"ca_list_bank_accounts", json::object()},
         {"ca_delete_bank_account", {{"id", bank_account}}},
         {"ca_list_audit_log", {{"matterId", id}}},
+        // The client account's expected entries: recording them as
+        // suggestions, and accepting one into the books.
+        {"ca_sync_matter", {{"matterId", id}}},
+        {"ca_accept_suggestions", {{"matterId", id}, {"sourceKeys", json::array({"hub:fee_estimate"})}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
