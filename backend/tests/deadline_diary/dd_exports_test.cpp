@@ -592,6 +592,31 @@ TEST_F(DiaryExports, PreviewEscapesEveryValueAndTakesOnlyAHexColour) {
               std::string::npos);
 }
 
+// A firm with no name yet has no heading on the preview, not an empty one:
+// its line is left empty and the matter heading keeps its place.
+TEST_F(DiaryExports, ThePreviewHeadsWithTheFirmOnlyWhenItHasAName) {
+    const std::string m = make_matter("Sale of 12 Main Street");
+    struct Case {
+        const char* firm;  // SQL for the firm's name
+        std::string heading;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"''", ""},
+             {"'   '", ""},
+             {"'Kilbride & Co'", "<h1>Kilbride &amp; Co</h1>"},
+         }) {
+        SCOPED_TRACE(c.firm);
+        exec(std::string("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ") + c.firm +
+             ") WHERE id = 'default'");
+        const std::string html = ok("dd_get_preview_html", {{"matterId", m}})["html"];
+        const std::vector<std::string> page = tb::docgen::split_body_lines(html);
+        ASSERT_GE(page.size(), 13u) << html;
+        EXPECT_EQ(page[11], c.heading);
+        EXPECT_EQ(page[12], "<h2>Deadline Diary \xE2\x80\x94 Sale of 12 Main Street</h2>");
+        EXPECT_EQ(html.find("<h1></h1>"), std::string::npos);
+    }
+}
+
 TEST_F(DiaryExports, PreviewMarksOverdueByTheEffectiveDate) {
     const std::string m = make_matter("Main St");
     exec("UPDATE matters SET reference = NULL WHERE id = ?1", m);

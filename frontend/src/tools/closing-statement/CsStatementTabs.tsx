@@ -13,12 +13,12 @@ import { cn } from '../../lib/cn'
 import { dateIE } from '../../lib/dates'
 import * as cs from './api'
 import type { WhatIfResult, WhatIfScenarioInput } from './api'
-import { amountShown, deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid } from './rules'
+import { amountShown, deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid, vatOnFee } from './rules'
 import { AmountField, OptionalAmountField, StatementSummaryCard, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
 
 export function StatementTab({ matterId, detail: d, edit, matter }: CsTabProps) {
   const full = d.mode === 'full'
-  const vat = (d.fees.legal_fee * d.fees.vat_rate) / 100
+  const vat = vatOnFee(d.fees)
   const disbursed = d.fees.disbursements.reduce((t, x) => t + x.amount, 0)
   return (
     <div className="space-y-4">

@@ -49,3 +49,20 @@ describe('adding a disbursement', () => {
     expect(first.id).not.toBe(second.id)
   })
 })
+
+describe('the VAT under the legal fee', () => {
+  // The statement takes the fee to the cent before charging VAT on it, so the
+  // figure under the field is the one the document prints, whatever was typed.
+  it.each([
+    [1850, 23, '€425.50'],
+    [1000.022, 23, '€230.00'],
+    [1000.065, 23, '€230.02'],
+    [333.145, 13.5, '€44.98'],
+  ])('a fee of %s at a rate of %s shows VAT %s', async (fee, rate, shown) => {
+    const detail = newDocument('m1')
+    detail.fees = { ...detail.fees, legal_fee: fee, vat_rate: rate }
+    const props = { matterId: 'm1', detail, edit: () => {}, matter: null }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(StatementTab, props as unknown as CsTabProps))))
+    expect(document.body.textContent).toContain(`VAT: ${shown}`)
+  })
+})

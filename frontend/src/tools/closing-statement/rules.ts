@@ -3,9 +3,9 @@
 // as the screens show it, and the tab of a path.
 import { newId } from '../../lib/ids'
 import { errorText } from '../../lib/errorText'
-import { formatEuro } from '../../lib/money'
+import { centsOfEuros, formatEuro } from '../../lib/money'
 import type {
-  ApportionmentLine, BillingCycle, ChecklistItem, CsDetail, CsMode, MortgageRedemption, WhatIfScenarioInput,
+  ApportionmentLine, BillingCycle, ChecklistItem, CsDetail, CsFees, CsMode, MortgageRedemption, WhatIfScenarioInput,
 } from './api'
 
 /** A random id for a new line, mortgage, disbursement or scenario. */
@@ -135,6 +135,16 @@ export function amountShown(v: number | null | undefined, blankWhenZero = false)
 export const euroText = (v: number | null | undefined) => formatEuro(v ?? 0)
 /** A credit line's amount: "−" (U+2212) before the amount. */
 export const creditText = (v: number) => `\u2212${euroText(v)}`
+
+/**
+ * The VAT on the legal fee as the statement charges it: the fee is taken to
+ * the cent first, then the VAT on that, so a fee typed with more decimals
+ * (1000.022) shows the VAT the document prints (€230.00), not €230.01.
+ */
+export function vatOnFee(fees: Pick<CsFees, 'legal_fee' | 'vat_rate'>): number {
+  const fee = centsOfEuros(fees.legal_fee) / 100
+  return centsOfEuros((fee * fees.vat_rate) / 100) / 100
+}
 
 /** The what-if difference, "+" for 0 or more. */
 export function deltaText(delta: number): string {

@@ -50,4 +50,31 @@ describe('the quick calculator', () => {
     expect(api.itApi.getDetail).toHaveBeenCalledWith('m2')
     expect(api.itApi.saveDetail).not.toHaveBeenCalled()
   })
+
+  it('says nothing of a case the address has left when its read fails late', async () => {
+    let failFirst: (reason: unknown) => void = () => undefined
+    api.itApi.getDetail.mockImplementation((matterId: string) => {
+      if (matterId === 'm1') return new Promise((_, reject) => { failFirst = reject })
+      if (matterId === 'm2') return Promise.resolve(estate('m2'))
+      return Promise.reject('Not found: Matter not found: m3')
+    })
+    let navigate: NavigateFunction = () => undefined
+    function Steer() {
+      navigate = useNavigate()
+      return null
+    }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const page = () => document.querySelector('[data-testid="it-quick"]') as HTMLElement | null
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(MemoryRouter, { initialEntries: ['/inheritance-tax/calculator?matterId=m1'] }, createElement(QuickCalculator), createElement(Steer)))))
+    await act(async () => { await navigate('/inheritance-tax/calculator?matterId=m2') })
+    await vi.waitFor(() => expect(page()?.textContent).toContain('Calculate CAT'))
+
+    await act(async () => failFirst('Not found: Matter not found: m1'))
+    // A case that cannot be read is still told: its toast, when it comes, is
+    // the only one, the first case's failure having passed in silence.
+    await act(async () => { await navigate('/inheritance-tax/calculator?matterId=m3') })
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load case'))
+    expect(toast.error).toHaveBeenCalledTimes(1)
+  })
 })

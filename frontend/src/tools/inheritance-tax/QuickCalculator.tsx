@@ -35,7 +35,8 @@ export default function QuickCalculator() {
     setLoading(true)
     readToolDocument(itKeys.detail(matterId), () => itApi.getDetail(matterId))
       .then((d) => { if (live) setCopy(d) })
-      .catch((err) => fixedToast('Failed to load case', err, { ownErrors: true }))
+      // A failure for a case the address has since left is not this page's to tell.
+      .catch((err) => { if (live) fixedToast('Failed to load case', err, { ownErrors: true }) })
       .finally(() => { if (live) setLoading(false) })
     return () => { live = false }
   }, [matterId])

@@ -244,6 +244,11 @@ std::string render_diary_preview_html(const DiaryDocSource& s) {
         reference_line = "<p><strong>Reference:</strong> " + html_escape(*s.reference) + "</p>";
     std::string rows;
     for (const auto& r : render_preview_deadline_rows(s.detail.deadlines)) rows += r;
+    // A firm not yet named leaves its line empty rather than an empty heading,
+    // which a screen reader would announce as a heading with nothing in it.
+    std::string firm_heading;
+    if (!text::is_blank_text(s.ctx.firm_name))
+        firm_heading = "<h1>" + html_escape(s.ctx.firm_name) + "</h1>";
     const std::vector<std::string> lines = {
         "<!DOCTYPE html>",
         "<html><head><meta charset=\"utf-8\"><title>Deadline Diary Preview</title>",
@@ -256,7 +261,7 @@ std::string render_diary_preview_html(const DiaryDocSource& s) {
         ".overdue { background: #fff0f0; }",
         ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }",
         "</style></head><body>",
-        "<h1>" + html_escape(s.ctx.firm_name) + "</h1>",
+        firm_heading,
         std::string("<h2>Deadline Diary ") + kEmDash + " " + html_escape(s.title) + "</h2>",
         reference_line,
         "<p><strong>Property:</strong> " + html_escape(s.detail.property.address) + "</p>",
