@@ -77,6 +77,7 @@ TEST(OfficialFormsLr17, FieldMapFollowsTheWorkedExamples) {
     // A single purchaser: the vendor takes the second applicant's fields.
     m = build_lr17_field_map({{"client_name", "Ann Byrne"}, {"vendor_name", "Pat Quill"}});
     EXPECT_EQ(at(m.fields, "Text_SecondApplicant_FirstName"), "Pat");
+    EXPECT_EQ(at(m.fields, "Text_SecondApplicant_Surname"), "Quill");
     EXPECT_EQ(m.notes, std::vector<std::string>{"Single purchaser \xE2\x80\x94 vendor mapped to SecondApplicant fields."});
 
     // Three joint purchasers place the first two only.
@@ -112,6 +113,7 @@ TEST(OfficialFormsLr17, FieldMapFollowsTheWorkedExamples) {
     EXPECT_EQ(at(m.fields, "Check Box_1_DocLodged_Yes"), "Yes");
     m = build_lr17_field_map({{"matter_type", "ResidentialSale"}});
     EXPECT_EQ(m.fields.count("Check Box_1_Dealing_Trasnfer"), 0u);
+    EXPECT_EQ(m.fields.count("Check Box_1_DocLodged_Yes"), 0u);
     m = build_lr17_field_map({{"matter_type", "Sale"}, {"case_subject", "PURCHASE of 4 Quay St"}});
     EXPECT_EQ(at(m.fields, "Check Box_1_DocLodged_Yes"), "Yes");
 

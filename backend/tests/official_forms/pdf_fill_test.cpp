@@ -268,6 +268,74 @@ TEST(OfficialFormsAcroForm, AFieldTreeThatLoopsIsWalkedOnce) {
     EXPECT_EQ(date.getKey("/V").getUTF8Value(), "5 March 2026");
 }
 
+// A widget with no type of its own is reached only by the walk from the
+// form's Fields, in each shape a form may hold it: Fields a single reference
+// rather than an array, the widget's name a PDF name rather than a string,
+// the widget an object with a stream.
+TEST(OfficialFormsAcroForm, AnUntypedWidgetIsFilledInEveryShapeOfTheTree) {
+    enum class Shape { FieldsASingleReference, NamedByAName, AStream };
+    for (Shape shape : {Shape::FieldsASingleReference, Shape::NamedByAName, Shape::AStream}) {
+        const std::string form = date_under_a_parent(false);
+        QPDF q;
+        q.processMemoryFile("form.pdf", form.data(), form.size());
+        auto acro = q.getRoot().getKey("/AcroForm");
+        auto parent = acro.getKey("/Fields").getArrayItem(0);
+        if (shape == Shape::FieldsASingleReference) acro.replaceKey("/Fields", parent);
+        if (shape == Shape::NamedByAName)
+            parent.getKey("/Kids").getArrayItem(0).replaceKey("/T", QPDFObjectHandle::newName("/Text_7_Date"));
+        if (shape == Shape::AStream) {
+            auto widget = q.newStream("");
+            widget.getDict().replaceKey("/T", QPDFObjectHandle::newString("Text_7_Date"));
+            widget.getDict().replaceKey("/Parent", parent);
+            parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
+        }
+        const int at = static_cast<int>(shape);
+
+        auto r = fill_acroform(save_pdf(q), {{"date", "5 March 2026"}});
+        if (!r.ok()) {
+            ADD_FAILURE() << at << ": " << r.error().message();
+            continue;
+        }
+        EXPECT_EQ(r.value().second.applied, std::vector<std::string>{"Text_7_Date"}) << at;
+        QPDF filled;
+        filled.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
+        auto fields = filled.getRoot().getKey("/AcroForm").getKey("/Fields");
+        auto date = (fields.isArray() ? fields.getArrayItem(0) : fields).getKey("/Kids").getArrayItem(0);
+        if (date.isStream()) date = date.getDict();
+        EXPECT_EQ(date.getKey("/V").isString() ? date.getKey("/V").getUTF8Value() : "<none>", "5 March 2026") << at;
+    }
+}
+
+// The catalogue written into the trailer itself, as no conforming writer
+// does: the fields are found by the pass over the objects, but the form
+// cannot be marked for its viewer to draw them, and the fill is refused.
+TEST(OfficialFormsAcroForm, ACatalogueHeldInsideTheTrailerIsRefused) {
+    const std::vector<std::string> objects = {
+        "<< /Type /Pages /Kids [2 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 1 0 R /MediaBox [0 0 595 842] /Annots [3 0 R] >>",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Text_7_Date) /Rect [72 700 300 718] /P 2 0 R >>",
+        "<< /Fields [3 0 R] >>",
+    };
+    std::string pdf = "%PDF-1.7\n";
+    std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+        xref += entry;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const auto xref_at = pdf.size();
+    pdf += xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root << /Type /Catalog /Pages 1 0 R /AcroForm 4 0 R >> >>\nstartxref\n" + std::to_string(xref_at) +
+           "\n%%EOF\n";
+    ASSERT_TRUE(pdf_has_acroform_fields(pdf));
+
+    auto r = fill_acroform(pdf, {{"date", "5 March 2026"}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), tb::AppError::Kind::Other);
+    EXPECT_EQ(r.error().message(), "PDF Root is not an indirect object");
+}
+
 // A field found only through its parent's Kids, its type inherited, is still
 // filled (as text); a form saved with an incremental update comes out as one
 // whole file, no /Prev in its trailer and no /Linearized anywhere.
