@@ -1548,6 +1548,69 @@ TEST_F(UrCommands, AttachmentsListNewestFirstByTheirStoredTimes) {
     }
 }
 
+// A matter in the bin keeps what it holds changeable: an undertaking can be
+// edited or taken off the register and an attachment removed, as a deadline
+// of the diary can. Nothing new is added to it (an undertaking, a chase, a
+// file, a version, the sample) and its document is not rewritten: each is
+// refused by name with the register as it was.
+TEST_F(UrCommands, AMatterInTheBinKeepsWhatItHoldsChangeableAndTakesNothingNew) {
+    json keys = create(undertaking("Keys", "active", "2026-03-10"));
+    const std::string levy = create(undertaking("Levy"))["id"];
+    const std::filesystem::path letter = outside_.path() / "Letter.pdf";
+    std::ofstream(letter) << "%PDF-1.4 letter";
+    const std::string attachment =
+        ok("ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", letter.string()}, {"archiveToDocumentRoom", false}})
+            ["id"];
+    const std::string version = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}})["id"];
+    const json document = detail();
+    ok("delete_matter", {{"id", matter_id_}});
+
+    const std::string register_state =
+        "SELECT (SELECT COUNT(*) || ':' || TOTAL(sync_version) FROM ur_undertakings) || '/' || (SELECT COUNT(*) FROM "
+        "ur_audit_log) || '/' || (SELECT COUNT(*) FROM ur_chase_log) || '/' || (SELECT COUNT(*) || ':' || "
+        "TOTAL(sync_version) FROM ur_attachments) || '/' || (SELECT COUNT(*) FROM ur_versions) || '/' || (SELECT "
+        "COUNT(*) || ':' || TOTAL(sync_version) FROM ur_matter_meta) || '/' || (SELECT COUNT(*) FROM matter_files)";
+    json renamed = keys;
+    renamed["title"] = "Keys handed over";
+    const std::string refused = "Not found: Matter not found: " + matter_id_;
+    const struct {
+        const char* command;
+        json args;
+        std::string written;  // the row the change stands in; empty: refused
+        std::string expect;
+    } cases[] = {
+        {"ur_update_undertaking", {{"undertaking", renamed}},
+         "SELECT title FROM ur_undertakings WHERE id = '" + keys["id"].get<std::string>() + "'", "Keys handed over"},
+        {"ur_delete_undertaking", {{"undertakingId", levy}},
+         "SELECT deleted_at IS NOT NULL FROM ur_undertakings WHERE id = '" + levy + "'", "1"},
+        {"ur_delete_attachment", {{"attachmentId", attachment}},
+         "SELECT deleted_at IS NOT NULL FROM ur_attachments WHERE id = '" + attachment + "'", "1"},
+        {"ur_create_undertaking", {{"undertaking", undertaking("Title deeds")}}, "", refused},
+        {"ur_apply_template", {{"matterId", matter_id_}, {"templateId", "seed_rates_clearance"}}, "", refused},
+        {"ur_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}}, "", refused},
+        {"ur_log_chase", {{"matterId", matter_id_}, {"undertakingId", keys["id"]}, {"chaseType", "phone"}}, "", refused},
+        {"ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", letter.string()}, {"archiveToDocumentRoom", false}},
+         "", refused},
+        {"ur_save_detail", {{"detail", document}}, "", refused},
+        {"ur_save_version", {{"matterId", matter_id_}, {"label", "After"}}, "", refused},
+        {"ur_restore_version", {{"versionId", version}}, "", refused},
+        {"ur_load_sample_data", {{"matterId", matter_id_}}, "", refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string before = text(register_state);
+        if (c.written.empty()) {
+            EXPECT_EQ(fail(c.command, c.args), c.expect);
+            EXPECT_EQ(text(register_state), before) << "a refused write leaves the register as it was";
+        } else {
+            ok(c.command, c.args);
+            EXPECT_EQ(text(c.written), c.expect);
+        }
+    }
+    EXPECT_EQ(text("SELECT deleted_at IS NOT NULL FROM matters WHERE id = '" + matter_id_ + "'"), "1")
+        << "the matter stays in the bin";
+}
+
 TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {
     json d = ok("ur_load_sample_data", {{"matterId", matter_id_}});
     EXPECT_EQ(d["property"]["address"], "7 Larchmere Court, Dublin 6");

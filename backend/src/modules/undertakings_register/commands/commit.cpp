@@ -19,7 +19,12 @@ Result<void> commit_document_change(db::Connection& c, AppState& state, const Ur
 }
 
 Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const std::string& matter_id) {
-    TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
+    // An undertaking already held can be changed or removed while its matter
+    // is in the bin, as a deadline or an attachment can. The diary reads live
+    // matters only: it is not re-collected then, and picks the register up
+    // again at its next sync once the matter is back.
+    TB_TRY(const std::optional<std::string> live, repo::matter_stamp(c, matter_id));
+    if (live) TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
     return announce_ur_detail(c, state, matter_id);
 }
 

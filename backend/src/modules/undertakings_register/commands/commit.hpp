@@ -13,7 +13,7 @@
 
 namespace tb::undertakings {
 
-// Touch, diary sync, announce.
+// Touch, diary sync (a matter in the bin has none), announce.
 Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const std::string& matter_id);
 // Touch and announce the document just stored, as stored (no dated item
 // changed, and the touch alters nothing the document holds).
