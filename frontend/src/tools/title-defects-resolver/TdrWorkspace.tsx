@@ -9,6 +9,7 @@ import { RegisterWorkspace } from '../../components/defectRegister/Workspace'
 import { Badge } from '../../components/ui/badge'
 import { CardTitle } from '../../components/ui/card'
 import type { StoredDocument } from '../../components/tool/useToolDocument'
+import { codeLabel } from '../../lib/codeLabel'
 import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { tdrApi, type TdrDetail } from './api'
@@ -28,17 +29,22 @@ function loadProblem(doc: StoredDocument<TdrDetail>) {
   return <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{/not.?found/i.test(text) ? 'Matter not found.' : text}</p>
 }
 
+// A section's heading is its key in sentence case ("Root of title", "Family
+// home"), as a solicitor writes it: a section imported from another tool
+// reads the same way.
+export const tdrInvestigation: RegisterBinding<TdrDetail>['investigation'] = {
+  sectionTitle: (section, done, total) => (
+    <CardTitle className="flex justify-between text-base"><span>{codeLabel(section)}</span><span className="text-sm font-normal">{done}/{total}</span></CardTitle>
+  ),
+  itemBadge: <Badge variant="outline">Required</Badge>,
+}
+
 const title: RegisterBinding<TdrDetail> = {
   kit: tdrKit,
   save: (d) => tdrApi.saveDetail(toSaved(d)),
   afterAction: 'refresh',
   loadProblem,
-  investigation: {
-    sectionTitle: (section, done, total) => (
-      <CardTitle className="flex justify-between text-base capitalize"><span>{section.replace(/_/g, ' ')}</span><span className="text-sm font-normal">{done}/{total}</span></CardTitle>
-    ),
-    itemBadge: <Badge variant="outline">Required</Badge>,
-  },
+  investigation: tdrInvestigation,
   defects: {
     newDefect: (matterId) => newDefect(matterId),
     layout: 'below',
