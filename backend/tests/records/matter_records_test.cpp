@@ -287,6 +287,9 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
              std::to_string(arr(22).size())},
         {arr(23), "", ""},
         {arr(24), "", ""},
+        // The flag may be left off the end, but a null in its place is no flag.
+        {arr(23).substr(0, arr(23).size() - 1) + ",null]", "invalid type: null, expected a boolean",
+         "invalid type: null, expected a boolean at line 1 column " + std::to_string(arr(23).size() + 4)},
         {arr(25), "invalid length 25, expected fewer elements in array",
          "trailing characters at line 1 column " + std::to_string(arr(24).size() + 1)},
         {R"({"folios":[],"intake_risk_score":7})", "invalid type: integer `7`, expected a string",
