@@ -1037,6 +1037,14 @@ TEST_F(CaLedger, SettingsSentByTheRecordsRules) {
         }
     }
     EXPECT_EQ(settings()["default_mode"], "full");  // the one-key object form, saved last
+    // The export folder is stored as it was sent, blanks too; null, none.
+    for (const json& folder : {json(""), json("   "), json(nullptr)}) {
+        json sent = s;
+        sent["default_exports_path"] = folder;
+        EXPECT_EQ(ok("ca_save_settings", {{"settings", sent}})["default_exports_path"], folder) << folder.dump();
+        EXPECT_EQ(text("SELECT quote(default_exports_path) FROM ca_settings WHERE id = 'default'"),
+                  folder.is_null() ? "NULL" : "'" + folder.get<std::string>() + "'");
+    }
 }
 
 // Each command's arguments are read in order before anything is locked or

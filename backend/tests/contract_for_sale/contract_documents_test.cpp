@@ -260,6 +260,34 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
     EXPECT_NE(named.find("Registered owner(s): Aoife Brennan\n"), std::string::npos) << named;
 }
 
+// Each side's signature block stands whole on one page: on the sample
+// matter the purchaser's no longer leaves its names at the foot of one page
+// and its lines to sign at the head of the next.
+TEST_F(ContractDocuments, EachSignatureBlockStandsOnOnePage) {
+    ok("cfs_load_sample_data", {{"matterId", matter_}});
+    const std::string text = pdf_text(slurp(export_to("contract_pdf", out_.string(), "sample.pdf", false)), dir_.path());
+    std::vector<std::string> pages;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find('\f', at);
+        // Led by a line feed, so that a label opening a page reads as a line too.
+        pages.push_back("\n" + text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    for (const char* label : {"VENDOR", "PURCHASER"}) {
+        int found = 0;
+        for (const auto& page : pages) {
+            const std::size_t at = page.find("\n" + std::string(label) + "\n");
+            if (at == std::string::npos) continue;
+            ++found;
+            const std::size_t signed_at = page.find("Signed: ___", at);
+            EXPECT_NE(signed_at, std::string::npos) << label << " is parted from its lines to sign:\n" << page;
+            EXPECT_NE(page.find("Date: ___", signed_at), std::string::npos) << label << ":\n" << page;
+        }
+        EXPECT_EQ(found, 1) << label << "\n" << text;
+    }
+}
+
 // The lease's particulars print only for a tenure of exactly "leasehold";
 // the energy-rating section, when there is one, takes the number 7. (The
 // text reader drops the particulars' indent.)

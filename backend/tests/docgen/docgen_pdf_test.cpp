@@ -356,6 +356,44 @@ TEST(DocgenPdf, TablesWrapInsideCellsAndBreakOntoNewPages) {
     }
 }
 
+// Paragraphs kept with the next stand on one page with the paragraph that
+// ends their run: a run that would cross the foot of a page starts on the
+// next one; one that fits stays; one longer than a page flows on from where
+// it is.
+TEST(DocgenPdf, AKeptRunStartsOnTheNextPageRatherThanCrossingItsFoot) {
+    struct Case {
+        const char* what;
+        int filler;           // plain lines before the run
+        int kept;             // lines in the run, the last ending it
+        int first_page;       // the page the run's first line prints on (from 0)
+        bool last_with_first; // the run's last line on that page too
+    } cases[] = {
+        {"fits where it is", 40, 4, 0, true},
+        {"would cross the foot", 52, 4, 1, true},
+        {"longer than a page", 40, 80, 0, false},
+    };
+    for (const auto& c : cases) {
+        PdfReport r;
+        r.title = "Kept";
+        for (int i = 0; i < c.filler; ++i) r.flow.push_back({"Filler " + std::to_string(i), 12});
+        const std::size_t first = r.flow.size();
+        for (int i = 0; i < c.kept; ++i) r.flow.push_back({i == 1 ? "" : "Kept " + std::to_string(i), 12});
+        keep_pdf_flow_together(r, first, r.flow.size() - 1);
+        auto pdf = render_pdf_report(r);
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        const auto texts = tbtest::pdf_page_texts(pdf.value());
+        auto page_of = [&](const std::string& line) {
+            for (std::size_t p = 0; p < texts.size(); ++p)
+                if (texts[p].find(line + "\n") != std::string::npos || texts[p].ends_with(line)) return int(p);
+            return -1;
+        };
+        const std::string last = "Kept " + std::to_string(c.kept - 1);
+        EXPECT_EQ(page_of("Kept 0"), c.first_page) << c.what;
+        EXPECT_EQ(page_of(last) == page_of("Kept 0"), c.last_with_first) << c.what;
+        EXPECT_EQ(page_of("Filler " + std::to_string(c.filler - 1)), 0) << c.what;
+    }
+}
+
 // A paragraph typed with spaces before its first word keeps them as an
 // indent; the lines it wraps onto start at the margin again.
 // A line break typed into a paragraph starts a new line ("\r\n" and a lone

@@ -456,6 +456,13 @@ TEST_F(ItDetail, TheStoredSettingsReadByTheirOwnRules) {
     EXPECT_EQ(count("SELECT sync_version FROM it_settings WHERE id = 'default'"), version + 1);
     EXPECT_EQ(text("SELECT export_folder_path FROM it_settings WHERE id = 'default'"), "<null>");
     EXPECT_NULL_MEMBER(ok("it_get_settings"), "export_folder_path");
+    // The export folder is stored as it was sent, blanks too; null, none.
+    for (const json& folder : {json(""), json("   "), json(nullptr)}) {
+        s["export_folder_path"] = folder;
+        EXPECT_EQ(ok("it_save_settings", {{"settings", s}})["export_folder_path"], folder) << folder.dump();
+        EXPECT_EQ(text("SELECT quote(export_folder_path) FROM it_settings WHERE id = 'default'"),
+                  folder.is_null() ? "NULL" : "'" + folder.get<std::string>() + "'");
+    }
 
     const std::string seeded_disclaimer = text("SELECT disclaimer_text FROM it_settings WHERE id = 'default'");
     const std::string seeded_executor = text("SELECT executor_disclaimer_text FROM it_settings WHERE id = 'default'");

@@ -163,6 +163,14 @@ TEST_F(TrbSettingsStaff, SavingSettingsKeepsTheInvoiceCounterAndChecksItsValues)
     EXPECT_EQ(saved["vat_registration_number"], "");
     EXPECT_EQ(saved["auto_log_rules_json"], "[]");
     EXPECT_EQ(saved["payment_terms_days"], 14);
+    // The export folder is stored as it was sent, blanks too; null, none.
+    for (const json& folder : {json(""), json("   "), json(nullptr)}) {
+        json sent = s;
+        sent["default_exports_path"] = folder;
+        EXPECT_EQ(ok("trb_save_settings", {{"settings", sent}})["default_exports_path"], folder) << folder.dump();
+        EXPECT_EQ(text("SELECT quote(default_exports_path) FROM trb_settings WHERE id = 'default'"),
+                  folder.is_null() ? "NULL" : "'" + folder.get<std::string>() + "'");
+    }
 
     // An invoice took number 7 after the page was loaded: the page's 1 does not set it back.
     exec("UPDATE trb_settings SET invoice_next_sequence = 7");

@@ -345,6 +345,21 @@ public:
 
     void finish_page() { cairo_show_page(cr_); }
 
+    // Before the first paragraph of a kept run: when the run and the
+    // paragraph that ends it do not fit in the room left but would on a
+    // fresh page, the page breaks here, so the run is never split.
+    void keep_run(const std::vector<PdfParagraph>& flow, std::size_t first) {
+        double height = 0;
+        for (std::size_t i = first; i < flow.size(); ++i) {
+            const PdfParagraph& p = flow[i];
+            if (p.table || p.image) break;
+            const auto lines = wrap(p, width()).size();
+            height += line_height(p.size_pt) * static_cast<double>(std::max<std::size_t>(lines, 1));
+            if (!p.keep_with_next) break;
+        }
+        if (y_ + height > bottom() && y_ > top_ && height <= bottom() - top_) new_page();
+    }
+
 private:
     cairo_t* cr_;
     const PdfFontFamily& fam_;
@@ -709,9 +724,18 @@ Result<std::string> render_pdf(std::string_view raw_title, Draw&& draw, PdfTypef
 Result<std::string> render_pdf_report(const PdfReport& report) {
     return render_pdf(report.title, [&](cairo_t* cr, const PdfFontFamily& fam) {
         Layout layout(cr, fam, report);
-        for (const auto& p : report.flow) layout.element(p);
+        for (std::size_t i = 0; i < report.flow.size(); ++i) {
+            const PdfParagraph& p = report.flow[i];
+            if (p.keep_with_next && !p.table && !p.image && (i == 0 || !report.flow[i - 1].keep_with_next))
+                layout.keep_run(report.flow, i);
+            layout.element(p);
+        }
         layout.finish_page();
     }, report.typeface, report.fonts_required);
+}
+
+void keep_pdf_flow_together(PdfReport& report, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < report.flow.size(); ++i) report.flow[i].keep_with_next = true;
 }
 
 void pdf_push_styled_line(PdfPageLayout& page, double x_mm, double y_mm, double size_pt, std::string text, bool bold) {

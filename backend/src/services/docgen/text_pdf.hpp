@@ -35,6 +35,11 @@ struct PdfParagraph {
     std::shared_ptr<const PdfTable> table;
     bool centred = false;
     std::shared_ptr<const PdfImage> image;
+    // Set: this paragraph stays on one page with the one after it. A run of
+    // such paragraphs and the paragraph that ends it (a block to sign, say)
+    // starts on the next page when it does not fit on this one but would on
+    // a fresh page. A table or a picture ends the run uncounted.
+    bool keep_with_next = false;
 };
 
 // A picture drawn at the writer's image resolution of 300 dots per inch,
@@ -81,6 +86,9 @@ struct PdfReport {
     bool fonts_required = false;
 };
 
+// Marks flow elements [from, to) to be kept on one page with what follows
+// each, so elements [from, to] stand together: see keep_with_next.
+void keep_pdf_flow_together(PdfReport& report, std::size_t from, std::size_t to);
 // The flow element that holds a table.
 PdfParagraph pdf_table_element(PdfTable table);
 // The flow element that holds a picture.

@@ -75,7 +75,10 @@ Result<CaSettings> ca_get_settings(AppState& state) {
 Result<CaSettings> ca_save_settings(AppState& state, CaSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        // The folder is kept as typed, as every other text of these settings;
+        // exports read it trimmed, a blank one standing for none.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
+                                                      exports::FolderText::as_sent));
         return save_ca_settings(c, settings);
     });
 }

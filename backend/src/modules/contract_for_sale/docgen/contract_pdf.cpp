@@ -26,13 +26,17 @@ void text(PdfReport& r, const std::string& s) {
     for (auto& line : docgen::split_body_lines(s)) r.flow.push_back({std::move(line), 12});
 }
 // One block for one side's signature: the label in bold, the names, room to
-// sign, then the lines for the signature and the date.
+// sign, then the lines for the signature and the date. The block stays on one
+// page: names parted from the line they sign on would leave a page signed
+// for no one named on it.
 void push_signature_block(PdfReport& r, const std::string& label, const std::string& names) {
+    const std::size_t first = r.flow.size();
     r.flow.push_back({label, 12, true});
     text(r, names);
     add_gap(r, 3);
     text(r, "Signed: ___________________________");
     text(r, "Date: _____________________________");
+    docgen::keep_pdf_flow_together(r, first, r.flow.size() - 1);
 }
 
 void party_lines(PdfReport& r, const char* label, const std::vector<Party>& parties) {

@@ -118,7 +118,10 @@ Result<InheritanceTaxSettings> it_get_settings(AppState& state) {
 Result<InheritanceTaxSettings> it_save_settings(AppState& state, InheritanceTaxSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxSettings> {
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path));
+        // The folder is kept as typed, as every other text of these settings;
+        // exports read it trimmed, a blank one standing for none.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
+                                                      exports::FolderText::as_sent));
         return write_it_settings(c, settings);
     });
 }

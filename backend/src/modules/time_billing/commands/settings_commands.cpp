@@ -31,7 +31,10 @@ Result<TrbSettings> trb_save_settings(AppState& state, TrbSettings settings) {
         // The restriction decides who sees whose time: a solicitor may not lift it.
         if (stored.restrict_reports_by_profile != settings.restrict_reports_by_profile)
             TB_TRY_VOID(session::require_master(state, "change \"Restrict reports by profile\""));
-        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
+        // The folder is kept as typed, as every other text of these settings;
+        // exports read it trimmed, a blank one standing for none.
+        TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
+                                                      exports::FolderText::as_sent));
         return write_trb_settings(c, settings);
     });
 }
