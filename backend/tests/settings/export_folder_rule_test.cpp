@@ -189,14 +189,16 @@ TEST_F(ExportFolderRule, EveryFolderSettingIsStoredAsItIsUsedAndRefusesOnlyWhatI
             // The settings document (the firm's export folder, the vault and
             // the sync folder) and the leasehold, declarations, closing
             // statement, will drafter, separation, title defects, farm, diary,
-            // intake, court bundle, undertakings, searches, requisitions and
-            // letters settings keep the folder exactly as typed (an empty text
-            // an empty text); it is used as the rule reads it all the same.
+            // intake, court bundle, undertakings, searches, requisitions,
+            // letters, inheritance tax, client account and time billing
+            // settings keep the folder exactly as typed (an empty text an empty
+            // text); it is used as the rule reads it all the same.
             static const std::set<std::string> as_typed = {
                 "leasehold-mud",          "statutory-declarations", "closing-statement", "will-drafter",
                 "family-law-separation",  "title-defects-resolver", "agricultural-farm", "deadline-diary",
                 "matter-intake",          "court-bundle",           "undertakings-register",
-                "searches-due-diligence", "requisitions-on-title",  "letters-notices"};
+                "searches-due-diligence", "requisitions-on-title",  "letters-notices",
+                "inheritance-tax",        "client-account",         "time-billing"};
             const bool as_sent = save.tool.empty() || as_typed.contains(save.tool);
             const json stored = as_sent ? json(c.typed) : c.stored;
             EXPECT_EQ(ok(save.command, {{"settings", settings}}).at(save.pointer), stored) << json(c.typed).dump();
