@@ -264,6 +264,13 @@ TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
          R"({"estimated_sheets":null,"id":"b1","label":"Main bundle","sections":[],"status":"draft","template_id":"book_of_pleadings","total_pages":3,"version_label":"v1"})"},
         {"a stored document filed with the tool data", read_sorted<StoredMatterData>, R"([-2,"b1",[],)" + meta + ",null,[]]",
          R"({"active_bundle_id":"b1","bundles":[],"compliance":null,"index_rows":[],"meta":{"catalog_version":"2026.1","court_name":null,"court_view":false,"filing_deadline":null,"finalize_acknowledged":false,"hearing_date":null,"list_type":null,"mode":"quick","simple_view":false},"schema_version":-2})"},
+        {"a detail's time that is null", read_value<BundleWorkspaceDetail>,
+         R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":)" + meta +
+             R"(,"index_rows":[],"created_at":null,"updated_at":"2026-03-02T09:15:00Z"})",
+         "error: invalid type: null, expected an RFC 3339 formatted date and time string"},
+        {"a status as a one-key map in stored text", read_text<BundleInstance>,
+         with(bundle, "status", R"({"exported":null})"),
+         R"({"id":"b1","label":"Main bundle","template_id":"book_of_pleadings","status":"exported","version_label":"v1","sections":[],"total_pages":null,"estimated_sheets":null})"},
         {"a detail's time to the nanosecond", read_value<BundleWorkspaceDetail>,
          R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":)" + meta +
              R"(,"index_rows":[],"created_at":"2026-03-02T09:15:00.1234567Z","updated_at":"2026-03-02T09:15:00Z"})",

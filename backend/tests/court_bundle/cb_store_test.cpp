@@ -48,6 +48,21 @@ TEST_F(CbStore, SavesInsertThenUpdateTheRowAndAnswerItsOwnTimes) {
     EXPECT_NE(reopened["updated_at"], opened["updated_at"]);
     EXPECT_EQ(text("SELECT sync_version FROM cb_matter_data"), "2");
 
+    // The answer's first time is the row's own column, not the document's:
+    // written with an offset it reads in UTC, and one that does not read
+    // stands as the time of the load (the column itself left as it is).
+    exec("UPDATE cb_matter_data SET created_at = '2026-03-02T10:15:00+01:00'");
+    EXPECT_EQ(detail()["created_at"], "2026-03-02T09:15:00Z");
+    exec("UPDATE cb_matter_data SET created_at = 'yesterday'");
+    const auto before = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const auto loaded = tb::db::parse_rfc3339(detail()["created_at"].get<std::string>());
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_LE(before, *loaded);
+    EXPECT_LE(*loaded, after);
+    EXPECT_EQ(text("SELECT created_at FROM cb_matter_data"), "yesterday");
+    exec("UPDATE cb_matter_data SET created_at = '" + created + "'");
+
     // A stored document that does not read fails every load, naming the
     // first missing member (a nested meta's own one too), and is left as it
     // is: no starting meta is put in the place of a broken one.

@@ -105,3 +105,30 @@ describe('the court bundle overview options', () => {
     expect(changed(updateDetail)).toEqual({ ...defaultBundleMeta(), ...patch })
   })
 })
+
+// A bundle's stage is picked by its label and stored by its lower-case name,
+// on the active bundle alone: another bundle, even one whose id differs only
+// in letter case, keeps its own.
+describe('the court bundle overview status', () => {
+  it('offers the four stages by label and sets the one picked on the active bundle', async () => {
+    const base = workspace('b1', null)
+    const other = { ...base.bundles[0], id: 'B1', label: 'Supplementary', status: 'draft' as const }
+    const detail = { ...base, bundles: [other, base.bundles[0]] }
+    // The change is laid on the workspace at once, as the workspace's editor does.
+    let changed: BundleWorkspaceDetail | null = null
+    const updateDetail = vi.fn((change: (d: BundleWorkspaceDetail) => BundleWorkspaceDetail) => { changed = change(detail) })
+    state.current = { matterId: 'm1', matter: null, detail, updateDetail, refreshDetail: vi.fn() }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
+    const select = document.getElementById('cb-status') as HTMLSelectElement
+    expect([...select.options].map((o) => [o.value, o.textContent])).toEqual([
+      ['draft', 'Draft'], ['ready', 'Ready'], ['exported', 'Exported'], ['archived', 'Archived'],
+    ])
+    expect(select.selectedOptions[0]?.textContent).toBe('Ready')
+    await act(async () => {
+      select.value = 'archived'
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    expect(updateDetail).toHaveBeenCalledTimes(1)
+    expect(changed!.bundles.map((b) => [b.id, b.status])).toEqual([['B1', 'draft'], ['b1', 'archived']])
+  })
+})

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { BundleSection, BundleWorkspaceDetail } from './api'
-import { courtLevelLabel, defaultBundleMeta, workspaceTabs, issuePlace, itemDragId, moveItemToSection, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
+import { courtLevelLabel, defaultBundleMeta, workspaceTabs, issuePlace, itemDragId, moveItemToSection, newRedaction, newWorkspaceDetail, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
 
 const item = (id: string) => ({ id, title: id, source_type: 'upload' as const, file_path: null, matter_file_id: null, exhibit_label: null, section_label: null, page_start: null, page_count: 1, redactions: [], include_in_index: true, searchable: true, notes: null })
 const sections = (): BundleSection[] => ['a', 'b', 'c', 'd', 'e'].map((k, i) => ({ key: k, label: k.toUpperCase(), required: false, sort_order: i * 10, items: k === 'b' ? [item('1'), item('2'), item('3')] : k === 'c' ? [item('x::y')] : [] }))
@@ -64,6 +64,23 @@ describe('redaction areas', () => {
     [{ page_index: 3 }, 3, 'The document has 3 pages'],
   ])('refuses %o on %s pages', (patch, pages, problem) => {
     expect(redactionProblem({ ...newRedaction(), ...patch }, pages)).toBe(problem)
+  })
+})
+
+// What the workspace screens start from when the back end answers none:
+// the back end's initial workspace, its template's sections still to come.
+describe('a workspace made on the screen', () => {
+  it('holds one draft "Main bundle" on the book of pleadings, active, with a fresh id', () => {
+    const made = newWorkspaceDetail('m1', '2027-01-04T08:00:00Z')
+    const id = made.active_bundle_id
+    expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/)
+    expect(made).toEqual({
+      schema_version: 1, matter_id: 'm1', active_bundle_id: id,
+      bundles: [{ id, label: 'Main bundle', template_id: 'book_of_pleadings', status: 'draft', version_label: 'v1', sections: [], total_pages: null, estimated_sheets: null }],
+      meta: { mode: 'quick', catalog_version: '2026.1', simple_view: false, court_view: false, hearing_date: null, filing_deadline: null, court_name: null, list_type: null, finalize_acknowledged: false },
+      compliance: null, index_rows: [], created_at: '2027-01-04T08:00:00Z', updated_at: '2027-01-04T08:00:00Z',
+    })
+    expect(newWorkspaceDetail('m1').active_bundle_id).not.toBe(id)
   })
 })
 
