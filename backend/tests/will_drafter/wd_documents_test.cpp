@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "base/file_names.hpp"
+#include "db/app_meta.hpp"
 #include "docgen/docgen_test_util.hpp"
 #include "json/siphash.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -864,6 +865,21 @@ TEST_F(WdDocuments, AnEmptyBatchCompletesAndTheAuditLogIsTheNewest200) {
     ASSERT_EQ(log.size(), 200u);
     EXPECT_EQ(log.front()["id"], "a204");
     EXPECT_EQ(log.back()["id"], "a5");
+
+    // A stored time that does not read is the time of the reading; the
+    // details come back as the text stored, never parsed and written again.
+    exec("INSERT INTO wd_audit_log (id, matter_id, action, details_json, created_at) VALUES ('spoilt', 'm1', "
+         "'save_draft_version', '{\"label\": \"First\"}', 'yesterday')");
+    const auto before = std::chrono::system_clock::now();
+    json spoilt;
+    for (const auto& e : ok("wd_list_audit_log", {{"matterId", "m1"}}))
+        if (e["id"] == "spoilt") spoilt = e;
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_TRUE(spoilt.is_object());
+    const auto read_at = tb::db::parse_rfc3339(spoilt["created_at"].get<std::string>());
+    ASSERT_TRUE(read_at.has_value()) << spoilt["created_at"];
+    EXPECT_TRUE(before <= *read_at && *read_at <= after) << spoilt["created_at"];
+    EXPECT_EQ(spoilt["details_json"], "{\"label\": \"First\"}");
 }
 
 TEST_F(WdDocuments, ExportsAndTheBundle) {
