@@ -271,6 +271,26 @@ TEST(DocgenExportZip, ManifestLastAndErrors) {
     EXPECT_FALSE(build_export_zip({{"../evil.pdf", "x"}}, "{}").ok());
 }
 
+// A name that is no file name is refused in words before the writer sees it:
+// the writer would cut a name at its NUL and store an entry the manifest
+// does not list.
+TEST(DocgenExportZip, ANameThatIsNoFileNameIsRefusedInWords) {
+    const std::string control = "An export entry name holds a control character, so it is not a plain file name";
+    struct Case {
+        std::string name, error;
+    };
+    for (const auto& c : std::vector<Case>{{"", "An export entry has no file name"},
+                                           {std::string("a\0b.pdf", 7), control},
+                                           {"line\nbreak.pdf", control},
+                                           {"tab\t.pdf", control},
+                                           {"del\x7f.pdf", control}}) {
+        auto zip = build_export_zip({{c.name, "x"}}, "{}");
+        ASSERT_FALSE(zip.ok()) << c.name;
+        EXPECT_EQ(zip.error().kind(), tb::AppError::Kind::Validation) << c.name;
+        EXPECT_EQ(zip.error().detail(), c.error) << c.name;
+    }
+}
+
 TEST(DocgenExportZip, EveryEntryCarriesTheOneUtcMomentWhateverTheLocalZone) {
     const char* was = std::getenv("TZ");
     const std::string kept = was ? was : "";

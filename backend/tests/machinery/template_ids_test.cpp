@@ -142,6 +142,60 @@ TEST_F(TemplateIds, NoCallersIdOrNameBecomesAFileAndTextsAreBounded) {
     EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "evil.docx"));
 }
 
+// A row under an id that makes no file name (over 64 characters, control
+// characters; arrived by sync or a hand edit) keeps the Word file its row
+// names only when the library named that file for it. A row naming another
+// template's file, or a file the library never wrote, is refused in words and
+// nothing is written; a file of the library's own naming is replaced in place.
+TEST_F(TemplateIds, AnOddIdsReplacementNeverWritesAFileNotItsOwn) {
+    const std::string docx = tb::branding::base64_encode(docx_of({"Replaced {{residue}}"}));
+    const std::string refused =
+        "Validation error: This template's record names a Word file that is not its own (another template's, or one "
+        "the library did not write); the file was not replaced";
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string p = t.prefix + "_";
+        const json up = ok(p + "upload_docx_template", {{"fileName", "a.docx"},
+                                                        {"contentBase64", tb::branding::base64_encode(docx_of({"Own"}))},
+                                                        {"title", "Uploaded"},
+                                                        {"category", t.category}})["template"];
+        const fs::path others = up["file_path"].get<std::string>();
+        const fs::path folder = others.parent_path();
+        const fs::path stray = folder / "firm-letter.docx";
+        std::ofstream(stray, std::ios::binary) << docx_of({"Stray"});
+        // A file of the library's naming that no row names yet.
+        const fs::path library_named = folder / "0b6f2a4e-9c1d-4e8a-8f3b-2d7c5e1a9b40.docx";
+        std::ofstream(library_named, std::ios::binary) << docx_of({"Earlier"});
+        struct Case {
+            std::string id;
+            fs::path named;
+            bool replaced;
+        };
+        const std::string long_id(70, 'L');
+        for (const auto& c : std::vector<Case>{{long_id, others, false},
+                                               {"odd\x01id", stray, false},
+                                               {long_id + "2", folder / "." / others.filename(), false},
+                                               {"odd\x02id", library_named, true}}) {
+            SCOPED_TRACE(c.named.filename().string());
+            exec("CREATE TEMP TABLE odd AS SELECT * FROM " + p + "templates WHERE id = ?1", up["id"].get<std::string>());
+            exec("UPDATE odd SET id = ?1, template_key = 'odd_' || hex(?1), file_path = ?2", c.id, c.named.string());
+            exec("INSERT INTO " + p + "templates SELECT * FROM odd");
+            exec("DROP TABLE odd");
+            const std::string before = read_bytes(c.named);
+            const json args = {{"templateId", c.id}, {"fileName", "x.docx"}, {"contentBase64", docx}};
+            if (c.replaced) {
+                EXPECT_EQ(ok(p + "replace_template_docx", args)["template"]["file_path"], c.named.string());
+                EXPECT_EQ(docx_text(read_bytes(c.named)), "Replaced {{residue}}");
+            } else {
+                EXPECT_EQ(fail(p + "replace_template_docx", args), refused);
+                EXPECT_EQ(read_bytes(c.named), before);
+            }
+        }
+        EXPECT_EQ(docx_text(read_bytes(others)), "Own");
+        EXPECT_EQ(docx_text(read_bytes(stray)), "Stray");
+    }
+}
+
 // An id naming a template in the bin is refused before anything is written,
 // in the words a read of it answers: the binned row, its time and its sync
 // mark stay as they were, and no new row is made in its place.

@@ -1,5 +1,6 @@
 #include "services/docgen/export_zip.hpp"
 
+#include <algorithm>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -31,7 +32,13 @@ Result<std::string> build_export_zip(const ExportEntries& entries, std::string_v
     std::vector<ZipEntry> all;
     all.reserve(entries.size() + 1);
     for (const auto& [name, data] : entries) {
-        if (name.empty()) return AppError::other("invalid Zip archive: empty file name");
+        if (name.empty()) return AppError::validation("An export entry has no file name");
+        // The writer takes a name up to its first NUL, so "a\0b" would be
+        // stored as "a" while the manifest lists the whole name; no control
+        // character makes a file name anyone can open.
+        if (std::any_of(name.begin(), name.end(),
+                        [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; }))
+            return AppError::validation("An export entry name holds a control character, so it is not a plain file name");
         // Whoever unpacks the package must not be led outside their folder.
         if (name.front() == '/' || name.find('\\') != std::string::npos || name == ".." ||
             name.starts_with("../") || name.find("/../") != std::string::npos || name.ends_with("/.."))

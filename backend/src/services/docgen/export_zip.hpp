@@ -34,7 +34,9 @@ std::string build_export_manifest(std::string_view matter_id, std::string_view t
 // The archive: every entry Deflate-compressed with one modification time,
 // then "manifest.json" last. An entry named "manifest.json" or a repeated
 // name fails with the writer's words alone ("invalid Zip archive: Duplicate
-// filename"); nothing is written to disk here.
+// filename"); a name that is empty, holds a control character or leads
+// outside the folder it is unpacked in is refused as a Validation error in
+// words before the writer sees it. Nothing is written to disk here.
 Result<std::string> build_export_zip(const ExportEntries& entries, std::string_view manifest);
 
 }  // namespace tb::docgen

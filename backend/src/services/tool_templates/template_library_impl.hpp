@@ -449,6 +449,53 @@ inline Result<std::filesystem::path> write_template_file(const std::filesystem::
     TB_TRY_VOID(files::write_file_replacing(path, bytes));
     return path;
 }
+// A template whose id makes no file name keeps the file its row names only
+// when that file is one the library named for it: a name of the library's
+// own (a UUID) that no other row, in the bin or not, names or is named by.
+// A row that arrived by sync or a hand edit may point at another template's
+// file or at a file the library never wrote; writing there would overwrite
+// it, so the replacement is refused before anything is written.
+template <class T>
+Result<void> check_stored_file_is_own(db::Connection& c, const std::filesystem::path& folder,
+                                      const std::string& table, const T& t) {
+    const std::filesystem::path stored(*t.file_path);
+    const std::string name = stored.filename().string();
+    bool library_named = name.size() == 41 && name.ends_with(".docx");
+    for (std::size_t i = 0; library_named && i < 36; ++i) {
+        const char ch = name[i];
+        library_named = (i == 8 || i == 13 || i == 18 || i == 23) ? ch == '-'
+                                                                  : (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
+    }
+    const std::string refused =
+        "This template's record names a Word file that is not its own (another template's, or one the library "
+        "did not write); the file was not replaced";
+    if (!library_named) return AppError::validation(refused);
+    struct Other {
+        std::string id;
+        std::optional<std::string> path;
+    };
+    TB_TRY(auto others, db::read_rows<Other>(
+                            c, "SELECT id, file_path FROM " + table + " WHERE id <> ?1",
+                            [](const db::Row& r) -> Result<Other> {
+                                Other o;
+                                TB_TRY(o.id, db::col_text(r, 0));
+                                TB_TRY(o.path, db::col_opt_text(r, 1));
+                                return o;
+                            },
+                            t.id));
+    std::error_code ec;
+    const auto mine = std::filesystem::weakly_canonical(stored, ec);
+    if (ec) return AppError::validation(refused);
+    auto same = [&](const std::filesystem::path& p) {
+        std::error_code e;
+        const auto full = std::filesystem::weakly_canonical(p, e);
+        return !e && full == mine;
+    };
+    for (const auto& o : others)
+        if ((o.path && !o.path->empty() && same(*o.path)) || same(folder / (o.id + ".docx")))
+            return AppError::validation(refused);
+    return {};
+}
 }  // namespace detail
 
 template <class Tool>
@@ -511,9 +558,9 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
     // cannot be stored leaves the folder as it found it.
     const std::string own_name = template_file_name(t.id);
     const bool named_by_id = own_name == t.id + ".docx";
-    const std::filesystem::path target = !named_by_id && t.file_path && path_inside(folder(data_dir), *t.file_path)
-                                             ? std::filesystem::path(*t.file_path)
-                                             : folder(data_dir) / own_name;
+    const bool keeps_stored = !named_by_id && t.file_path && path_inside(folder(data_dir), *t.file_path);
+    if (keeps_stored) TB_TRY_VOID(detail::check_stored_file_is_own(c, folder(data_dir), table("_templates"), t));
+    const std::filesystem::path target = keeps_stored ? std::filesystem::path(*t.file_path) : folder(data_dir) / own_name;
     std::optional<std::string> previous;
     std::optional<files::UsePreparedWrites> written_ahead;
     if (file.ahead) written_ahead.emplace(*file.ahead);
