@@ -876,6 +876,24 @@ TEST_F(CaLedger, SettingsReadAndRefused) {
     }
 }
 
+// A save stamps the row with the time it is written, never the time the page
+// sent back, and leaves the row's sync version as it was, however often the
+// firm saves.
+TEST_F(CaLedger, ASettingsSaveIsStampedWhenWrittenAndKeepsTheRowsVersion) {
+    const std::string sent = "2001-02-03T04:05:06Z";
+    for (int days : {40, 41}) {
+        json s = settings();
+        s["updated_at"] = sent;
+        s["recon_overdue_days"] = days;
+        const json back = ok("ca_save_settings", {{"settings", s}});
+        EXPECT_EQ(back["recon_overdue_days"], days);
+        EXPECT_NE(back["updated_at"].get<std::string>().substr(0, 4), "2001") << back["updated_at"];
+        EXPECT_EQ(back, settings());
+    }
+    EXPECT_NE(text("SELECT substr(updated_at, 1, 4) FROM ca_settings WHERE id = 'default'"), "2001");
+    EXPECT_EQ(text("SELECT sync_version FROM ca_settings WHERE id = 'default'"), "1");
+}
+
 // A new installation's row is the default record written by the save: the
 // short templates (the ledger statement's with the client and balance), not
 // the column defaults, and the row's version left at its default.
