@@ -167,6 +167,10 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
          "invalid type: floating point `3.0`, expected i64 at line 1 column 19"},
         {R"({"sync_version":"3"})", "invalid type: string \"3\", expected i64",
          "invalid type: string \"3\", expected i64 at line 1 column 19"},
+        {R"({"sync_version":null})", "invalid type: null, expected i64",
+         "invalid type: null, expected i64 at line 1 column 20"},
+        // Names and keys are matched once their escapes are decoded.
+        {replaced("stage", R"("st\u0061ge":"contr\u0061ct")"), "", ""},
         {R"({"reference":null,"reference":"x"})", "missing field `id`",
          "duplicate field `reference` at line 1 column 29"},
         {R"({"stage":"Contract"})", "unknown variant `Contract`, expected one of `instruction`, `contract`, `requisitions`, `completion`, `post_completion`, `closed`",
@@ -215,6 +219,19 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     EXPECT_EQ(taken->id, "m");
     // The object form of an enumeration, and a negative counter, read as given.
     EXPECT_EQ(deserialize_matter(replaced("stage", R"("stage":{"contract":null})"))->stage, MatterStage::contract);
+    EXPECT_EQ(deserialize_matter(replaced("stage", R"("st\u0061ge":"contr\u0061ct")"))->stage, MatterStage::contract);
+    // An empty text is a text, not an absent one.
+    EXPECT_EQ(deserialize_matter("{" + body + R"(,"reference":""})")->reference, std::optional<std::string>(""));
+    // Reading from a longer text stops behind the record's brace; what
+    // follows is the caller's to read.
+    {
+        const std::string text = req + "x]";
+        json::TextReader reader(text);
+        Matter read_back;
+        ASSERT_TRUE(json::Codec<Matter>::read_text(reader, read_back)) << reader.message();
+        EXPECT_EQ(reader.index(), req.size());
+        EXPECT_EQ(read_back.id, "m");
+    }
     EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-1)"))->sync_version, -1);
     EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-0)"))->sync_version, 0);
     EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-9223372036854775808)"))->sync_version,
@@ -243,6 +260,8 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
         EXPECT_NE(bare_text.find("\"" + std::string(key) + "\":null"), std::string::npos) << bare_text;
         EXPECT_TRUE(bare_value.at(key).is_null());
     }
+    EXPECT_NE(bare_text.find(R"("attached_tool_ids":[],)"), std::string::npos) << bare_text;
+    EXPECT_TRUE(bare_value.at("attached_tool_ids").is_array() && bare_value.at("attached_tool_ids").empty());
     EXPECT_EQ(nlohmann::json::parse(bare_text).size(), 19u);
 }
 
