@@ -470,6 +470,11 @@ TEST(LettersExports, FolderNamesKeepOnlyLettersAndDigits) {
              {"Lot 2½ × 3", "Lot_2½___3"},
              {"Unit ㉑, Block Ⅻ 〇", "Unit_㉑__Block_Ⅻ_〇"},
              {"Share ৴ 𐄇", "Share_৴_𐄇"},
+             // A mark that is part of a letter (a vowel sign, the iota
+             // subscript) stays with it; an accent or a virama typed as a mark
+             // of its own is no letter.
+             {"हिन्दी ᾳ \u0345", "हिन_दी_ᾳ_\u0345"},
+             {"Cafe\u0301 Rene\u0301", "Cafe__Rene_"},
              {"line\nbreak\ttab", "line_break_tab"},
          })
         EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", c.title, "m1"),
