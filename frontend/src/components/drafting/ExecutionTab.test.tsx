@@ -3,6 +3,7 @@
 // order, and an edit of one leaves the other of its key as it was.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
 import { mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
 import type { ExecutionChecklistItem, WillDraftDetail } from './records'
@@ -15,7 +16,10 @@ vi.mock('./DraftContext', () => ({
   // The will drafter's own texts: it names no matter word of its own.
   useDraftTool: () => ({}),
 }))
+// The overview's disclaimer reads the firm's settings, which these tests do not provide.
+vi.mock('../common', () => ({ LegalDisclaimer: () => null }))
 import ExecutionTab from './ExecutionTab'
+import OverviewTab from './OverviewTab'
 
 let root: Root
 let host: HTMLDivElement
@@ -47,11 +51,11 @@ describe('ExecutionTab', () => {
     expect([...host.querySelectorAll('[data-testid="wd-execution-item"] select')].map((s) => (s as HTMLSelectElement).value)).toEqual(['pending', 'na', 'pending'])
   })
 
-  it('counts only complete steps, a step not needed neither done nor left out', async () => {
-    const cases: { statuses: ExecutionChecklistItem['status'][]; count: string; percent: string }[] = [
-      { statuses: ['complete', 'na', 'pending'], count: '1 of 3 steps complete', percent: '33%' },
-      { statuses: ['complete', 'complete'], count: '2 of 2 steps complete', percent: '100%' },
-      { statuses: [], count: '0 of 0 steps complete', percent: '0%' },
+  it('counts only complete steps, a step not needed neither done nor left out; the overview counts it as settled', async () => {
+    const cases: { statuses: ExecutionChecklistItem['status'][]; count: string; percent: string; overview: string }[] = [
+      { statuses: ['complete', 'na', 'pending'], count: '1 of 3 steps complete', percent: '33%', overview: '2/3' },
+      { statuses: ['complete', 'complete'], count: '2 of 2 steps complete', percent: '100%', overview: '2/2' },
+      { statuses: [], count: '0 of 0 steps complete', percent: '0%', overview: '0/0' },
     ]
     for (const c of cases) {
       current = {
@@ -63,6 +67,11 @@ describe('ExecutionTab', () => {
       const header = host.querySelector('[data-testid="wd-execution-count"]')?.parentElement
       expect(header?.querySelector('[data-testid="wd-execution-count"]')?.textContent, c.count).toBe(c.count)
       expect(header?.textContent, c.count).toContain(c.percent)
+      redraw = () => root.render(<MemoryRouter><OverviewTab /></MemoryRouter>)
+      await act(async () => redraw())
+      // The card's title over its count, the header and the content of one card.
+      const title = [...host.querySelectorAll('h2')].find((h) => h.textContent === 'Execution')
+      expect(title?.parentElement?.parentElement?.textContent, c.count).toBe(`Execution${c.overview}`)
     }
   })
 

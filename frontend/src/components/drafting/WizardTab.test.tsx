@@ -104,6 +104,24 @@ describe('WizardTab', () => {
     expect(current.funeral_wishes).toMatchObject({ burial_or_cremation: 'sea_burial', location_preference: 'Off Howth Head' })
   })
 
+  it('adds a residuary beneficiary with an empty share at the same place, whatever shares the stored draft gives', async () => {
+    const cases: { name: string; names: string[]; shares: string[]; after: string[] }[] = [
+      { name: 'a share for each', names: ['Mary Byrne'], shares: ['100%'], after: ['100%', ''] },
+      { name: 'none, for equal shares', names: ['Mary Byrne', 'Seán Byrne'], shares: [], after: ['', '', ''] },
+      { name: 'fewer shares than names', names: ['Mary Byrne', 'Seán Byrne'], shares: ['50%'], after: ['50%', '', ''] },
+      { name: 'a share beyond the names', names: ['Mary Byrne'], shares: ['60%', '40%'], after: ['60%', '', '40%'] },
+    ]
+    for (const c of cases) {
+      const at = atStep('residuary')
+      await open({ ...at, residuary: { ...at.residuary, primary_beneficiaries: c.names, shares: c.shares } })
+      await press('Add beneficiary')
+      const added = c.names.length
+      expect(current.residuary.primary_beneficiaries, c.name).toEqual([...c.names, ''])
+      expect(current.residuary.shares, c.name).toEqual(c.after)
+      expect((host.querySelector(`#wd-residue-${added}-share`) as HTMLInputElement).value, c.name).toBe('')
+    }
+  })
+
   it('marks the step "Back" leaves as completed though it was never checked, and keeps the review step on "Save draft"', async () => {
     await open(atStep('residuary'))
     await press('Back')

@@ -284,6 +284,26 @@ function ResiduaryStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
     next[i] = v
     return { ...x, residuary: { ...x.residuary, tax_groups: next } }
   })
+  // The new row's share goes at the new name's place: a stored draft may give
+  // fewer shares than names (none, for equal shares), and a share appended
+  // after those would pair with an earlier name and leave the new one a
+  // share it was never given.
+  const add = () => edit((x) => {
+    const at = x.residuary.primary_beneficiaries.length
+    const shares = [...x.residuary.shares]
+    while (shares.length < at) shares.push('')
+    shares.splice(at, 0, '')
+    const groups = x.residuary.tax_groups ?? []
+    return {
+      ...x,
+      residuary: {
+        ...x.residuary,
+        primary_beneficiaries: [...x.residuary.primary_beneficiaries, ''],
+        shares,
+        ...(groups.length > at ? { tax_groups: [...groups.slice(0, at), null, ...groups.slice(at)] } : {}),
+      },
+    }
+  })
   const remove = (i: number) => edit((x) => ({
     ...x,
     residuary: {
@@ -297,7 +317,7 @@ function ResiduaryStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
     <Section title="Residuary estate" text="Who inherits the remainder of the estate after specific gifts and expenses.">
       <div className="flex items-center justify-between">
         <p className="text-sm font-medium">Primary beneficiaries</p>
-        <Button variant="outline" onClick={() => edit((x) => ({ ...x, residuary: { ...x.residuary, primary_beneficiaries: [...x.residuary.primary_beneficiaries, ''], shares: [...x.residuary.shares, ''] } }))}>Add beneficiary</Button>
+        <Button variant="outline" onClick={add}>Add beneficiary</Button>
       </div>
       {r.primary_beneficiaries.length === 0 && <p className="text-sm text-muted-foreground">Add at least one residuary beneficiary.</p>}
       {r.primary_beneficiaries.map((name, i) => (
