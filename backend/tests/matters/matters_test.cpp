@@ -148,6 +148,30 @@ TEST_F(Matters, ToolListRules) {
     EXPECT_EQ(std::count(sale["attached_tool_ids"].begin(), sale["attached_tool_ids"].end(), "client-account"), 1);
 }
 
+// A primary tool named without a tool list is the one tool chosen: switched
+// off, the settings leave it out like any other, and the first tool left
+// leads the matter instead; switched on, it leads and is attached.
+TEST_F(Matters, APrimaryToolNamedAloneLeadsOnlyWhileItsSwitchIsOn) {
+    struct Case {
+        std::string tool;
+        const char* switched;  // none: as the settings came
+        std::string primary;
+        json attached;
+    };
+    const std::vector<Case> cases = {
+        {"will-drafter", nullptr, "deadline-diary", {"deadline-diary", "letters-notices"}},
+        {"will-drafter", "true", "will-drafter", {"will-drafter", "deadline-diary", "letters-notices"}},
+        {"stamp-duty", nullptr, "stamp-duty", {"stamp-duty", "deadline-diary", "letters-notices"}},
+        {"stamp-duty", "false", "deadline-diary", {"deadline-diary", "letters-notices"}},
+    };
+    for (const auto& c : cases) {
+        if (c.switched) set_tool_switch(c.tool, c.switched);
+        auto m = create({{"title", "W"}, {"profile_id", "profile-master"}, {"primary_tool_id", c.tool}});
+        EXPECT_EQ(m["primary_tool_id"], c.primary) << c.tool << " " << (c.switched ? c.switched : "as it came");
+        EXPECT_EQ(m["attached_tool_ids"], c.attached) << c.tool << " " << (c.switched ? c.switched : "as it came");
+    }
+}
+
 TEST_F(Matters, CreateRefusals) {
     auto_attach_off();
     struct Case {

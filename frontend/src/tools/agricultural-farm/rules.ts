@@ -7,6 +7,7 @@ import type { Strategy } from '../../components/defectRegister/resolver'
 import { registerStatusWords } from '../../components/defectRegister/statuses'
 import type { AftDetail, FarmDefect, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
 import { formatShortDate } from '../../lib/dates'
+import { codeLabel } from '../../lib/codeLabel'
 
 export { isOpen, plural, riskLabel, riskLevels, riskOf } from '../../components/defectRegister/rules'
 export { optionCards, strategyOf, type OptionCard, type Strategy } from '../../components/defectRegister/resolver'
@@ -74,7 +75,7 @@ const sourceLabels: Record<string, string> = {
   manual: 'Manual', auto_detect: 'Detected from searches', sdd_finding: 'Searches finding', rot_checklist: 'Requisitions', context_import: 'Imported',
 }
 export const sourceLabel = (s: string) => sourceLabels[s] ?? s
-export const sectionLabel = (s: string) => s.replace(/_/g, ' ').replace(/^./, (c) => c.toUpperCase())
+export const sectionLabel = codeLabel
 
 /** When a defect was found, its month shortened ("18 Dec 2026"); nothing gives "—", an unreadable text is shown as it is. */
 export function displayDate(value: string | null | undefined): string {

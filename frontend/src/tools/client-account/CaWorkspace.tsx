@@ -19,6 +19,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
+import { codeLabel } from '../../lib/codeLabel'
 import { dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { useMatter } from '../../lib/matterQueries'
@@ -33,7 +34,7 @@ import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, 
 import {
   TOOL_ID, balanceAfter, categoryOptions, defaultCaDisclaimer, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
-  sourceToolLabel, spaced, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
+  sourceToolLabel, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
 } from './model'
 
 const sections = workspaceTabs.map((t) => t.id)
@@ -299,7 +300,7 @@ export function FlagsCard({ detail, all = false }: { detail: CaMatterDetail; all
               <li key={f.id} className="flex gap-2">
                 <span aria-hidden="true" className={`mt-1.5 inline-block size-2.5 shrink-0 rounded-full ${severityDots[f.severity]}`} />
                 <span>
-                  <strong>{f.title}</strong> · {severityLabels[f.severity]}{open.includes(f) ? '' : ` · ${flagStatusLabel(f.status)}`} · <span className="capitalize">{spaced(f.flag_type)}</span>
+                  <strong>{f.title}</strong> · {severityLabels[f.severity]}{open.includes(f) ? '' : ` · ${flagStatusLabel(f.status)}`} · {codeLabel(f.flag_type)}
                   <span className="block">{f.description}</span>
                   {f.suggested_action && <span className="block text-muted-foreground">Suggested action: {f.suggested_action}</span>}
                   <span className="block text-xs text-muted-foreground">Detected {irishDateTime(f.detected_at)}</span>

@@ -315,19 +315,21 @@ describe('the bank account editor while it saves', () => {
 
 describe('the compliance flag card', () => {
   // The overview lists the open flags; the Compliance tab every flag, a
-  // closed one saying so. Either way only open flags are counted.
-  const flag = (id: string, title: string, severity: 'info' | 'amber' | 'red', status: string) =>
-    ({ id, matter_id: 'm1', flag_type: 'negative_balance', severity, title, description: 'What was found.', suggested_action: '', status, detected_at: '2026-03-01T10:00:00Z', resolved_at: null, resolved_by_profile_id: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' })
+  // closed one saying so. Either way only open flags are counted. A flag's
+  // type reads as words in sentence case, never recased by a style.
+  const flag = (id: string, title: string, severity: 'info' | 'amber' | 'red', status: string, flag_type: string) =>
+    ({ id, matter_id: 'm1', flag_type, severity, title, description: 'What was found.', suggested_action: '', status, detected_at: '2026-03-01T10:00:00Z', resolved_at: null, resolved_by_profile_id: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' })
   const detail = { schema_version: 1, matter_id: 'm1', meta: { mode: 'quick', default_bank_account_id: null, notes: null, catalog_version: '2026.1', last_synced_at: null }, transactions: [], balance_cents: 0, traffic_light: 'green', created_at: '', updated_at: '',
-    compliance_flags: [flag('f1', 'Overdrawn', 'amber', 'open'), flag('f2', 'Old shortfall', 'red', 'resolved'), flag('f3', 'Stale funds', 'info', 'dismissed')] } as never
+    compliance_flags: [flag('f1', 'Overdrawn', 'amber', 'open', 'negative_balance'), flag('f2', 'Old shortfall', 'red', 'resolved', 'mixed_funds'), flag('f3', 'Stale funds', 'info', 'dismissed', 'stale_balance')] } as never
   it.each<[string, boolean, string, string[]]>([
-    ['on the overview', false, 'Compliance flags', ['Overdrawn · Warning · negative balance']],
-    ['on the Compliance tab', true, 'All compliance flags', ['Overdrawn · Warning · negative balance', 'Old shortfall · Critical · Resolved · negative balance', 'Stale funds · Info · Dismissed · negative balance']],
+    ['on the overview', false, 'Compliance flags', ['Overdrawn · Warning · Negative balance']],
+    ['on the Compliance tab', true, 'All compliance flags', ['Overdrawn · Warning · Negative balance', 'Old shortfall · Critical · Resolved · Mixed funds', 'Stale funds · Info · Dismissed · Stale balance']],
   ])('%s', async (_where, all, title, lines) => {
     await act(async () => screen.root.render(createElement(FlagsCard, { detail, all })))
     const card = document.querySelector('[data-testid="ca-flags"]')!
     expect(card.querySelector('h2')!.textContent).toBe(title)
     expect(card.textContent).toContain('1 open')
     expect([...card.querySelectorAll('li')].map((li) => li.textContent!.split('What was found.')[0])).toEqual(lines)
+    expect(card.querySelector('.capitalize, .uppercase, .lowercase')).toBeNull()
   })
 })

@@ -6,6 +6,7 @@ import type {
   AccountType, BankAccount, CaMatterDetail, ComplianceFlag, CsvColumnMap, FlagSeverity, TrafficLight, Transaction, TransactionCategory,
   TransactionDirection, TransactionStatus, TransactionType,
 } from './api'
+import { codeLabel } from '../../lib/codeLabel'
 import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { newId } from '../../lib/ids'
 import { formatCents } from '../../lib/money'
@@ -95,17 +96,9 @@ export function lightOf(d: CaMatterDetail): TrafficLight {
 }
 
 export const lightLabels: Record<TrafficLight, string> = { green: 'In balance', amber: 'Review required', red: 'Action required' }
-/** A flag's status in words: "Resolved", "Dismissed", another as its spaced code with a capital. */
-export function flagStatusLabel(status: string): string {
-  const t = spaced(status)
-  return t.charAt(0).toUpperCase() + t.slice(1)
-}
+/** A flag's status in words: "Resolved", "Dismissed", another as its code in sentence case. */
+export const flagStatusLabel = codeLabel
 export const severityLabels: Record<FlagSeverity, string> = { info: 'Info', amber: 'Warning', red: 'Critical' }
-
-/** "a_code" as "a code", for flag types and statuses the back end names. */
-export function spaced(code: string): string {
-  return code.replace(/_/g, ' ')
-}
 
 /** A stored time in Irish date and time; "—" when there is none. */
 export function irishDateTime(rfc3339: string | null | undefined): string {

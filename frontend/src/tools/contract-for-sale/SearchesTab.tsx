@@ -5,6 +5,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Label, Select, Textarea } from '../../components/ui/input'
+import { codeLabel } from '../../lib/codeLabel'
 import type { MatterPayload, SearchItem } from './api'
 import { groupByCategory, markAllComplete, searchCounts, searchFilters, searchStatuses, type EditContract } from './rules'
 
@@ -40,7 +41,7 @@ export default function SearchesTab({ data, edit }: { data: MatterPayload; edit:
       </div>
       {groupByCategory(shown).map(([category, items]) => (
         <Card key={category}>
-          <CardHeader><CardTitle className="text-base capitalize">{category}</CardTitle></CardHeader>
+          <CardHeader><CardTitle className="text-base">{codeLabel(category)}</CardTitle></CardHeader>
           <CardContent className="space-y-3">
             {items.map((s) => (
               <div key={s.id} className="grid gap-2 rounded-md border p-3 md:grid-cols-[1fr_12rem]" data-testid="contract-search-item">
