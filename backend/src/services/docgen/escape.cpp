@@ -1,6 +1,7 @@
 #include "services/docgen/escape.hpp"
 
 #include "base/text_checks.hpp"
+#include "base/text_trim.hpp"
 
 namespace tb::docgen {
 
@@ -34,5 +35,10 @@ std::string escape_with(std::string_view text, bool quotes, const char* apos) {
 std::string xml_escape(std::string_view text) { return escape_with(text, true, "&apos;"); }
 std::string html_escape(std::string_view text) { return escape_with(text, true, nullptr); }
 std::string escape_html_text(std::string_view text) { return escape_with(text, false, ""); }
+
+std::string firm_heading_html(std::string_view firm_name) {
+    if (text::is_blank_text(firm_name)) return {};
+    return "<h1>" + html_escape(firm_name) + "</h1>";
+}
 
 }  // namespace tb::docgen

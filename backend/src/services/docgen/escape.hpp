@@ -15,4 +15,9 @@ std::string html_escape(std::string_view text);
 // & < > only (quotation marks kept): the text of the preview page.
 std::string escape_html_text(std::string_view text);
 
+// The firm's name as the heading of a tool's preview page, escaped as
+// html_escape does; empty when the firm has no name yet (nothing or blanks),
+// as an empty heading is announced by a screen reader with nothing in it.
+std::string firm_heading_html(std::string_view firm_name);
+
 }  // namespace tb::docgen

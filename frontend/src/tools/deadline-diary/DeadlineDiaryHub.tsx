@@ -191,7 +191,7 @@ export default function DeadlineDiaryHub() {
                 <li>Choose the <strong>.ics</strong> file and the calendar to merge into.</li>
               </ol>
               <Button size="sm" variant="outline" className="w-full" disabled={exporting || !viewer} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Download firm .ics'}</Button>
-              <p><a className="underline" href={GOOGLE_IMPORT_URL} target="_blank" rel="noreferrer" onClick={(e) => { e.preventDefault(); void openerApi.openUrl(GOOGLE_IMPORT_URL).catch(() => {}) }}>Open Google Calendar import</a></p>
+              <p><a className="underline" href={GOOGLE_IMPORT_URL} target="_blank" rel="noreferrer" onClick={(e) => { e.preventDefault(); void openerApi.openUrl(GOOGLE_IMPORT_URL).catch((err) => reasonToast('Could not open the address', err)) }}>Open Google Calendar import</a></p>
               <p className="text-xs text-muted-foreground">Re-export after major diary changes and import again (or import into a dedicated “Tollbrae” calendar for a clean merge). Live two-way sync is not required for day-to-day use.</p>
             </CardContent>
           </Card>

@@ -2,7 +2,8 @@
 // vacation days to the weeks it draws and out of the next two weeks, shows
 // the profile filter only to a master who has solicitors to choose from, and
 // gives a case the master starts to the first solicitor. Its calendar file
-// spans the year behind and two years ahead.
+// spans the year behind and two years ahead, and a failure to open the web
+// calendar's import page is told.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -24,6 +25,8 @@ vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: v
 vi.mock('../../lib/browserDownload', async (actual) => ({ ...(await actual<object>()), openOrReveal }))
 vi.mock('./api', () => ({ ddApi: bridge }))
 vi.mock('./DdContext', () => ({ reasonToast: vi.fn() }))
+const opener = vi.hoisted(() => ({ openUrl: vi.fn() }))
+vi.mock('../../api/opener', () => ({ openerApi: opener }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
 // The matter list as the page's hook answers it: read, being read, or failed.
 const matterList = vi.hoisted(() => ({ current: { loading: false, error: null as string | null } }))
@@ -31,6 +34,7 @@ vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], ...ma
 vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseGrid: () => null }))
 import { toast } from 'sonner'
 import DeadlineDiaryHub from './DeadlineDiaryHub'
+import { reasonToast } from './DdContext'
 import { addDays } from './model'
 
 const { screen } = screenEachTest()
@@ -219,5 +223,19 @@ describe('the firm calendar', () => {
     } finally {
       vi.useRealTimers()
     }
+  })
+})
+
+describe('"Open Google Calendar import"', () => {
+  // The web calendar opens outside the program; when it cannot be opened the
+  // user is told so, as every other address the program opens tells it.
+  it('says when the address could not be opened', async () => {
+    opener.openUrl.mockRejectedValue('No browser to open the address with')
+    await open()
+    const link = () => [...document.querySelectorAll('a')].find((a) => a.textContent === 'Open Google Calendar import')
+    await untilDrawn(() => expect(link()).toBeDefined())
+    await act(async () => link()?.click())
+    await untilDrawn(() => expect(reasonToast).toHaveBeenCalledWith('Could not open the address', 'No browser to open the address with'))
+    expect(opener.openUrl).toHaveBeenCalledWith(expect.stringMatching(/^https:\/\/calendar\.google\.com\//))
   })
 })

@@ -19,7 +19,8 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../components/tool/MatterContextBanner', () => ({ default: () => null }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
-import StampDutyWorkspace from './StampDutyWorkspace'
+import StampDutyWorkspace, { FirstTimeBuyerCheck } from './StampDutyWorkspace'
+import { defaultInput } from './rules'
 
 const { screen } = screenEachTest()
 
@@ -72,5 +73,26 @@ describe('the workspace tells a failed sample or export', () => {
     await act(async () => buttonNamed(button).click())
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
     expect(toast.error.mock.calls).toEqual([[said]])
+  })
+})
+
+// The first-time buyer check's summary gives its 1% figures as the duty is
+// charged, rounded down to the whole euro, never with the cents of the sum.
+describe('the first-time buyer check\'s indicative duty', () => {
+  it.each<[number, string]>([
+    [300_050, '€3,000.00 (full calculation: €3,000.00 on €300,050.00 '],
+    [999_999.99, '€9,999.00 (full calculation: €9,999.00 on €999,999.99 '],
+    [1_250_099, '€10,000.00 (full calculation: €12,500.00 on €1,250,099.00 '],
+  ])('on a price of %d', async (consideration, said) => {
+    const input = defaultInput()
+    input.consideration = consideration
+    input.relief_answers.is_first_time_buyer = true
+    api.getRateTable.mockReturnValue(new Promise(() => {}))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => {
+      screen.root.render(createElement(QueryClientProvider, { client }, createElement(FirstTimeBuyerCheck, { input, onChange: () => {} })))
+    })
+    await act(async () => buttonNamed('3. Summary').click())
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="sd-ftb"]')?.textContent).toContain(`Indicative duty at 1% on the first €1m: ${said}if entirely within the first band).`))
   })
 })

@@ -26,7 +26,7 @@ import { BreakdownCard } from './BreakdownCard'
 import { CalculationForm } from './CalculationForm'
 import { stampDutyKeys, useRateTable, useStampDutyContext, useStampDutyDocument } from './queries'
 import { ReliefList } from './ReliefList'
-import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, isPrimaryAt, primaryScenario, renameScenario, setAnswer, VACANT_HOME_WORDS, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
+import { addScenario, applyFirstTimeBuyer, deleteScenario, dutyAtOnePercent, formatEuro, importContext, isPrimaryAt, primaryScenario, renameScenario, setAnswer, VACANT_HOME_WORDS, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
 import { failToast, fixedToast } from '../../lib/failToast'
@@ -225,7 +225,7 @@ const ftbSteps = [
   { title: 'Summary', text: 'Review the outcome before applying to your calculation.' },
 ]
 
-function FirstTimeBuyerCheck({ input, onChange }: { input: CalculationInput | null; onChange: (next: CalculationInput) => void }) {
+export function FirstTimeBuyerCheck({ input, onChange }: { input: CalculationInput | null; onChange: (next: CalculationInput) => void }) {
   const [step, setStep] = useState(0)
   const source = useRateTable().data?.sources.find((s) => s.rule === 'first_time_buyer_vacant')?.source
   if (!input) return <Card><CardContent className="pt-6" /></Card>
@@ -237,7 +237,7 @@ function FirstTimeBuyerCheck({ input, onChange }: { input: CalculationInput | nu
       <span>{label}</span>
     </label>
   )
-  const firstBand = Math.min(input.consideration, 1_000_000) * 0.01
+  const firstBand = dutyAtOnePercent(Math.min(input.consideration, 1_000_000))
   return (
     <Card data-testid="sd-ftb">
       <CardContent className="grid gap-4 pt-6">
@@ -266,7 +266,7 @@ function FirstTimeBuyerCheck({ input, onChange }: { input: CalculationInput | nu
         {step === 2 && (ftb ? (
           <div className="rounded-md border border-blue-300 bg-blue-50 p-3 text-sm text-blue-900 dark:bg-blue-950 dark:text-blue-100">
             <p className="font-semibold">Standard first-time buyer purchase</p>
-            <p>No general stamp duty discount applies in 2026. Indicative duty at 1% on the first €1m: {formatEuro(firstBand)} (full calculation: {formatEuro(input.consideration * 0.01)} on {formatEuro(input.consideration)} if entirely within the first band).</p>
+            <p>No general stamp duty discount applies in 2026. Indicative duty at 1% on the first €1m: {formatEuro(firstBand)} (full calculation: {formatEuro(dutyAtOnePercent(input.consideration))} on {formatEuro(input.consideration)} if entirely within the first band).</p>
             <p>Help to Buy (income tax rebate) may apply separately for qualifying new builds.</p>
           </div>
         ) : (

@@ -289,6 +289,17 @@ export function applyFirstTimeBuyer(input: CalculationInput): CalculationInput {
   return { ...input, property_class: 'residential', reliefs }
 }
 
+/**
+ * Duty at 1% on an amount as it is charged: worked exactly from the amount's
+ * millionths of a euro and rounded down to the whole euro, so the first-time
+ * buyer check's indicative figure (€3,000 on €300,050) is one the calculation
+ * charges: never €3,000.50, nor €10,000 on €999,999.99 (charged €9,999).
+ */
+export function dutyAtOnePercent(amount: number): number {
+  if (!Number.isFinite(amount) || amount <= 0) return 0
+  return Number(BigInt(Math.round(amount * 1e6)) / 100_000_000n)
+}
+
 // ---------------------------------------------------------------------------
 // The document
 

@@ -329,7 +329,7 @@ CaPreview render_ca_preview(const CaExportContext& in) {
         ".balance.green { color: #1b5e20; }",
         ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }",
         "</style></head><body>",
-        "<h1>" + esc(in.firm_name) + "</h1>",
+        docgen::firm_heading_html(in.firm_name),
         "<h2>Client Account \xE2\x80\x94 " + esc(in.matter_title) + "</h2>",
         in.matter_reference && !in.matter_reference->empty()
             ? "<p><strong>Reference:</strong> " + esc(*in.matter_reference) + "</p>"

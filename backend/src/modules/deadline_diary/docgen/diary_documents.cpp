@@ -244,11 +244,8 @@ std::string render_diary_preview_html(const DiaryDocSource& s) {
         reference_line = "<p><strong>Reference:</strong> " + html_escape(*s.reference) + "</p>";
     std::string rows;
     for (const auto& r : render_preview_deadline_rows(s.detail.deadlines)) rows += r;
-    // A firm not yet named leaves its line empty rather than an empty heading,
-    // which a screen reader would announce as a heading with nothing in it.
-    std::string firm_heading;
-    if (!text::is_blank_text(s.ctx.firm_name))
-        firm_heading = "<h1>" + html_escape(s.ctx.firm_name) + "</h1>";
+    // A firm not yet named leaves its line empty rather than an empty heading.
+    const std::string firm_heading = docgen::firm_heading_html(s.ctx.firm_name);
     const std::vector<std::string> lines = {
         "<!DOCTYPE html>",
         "<html><head><meta charset=\"utf-8\"><title>Deadline Diary Preview</title>",

@@ -259,7 +259,7 @@ std::string it_preview_html(const InheritanceTaxDetail& d, const CatCalculationR
            "table { width: 100%; border-collapse: collapse; margin-top: 1rem; }" + i +
            "th, td { border: 1px solid #ccc; padding: 0.5rem; text-align: left; }" + i +
            ".disclaimer { margin-top: 2rem; padding: 1rem; background: #fff8e6; border: 1px solid #e6c200; }" + i +
-           "</style></head><body>" + i + "<h1>" + html_escape(ctx.firm_name) + "</h1>" + i +
+           "</style></head><body>" + i + docgen::firm_heading_html(ctx.firm_name) + i +
            "<h2>CAT & Probate Preview</h2>" + i + "<p><strong>Matter:</strong> " + html_escape(ctx.matter_line()) +
            "</p>" + i + "<p><strong>Deceased:</strong> " + html_escape(d.deceased.full_name) + "</p>" + i +
            "<p><strong>Gross estate:</strong> " + euro(calc.gross_estate) +

@@ -222,7 +222,7 @@ UrPreview build_ur_preview_html(const UrDocumentSource& s) {
         "        th,td{border:1px solid #ccc;padding:8px;text-align:left;font-size:13px}\n"
         "        th{background:#f5f5f5}.overdue{color:#b00020}.footer{font-size:11px;color:#666;margin-top:24px}\n"
         "    </style></head><body>";
-    h += "<h1>" + esc(s.ctx.firm_name) + "</h1><h2>Undertakings Register</h2>";
+    h += docgen::firm_heading_html(s.ctx.firm_name) + "<h2>Undertakings Register</h2>";
     h += "<p><strong>" + esc(s.title);
     if (s.reference && !s.reference->empty()) h += " (" + esc(*s.reference) + ")";
     h += "</strong><br/>";
