@@ -314,7 +314,13 @@ await h.main(async () => {
     await items.nth(0).dispatchEvent('drop', { dataTransfer: transfer })
     await items.nth(2).dispatchEvent('dragend', { dataTransfer: transfer })
     await waitFor(async () => (await items.first().innerText()).includes('Insurance'), 'the third condition to move to the top')
+    // The four toasts just raised stack over the top right of the page, where
+    // the move buttons are, and slide as they stack, go or open under the
+    // pointer: a click let through as one lands on the toast instead.
+    await h.dismissToasts()
     await workspace.getByRole('button', { name: 'Move BER Certificate up' }).click()
+    const shownOrder = async () => (await items.allInnerTexts()).map((t) => t.match(/^\d+\. (.+)$/m)?.[1])
+    await waitFor(async () => JSON.stringify(await shownOrder()) === JSON.stringify(['Insurance', 'BER Certificate', 'Vacant Possession']), 'BER Certificate to move up to second')
     await workspace.getByRole('button', { name: 'New custom condition' }).click()
     const dialog = page.getByRole('dialog')
     await dialog.getByLabel('Title').fill('Access')

@@ -467,3 +467,29 @@ describe('an edit saved before an action, when its save fails', () => {
     expect(page.doc.saveStatus).toBe('error')
   })
 })
+
+describe('an edit made while the save of the one before travels', () => {
+  // The save of the first edit goes by its pause or at once; the second edit
+  // is made before its answer, which must not take the second edit back.
+  const firstGoes: { how: string; go: (doc: StoredDocument<Note>) => void }[] = [
+    { how: 'after its pause', go: () => undefined },
+    { how: 'at once', go: (doc) => void doc.saveNow() },
+  ]
+  it.each(firstGoes)('stays on screen and is saved next when the first save goes $how and answers late', async ({ go }) => {
+    const page = await mountNote()
+    await act(async () => page.doc.edit((n) => ({ ...n, notes: 'Insurance, Vacant Possession, BER' })))
+    await act(async () => go(page.doc))
+    await vi.waitFor(() => expect(saves).toHaveLength(1))
+    await act(async () => page.doc.edit((n) => ({ ...n, notes: 'Insurance, BER, Vacant Possession' })))
+    await act(async () => saves[0].store())
+    await settle()
+    expect(page.doc.value?.notes).toBe('Insurance, BER, Vacant Possession')
+    expect(page.doc.status).toBe('pending')
+    await vi.waitFor(() => expect(saves).toHaveLength(2))
+    expect(saves[1].sent.notes).toBe('Insurance, BER, Vacant Possession')
+    await act(async () => saves[1].store())
+    await vi.waitFor(() => expect(page.doc.status).toBe('saved'))
+    expect(page.doc.value?.notes).toBe('Insurance, BER, Vacant Possession')
+    expect(storedNote.notes).toBe('Insurance, BER, Vacant Possession')
+  })
+})
