@@ -142,7 +142,7 @@ await h.main(async () => {
 
   await h.check('the workspace has the tool\'s own tabs, not the will drafter\'s', async () => {
     const names = await workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link').allInnerTexts()
-    const want = ['Overview', 'Separation wizard', 'Property & assets', 'Calculators', 'Consent order', 'Preview', 'Generate', 'Templates', 'Execution', 'Guide', 'Archive', 'Export', 'History', 'Versions']
+    const want = ['Overview', 'Separation wizard', 'Property & assets', 'Calculators', 'Consent order', 'Preview', 'Generate', 'Templates', 'Execution', 'Guide', 'Archive', 'Export', 'History']
     if (JSON.stringify(names) !== JSON.stringify(want)) throw new Error(`tabs: ${names.join(', ')}`)
     return true
   })
@@ -258,16 +258,12 @@ await h.main(async () => {
     return made.written[0]
   }
 
-  await h.check('the Consent order tab is the consent order assistant and downloads the order as PDF and Word from the matter\'s folder', async () => {
+  await h.check('the Consent order tab is the consent order assistant; the court forms are on the Export tab alone', async () => {
     await tab('Consent order').click()
     await workspace.getByRole('heading', { name: 'Consent order assistant', exact: true }).waitFor()
     await workspace.getByText('Compare the current will draft against the Succession Act 1965 intestacy rules if no valid will exists.', { exact: true }).waitFor()
-    const card = workspace.getByTestId('fls-consent-order')
-    const pdf = await courtDownload(card, 'Consent order — court form', 'pdf')
-    if (path.basename(pdf) !== 'Consent_Order.pdf') throw new Error(`written to ${pdf}`)
-    if (!path.basename(path.dirname(pdf)).startsWith(`family-law-separation_Byrne_separation_`)) throw new Error(`written to ${pdf}`)
-    const docx = await courtDownload(card, 'Consent order — court form', 'docx')
-    if (path.basename(docx) !== 'Consent_Order.docx') throw new Error(`written to ${docx}`)
+    await workspace.getByRole('heading', { name: 'Intestacy distribution', exact: true }).waitFor()
+    if ((await workspace.getByTestId('fls-court-documents').count()) !== 0) throw new Error('the consent order assistant offers the court forms')
     await noAxeFailures('the consent order tab')
     return true
   })
@@ -434,6 +430,7 @@ await h.main(async () => {
       for (const [i, ext] of ['pdf', 'docx'].entries()) {
         const file = await courtDownload(card, label, ext)
         if (path.basename(file) !== files[i]) throw new Error(`${title}: wrote ${file}`)
+        if (!path.basename(path.dirname(file)).startsWith('family-law-separation_Byrne_separation_')) throw new Error(`${title}: written to ${file}`)
       }
     }
     await noAxeFailures('the export tab')

@@ -41,8 +41,6 @@ export interface DraftingTool {
   tabAliases?: Readonly<Record<string, DraftScreen>>
   /** The headings and lines of its shared screens (the will drafter's by default). */
   words?: DraftWords
-  /** What its intestacy screen offers below the comparison (the separation tool's court documents). */
-  IntestacyExtras?: ComponentType<{ matterId: string }>
   /** What its own texts call the matter: the will drafter's say "case" (the default), the separation tool's "matter". */
   matterWord?: MatterWord
   /**

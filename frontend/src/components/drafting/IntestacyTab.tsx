@@ -11,7 +11,6 @@ export default function IntestacyTab() {
   const { matterId, detail, updateDetail } = useWd()
   const tool = useDraftTool()
   const words = useDraftWords()
-  const Extras = tool.IntestacyExtras
   const [busy, setBusy] = useState(false)
   const opened = useRef<string | null>(null)
 
@@ -86,7 +85,6 @@ export default function IntestacyTab() {
           <p className="mt-3 text-xs text-muted-foreground">This comparison is indicative only. Irish intestacy rules depend on surviving spouse, children, parents and other next-of-kin. Always verify against current legislation and professional advice.</p>
         </CardContent>
       </Card>
-      {Extras && <Extras matterId={matterId} />}
     </div>
   )
 }

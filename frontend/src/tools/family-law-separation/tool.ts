@@ -9,7 +9,8 @@ import CourtExports from './CourtExports'
 
 /**
  * The separation workspace's tabs: the drafting screens in the will drafter's
- * order, under the separation tool's own names and addresses.
+ * order, under the separation tool's own names and addresses. The draft
+ * versions the back end keeps have no screen in this tool, so no Versions tab.
  */
 const ownTabs: Partial<Record<DraftScreen, { id: string; label: string }>> = {
   wizard: { id: 'wizard', label: 'Separation wizard' },
@@ -17,7 +18,9 @@ const ownTabs: Partial<Record<DraftScreen, { id: string; label: string }>> = {
   planning: { id: 'calculators', label: 'Calculators' },
   intestacy: { id: 'consent-order', label: 'Consent order' },
 }
-export const familyLawTabs: readonly DraftTab[] = workspaceTabs.map((t) => ({ ...t, ...ownTabs[t.screen] }))
+export const familyLawTabs: readonly DraftTab[] = workspaceTabs
+  .filter((t) => t.screen !== 'versions')
+  .map((t) => ({ ...t, ...ownTabs[t.screen] }))
 
 const familyLawWords: DraftWords = {
   planning: {
@@ -64,10 +67,10 @@ export const familyLaw: DraftingTool = {
   disclaimer:
     'This tool assists with drafting separation agreements and consent orders under Irish family law for educational purposes only. All documents, calculations and risk assessments must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional family law advice.',
   ExportExtras: CourtExports,
-  IntestacyExtras: CourtExports,
   tabs: familyLawTabs,
-  // Addresses of the shared screens' own names still open them.
-  tabAliases: { planning: 'planning', intestacy: 'intestacy', audit: 'audit' },
+  // The shared screens' own addresses for the two renamed tabs still open them;
+  // any other address shows the Overview.
+  tabAliases: { planning: 'planning', intestacy: 'intestacy' },
   words: familyLawWords,
   matterWord: 'matter',
 }
