@@ -671,6 +671,29 @@ TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedS
     EXPECT_EQ(fields[9]["source"], "Family Law Separation");
 }
 
+// The separation tool's will names a residuary beneficiary whose share was
+// left blank alone, as the will drafter's does.
+TEST_F(FlsDocuments, AResiduaryShareLeftBlankNamesTheBeneficiaryAlone) {
+    const struct {
+        std::vector<std::string> shares;
+        std::string want;
+    } cases[] = {
+        {{"", "50%"}, "A, B (50%)"},
+        {{" ", ""}, "A, B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        json d = detail();
+        d["residuary"]["primary_beneficiaries"] = json::array({"A", "B"});
+        d["residuary"]["shares"] = c.shares;
+        save(d);
+        std::string value = "(no row)";
+        for (const json& row : ok("fls_list_available_fields", {{"matterId", "m1"}}))
+            if (row["key"] == "residuary_clause") value = row["value"];
+        EXPECT_EQ(value, c.want);
+    }
+}
+
 // The place of signing in the separation tool's and the will drafter's
 // documents is the firm's city, ", " and its county, each as the settings
 // hold it, so a firm that left either out still prints the comma.

@@ -540,6 +540,43 @@ TEST_F(WdDocuments, TemplatesByKeyForTheFirmsPaperwork) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'generate'"), 1);
 }
 
+// The wizard gives each residuary beneficiary an empty share until one is
+// typed: a share left empty, or of spaces, names the beneficiary alone, never
+// "Mary Byrne ()", in the fields list and in the will itself.
+TEST_F(WdDocuments, AResiduaryShareLeftBlankNamesTheBeneficiaryAlone) {
+    write_will();
+    const struct {
+        std::vector<std::string> names, shares;
+        std::string want;
+    } cases[] = {
+        {{"Mary Byrne", "Se\xC3\xA1n Byrne"}, {"", "50%"}, "Mary Byrne, Se\xC3\xA1n Byrne (50%)"},
+        {{"Mary Byrne", "Se\xC3\xA1n Byrne", "Cian"}, {"", "", ""}, "Mary Byrne, Se\xC3\xA1n Byrne, Cian"},
+        {{"Mary Byrne", "Cian"}, {"  ", "\t"}, "Mary Byrne, Cian"},
+        {{"Mary Byrne", "Cian"}, {"one half", ""}, "Mary Byrne (one half), Cian"},
+        {{"Mary Byrne", "Cian"}, {"50%", "50%"}, "Mary Byrne (50%), Cian (50%)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        json d = detail("m1");
+        d["residuary"]["primary_beneficiaries"] = c.names;
+        d["residuary"]["shares"] = c.shares;
+        save(d);
+        std::string value = "(no row)";
+        for (const json& row : ok("wd_list_available_fields", {{"matterId", "m1"}}))
+            if (row["key"] == "residuary_clause") value = row["value"];
+        EXPECT_EQ(value, c.want);
+        EXPECT_EQ(ok("wd_get_matter_fields", {{"matterId", "m1"}})["residuary_clause"], c.want);
+    }
+
+    json d = detail("m1");
+    d["residuary"]["primary_beneficiaries"] = json::array({"Mary Byrne", "Se\xC3\xA1n Byrne"});
+    d["residuary"]["shares"] = json::array({"", "50%"});
+    save(d);
+    const std::string words = docx_text(read_bytes(generate(template_id("simple_will"))["output_docx_path"].get<std::string>()));
+    EXPECT_TRUE(contains(words, "(including any lapsed or failed gift) to Mary Byrne, Se\xC3\xA1n Byrne (50%).")) << words;
+    EXPECT_FALSE(contains(words, "()")) << words;
+}
+
 TEST_F(WdDocuments, FirmWordFileIsFilledAcrossSplitRuns) {
     write_will();
     const std::string word = tb::docgen::testing::make_docx(

@@ -50,7 +50,10 @@ std::string format_name_relationship_list(const ResiduaryClause& r) {
     std::vector<std::string> parts;
     for (std::size_t i = 0; i < r.primary_beneficiaries.size(); ++i) {
         std::string part = r.primary_beneficiaries[i];
-        if (i < r.shares.size()) part += " (" + r.shares[i] + ")";
+        // The wizard gives each beneficiary an empty share until one is
+        // typed: a share left empty, or of spaces, is no share, and the will
+        // names that beneficiary alone rather than printing "Mary Byrne ()".
+        if (i < r.shares.size() && !text::is_blank_text(r.shares[i])) part += " (" + r.shares[i] + ")";
         parts.push_back(std::move(part));
     }
     return joined(parts, ", ");

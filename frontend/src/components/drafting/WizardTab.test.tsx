@@ -122,6 +122,13 @@ describe('WizardTab', () => {
     }
   })
 
+  it('names a residuary beneficiary whose share is empty or of spaces alone on the review step', async () => {
+    const at = atStep('review')
+    await open({ ...at, residuary: { ...at.residuary, primary_beneficiaries: ['Mary Byrne', 'Seán Byrne', 'Cian'], shares: ['  ', '50%', ''] } })
+    const residue = [...host.querySelectorAll('p')].find((p) => p.textContent === 'Residuary beneficiaries')?.nextElementSibling
+    expect(residue?.textContent).toBe('Mary Byrne; Seán Byrne (50%); Cian')
+  })
+
   it('marks the step "Back" leaves as completed though it was never checked, and keeps the review step on "Save draft"', async () => {
     await open(atStep('residuary'))
     await press('Back')

@@ -378,7 +378,8 @@ function AdditionalStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
   const tool = useDraftTool()
   const t = d.testator
-  const residue = d.residuary.primary_beneficiaries.map((b, i) => (d.residuary.shares[i] ? `${b} (${d.residuary.shares[i]})` : b)).join('; ')
+  // A share of nothing but spaces is no share, as the will prints it.
+  const residue = d.residuary.primary_beneficiaries.map((b, i) => (d.residuary.shares[i]?.trim() ? `${b} (${d.residuary.shares[i]})` : b)).join('; ')
   return (
     <div className="space-y-4">
       <Section title="Review draft" text="Confirm instructions before generating documents. Use Preview and Generate tabs next.">
