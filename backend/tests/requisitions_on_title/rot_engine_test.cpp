@@ -236,6 +236,37 @@ TEST(RotCatalogue, RebuildKeepsTheUsersFieldsAndOwnItems) {
     EXPECT_TRUE(again.raised);
 }
 
+// Each visible item counts by its status, and in `raised` too when flagged;
+// a hidden item counts nowhere, whatever its status or flag.
+TEST(RotEvaluation, EachVisibleItemCountsByItsStatusAndItsFlag) {
+    using S = ItemStatus;
+    using R = RiskLevel;
+    struct Case {
+        const char* name;
+        std::vector<RotChecklistItem> items;
+        RotProgress counts;  // total_visible, answered, pending, raised, na, pct_complete
+    };
+    const Case cases[] = {
+        {"no items", {}, {0, 0, 0, 0, 0, 0.0}},
+        {"only hidden items",
+         {item("a", S::answered, R::low, true, false), item("p", S::pending, R::low, true, false),
+          item("r", S::raised, R::low, false, false), item("n", S::na, R::low, true, false)},
+         {0, 0, 0, 0, 0, 0.0}},
+        {"pending and flagged", {item("p", S::pending, R::low, true)}, {1, 0, 1, 1, 0, 0.0}},
+        {"raised by status, unflagged", {item("r", S::raised, R::low)}, {1, 0, 0, 1, 0, 0.0}},
+        {"raised by status and flagged", {item("r", S::raised, R::low, true)}, {1, 0, 0, 1, 0, 0.0}},
+        {"answered and flagged beside a hidden one",
+         {item("a", S::answered, R::low, true), item("h", S::pending, R::low, true, false)},
+         {1, 1, 0, 1, 0, 100.0}},
+        {"n/a and flagged", {item("n", S::na, R::low, true)}, {1, 0, 0, 1, 1, 100.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RotProgress p = evaluate_rot_checklist(doc_of(c.items)).progress;
+        EXPECT_EQ(tb::json::to_text(p), tb::json::to_text(c.counts));
+    }
+}
+
 TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
     using S = ItemStatus;
     using R = RiskLevel;

@@ -43,6 +43,10 @@ TEST_F(StampDutyContext, TheMatrixOfSources) {
 
     // A purchaser name alone makes no hub entry.
     EXPECT_EQ(sources(context(make_matter("Purchaser only", {{"purchaser_name", "Seán"}}))), V{"core"});
+    // An address of no text is still an address: the hub answers, alone.
+    json empty = context(make_matter("Empty address", {{"property_address", ""}}));
+    EXPECT_EQ(sources(empty), V{"case-hub"});
+    EXPECT_EQ(empty[0]["property_address"], "");
 
     // The hub with an address, then the contract with its buyers.
     const std::string both = make_matter("Both", {{"property_address", "4 Pier Road"}, {"purchaser_name", "Seán"},
