@@ -64,6 +64,25 @@ TEST_F(CbCompliance, SectionsLabelsAndNamesCaseByCase) {
              return d;
          },
          {"missing_section|error|Required section missing: Core Documents|-|core_documents"}, false},
+        {"index rows made by hand that overlap: each repeated page once per repeat, a reversed row passed over",
+         [&] {
+             auto d = core_bundle({});
+             auto row = [](std::uint32_t from, std::uint32_t to) {
+                 IndexRow r;
+                 r.tab = "A";
+                 r.section = "Core Documents";
+                 r.title = "Doc";
+                 r.page_start = from;
+                 r.page_end = to;
+                 return r;
+             };
+             d.index_rows = {row(1, 3), row(2, 4), row(9, 1), row(3, 3), row(7, 7)};
+             return d;
+         },
+         {"empty_section|error|Required section is empty: Core Documents|-|core_documents",
+          "duplicate_page|error|Duplicate page number: 2|-|-", "duplicate_page|error|Duplicate page number: 3|-|-",
+          "duplicate_page|error|Duplicate page number: 3|-|-"},
+         false},
         {"a label given twice",
          [&] { return core_bundle({document("a", "Exhibit A"), document("b", "Exhibit A")}); },
          {"exhibit_gap|warning|Exhibit sequence may have gap: expected Exhibit B, found Exhibit A|-|exhibits"}, true},
