@@ -144,22 +144,29 @@ TEST(DocgenPdf, WithoutFontFilesTheTimesFallbackStillWrites) {
     fs::remove_all(empty);
 }
 
-// A folder with the regular face but not the bold one is passed over whole:
-// the four faces come from the next folder that has them all, or, when none
-// has, the Times family is used.
+// A folder with the regular face but not the bold one, or with a bold face
+// that is no font, is passed over whole: the four faces come from the next
+// folder that has them all, or, when none has, the Times family is used.
 TEST(DocgenPdf, TheFourFacesComeTogetherFromOneFolder) {
     const fs::path whole = "/usr/share/fonts/truetype/liberation";
     if (!fs::exists(whole / "LiberationSans-Bold.ttf")) GTEST_SKIP() << "no Liberation Sans installed";
     auto partial = fs::temp_directory_path() / ("tb-partfonts-" + std::to_string(::getpid()));
+    auto unreadable = fs::temp_directory_path() / ("tb-badfonts-" + std::to_string(::getpid()));
     fs::create_directories(partial);
+    fs::create_directories(unreadable);
     for (const char* face : {"Regular", "Italic", "BoldItalic"})
-        fs::copy_file(whole / (std::string("LiberationSans-") + face + ".ttf"),
-                      partial / (std::string("LiberationSans-") + face + ".ttf"), fs::copy_options::overwrite_existing);
+        for (const auto& dir : {partial, unreadable})
+            fs::copy_file(whole / (std::string("LiberationSans-") + face + ".ttf"),
+                          dir / (std::string("LiberationSans-") + face + ".ttf"), fs::copy_options::overwrite_existing);
+    std::ofstream(unreadable / "LiberationSans-Bold.ttf") << "not a font";
     struct Case {
         std::string folders;
         fs::path used;  // empty: the Times family
     };
-    for (const auto& c : std::vector<Case>{{partial.string() + ":" + whole.string(), whole}, {partial.string(), {}}}) {
+    for (const auto& c : std::vector<Case>{{partial.string() + ":" + whole.string(), whole},
+                                           {partial.string(), {}},
+                                           {unreadable.string() + ":" + whole.string(), whole},
+                                           {unreadable.string(), {}}}) {
         EnvGuard g("TOLLBRAE_FONT_DIR", c.folders);
         auto fam = load_pdf_font_family();
         ASSERT_TRUE(fam.ok());
@@ -167,6 +174,7 @@ TEST(DocgenPdf, TheFourFacesComeTogetherFromOneFolder) {
         EXPECT_EQ(pdf_font_info(*fam.value()).directory, c.used) << c.folders;
     }
     fs::remove_all(partial);
+    fs::remove_all(unreadable);
 }
 
 // The text PDF from top to bottom: the firm's name in 14 pt bold, a blank
