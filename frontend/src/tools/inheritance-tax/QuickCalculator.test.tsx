@@ -26,6 +26,23 @@ const estate = (matterId: string) => ({
   calculation: null,
 })
 
+// Opens the quick calculator on case m1 and hands back a way to turn the
+// address and to read the page.
+async function openOnFirstCase() {
+  let steer: NavigateFunction = () => undefined
+  function Steer() {
+    steer = useNavigate()
+    return null
+  }
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+    createElement(MemoryRouter, { initialEntries: ['/inheritance-tax/calculator?matterId=m1'] }, createElement(QuickCalculator), createElement(Steer)))))
+  return {
+    navigate: (to: string) => steer(to),
+    page: () => document.querySelector('[data-testid="it-quick"]') as HTMLElement | null,
+  }
+}
+
 describe('the quick calculator', () => {
   it('shows only "Loading case…" when the address turns to a case that cannot be read', async () => {
     api.itApi.getDetail.mockImplementation(async (matterId: string) => {
@@ -33,15 +50,7 @@ describe('the quick calculator', () => {
       // A command's refusal arrives as its text, not an error object.
       throw 'Not found: Matter not found: m2'
     })
-    let navigate: NavigateFunction = () => undefined
-    function Steer() {
-      navigate = useNavigate()
-      return null
-    }
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const page = () => document.querySelector('[data-testid="it-quick"]') as HTMLElement | null
-    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
-      createElement(MemoryRouter, { initialEntries: ['/inheritance-tax/calculator?matterId=m1'] }, createElement(QuickCalculator), createElement(Steer)))))
+    const { navigate, page } = await openOnFirstCase()
     await vi.waitFor(() => expect(page()?.textContent).toContain('Calculate CAT'))
 
     await act(async () => { await navigate('/inheritance-tax/calculator?matterId=m2') })
@@ -58,15 +67,7 @@ describe('the quick calculator', () => {
       if (matterId === 'm2') return Promise.resolve(estate('m2'))
       return Promise.reject('Not found: Matter not found: m3')
     })
-    let navigate: NavigateFunction = () => undefined
-    function Steer() {
-      navigate = useNavigate()
-      return null
-    }
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const page = () => document.querySelector('[data-testid="it-quick"]') as HTMLElement | null
-    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
-      createElement(MemoryRouter, { initialEntries: ['/inheritance-tax/calculator?matterId=m1'] }, createElement(QuickCalculator), createElement(Steer)))))
+    const { navigate, page } = await openOnFirstCase()
     await act(async () => { await navigate('/inheritance-tax/calculator?matterId=m2') })
     await vi.waitFor(() => expect(page()?.textContent).toContain('Calculate CAT'))
 
