@@ -3,8 +3,16 @@
 // that fails once it has made its folders (its stored file unreadable)
 // takes away the folders it made, never one that was there before. The
 // exports that write into the folder the caller names, and make none, tell a
-// folder that is not there in the system's words and record nothing.
+// folder that is not there in the system's words and record nothing. A
+// stored document whose path holds no regular file (a folder, a device, a
+// pipe, a link to none of them) is refused as missing and nothing is written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "matters/matters_fixture.hpp"
 
@@ -20,6 +28,7 @@ struct ChosenPathExport {
     // The command that stores the document exported (a custom blank), when
     // it is one of a tool's documents; the matter is exported otherwise.
     std::string generate = {};
+    std::string table = {};  // where the tool keeps the stored document's paths
 };
 
 json document_file(const std::string& id, const std::string& path) {
@@ -27,11 +36,11 @@ json document_file(const std::string& id, const std::string& path) {
 }
 
 const std::vector<ChosenPathExport> kExports = {
-    {"lng_export_letter_file", document_file, "lng_generate_once_off"},
-    {"wd_export_document_file", document_file, "wd_generate_custom_blank"},
-    {"lmud_export_document_file", document_file, "lmud_generate_custom_blank"},
-    {"fls_export_document_file", document_file, "fls_generate_custom_blank"},
-    {"sda_export_declaration_file", document_file, "sda_generate_custom_blank"},
+    {"lng_export_letter_file", document_file, "lng_generate_once_off", "lng_generated_letters"},
+    {"wd_export_document_file", document_file, "wd_generate_custom_blank", "wd_generated_documents"},
+    {"lmud_export_document_file", document_file, "lmud_generate_custom_blank", "lmud_generated_documents"},
+    {"fls_export_document_file", document_file, "fls_generate_custom_blank", "fls_generated_documents"},
+    {"sda_export_declaration_file", document_file, "sda_generate_custom_blank", "sda_generated_declarations"},
     {"export_matter", [](const std::string& id, const std::string& path) { return json{{"id", id}, {"outputPath", path}}; }},
     {"backup_create", [](const std::string&, const std::string& path) { return json{{"outputPath", path}}; }},
 };
@@ -72,14 +81,13 @@ TEST_F(NamelessOutputPaths, APathNamingNoFileIsRefusedBeforeAnyFolderIsMade) {
 TEST_F(NamelessOutputPaths, AFailureAfterTheFoldersAreMadeTakesAwayOnlyThoseItMade) {
     const ChosenPathExport& letter = kExports.front();
     const json stored = exported(letter);
-    // The stored file turned into a folder: it is found, and fails as it is read.
-    const fs::path docx = stored.value("output_docx_path", "");
-    ASSERT_TRUE(fs::remove(docx));
-    fs::create_directory(docx);
     const fs::path before = outside_.path() / "there before";
     fs::create_directory(before);
     const fs::path made = before / "new";
-    EXPECT_FALSE(call(letter.command, letter.args(stored.value("id", ""), (made / "deeper" / "letter.docx").string())).ok);
+    // A name longer than any the disk keeps: the folders are made, and the
+    // file cannot take its name.
+    const std::string too_long = std::string(300, 'k') + ".docx";
+    EXPECT_FALSE(call(letter.command, letter.args(stored.value("id", ""), (made / "deeper" / too_long).string())).ok);
     EXPECT_FALSE(fs::exists(made));
     EXPECT_TRUE(fs::is_directory(before));
 }
@@ -134,6 +142,82 @@ TEST_F(NamelessOutputPaths, AMissingFolderIsToldInTheSystemsWordsByTheExportsTha
         fs::create_directories(gone);
         EXPECT_EQ(ok(cases[i].command, cases[i].args(gone.string())), (gone / cases[i].file).string());
         EXPECT_TRUE(fs::is_regular_file(gone / cases[i].file));
+    }
+}
+
+// A writer at a named pipe, so that a reader that opens it reads a few bytes
+// and their end rather than waiting for ever; let go at the end by opening
+// the pipe to read, which its pending open waits for.
+class PipeWriter {
+public:
+    explicit PipeWriter(fs::path pipe) : pipe_(std::move(pipe)), writer_([this] {
+        while (!done_) {
+            const int fd = ::open(pipe_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) return;
+            if (!done_) (void)!::write(fd, "not a document", 14);
+            ::close(fd);
+        }
+    }) {}
+    ~PipeWriter() {
+        done_ = true;
+        const int fd = ::open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer_.join();
+        if (fd >= 0) ::close(fd);
+    }
+
+private:
+    fs::path pipe_;
+    std::atomic<bool> done_{false};
+    std::thread writer_;
+};
+
+TEST_F(NamelessOutputPaths, AStoredPathHoldingNoRegularFileIsRefusedAndNothingIsWritten) {
+    const fs::path at = outside_.path() / "stored";
+    fs::create_directories(at / "folder" / "inner");
+    ASSERT_EQ(::mkfifo((at / "pipe").c_str(), 0600), 0);
+    fs::create_directory_symlink(at / "folder", at / "link to a folder");
+    fs::create_symlink(at / "gone.docx", at / "dangling link");
+    const PipeWriter writer(at / "pipe");
+    struct Case {
+        std::string what;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", (at / "folder").string()},
+        {"a folder named with its slash", (at / "folder").string() + "/"},
+        {"a link to a folder", (at / "link to a folder").string()},
+        {"a device", "/dev/null"},
+        {"a pipe", (at / "pipe").string()},
+        {"a link to nothing", (at / "dangling link").string()},
+        {"nothing", (at / "never made.docx").string()},
+    };
+    for (const auto& c : kExports) {
+        if (c.table.empty()) continue;
+        const json stored = exported(c);
+        const std::string id = stored.value("id", "");
+        auto store = [&](const std::string& path) {
+            exec("UPDATE " + c.table + " SET output_docx_path = ?1 WHERE id = ?2", path, id);
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(c.command + ", " + k.what);
+            store(k.stored);
+            const fs::path out = outside_.path() / "out" / c.command / k.what;
+            json args = c.args(id, (out / "Keys note.docx").string());
+            EXPECT_EQ(fail(c.command, args), "Validation error: Export file is missing on disk. Regenerate the letter.");
+            args["outputPath"] = nullptr;
+            EXPECT_EQ(fail(c.command, args), "Validation error: Export file is missing on disk. Regenerate the letter.");
+            EXPECT_FALSE(fs::exists(out)) << "written: " << out;
+        }
+        // A link is the file it leads to: that file is copied.
+        SCOPED_TRACE(c.command + ", a link to the stored file");
+        const fs::path docx = stored.value("output_docx_path", "");
+        const fs::path link = at / (c.command + ".docx");
+        fs::create_symlink(docx, link);
+        store(link.string());
+        const fs::path out = outside_.path() / "out" / c.command / "linked" / "Keys note.docx";
+        EXPECT_EQ(ok(c.command, c.args(id, out.string())),
+                  json({{"path", out.string()}, {"files", {"Keys note.docx"}}}));
+        EXPECT_EQ(tb::files::read_file_whole(out).value(), tb::files::read_file_whole(docx).value());
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <system_error>
 
@@ -12,6 +14,7 @@
 #include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 #include "db/clock.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/output_files.hpp"
 
@@ -152,16 +155,25 @@ Result<ExportResult> export_single_file(const files::ProgramFolders& places, con
         return AppError::validation("No " + std::string(format) + " file saved for this " + std::string(noun) +
                                     ". Generate it first.");
     const std::string& path = **stored;
-    std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec) || ec)
+    // The stored path is opened once and what it opened is checked: a
+    // folder, a device or a pipe put in the document's place is no document
+    // to hand out (a folder read as one fails, a device reads nothing or
+    // never ends, a pipe waits for its writer). A link is followed to the
+    // file it leads to. Only a refusal that says the file is one the program
+    // never hands out keeps its own words.
+    auto opened = files::CallerFile::open(places, path);
+    if (!opened.ok() && !(opened.error().kind() == AppError::Kind::Validation &&
+                          opened.error().detail().rfind("Not allowed", 0) == 0))
         return AppError::validation("Export file is missing on disk. Regenerate the " + std::string(noun) + ".");
+    if (!opened.ok()) return std::move(opened).error();
     if (!output_path || files::is_no_path(*output_path)) return ExportResult{path, {stored_file_name(path)}};
     TB_TRY_VOID(files::check_output_path(places, *output_path));
+    TB_TRY(std::string bytes, opened.value().read_all(std::numeric_limits<std::uint64_t>::max()));
     const fs::path out(*output_path);
     const files::OutputGuard guard = files::callers_guard(places);
     files::MadeFolders made;
     if (out.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, out.parent_path(), &made));
-    TB_TRY(fs::path written, files::copy_to_new_file(guard, path, out));
+    TB_TRY(fs::path written, files::write_new_file(guard, out, bytes));
     made.keep();
     return ExportResult{files::path_text(written), {stored_file_name(written.string())}};
 }

@@ -74,7 +74,10 @@ using ExportResult = templates::ExportResult;
 // the stored path is answered. Validation errors:
 // "Unknown export format: <f>. Use docx or pdf.", "No <f> file saved for this
 // <noun>. Generate it first.", "Export file is missing on disk. Regenerate
-// the <noun>."; Io when the copy fails.
+// the <noun>." when no regular file is at the stored path (nothing, or a
+// folder, a device or a pipe; a link counts as the file it leads to), and
+// nothing is written then; the "Not allowed" refusals of files::CallerFile
+// for one of the program's own files; Io when the copy fails.
 Result<ExportResult> export_single_file(const files::ProgramFolders& places,
                                         const std::optional<std::string>& docx_path,
                                         const std::optional<std::string>& pdf_path, std::string_view format,
