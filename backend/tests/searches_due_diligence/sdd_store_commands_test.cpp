@@ -28,6 +28,14 @@ TEST_F(SddStore, ANewMatterShowsTheQuickCatalogueAndStoresNothing) {
     EXPECT_EQ(search(d, "ber_certificate")["ordered_by"], "vendor");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data"), 0);
+    // Opened again, still unsaved: the same checklist, made afresh at this call.
+    const auto before = std::chrono::system_clock::now();
+    const json again = detail(id);
+    EXPECT_EQ(again["searches"], d["searches"]);
+    const auto made = tb::db::parse_rfc3339(again["created_at"].get<std::string>());
+    ASSERT_TRUE(made.has_value()) << again["created_at"];
+    EXPECT_GE(*made, before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
     EXPECT_EQ(fail("sdd_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 

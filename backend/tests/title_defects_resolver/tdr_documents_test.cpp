@@ -1101,6 +1101,14 @@ TEST_F(TdrDocuments, TheBundleTakesTheTwentyNewestLiveWordFiles) {
     EXPECT_EQ(json(zip_names(zip)), json(expected));
     EXPECT_EQ(r["files"], json(expected));
     EXPECT_EQ(zip_entries(zip)["d21.docx"], "word d21");
+    // The matter's document lists the same twenty newest live rows, files
+    // on disk or not, newest first.
+    const json listed = ok("tdr_get_detail", {{"matterId", matter_id_}});
+    json recent = json::array();
+    for (const auto& g : listed["recent_documents"]) recent.push_back(g["id"]);
+    json newest = json::array();
+    for (int i = 21; i >= 2; --i) newest.push_back("d" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    EXPECT_EQ(recent, newest);
     // Though the settings ask for exports to be filed, the package and its
     // reports are not filed among the matter's documents, and it puts down
     // no audit line or time.
