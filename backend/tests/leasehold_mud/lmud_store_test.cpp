@@ -966,6 +966,26 @@ TEST_F(LmudStore, ApportionmentReadsByItsOwnRules) {
               at + 17)
         << stored;
 
+    // Lines keep the order they came in, not the calculation's; emptied notes
+    // stay an empty text beside null; a key the state lacks is gone from the file.
+    auto keyed = [&](const char* key) {
+        json l = line;
+        l["key"] = key;
+        return l;
+    };
+    d["apportionment"] = {{"lines", {keyed("management_fee"), keyed("service_charge"), keyed("insurance")}},
+                          {"notes", ""},
+                          {"total", 3000.0}};
+    save(d);
+    for (const json& kept : {json::parse(text("SELECT data_json FROM lmud_matter_meta"))["apportionment"],
+                             detail()["apportionment"]}) {
+        std::vector<std::string> order;
+        for (const auto& l : kept["lines"]) order.push_back(l["key"]);
+        EXPECT_EQ(order, (std::vector<std::string>{"management_fee", "service_charge", "insurance"})) << kept;
+        EXPECT_EQ(kept["notes"], json("")) << kept;
+        EXPECT_FALSE(kept.contains("total")) << kept;
+    }
+
     std::string twice = stored;
     twice.replace(at, 17, "\"apportionment\":{\"completion_date\":\"2026-03-15\",");
     exec("UPDATE lmud_matter_meta SET data_json = ?1", twice);
