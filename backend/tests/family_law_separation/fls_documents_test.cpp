@@ -694,6 +694,47 @@ TEST_F(FlsDocuments, AResiduaryShareLeftBlankNamesTheBeneficiaryAlone) {
     }
 }
 
+// The separation tool holds its wills to the will drafter's rule on shares:
+// some given and some left blank is named in the warnings and refused, all
+// left blank is equal shares.
+TEST_F(FlsDocuments, AResidueWithSomeSharesLeftBlankIsRefusedAndAllBlankIsWritten) {
+    json d = detail();
+    d["testator"]["full_name"] = "Ellen Tierney";
+    d["testator"]["address"] = "4 Mill Lane, Ennis";
+    d["executors"] = json::array({{{"id", "e1"}, {"full_name", "Niamh Tierney"}, {"address", "Ennis"},
+                                   {"relationship", nullptr}, {"is_primary", true}, {"is_substitute", false},
+                                   {"is_professional", false}}});
+    d["residuary"]["primary_beneficiaries"] = json::array({"Niamh Tierney", "Aoife Tierney"});
+    const struct {
+        std::vector<std::string> shares;
+        std::string refusal;  // "" when the will is written
+    } cases[] = {
+        {{" ", "50%"},
+         "Validation error: Residuary shares incomplete: Niamh Tierney has no share of the residue. Give each "
+         "residuary beneficiary a share, or give none for equal shares, before generating."},
+        {{"", ""}, ""},
+    };
+    const std::string will = template_id("simple_will");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(json(c.shares).dump());
+        d["residuary"]["shares"] = c.shares;
+        save(d);
+        for (const json& warnings : {detail()["warnings"], ok("fls_recompute_warnings", {{"detail", d}})}) {
+            bool flagged = false;
+            for (const auto& w : warnings) flagged = flagged || w["key"] == "residuary_shares_missing";
+            EXPECT_EQ(flagged, !c.refusal.empty()) << warnings.dump();
+        }
+        const json input = {{"input", {{"matter_id", "m1"}, {"template_id", will}, {"draft_html", nullptr},
+                                       {"actor_profile_id", "profile-master"}}}};
+        if (c.refusal.empty()) {
+            const std::string words = docx_text(read_bytes(ok("fls_generate_document", input)["output_docx_path"].get<std::string>()));
+            EXPECT_TRUE(contains(words, "to Niamh Tierney, Aoife Tierney.")) << words;
+        } else {
+            EXPECT_EQ(fail("fls_generate_document", input), c.refusal);
+        }
+    }
+}
+
 // The place of signing in the separation tool's and the will drafter's
 // documents is the firm's city, ", " and its county, each as the settings
 // hold it, so a firm that left either out still prints the comma.

@@ -570,10 +570,12 @@ TEST_F(WdDocuments, AResiduaryShareLeftBlankNamesTheBeneficiaryAlone) {
 
     json d = detail("m1");
     d["residuary"]["primary_beneficiaries"] = json::array({"Mary Byrne", "Se\xC3\xA1n Byrne"});
-    d["residuary"]["shares"] = json::array({"", "50%"});
+    // Some shares given and some blank is refused before anything is
+    // written; every one left blank is equal shares, and the will names them.
+    d["residuary"]["shares"] = json::array({"", " "});
     save(d);
     const std::string words = docx_text(read_bytes(generate(template_id("simple_will"))["output_docx_path"].get<std::string>()));
-    EXPECT_TRUE(contains(words, "(including any lapsed or failed gift) to Mary Byrne, Se\xC3\xA1n Byrne (50%).")) << words;
+    EXPECT_TRUE(contains(words, "(including any lapsed or failed gift) to Mary Byrne, Se\xC3\xA1n Byrne.")) << words;
     EXPECT_FALSE(contains(words, "()")) << words;
 }
 

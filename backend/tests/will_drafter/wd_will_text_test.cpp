@@ -3,8 +3,8 @@
 // it), then read back from the Word file's XML and the PDF's text. No markup
 // or entity is printed, a field without a value prints as the empty text in
 // its line (its clause and heading kept, numbered as written), coded values
-// print as words and headings print bold; a residue with more beneficiaries
-// than shares is an error and no document is written.
+// print as words and headings print bold; a residue where some beneficiaries
+// have a share and others none is an error and no document is written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -235,6 +235,62 @@ TEST_F(WdWillText, AResidueWithMoreNamesThanSharesIsAnErrorAndNoWillIsWritten) {
     d["residuary"]["shares"] = json::array();
     save(d);
     EXPECT_TRUE(generate("simple_will").ok);
+}
+
+// The wizard gives each residuary beneficiary an empty share until one is
+// typed, so the names and the shares always number the same: a share left
+// empty or of spaces is no share. Some given and some not leaves part of the
+// residue undisposed of, which the workspace's warnings name and generation
+// refuses; none given is equal shares, and every one given a whole residue.
+TEST_F(WdWillText, AResidueWithSomeSharesLeftBlankIsAnErrorAndAllBlankIsEqualShares) {
+    const std::string mary = "Mary Byrne", sean = "Se\xC3\xA1n Byrne", cian = "Cian Byrne";
+    const std::string advice = " Give each residuary beneficiary a share, or give none for equal shares, before generating.";
+    const std::string either = ": give each beneficiary a share, or give none for equal shares.";
+    const struct {
+        std::vector<std::string> names, shares;
+        std::string refusal;  // after "Residuary shares incomplete: ", or "" when the will is written
+        std::string warning;  // the warning's description, or "" when none is raised
+    } cases[] = {
+        {{mary, sean}, {"", "50%"}, mary + " has no share of the residue.",
+         "2 residuary beneficiaries are named but only 1 share is given" + either},
+        {{mary, sean, cian}, {"50%", " ", "\t"}, sean + ", " + cian + " have no share of the residue.",
+         "3 residuary beneficiaries are named but only 1 share is given" + either},
+        {{mary, sean, cian}, {"50%", "", "50%"}, sean + " has no share of the residue.",
+         "3 residuary beneficiaries are named but only 2 shares are given" + either},
+        {{mary, sean, cian}, {"50%", "\xC2\xA0"}, sean + ", " + cian + " have no share of the residue.",
+         "3 residuary beneficiaries are named but only 1 share is given" + either},
+        {{mary, sean}, {"", ""}, "", ""},
+        {{mary, sean}, {" ", "\xC2\xA0"}, "", ""},
+        {{mary, sean}, {"50%", "one half"}, "", ""},
+        // A share with nobody at its place names nobody: the one name has none.
+        {{mary}, {"", "50%"}, "", ""},
+    };
+    ok("wd_load_sample_data", {{"matterId", will_}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(json(c.shares).dump());
+        json d = detail(will_);
+        d["residuary"]["primary_beneficiaries"] = c.names;
+        d["residuary"]["shares"] = c.shares;
+        save(d);
+        // The list the workspace shows on opening the draft, and on Recompute.
+        for (const json& warnings : {detail(will_)["warnings"], ok("wd_recompute_warnings", {{"detail", d}})}) {
+            std::string described;
+            for (const auto& w : warnings)
+                if (w["key"] == "residuary_shares_missing") {
+                    EXPECT_EQ(w["label"], "Residuary shares incomplete");
+                    EXPECT_EQ(w["severity"], "error");
+                    described = w["description"];
+                }
+            EXPECT_EQ(described, c.warning) << warnings.dump();
+        }
+        tb::Answer a = generate("simple_will");
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(a.ok) << a.error_text();
+        } else {
+            EXPECT_FALSE(a.ok);
+            EXPECT_EQ(a.error_text(), "Validation error: Residuary shares incomplete: " + c.refusal + advice);
+        }
+    }
 }
 
 // A life interest with nobody named to take the capital after it would print

@@ -32,6 +32,15 @@ std::string two_decimals(double v) { return money::fixed_decimals(v, 2); }
 
 }  // namespace
 
+std::vector<std::string> unshared_residuary_beneficiaries(const ResiduaryClause& r) {
+    std::vector<std::string> unshared;
+    const auto& names = r.primary_beneficiaries;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (i >= r.shares.size() || text::is_blank_text(r.shares[i])) unshared.push_back(names[i]);
+    if (unshared.size() == names.size()) unshared.clear();
+    return unshared;
+}
+
 std::vector<WarningBody> draft_warnings(const DraftBody& d) {
     std::vector<WarningBody> out;
     if (text::is_blank_text(d.testator.full_name))
@@ -52,8 +61,8 @@ std::vector<WarningBody> draft_warnings(const DraftBody& d) {
     if (d.residuary.primary_beneficiaries.empty())
         out.push_back(new_will_warning("incomplete_residuary", "Residuary clause incomplete", WarningSeverity::error,
                               "The residuary estate should be disposed of to avoid partial intestacy."));
-    if (const auto shares = d.residuary.shares.size(), names = d.residuary.primary_beneficiaries.size();
-        shares > 0 && names > shares) {
+    if (const auto unshared = unshared_residuary_beneficiaries(d.residuary); !unshared.empty()) {
+        const std::size_t names = d.residuary.primary_beneficiaries.size(), shares = names - unshared.size();
         const std::string description = std::to_string(names) + " residuary beneficiaries are named but only " +
                                         std::to_string(shares) + (shares == 1 ? " share is" : " shares are") +
                                         " given: give each beneficiary a share, or give none for equal shares.";

@@ -19,6 +19,13 @@ WarningBody new_will_warning(std::string key, std::string label, WarningSeverity
 // The warnings of the document, in rule order; each unmitigated, without notes.
 std::vector<WarningBody> draft_warnings(const DraftBody& d);
 
+// The residuary beneficiaries, in order, who have no share while another has
+// one: a share missing, empty or of spaces is no share (the wizard gives each
+// beneficiary an empty one until one is typed). Empty when every beneficiary
+// has a share, or none has, which the will reads as equal shares; a share
+// beyond the last beneficiary names nobody and is not counted.
+std::vector<std::string> unshared_residuary_beneficiaries(const ResiduaryClause& r);
+
 // How the estate would pass on intestacy under the Succession Act 1965,
 // chosen by the marital status (and the spouse's name for the spouse's row).
 std::vector<IntestacyShare> intestacy_shares(const DraftBody& d);

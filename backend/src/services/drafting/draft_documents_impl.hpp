@@ -120,7 +120,6 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
     TB_TRY(auto row, read_meta_row(c, cfg_.tables, matter_id));
     if (row) {
         const StoredPayload p = read_stored_payload(cfg_.tables, matter_id, row->data_json);
-        const auto& r = p.residuary;
         const std::string source = draft ? docgen::html_to_text(*draft) : cfg_.library.body_text(data_dir, t);
         bool prints_residue = false;
         bool prints_trusts = false;
@@ -144,12 +143,11 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
                 "Life interest trust incomplete: no remainder beneficiary is named to take the capital when the life "
                 "interest ends. Name the remainder beneficiaries, or switch the life interest trust off, before "
                 "generating.");
-        if (prints_residue && !r.shares.empty() && r.primary_beneficiaries.size() > r.shares.size()) {
-            std::string unshared;
-            for (std::size_t i = r.shares.size(); i < r.primary_beneficiaries.size(); ++i)
-                unshared += (unshared.empty() ? "" : ", ") + r.primary_beneficiaries[i];
-            const bool one = r.primary_beneficiaries.size() - r.shares.size() == 1;
-            return AppError::validation("Residuary shares incomplete: " + unshared + (one ? " has" : " have") +
+        if (const auto unshared = unshared_residuary_beneficiaries(p.residuary); prints_residue && !unshared.empty()) {
+            std::string names;
+            for (const auto& n : unshared) names += (names.empty() ? "" : ", ") + n;
+            return AppError::validation("Residuary shares incomplete: " + names +
+                                        (unshared.size() == 1 ? " has" : " have") +
                                         " no share of the residue. Give each residuary beneficiary a share, or "
                                         "give none for equal shares, before generating.");
         }
