@@ -7,7 +7,7 @@ export const Dialog = D.Root
 export const DialogTitle = ({ className, ...p }: D.DialogTitleProps) => <D.Title className={cn('text-lg font-semibold leading-none', className)} {...p} />
 export const DialogDescription = ({ className, ...p }: D.DialogDescriptionProps) => <D.Description className={cn('text-sm text-muted-foreground', className)} {...p} />
 
-export const DialogOverlay = ({ className, ...p }: D.DialogOverlayProps) => <D.Overlay className={cn('fixed inset-0 z-50 bg-black/80 data-[state=open]:animate-overlay-in', className)} {...p} />
+export const DialogOverlay = ({ className, ...p }: D.DialogOverlayProps) => <D.Overlay className={cn('fixed inset-0 z-50 bg-black/80 data-[state=open]:animate-overlay-in data-[state=closed]:animate-overlay-out', className)} {...p} />
 
 /** `showClose` false: a dialog that only its own choices may close offers no close button (one that did nothing would read as broken). */
 export function DialogContent({ className, children, showClose = true, ...props }: D.DialogContentProps & { children: ReactNode; showClose?: boolean }) {
@@ -16,7 +16,7 @@ export function DialogContent({ className, children, showClose = true, ...props 
       <DialogOverlay />
       <D.Content
         className={cn(
-          'fixed top-1/2 left-1/2 z-50 grid max-h-[95vh] w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 overflow-y-auto border bg-background p-6 text-foreground shadow-lg data-[state=open]:animate-dialog-in sm:rounded-lg',
+          'fixed top-1/2 left-1/2 z-50 grid max-h-[95vh] w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 overflow-y-auto border bg-background p-6 text-foreground shadow-lg data-[state=open]:animate-dialog-in data-[state=closed]:animate-dialog-out sm:rounded-lg',
           className,
         )}
         {...props}
