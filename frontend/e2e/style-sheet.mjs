@@ -202,8 +202,14 @@ await h.main(async () => {
       await page.keyboard.press('Escape')
       const closing = page.locator('[role="dialog"][data-state="closed"]')
       await closing.waitFor()
-      await expectStyle('the closing dialog', closing, { 'animation-name': 'dialog-out', 'animation-duration': '0.2s' })
+      // While it fades it takes no click: a double click on its button acts once.
+      await expectStyle('the closing dialog', closing, { 'animation-name': 'dialog-out', 'animation-duration': '0.2s', 'pointer-events': 'none' })
       await expectStyle('its closing overlay', page.locator('[data-state="closed"].fixed.inset-0').first(), { 'animation-name': 'overlay-out', 'animation-duration': '0.2s' })
+      // Nor a key: Enter on its Next button leaves it at its first step.
+      await closing.getByRole('button', { name: 'Next' }).focus()
+      await page.keyboard.press('Enter')
+      await h.atRest()
+      if (await closing.locator('label', { hasText: /^Client name$/ }).count()) throw new Error('Enter on the closing dialog moved it to its next step')
       const last = await closing.evaluate((el) => {
         const frames = el.getAnimations()[0]?.effect?.getKeyframes() ?? []
         const f = frames[frames.length - 1] ?? {}
