@@ -665,6 +665,8 @@ await h.main(async () => {
     await askToDelete()
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await row.waitFor({ state: 'detached' })
+    // Until the fading dialog is gone the page under it is hidden from a reader.
+    await dialog.waitFor({ state: 'detached' })
     if ((await h.invoke('get_matter', { id: spare.value.id })).ok) throw new Error('the case is still live')
     if (await hub.getByRole('article', { name: 'Estate of Máire Ní Bhriain', exact: true }).count() !== 1) throw new Error('the other case went too')
     return true

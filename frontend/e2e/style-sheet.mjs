@@ -179,20 +179,47 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('a dialog fades in and grows from 95 % over 200 ms, over an overlay that fades in with it', async () => {
+  await h.step('a dialog fades in and grows from 95 % over 200 ms and fades out and shrinks to 95 % over 200 ms as it closes, over an overlay that fades with it', async () => {
     await page.setViewportSize({ width: 1280, height: 800 })
     await page.locator('main').getByRole('button', { name: 'New client' }).first().click()
     const dialog = page.getByRole('dialog')
     await dialog.waitFor()
+    const pause = '#pause-animations'
     try {
       await expectStyle('the dialog', dialog, { 'animation-name': 'dialog-in', 'animation-duration': '0.2s' })
       await expectStyle('its overlay', page.locator('[data-state="open"].fixed.inset-0').first(), { 'animation-name': 'overlay-in', 'animation-duration': '0.2s' })
       // At rest it stands at its full size and opacity.
       await h.atRest()
       await expectStyle('the dialog at rest', dialog, { opacity: '1', scale: 'none' })
-    } finally {
+      // The closing animation is held at its start, so the closing dialog stays
+      // in the page to be read however slow the machine.
+      await page.evaluate((id) => {
+        const s = document.createElement('style')
+        s.id = id.slice(1)
+        s.textContent = '* { animation-play-state: paused !important; }'
+        document.head.append(s)
+      }, pause)
       await page.keyboard.press('Escape')
-      await dialog.waitFor({ state: 'hidden' })
+      const closing = page.locator('[role="dialog"][data-state="closed"]')
+      await closing.waitFor()
+      // While it fades it takes no click: a double click on its button acts once.
+      await expectStyle('the closing dialog', closing, { 'animation-name': 'dialog-out', 'animation-duration': '0.2s', 'pointer-events': 'none' })
+      await expectStyle('its closing overlay', page.locator('[data-state="closed"].fixed.inset-0').first(), { 'animation-name': 'overlay-out', 'animation-duration': '0.2s' })
+      // Nor a key: Enter on its Next button leaves it at its first step.
+      await closing.getByRole('button', { name: 'Next' }).focus()
+      await page.keyboard.press('Enter')
+      await h.atRest()
+      if (await closing.locator('label', { hasText: /^Client name$/ }).count()) throw new Error('Enter on the closing dialog moved it to its next step')
+      const last = await closing.evaluate((el) => {
+        const frames = el.getAnimations()[0]?.effect?.getKeyframes() ?? []
+        const f = frames[frames.length - 1] ?? {}
+        return { offset: f.offset, opacity: f.opacity, scale: f.scale }
+      })
+      if (last.offset !== 1 || String(last.opacity) !== '0' || String(last.scale) !== '0.95') throw new Error(`the closing dialog ends at ${JSON.stringify(last)}, not at opacity 0 and scale 0.95`)
+    } finally {
+      await page.evaluate((id) => document.querySelector(id)?.remove(), pause)
+      await page.keyboard.press('Escape')
+      await dialog.waitFor({ state: 'detached' })
     }
     return true
   })

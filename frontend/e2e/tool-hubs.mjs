@@ -222,6 +222,8 @@ await h.main(async () => {
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await h.toast(reason).waitFor()
     await page.unroute('**/invoke/delete_matter')
+    // The page under a fading dialog is hidden from a reader until it is gone.
+    await page.getByRole('dialog', { name: 'Delete case?' }).waitFor({ state: 'detached' })
     if (!(await card.isVisible())) throw new Error('the card went although the archive failed')
     if (!(await live(c.id))) throw new Error('the case is gone')
     return true
@@ -487,6 +489,8 @@ await h.main(async () => {
     await page.getByRole('menuitem', { name: 'Delete' }).click()
     await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
     await h.toast('Case deleted').waitFor()
+    // The page under a fading dialog is hidden from a reader: none would be counted.
+    await page.getByRole('dialog', { name: 'Delete case?' }).waitFor({ state: 'detached' })
     await waitFor(async () => (await grid.getByRole('article', { name: 'Mill Lane deleted' }).count()) === 0, 'the deleted case to leave the list')
     await want(3, 1, 2, 'the deleted case to leave every counter')
 
