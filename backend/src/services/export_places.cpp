@@ -5,7 +5,7 @@
 #include "base/file_names.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/backup.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/exports_folder.hpp"
 #include "services/output_files.hpp"
 

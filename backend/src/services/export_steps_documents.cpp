@@ -4,7 +4,7 @@
 
 #include "base/file_names.hpp"
 #include "services/docgen/export_zip.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/exports_folder.hpp"
 #include "services/output_files.hpp"
 

@@ -30,7 +30,7 @@
 #include "services/docgen/office_convert.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/word_files.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/export_places.hpp"

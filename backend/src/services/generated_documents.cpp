@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "services/app_state.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/matter_files.hpp"
 

@@ -19,7 +19,7 @@
 #include "records/settings/exports_folder.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "services/session.hpp"

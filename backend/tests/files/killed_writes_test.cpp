@@ -20,7 +20,7 @@
 #include "base/file_names.hpp"
 #include "base/staged_file.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/output_files.hpp"
 #include "support/command_fixture.hpp"
 #include "support/held_office.hpp"

@@ -13,7 +13,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/address_county.hpp"
 #include "services/docgen/document_day.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/letters_context.hpp"
 #include "support/command_fixture.hpp"

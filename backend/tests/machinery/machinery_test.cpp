@@ -12,7 +12,7 @@
 #include <tuple>
 
 #include "services/app_state.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "matters/matters_fixture.hpp"
 #include "services/generated_documents.hpp"
 #include "services/office_suite.hpp"

@@ -21,7 +21,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/published/template_tools.hpp"
 #include "services/session.hpp"

@@ -15,7 +15,7 @@
 #include "services/client_services/engagement_letter.hpp"
 #include "services/client_services/payment_requests.hpp"
 #include "services/completion/spine.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_places.hpp"
 #include "services/export_steps.hpp"

@@ -19,7 +19,7 @@
 #include "services/client_services/ledger.hpp"
 #include "services/completion/readiness_facts.hpp"
 #include "services/docgen/text_pdf.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"

@@ -11,7 +11,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/completion/spine.hpp"
 #include "services/docgen/text_pdf.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"

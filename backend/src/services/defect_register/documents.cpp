@@ -15,7 +15,7 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/letters_context.hpp"
 #include "services/published/context.hpp"

@@ -9,7 +9,7 @@
 #include "records/templates/template_records.hpp"
 #include "services/defect_register/enums.hpp"
 #include "services/docgen/docx_build.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/xlsx_book.hpp"
 
 namespace tb::defect_register {

@@ -7,7 +7,7 @@
 #include "base/file_names.hpp"
 #include "base/shown_value.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 
 namespace tb::long_work {
 

@@ -8,7 +8,7 @@
 
 #include "base/crypto.hpp"
 #include "base/file_names.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/file_recovery.hpp"
 
 namespace tb::sync {

@@ -24,7 +24,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/export_zip.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/exports_folder.hpp"

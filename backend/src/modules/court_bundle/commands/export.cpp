@@ -41,7 +41,7 @@
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/matter_files.hpp"
 #include "services/caller_file.hpp"
 #include "services/read_db.hpp"

@@ -2,7 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "modules/deadline_diary/db/detail_store.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 
 namespace tb::diary {
 

@@ -10,7 +10,7 @@
 #include "modules/family_law_separation/db/store.hpp"
 #include "modules/family_law_separation/docgen/documents.hpp"
 #include "services/caller_file.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/drafting/archive_commands.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"

@@ -10,7 +10,7 @@
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/text_pdf.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/export_steps.hpp"
 #include "services/drafting/draft_documents_impl.hpp"

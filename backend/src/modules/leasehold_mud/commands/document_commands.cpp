@@ -10,7 +10,7 @@
 #include "modules/leasehold_mud/tool_id.hpp"
 #include "services/caller_file.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"

@@ -17,7 +17,7 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/text_pdf.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/export_places.hpp"
 #include "services/long_work/batch_outside_writer.hpp"

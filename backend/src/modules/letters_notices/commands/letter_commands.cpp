@@ -8,7 +8,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/caller_file.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "modules/letters_notices/commands/generation.hpp"
 #include "services/export_places.hpp"

@@ -17,7 +17,7 @@
 #include "services/docgen/letter_frame.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/docgen/word_to_pdf.hpp"
 #include "services/export_places.hpp"

@@ -23,7 +23,7 @@
 #include "modules/pra_builder/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/branding_files.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "services/matter_files.hpp"

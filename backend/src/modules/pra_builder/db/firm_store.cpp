@@ -8,7 +8,7 @@
 #include "modules/pra_builder/engine/text.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 

@@ -6,7 +6,7 @@
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "modules/requisitions_on_title/tool_id.hpp"
 #include "base/file_names.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 
 namespace tb::rot {
 

@@ -11,7 +11,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "base/file_names.hpp"
 #include "modules/stamp_duty/tool_id.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 
 namespace tb::stamp_duty {
 

@@ -16,7 +16,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/caller_file.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/session.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "modules/statutory_declarations/tool_id.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 
 namespace tb::declarations {
 

@@ -20,7 +20,7 @@
 #include "services/docgen/merge_fields.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/export_places.hpp"
 #include "services/letters_context.hpp"

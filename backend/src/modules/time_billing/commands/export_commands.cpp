@@ -18,7 +18,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/caller_file.hpp"
 #include "services/docgen/export_zip.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/output_files.hpp"

@@ -10,7 +10,7 @@
 #include "modules/will_drafter/engine/fields.hpp"
 #include "modules/will_drafter/tool_id.hpp"
 #include "services/caller_file.hpp"
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"

@@ -1,4 +1,4 @@
-#include "services/docgen/tool_exports.hpp"
+#include "services/tool_exports.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
