@@ -74,6 +74,8 @@ describe('template rules', () => {
     const catalog = [e('matter_title', 'Matter', 'Matter', 'Matter'), e('firm_name', 'Firm name', 'Settings', 'Firm'), e('x_addr', 'Address', 'FIRM settings', 'Firm'), e('client_name', 'Client', 'Matter', 'Client')]
     expect(groupCatalog(catalog, '').map((g) => g.group)).toEqual(['Client', 'Firm', 'Matter'])
     expect(groupCatalog(catalog, 'FiRm')).toEqual([{ group: 'Firm', entries: [catalog[1], catalog[2]] }])
+    // Capitals find a key in its own lower case, where neither label nor source holds the text.
+    expect(groupCatalog(catalog, 'NAME')).toEqual([{ group: 'Client', entries: [catalog[3]] }, { group: 'Firm', entries: [catalog[1]] }])
     expect(groupCatalog(catalog, 'nothing')).toEqual([])
   })
 
