@@ -386,6 +386,8 @@ TEST(DbSeed, FreshCountsMatchTheLibraries) {
         // Seeded texts hold real line breaks, not the SQL "\n" pairs of the column defaults.
         {"SELECT COUNT(*) FROM rot_settings WHERE instr(chase_template, char(10)) > 0 AND instr(chase_template, '\\n') = 0", 1},
         {"SELECT COUNT(*) FROM pra_settings WHERE length(cover_letter_template) = 104", 1},
+        // Each step writes its rows at one time.
+        {"SELECT COUNT(DISTINCT created_at) FROM (SELECT created_at FROM firms UNION ALL SELECT created_at FROM firm_members)", 1},
         {"SELECT COUNT(*) FROM pra_custom_templates WHERE length(CAST(content AS BLOB)) = 652", 1},
     };
     tbtest::expect_counts(*c, cases);
