@@ -50,8 +50,10 @@ Result<std::string> stored_firm_name(Connection& c) {
 
 Result<void> step_firm(Connection& c) {
     TB_TRY(const std::string firm_name, stored_firm_name(c));
-    TB_TRY_VOID(ensure_firm(c, firm_name));
-    return sync_firm_members(c, "firm-default");
+    // The firm and the memberships it gains carry the step's one time.
+    const std::string now = now_rfc3339();
+    TB_TRY_VOID(ensure_firm(c, firm_name, now));
+    return sync_firm_members(c, "firm-default", now);
 }
 
 Result<void> step_branding(Connection& c) {
@@ -86,7 +88,9 @@ Result<void> in_step(Connection& c, Result<void> (*fn)(Connection&)) {
 
 std::string default_app_settings_json() { return json::to_text(settings::default_app_settings()); }
 
-Result<void> assign_unowned_matters(Connection& c) {
+Result<void> assign_unowned_matters(Connection& c) { return assign_unowned_matters(c, now_rfc3339()); }
+
+Result<void> assign_unowned_matters(Connection& c, std::string_view now) {
     struct Unowned {
         std::string id, tool;
     };
@@ -109,7 +113,7 @@ Result<void> assign_unowned_matters(Connection& c) {
                                         {"matter_id", m.id},
                                         {"tool_id", m.tool},
                                         {"status_json", "{}"},
-                                        {"attached_at", now_rfc3339()},
+                                        {"attached_at", now},
                                         {"detached_at", nullptr},
                                         {"sync_version", 1}}));
     }
@@ -117,9 +121,10 @@ Result<void> assign_unowned_matters(Connection& c) {
 }
 
 Result<void> ensure_default_profiles(Connection& c) {
+    // One time for every row the step writes.
+    const std::string now = now_rfc3339();
     TB_TRY(auto n, read_count(c, "SELECT COUNT(*) FROM profiles"));
     if (n == 0) {
-        std::string now = now_rfc3339();
         for (auto [id, name, display, master] :
              {std::tuple{"profile-master", "master", "Master", 1}, std::tuple{"profile-velmor", "niamh", "Niamh Brennan", 0}})
             TB_TRY_VOID(insert_row(c, "profiles",
@@ -143,14 +148,15 @@ Result<void> ensure_default_profiles(Connection& c) {
     TB_TRY_VOID(c.execute("UPDATE profiles SET name = 'niamh', display_name = 'Niamh Brennan', updated_at = ?1 "
                           "WHERE id = 'profile-velmor' AND name = 'velmor' AND display_name = 'Velmor' "
                           "AND NOT EXISTS (SELECT 1 FROM profiles WHERE name = 'niamh' AND deleted_at IS NULL)",
-                          now_rfc3339()));
-    return assign_unowned_matters(c);
+                          now));
+    return assign_unowned_matters(c, now);
 }
 
-Result<void> ensure_firm(Connection& c, std::string_view firm_name) {
+Result<void> ensure_firm(Connection& c, std::string_view firm_name) { return ensure_firm(c, firm_name, now_rfc3339()); }
+
+Result<void> ensure_firm(Connection& c, std::string_view firm_name, std::string_view now) {
     TB_TRY(auto stored, c.query_opt<std::string>("SELECT name FROM firms WHERE id = 'firm-default'",
                                                  [](const Row& r) { return r.text(0); }));
-    std::string now = now_rfc3339();
     if (!stored) {
         return insert_row(c, "firms",
                           Cols{{"id", "firm-default"},
@@ -168,13 +174,17 @@ Result<void> ensure_firm(Connection& c, std::string_view firm_name) {
 
 Result<void> ensure_firm_member(Connection& c, std::string_view firm_id, std::string_view profile_id,
                                 settings::FirmRole role) {
+    return ensure_firm_member(c, firm_id, profile_id, role, now_rfc3339());
+}
+
+Result<void> ensure_firm_member(Connection& c, std::string_view firm_id, std::string_view profile_id,
+                                settings::FirmRole role, std::string_view now) {
     TB_TRY(bool member, read_single(c,
                                     "SELECT COUNT(*) > 0 FROM firm_members WHERE firm_id = ?1 AND profile_id = ?2 "
                                     "AND deleted_at IS NULL",
                                     col_flag, firm_id, profile_id));
     // A live member keeps the role it was first given.
     if (member) return {};
-    std::string now = now_rfc3339();
     return insert_row(c, "firm_members",
                       Cols{{"id", new_uuid_v4()},
                            {"firm_id", firm_id},
@@ -186,6 +196,10 @@ Result<void> ensure_firm_member(Connection& c, std::string_view firm_id, std::st
 }
 
 Result<void> sync_firm_members(Connection& c, std::string_view firm_id) {
+    return sync_firm_members(c, firm_id, now_rfc3339());
+}
+
+Result<void> sync_firm_members(Connection& c, std::string_view firm_id, std::string_view now) {
     struct P {
         std::string id;
         bool master;
@@ -194,7 +208,7 @@ Result<void> sync_firm_members(Connection& c, std::string_view firm_id) {
                                          [](const Row& r) { return P{r.text(0), r.int64(1) != 0}; }));
     for (const auto& p : profiles)
         TB_TRY_VOID(ensure_firm_member(c, firm_id, p.id,
-                                       p.master ? settings::FirmRole::master : settings::FirmRole::solicitor));
+                                       p.master ? settings::FirmRole::master : settings::FirmRole::solicitor, now));
     return {};
 }
 

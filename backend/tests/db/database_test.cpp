@@ -386,6 +386,8 @@ TEST(DbSeed, FreshCountsMatchTheLibraries) {
         // Seeded texts hold real line breaks, not the SQL "\n" pairs of the column defaults.
         {"SELECT COUNT(*) FROM rot_settings WHERE instr(chase_template, char(10)) > 0 AND instr(chase_template, '\\n') = 0", 1},
         {"SELECT COUNT(*) FROM pra_settings WHERE length(cover_letter_template) = 104", 1},
+        // Each step writes its rows at one time.
+        {"SELECT COUNT(DISTINCT created_at) FROM (SELECT created_at FROM firms UNION ALL SELECT created_at FROM firm_members)", 1},
         {"SELECT COUNT(*) FROM pra_custom_templates WHERE length(CAST(content AS BLOB)) = 652", 1},
     };
     tbtest::expect_counts(*c, cases);
@@ -608,14 +610,52 @@ TEST(DbSeed, FirmFollowsTheSettingsNameAndNewProfilesJoin) {
             "UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ' Ó Briain & Co ');"
             "INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at, sync_version)"
             " VALUES ('p3', 'aoife', 'Aoife', 0, '', 'x', 'x', 1);"
-            "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 'stamp-duty', 'x', 'x');").ok());
+            "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 'stamp-duty', 'x', 'x');"
+            "UPDATE firms SET updated_at = 'x';").ok());
     }
+    std::string renamed_at;
+    {
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE name = ' Ó Briain & Co ' AND sync_version = 2 AND slug = 'kesterby-partners'"), 1);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firm_members WHERE profile_id = 'p3' AND role = 'solicitor'"), 1);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matters WHERE id = 'm1' AND profile_id = 'profile-velmor'"), 1);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'm1' AND tool_id = 'stamp-duty'"), 1);
+        renamed_at = c->scalar_text("SELECT updated_at FROM firms WHERE id = 'firm-default'").value().value_or("");
+        EXPECT_NE(renamed_at, "x");
+    }
+    // The name as stored, spaces and all, is the name the settings hold: the
+    // next start renames nothing.
     auto c = start_database(dir.path());
     ASSERT_TRUE(c);
-    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE name = ' Ó Briain & Co ' AND sync_version = 2 AND slug = 'kesterby-partners'"), 1);
-    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firm_members WHERE profile_id = 'p3' AND role = 'solicitor'"), 1);
-    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matters WHERE id = 'm1' AND profile_id = 'profile-velmor'"), 1);
-    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'm1' AND tool_id = 'stamp-duty'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE sync_version = 2"), 1);
+    EXPECT_EQ(c->scalar_text("SELECT updated_at FROM firms WHERE id = 'firm-default'").value(), renamed_at);
+}
+
+// Each year's references count on from its own counter: a start adds the
+// current year's at "0" when it is missing and leaves every stored one as it
+// is, so no reference is handed out twice.
+TEST(DbSeed, TheYearsReferenceCounterIsAddedOnceAndStoredCountersStay) {
+    TempDir dir;
+    const std::string key = "matter_ref_" + current_utc_year();
+    auto edit = [&](const std::string& sql) {
+        auto c = Connection::open(dir.path() / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE((*c)->exec_batch(sql).ok()) << sql;
+    };
+    { ASSERT_TRUE(start_database(dir.path())); }
+    edit("DELETE FROM app_meta WHERE key = '" + key + "'; INSERT INTO app_meta (key, value) VALUES ('matter_ref_1999', '41')");
+    {
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        EXPECT_EQ(get_app_meta(*c, key), "0");
+        EXPECT_EQ(get_app_meta(*c, "matter_ref_1999"), "41");
+    }
+    edit("UPDATE app_meta SET value = '7' WHERE key = '" + key + "'");
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(get_app_meta(*c, key), "7");
+    EXPECT_EQ(get_app_meta(*c, "matter_ref_1999"), "41");
 }
 
 // A firm name of white space alone names no firm: the stored firm keeps its
