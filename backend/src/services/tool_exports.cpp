@@ -178,8 +178,8 @@ Result<ExportResult> export_single_file(const files::ProgramFolders& places, con
     return ExportResult{files::path_text(written), {stored_file_name(written.string())}};
 }
 
-Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
-                                   std::string_view tool_id, std::string_view catalog_version, const fs::path& folder,
+Result<ExportResult> export_bundle(const files::ProgramFolders& places, const std::vector<StoredDocumentFiles>& documents,
+                                   std::string_view matter_id, std::string_view tool_id, std::string_view catalog_version, const fs::path& folder,
                                    std::string_view zip_name) {
     ExportEntries entries;
     std::set<std::string> names;
@@ -188,8 +188,15 @@ Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& docum
         ++number;
         for (const auto* p : {&d.docx_path, &d.pdf_path}) {
             if (!*p || (*p)->empty()) continue;
-            auto bytes = files::read_file_whole(**p);
-            if (!bytes.ok()) continue;  // a file gone from disk is left out of the package
+            // Each stored path is opened once and read from what was opened:
+            // a folder, a device or a pipe in a document's place is left out
+            // as a missing file is (a pipe would hold the export until a
+            // writer came, a device could be read without end), and so is
+            // one of the program's own files.
+            auto opened = files::CallerFile::open(places, **p);
+            if (!opened.ok()) continue;  // a file gone from disk is left out of the package
+            auto bytes = opened.value().read_all(std::numeric_limits<std::uint64_t>::max());
+            if (!bytes.ok()) continue;
             std::string name = stored_file_name(**p);
             while (names.count(name)) name = std::to_string(number) + "_" + name;
             names.insert(name);

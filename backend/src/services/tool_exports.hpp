@@ -93,12 +93,14 @@ struct StoredDocumentFiles {
 // The package `zip_name` in `folder`: each readable file (Word before PDF) by
 // its file name, a name already taken prefixed by the document's number in
 // the list and "_", then "manifest.json" ({catalog_version (the tool's
-// catalogue's), files, matter_id, tool}). Unreadable files are left out.
+// catalogue's), files, matter_id, tool}). Unreadable files, and paths
+// holding no regular file (a folder, a device, a pipe) or one of the
+// program's own files (`places`), are left out.
 // Replaces an earlier package; answers its path and the entry names with
 // "manifest.json". A package with no file to put in it holds the manifest
 // alone, its `files` empty.
-Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
-                                   std::string_view tool_id, std::string_view catalog_version,
+Result<ExportResult> export_bundle(const files::ProgramFolders& places, const std::vector<StoredDocumentFiles>& documents,
+                                   std::string_view matter_id, std::string_view tool_id, std::string_view catalog_version,
                                    const std::filesystem::path& folder, std::string_view zip_name);
 
 // The last component of a path; `fallback` when it has none (a path ending

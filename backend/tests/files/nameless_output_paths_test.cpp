@@ -5,7 +5,8 @@
 // exports that write into the folder the caller names, and make none, tell a
 // folder that is not there in the system's words and record nothing. A
 // stored document whose path holds no regular file (a folder, a device, a
-// pipe, a link to none of them) is refused as missing and nothing is written.
+// pipe, a link to none of them) is refused as missing and nothing is written;
+// a matter's package leaves such a document out as it does a missing one.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,6 +219,40 @@ TEST_F(NamelessOutputPaths, AStoredPathHoldingNoRegularFileIsRefusedAndNothingIs
         EXPECT_EQ(ok(c.command, c.args(id, out.string())),
                   json({{"path", out.string()}, {"files", {"Keys note.docx"}}}));
         EXPECT_EQ(tb::files::read_file_whole(out).value(), tb::files::read_file_whole(docx).value());
+    }
+}
+
+// A matter's package reads each stored document from the path it was
+// stored at: a path that holds no regular file is left out as a missing
+// file is, and a pipe there never holds the export.
+TEST_F(NamelessOutputPaths, ABundleLeavesOutAStoredPathHoldingNoRegularFile) {
+    const fs::path at = outside_.path() / "stored";
+    fs::create_directories(at / "folder");
+    ASSERT_EQ(::mkfifo((at / "pipe").c_str(), 0600), 0);
+    const PipeWriter writer(at / "pipe");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a folder", (at / "folder").string()},
+        {"a device", "/dev/null"},
+        {"a pipe", (at / "pipe").string()},
+    };
+    for (const auto& c : kExports) {
+        if (c.table.empty()) continue;
+        const std::string bundle = c.command.substr(0, c.command.find('_')) + "_export_bundle";
+        const json stored = exported(c);
+        auto store = [&](const std::string& path) {
+            exec("UPDATE " + c.table + " SET output_docx_path = ?1, output_pdf_path = NULL WHERE id = ?2", path,
+                 stored.value("id", ""));
+        };
+        for (const auto& [what, path] : cases) {
+            SCOPED_TRACE(bundle + ", " + what);
+            store(path);
+            EXPECT_EQ(ok(bundle, {{"matterId", matter_}}).value("files", json()), json({"manifest.json"}));
+        }
+        SCOPED_TRACE(bundle + ", the stored file");
+        const fs::path docx = stored.value("output_docx_path", "");
+        store(docx.string());
+        EXPECT_EQ(ok(bundle, {{"matterId", matter_}}).value("files", json()),
+                  json({docx.filename().string(), "manifest.json"}));
     }
 }
 

@@ -524,11 +524,12 @@ TEST(LettersExports, SingleFileErrorsAndCopies) {
 
 TEST(LettersExports, BundleNamesClashesAndManifest) {
     TempDir dir;
+    const tb::files::ProgramFolders places{dir.path() / "data", {}, {}};
     // Nothing to put in it (nothing generated, or every file gone): the
     // package holds its manifest alone, naming no file.
     for (const auto& documents : std::vector<std::vector<tb::docgen::StoredDocumentFiles>>{
              {}, {{(dir.path() / "gone.docx").string(), std::nullopt}}}) {
-        auto alone = tb::docgen::export_bundle(documents, "m1", "letters-notices", "2026.4", dir.path(),
+        auto alone = tb::docgen::export_bundle(places, documents, "m1", "letters-notices", "2026.4", dir.path(),
                                                "Letters_Export.zip");
         ASSERT_TRUE(alone.ok()) << alone.error().detail();
         EXPECT_EQ(alone.value().files, std::vector<std::string>{"manifest.json"});
@@ -545,7 +546,7 @@ TEST(LettersExports, BundleNamesClashesAndManifest) {
     std::ofstream(dir.path() / "L.pdf") << "newpdf";
     std::ofstream(dir.path() / "old" / "L.docx") << "old";
     auto r = tb::docgen::export_bundle(
-        {{(dir.path() / "L.docx").string(), (dir.path() / "L.pdf").string()},
+        places, {{(dir.path() / "L.docx").string(), (dir.path() / "L.pdf").string()},
          {(dir.path() / "gone.docx").string(), std::nullopt},
          {(dir.path() / "old" / "L.docx").string(), std::nullopt}},
         "m1", "letters-notices", "2026.4", dir.path(), "Letters_Export.zip");
@@ -566,12 +567,13 @@ TEST(LettersExports, BundleNamesClashesAndManifest) {
 // files once the package is unpacked.
 TEST(LettersExports, ABundleNeverHoldsTwoEntriesOfOneName) {
     TempDir dir;
+    const tb::files::ProgramFolders places{dir.path() / "data", {}, {}};
     fs::create_directories(dir.path() / "b");
     std::ofstream(dir.path() / "L.docx") << "first";
     std::ofstream(dir.path() / "2_L.docx") << "also first";
     std::ofstream(dir.path() / "b" / "L.docx") << "second";
     auto r = tb::docgen::export_bundle(
-        {{(dir.path() / "L.docx").string(), (dir.path() / "2_L.docx").string()},
+        places, {{(dir.path() / "L.docx").string(), (dir.path() / "2_L.docx").string()},
          {(dir.path() / "b" / "L.docx").string(), std::nullopt}},
         "m1", "letters-notices", "2026.4", dir.path(), "Letters_Export.zip");
     ASSERT_TRUE(r.ok()) << r.error().detail();

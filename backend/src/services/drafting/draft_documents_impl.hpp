@@ -11,6 +11,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/caller_file.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/text_pdf.hpp"
@@ -351,7 +352,8 @@ Result<templates::ExportResult> DraftDocuments<Tool, Hit, Audit>::export_bundle(
     std::vector<docgen::StoredDocumentFiles> files;
     for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
     TB_TRY(auto folder, output_folder(c, data_dir, d, matter_id));
-    return docgen::export_bundle(files, matter_id, cfg_.tables.tool_id, cfg_.tables.catalog_version, folder,
+    TB_TRY(const files::ProgramFolders places, files::program_folders(c, data_dir));
+    return docgen::export_bundle(places, files, matter_id, cfg_.tables.tool_id, cfg_.tables.catalog_version, folder,
                                  cfg_.package_name);
 }
 

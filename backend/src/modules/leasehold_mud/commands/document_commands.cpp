@@ -116,7 +116,8 @@ Result<ExportResult> lmud_export_bundle(AppState& state, std::string matter_id) 
     std::vector<docgen::StoredDocumentFiles> files;
     for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
     TB_TRY(auto folder, ensure_lmud_output_folder(c, state.data_dir(), d, matter_id));
-    return docgen::export_bundle(files, matter_id, kToolId, kCatalogVersion, folder, "LeaseholdMud_Export.zip");
+    TB_TRY(const files::ProgramFolders places, files::program_folders(c, state.data_dir()));
+    return docgen::export_bundle(places, files, matter_id, kToolId, kCatalogVersion, folder, "LeaseholdMud_Export.zip");
 }
 
 }  // namespace

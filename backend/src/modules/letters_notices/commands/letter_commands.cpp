@@ -166,7 +166,8 @@ Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY(auto folder, exports::document_exports_dir(d, state.data_dir(), matter_id, matter.title, kToolId));
     std::vector<docgen::StoredDocumentFiles> docs;
     for (const auto& g : letters) docs.push_back({g.output_docx_path, g.output_pdf_path});
-    return docgen::export_bundle(docs, matter_id, kToolId, kCatalogVersion, folder, "Letters_Export.zip");
+    TB_TRY(const files::ProgramFolders places, files::program_folders(c, state.data_dir()));
+    return docgen::export_bundle(places, docs, matter_id, kToolId, kCatalogVersion, folder, "Letters_Export.zip");
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ Result<ExportResult> sda_export_bundle(AppState& state, std::string matter_id) {
         TB_TRY(auto folder, sda_output_folder(c, state.data_dir(), d, matter_id));
         std::vector<docgen::StoredDocumentFiles> docs;
         for (const auto& g : declarations) docs.push_back({g.output_docx_path, g.output_pdf_path});
-        return docgen::export_bundle(docs, matter_id, kToolId, kCatalogVersion, folder, "Declarations_Export.zip");
+        TB_TRY(const files::ProgramFolders places, files::program_folders(c, state.data_dir()));
+        return docgen::export_bundle(places, docs, matter_id, kToolId, kCatalogVersion, folder, "Declarations_Export.zip");
     });
 }
 
