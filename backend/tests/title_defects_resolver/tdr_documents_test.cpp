@@ -1117,6 +1117,26 @@ TEST_F(TdrDocuments, TheBundleTakesTheTwentyNewestLiveWordFiles) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'"), 0);
 }
 
+// A stored Word path that holds no regular file (a folder, a device) is left
+// out of the package as a missing file is, never read as a document.
+TEST_F(TdrDocuments, TheBundleLeavesOutAStoredPathHoldingNoRegularFile) {
+    fs::create_directories(out_ / "made" / "folder");
+    std::ofstream(out_ / "made" / "real.docx", std::ios::binary) << "word real";
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"real", (out_ / "made" / "real.docx").string()},
+        {"folder", (out_ / "made" / "folder").string()},
+        {"device", "/dev/null"},
+    };
+    for (const auto& [id, path] : stored)
+        exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, output_docx_path, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, ?1, '', ?4, '2026-02-01T10:00:00Z', '2026-02-01T10:00:00Z')",
+             id, matter_id_, template_id("investigation_report"), path);
+    const json r = ok("tdr_export_bundle", {{"matterId", matter_id_}});
+    EXPECT_EQ(r["files"], json({"real.docx", "Title_Defect_Severity_Report.pdf", "Title_Defect_Risk_Summary.xlsx",
+                                "manifest.json"}));
+    EXPECT_EQ(zip_entries(read_bytes(r["path"].get<std::string>()))["real.docx"], "word real");
+}
+
 TEST_F(TdrDocuments, ThePreviewPageSummarisesTheDefects) {
     save_defect(defect(matter_id_, "defect_planning", "open", "critical"));
     json waived = defect(matter_id_, "defect_flood_risk", "waived", "low");

@@ -163,7 +163,7 @@ struct DocumentCommands {
         using Source = typename Work::BundleSource;
         using Made = typename Work::MadeBundle;
         return export_in_steps(
-            state, [&](db::Connection& c) { return Work::read_bundle(c, matter_id); },
+            state, [&](db::Connection& c) { return Work::read_bundle(c, matter_id, state.data_dir()); },
             [&](const Source& s) { return Work::make_bundle(state.data_dir(), s); },
             [&](db::Connection& c, const Source& s, const Made& made) {
                 return Work::record_made_bundle(c, s, made);

@@ -39,6 +39,7 @@
 #include "records/templates/template_records.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "services/app_state.hpp"
+#include "services/caller_file.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/defect_register/exports.hpp"
 #include "services/defect_register/records.hpp"
@@ -241,6 +242,7 @@ public:
         matter::Matter matter;
         std::vector<std::optional<std::string>> document_paths;  // each document's Word file
         std::vector<ExportSource> reports;
+        files::ProgramFolders places;  // the program's own folders, never packed
     };
     struct MadeBundle {
         templates::ExportResult result;
@@ -248,7 +250,8 @@ public:
         std::vector<std::pair<std::size_t, MadeExport>> reports;  // by their place in the source's
         std::shared_ptr<long_work::PreparedFiles> fresh;
     };
-    static Result<BundleSource> read_bundle(db::Connection& c, const std::string& matter_id);
+    static Result<BundleSource> read_bundle(db::Connection& c, const std::string& matter_id,
+                                           const std::filesystem::path& data_dir);
     static Result<MadeBundle> make_bundle(const std::filesystem::path& data_dir, const BundleSource& source);
     static Result<templates::ExportResult> record_made_bundle(db::Connection& c, const BundleSource& source,
                                                               const MadeBundle& made);

@@ -2,7 +2,9 @@
 // The definitions of a register tool's document work (document_parts.hpp).
 // Include only in the one .cpp of a tool that instantiates it, at file
 // scope, with TB_DEFECT_REGISTER_DOCUMENTS(kXyzDocuments).
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -332,9 +334,11 @@ Result<void> DocumentWork<P>::record_made_export(db::Connection& c, const Export
 }
 
 template <const auto& P>
-auto DocumentWork<P>::read_bundle(db::Connection& c, const std::string& matter_id) -> Result<BundleSource> {
+auto DocumentWork<P>::read_bundle(db::Connection& c, const std::string& matter_id, const std::filesystem::path& data_dir)
+    -> Result<BundleSource> {
     BundleSource s;
     TB_TRY(s.settings, doc_settings(c));
+    TB_TRY(s.places, files::program_folders(c, data_dir));
     TB_TRY(auto generated, documents().list(c, matter_id));
     TB_TRY(s.matter, repo::read_matter(c, matter_id));
     for (const auto& g : generated) s.document_paths.push_back(g.output_docx_path);
@@ -357,7 +361,13 @@ auto DocumentWork<P>::make_bundle(const std::filesystem::path& data_dir, const B
     PackageEntries package;
     for (const auto& doc : s.document_paths) {
         if (!doc) continue;
-        auto bytes = files::read_file_whole(*doc);
+        // Opened once and read from what was opened: a folder, a device or a
+        // pipe in a document's place is left out as a missing file is (a pipe
+        // would hold the export until a writer came, a device could be read
+        // without end), and so is one of the program's own files.
+        auto opened = files::CallerFile::open(s.places, *doc);
+        if (!opened.ok()) continue;
+        auto bytes = opened.value().read_all(std::numeric_limits<std::uint64_t>::max());
         if (!bytes.ok()) continue;
         package.add(entry_name_of(*doc), std::move(bytes).value());
     }
