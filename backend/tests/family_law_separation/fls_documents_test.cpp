@@ -696,7 +696,8 @@ TEST_F(FlsDocuments, AResiduaryShareLeftBlankNamesTheBeneficiaryAlone) {
 
 // The separation tool holds its wills to the will drafter's rule on shares:
 // some given and some left blank is named in the warnings and refused, all
-// left blank is equal shares.
+// left blank is equal shares; a share whose beneficiary's name is blank is
+// named and refused too.
 TEST_F(FlsDocuments, AResidueWithSomeSharesLeftBlankIsRefusedAndAllBlankIsWritten) {
     json d = detail();
     d["testator"]["full_name"] = "Ellen Tierney";
@@ -704,25 +705,31 @@ TEST_F(FlsDocuments, AResidueWithSomeSharesLeftBlankIsRefusedAndAllBlankIsWritte
     d["executors"] = json::array({{{"id", "e1"}, {"full_name", "Niamh Tierney"}, {"address", "Ennis"},
                                    {"relationship", nullptr}, {"is_primary", true}, {"is_substitute", false},
                                    {"is_professional", false}}});
-    d["residuary"]["primary_beneficiaries"] = json::array({"Niamh Tierney", "Aoife Tierney"});
+    const std::vector<std::string> both{"Niamh Tierney", "Aoife Tierney"};
     const struct {
-        std::vector<std::string> shares;
+        std::vector<std::string> names, shares;
+        std::string warning;  // the key of the warning raised, or ""
         std::string refusal;  // "" when the will is written
     } cases[] = {
-        {{" ", "50%"},
+        {both, {" ", "50%"}, "residuary_shares_missing",
          "Validation error: Residuary shares incomplete: Niamh Tierney has no share of the residue. Give each "
          "residuary beneficiary a share, or give none for equal shares, before generating."},
-        {{"", ""}, ""},
+        {both, {"", ""}, "", ""},
+        {{"", "Niamh Tierney"}, {"50%", "50%"}, "residuary_beneficiary_unnamed",
+         "Validation error: Residuary beneficiary not named: A residuary share of 50% has no beneficiary named. "
+         "Name the beneficiary who takes each share, or remove the share, before generating."},
     };
     const std::string will = template_id("simple_will");
     for (const auto& c : cases) {
-        SCOPED_TRACE(json(c.shares).dump());
+        SCOPED_TRACE(json(c.names).dump() + json(c.shares).dump());
+        d["residuary"]["primary_beneficiaries"] = c.names;
         d["residuary"]["shares"] = c.shares;
         save(d);
         for (const json& warnings : {detail()["warnings"], ok("fls_recompute_warnings", {{"detail", d}})}) {
-            bool flagged = false;
-            for (const auto& w : warnings) flagged = flagged || w["key"] == "residuary_shares_missing";
-            EXPECT_EQ(flagged, !c.refusal.empty()) << warnings.dump();
+            std::string raised;
+            for (const auto& w : warnings)
+                if (w["key"] == "residuary_shares_missing" || w["key"] == "residuary_beneficiary_unnamed") raised = w["key"];
+            EXPECT_EQ(raised, c.warning) << warnings.dump();
         }
         const json input = {{"input", {{"matter_id", "m1"}, {"template_id", will}, {"draft_html", nullptr},
                                        {"actor_profile_id", "profile-master"}}}};

@@ -293,6 +293,56 @@ TEST_F(WdWillText, AResidueWithSomeSharesLeftBlankIsAnErrorAndAllBlankIsEqualSha
     }
 }
 
+// A share whose beneficiary's name was left blank would print "to  (50%),
+// Mary Byrne (50%)": a part of the residue the client signs away to nobody.
+// The workspace's warnings name the share and generation refuses it; a blank
+// name with no share beside it gives nothing away, and every name given is
+// written as typed.
+TEST_F(WdWillText, AResiduaryShareWithNoBeneficiaryNamedIsAnErrorAndNoWillIsWritten) {
+    const std::string mary = "Mary Byrne", sean = "Se\xC3\xA1n Byrne";
+    const struct {
+        std::vector<std::string> names, shares;
+        std::string unnamed;  // the warning's and the refusal's opening words, or "" when the will is written
+        std::string residue;  // the will's residue line when it is written
+    } cases[] = {
+        {{"", mary}, {"50%", "50%"}, "A residuary share of 50% has no beneficiary named", ""},
+        {{mary, " ", "\xC2\xA0"}, {"50%", "25%", "25%"}, "Residuary shares of 25%, 25% have no beneficiary named", ""},
+        {{mary, sean}, {"50%", "50%"}, "", "to Mary Byrne (50%), " + sean + " (50%)."},
+        // A share beyond the last name has no place to print.
+        {{mary}, {"100%", "50%"}, "", "to Mary Byrne (100%)."},
+    };
+    ok("wd_load_sample_data", {{"matterId", will_}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(json(c.names).dump() + json(c.shares).dump());
+        json d = detail(will_);
+        d["residuary"]["primary_beneficiaries"] = c.names;
+        d["residuary"]["shares"] = c.shares;
+        save(d);
+        for (const json& warnings : {detail(will_)["warnings"], ok("wd_recompute_warnings", {{"detail", d}})}) {
+            std::string described;
+            for (const auto& w : warnings)
+                if (w["key"] == "residuary_beneficiary_unnamed") {
+                    EXPECT_EQ(w["label"], "Residuary beneficiary not named");
+                    EXPECT_EQ(w["severity"], "error");
+                    described = w["description"];
+                }
+            EXPECT_EQ(described, c.unnamed.empty() ? "" : c.unnamed + ": name the beneficiary who takes each share, or remove the share.")
+                << warnings.dump();
+        }
+        tb::Answer a = generate("simple_will");
+        if (c.unnamed.empty()) {
+            ASSERT_TRUE(a.ok) << a.error_text();
+            const std::string words = docx_text(read_bytes(json::parse(a.json)["output_docx_path"].get<std::string>()));
+            EXPECT_TRUE(has(words, "(including any lapsed or failed gift) " + c.residue)) << words;
+        } else {
+            EXPECT_FALSE(a.ok);
+            EXPECT_EQ(a.error_text(), "Validation error: Residuary beneficiary not named: " + c.unnamed +
+                                          ". Name the beneficiary who takes each share, or remove the share, before "
+                                          "generating.");
+        }
+    }
+}
+
 // A life interest with nobody named to take the capital after it would print
 // "to hold the capital for ." in every document carrying the trust clauses:
 // those are refused in words, nothing is written, and the documents that do

@@ -41,6 +41,19 @@ std::vector<std::string> unshared_residuary_beneficiaries(const ResiduaryClause&
     return unshared;
 }
 
+std::vector<std::string> unnamed_residuary_shares(const ResiduaryClause& r) {
+    std::vector<std::string> unnamed;
+    const auto& names = r.primary_beneficiaries;
+    for (std::size_t i = 0; i < names.size() && i < r.shares.size(); ++i)
+        if (text::is_blank_text(names[i]) && !text::is_blank_text(r.shares[i])) unnamed.push_back(r.shares[i]);
+    return unnamed;
+}
+
+std::string unnamed_residuary_shares_text(const std::vector<std::string>& shares) {
+    if (shares.size() == 1) return "A residuary share of " + shares.front() + " has no beneficiary named";
+    return "Residuary shares of " + join(shares, ", ") + " have no beneficiary named";
+}
+
 std::vector<WarningBody> draft_warnings(const DraftBody& d) {
     std::vector<WarningBody> out;
     if (text::is_blank_text(d.testator.full_name))
@@ -69,6 +82,11 @@ std::vector<WarningBody> draft_warnings(const DraftBody& d) {
         out.push_back(new_will_warning("residuary_shares_missing", "Residuary shares incomplete", WarningSeverity::error,
                               description.c_str()));
     }
+    if (const auto unnamed = unnamed_residuary_shares(d.residuary); !unnamed.empty())
+        out.push_back(new_will_warning("residuary_beneficiary_unnamed", "Residuary beneficiary not named",
+                                       WarningSeverity::error,
+                                       unnamed_residuary_shares_text(unnamed) +
+                                           ": name the beneficiary who takes each share, or remove the share."));
     if (d.executors.empty())
         out.push_back(new_will_warning("no_executors", "No executors appointed", WarningSeverity::error,
                               "At least one executor should be appointed."));

@@ -26,6 +26,16 @@ std::vector<WarningBody> draft_warnings(const DraftBody& d);
 // beyond the last beneficiary names nobody and is not counted.
 std::vector<std::string> unshared_residuary_beneficiaries(const ResiduaryClause& r);
 
+// The residuary shares, in order, given at a place whose beneficiary's name
+// is missing or blank: the will would print "to  (50%), Mary (50%)", a share
+// the client signs away to nobody. A blank share there gives nothing and is
+// not counted.
+std::vector<std::string> unnamed_residuary_shares(const ResiduaryClause& r);
+
+// "A residuary share of 50% has no beneficiary named" or "Residuary shares
+// of 50%, 25% have no beneficiary named", for the warning and the refusal.
+std::string unnamed_residuary_shares_text(const std::vector<std::string>& shares);
+
 // How the estate would pass on intestacy under the Succession Act 1965,
 // chosen by the marital status (and the spouse's name for the spouse's row).
 std::vector<IntestacyShare> intestacy_shares(const DraftBody& d);

@@ -144,6 +144,11 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
                 "Life interest trust incomplete: no remainder beneficiary is named to take the capital when the life "
                 "interest ends. Name the remainder beneficiaries, or switch the life interest trust off, before "
                 "generating.");
+        // A share with a blank name before it would be signed away to nobody.
+        if (const auto unnamed = unnamed_residuary_shares(p.residuary); prints_residue && !unnamed.empty())
+            return AppError::validation("Residuary beneficiary not named: " + unnamed_residuary_shares_text(unnamed) +
+                                        ". Name the beneficiary who takes each share, or remove the share, before "
+                                        "generating.");
         if (const auto unshared = unshared_residuary_beneficiaries(p.residuary); prints_residue && !unshared.empty()) {
             std::string names;
             for (const auto& n : unshared) names += (names.empty() ? "" : ", ") + n;
