@@ -81,6 +81,29 @@ protected:
                                                {"draft_html", editor_html(template_body(key))},
                                                {"actor_profile_id", "profile-master"}}}});
     }
+    // Saves the draft with this residue and answers the description of the
+    // warning `key` (checked as an error under `label`) in the list the
+    // workspace shows on opening the draft and in the one Recompute answers,
+    // "" where the warning is not raised.
+    std::vector<std::string> residue_warning(const std::vector<std::string>& names, const std::vector<std::string>& shares,
+                                             const std::string& key, const std::string& label) {
+        json d = detail(will_);
+        d["residuary"]["primary_beneficiaries"] = names;
+        d["residuary"]["shares"] = shares;
+        save(d);
+        std::vector<std::string> described;
+        for (const json& warnings : {detail(will_)["warnings"], ok("wd_recompute_warnings", {{"detail", d}})}) {
+            std::string text;
+            for (const auto& w : warnings)
+                if (w["key"] == key) {
+                    EXPECT_EQ(w["label"], label);
+                    EXPECT_EQ(w["severity"], "error");
+                    text = w["description"];
+                }
+            described.push_back(text);
+        }
+        return described;
+    }
 
     std::string will_;
 };
@@ -268,21 +291,10 @@ TEST_F(WdWillText, AResidueWithSomeSharesLeftBlankIsAnErrorAndAllBlankIsEqualSha
     ok("wd_load_sample_data", {{"matterId", will_}});
     for (const auto& c : cases) {
         SCOPED_TRACE(json(c.shares).dump());
-        json d = detail(will_);
-        d["residuary"]["primary_beneficiaries"] = c.names;
-        d["residuary"]["shares"] = c.shares;
-        save(d);
         // The list the workspace shows on opening the draft, and on Recompute.
-        for (const json& warnings : {detail(will_)["warnings"], ok("wd_recompute_warnings", {{"detail", d}})}) {
-            std::string described;
-            for (const auto& w : warnings)
-                if (w["key"] == "residuary_shares_missing") {
-                    EXPECT_EQ(w["label"], "Residuary shares incomplete");
-                    EXPECT_EQ(w["severity"], "error");
-                    described = w["description"];
-                }
-            EXPECT_EQ(described, c.warning) << warnings.dump();
-        }
+        for (const auto& described :
+             residue_warning(c.names, c.shares, "residuary_shares_missing", "Residuary shares incomplete"))
+            EXPECT_EQ(described, c.warning);
         tb::Answer a = generate("simple_will");
         if (c.refusal.empty()) {
             EXPECT_TRUE(a.ok) << a.error_text();
@@ -314,21 +326,10 @@ TEST_F(WdWillText, AResiduaryShareWithNoBeneficiaryNamedIsAnErrorAndNoWillIsWrit
     ok("wd_load_sample_data", {{"matterId", will_}});
     for (const auto& c : cases) {
         SCOPED_TRACE(json(c.names).dump() + json(c.shares).dump());
-        json d = detail(will_);
-        d["residuary"]["primary_beneficiaries"] = c.names;
-        d["residuary"]["shares"] = c.shares;
-        save(d);
-        for (const json& warnings : {detail(will_)["warnings"], ok("wd_recompute_warnings", {{"detail", d}})}) {
-            std::string described;
-            for (const auto& w : warnings)
-                if (w["key"] == "residuary_beneficiary_unnamed") {
-                    EXPECT_EQ(w["label"], "Residuary beneficiary not named");
-                    EXPECT_EQ(w["severity"], "error");
-                    described = w["description"];
-                }
-            EXPECT_EQ(described, c.unnamed.empty() ? "" : c.unnamed + ": name the beneficiary who takes each share, or remove the share.")
-                << warnings.dump();
-        }
+        for (const auto& described :
+             residue_warning(c.names, c.shares, "residuary_beneficiary_unnamed", "Residuary beneficiary not named"))
+            EXPECT_EQ(described,
+                      c.unnamed.empty() ? "" : c.unnamed + ": name the beneficiary who takes each share, or remove the share.");
         tb::Answer a = generate("simple_will");
         if (c.unnamed.empty()) {
             ASSERT_TRUE(a.ok) << a.error_text();
