@@ -235,7 +235,7 @@ export function FirstRunSetupDialog() {
                 <p className="font-medium">Not detected on this PC</p>
                 <p>Install the free desktop app from the LibreOffice website, then come back and re-check. No command line needed.</p>
                 <div className="flex gap-2">
-                  <Button size="sm" variant="outline" onClick={() => void openerApi.openUrl(OFFICE_DOWNLOAD_URL).catch(() => {})}>Open libreoffice.org</Button>
+                  <Button size="sm" variant="outline" onClick={() => void openerApi.openUrl(OFFICE_DOWNLOAD_URL).catch((err) => reasonToast('Could not open the address', err))}>Open libreoffice.org</Button>
                   <Button size="sm" variant="outline" onClick={() => void office.refetch()}>Re-check installation</Button>
                 </div>
               </div>
