@@ -697,7 +697,8 @@ TEST_F(FlsDocuments, AResiduaryShareLeftBlankNamesTheBeneficiaryAlone) {
 // The separation tool holds its wills to the will drafter's rule on shares:
 // some given and some left blank is named in the warnings and refused, all
 // left blank is equal shares; a share whose beneficiary's name is blank is
-// named and refused too.
+// named and refused too. A row with neither a name nor a share names nobody:
+// it is neither printed nor counted, and rows all of that kind are no residue.
 TEST_F(FlsDocuments, AResidueWithSomeSharesLeftBlankIsRefusedAndAllBlankIsWritten) {
     json d = detail();
     d["testator"]["full_name"] = "Ellen Tierney";
@@ -710,6 +711,7 @@ TEST_F(FlsDocuments, AResidueWithSomeSharesLeftBlankIsRefusedAndAllBlankIsWritte
         std::vector<std::string> names, shares;
         std::string warning;  // the key of the warning raised, or ""
         std::string refusal;  // "" when the will is written
+        std::string residue = "to Niamh Tierney, Aoife Tierney.";  // the will's words when it is written
     } cases[] = {
         {both, {" ", "50%"}, "residuary_shares_missing",
          "Validation error: Residuary shares incomplete: Niamh Tierney has no share of the residue. Give each "
@@ -718,6 +720,10 @@ TEST_F(FlsDocuments, AResidueWithSomeSharesLeftBlankIsRefusedAndAllBlankIsWritte
         {{"", "Niamh Tierney"}, {"50%", "50%"}, "residuary_beneficiary_unnamed",
          "Validation error: Residuary beneficiary not named: A residuary share of 50% has no beneficiary named. "
          "Name the beneficiary who takes each share, or remove the share, before generating."},
+        {{"", "Niamh Tierney"}, {"", "50%"}, "", "", "to Niamh Tierney (50%)."},
+        {{"", "Niamh Tierney"}, {}, "", "", "to Niamh Tierney."},
+        {{"", " "}, {"", ""}, "",
+         "Validation error: The will cannot be generated until these are filled in: the residuary beneficiaries."},
     };
     const std::string will = template_id("simple_will");
     for (const auto& c : cases) {
@@ -735,7 +741,7 @@ TEST_F(FlsDocuments, AResidueWithSomeSharesLeftBlankIsRefusedAndAllBlankIsWritte
                                        {"actor_profile_id", "profile-master"}}}};
         if (c.refusal.empty()) {
             const std::string words = docx_text(read_bytes(ok("fls_generate_document", input)["output_docx_path"].get<std::string>()));
-            EXPECT_TRUE(contains(words, "to Niamh Tierney, Aoife Tierney.")) << words;
+            EXPECT_TRUE(contains(words, "(including any lapsed or failed gift) " + c.residue)) << words;
         } else {
             EXPECT_EQ(fail("fls_generate_document", input), c.refusal);
         }

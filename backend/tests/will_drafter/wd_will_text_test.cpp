@@ -287,6 +287,11 @@ TEST_F(WdWillText, AResidueWithSomeSharesLeftBlankIsAnErrorAndAllBlankIsEqualSha
         {{mary, sean}, {"50%", "one half"}, "", ""},
         // A share with nobody at its place names nobody: the one name has none.
         {{mary}, {"", "50%"}, "", ""},
+        // A row left with no name and no share is no beneficiary: it is not
+        // counted, and the refusal names only the beneficiaries given.
+        {{mary, "", sean}, {"", " ", "50%"}, mary + " has no share of the residue.",
+         "2 residuary beneficiaries are named but only 1 share is given" + either},
+        {{"", mary}, {"", "50%"}, "", ""},
     };
     ok("wd_load_sample_data", {{"matterId", will_}});
     for (const auto& c : cases) {
@@ -309,7 +314,7 @@ TEST_F(WdWillText, AResidueWithSomeSharesLeftBlankIsAnErrorAndAllBlankIsEqualSha
 // Mary Byrne (50%)": a part of the residue the client signs away to nobody.
 // The workspace's warnings name the share and generation refuses it; a blank
 // name with no share beside it gives nothing away, and every name given is
-// written as typed.
+// written as typed. A row with neither a name nor a share is passed over.
 TEST_F(WdWillText, AResiduaryShareWithNoBeneficiaryNamedIsAnErrorAndNoWillIsWritten) {
     const std::string mary = "Mary Byrne", sean = "Se\xC3\xA1n Byrne";
     const struct {
@@ -322,6 +327,10 @@ TEST_F(WdWillText, AResiduaryShareWithNoBeneficiaryNamedIsAnErrorAndNoWillIsWrit
         {{mary, sean}, {"50%", "50%"}, "", "to Mary Byrne (50%), " + sean + " (50%)."},
         // A share beyond the last name has no place to print.
         {{mary}, {"100%", "50%"}, "", "to Mary Byrne (100%)."},
+        // A row left with no name and no share prints nothing, not ", Mary".
+        {{"", mary}, {"", "50%"}, "", "to Mary Byrne (50%)."},
+        {{"", mary, " "}, {}, "", "to Mary Byrne."},
+        {{mary, "\xC2\xA0", sean}, {"", "", ""}, "", "to Mary Byrne, " + sean + "."},
     };
     ok("wd_load_sample_data", {{"matterId", will_}});
     for (const auto& c : cases) {

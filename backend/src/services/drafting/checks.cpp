@@ -32,12 +32,25 @@ std::string two_decimals(double v) { return money::fixed_decimals(v, 2); }
 
 }  // namespace
 
+bool empty_residuary_row(const ResiduaryClause& r, std::size_t i) {
+    return i < r.primary_beneficiaries.size() && text::is_blank_text(r.primary_beneficiaries[i]) &&
+           (i >= r.shares.size() || text::is_blank_text(r.shares[i]));
+}
+
+std::size_t named_residuary_rows(const ResiduaryClause& r) {
+    std::size_t named = 0;
+    for (std::size_t i = 0; i < r.primary_beneficiaries.size(); ++i)
+        if (!empty_residuary_row(r, i)) ++named;
+    return named;
+}
+
 std::vector<std::string> unshared_residuary_beneficiaries(const ResiduaryClause& r) {
     std::vector<std::string> unshared;
     const auto& names = r.primary_beneficiaries;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (i >= r.shares.size() || text::is_blank_text(r.shares[i])) unshared.push_back(names[i]);
-    if (unshared.size() == names.size()) unshared.clear();
+        if (!empty_residuary_row(r, i) && (i >= r.shares.size() || text::is_blank_text(r.shares[i])))
+            unshared.push_back(names[i]);
+    if (unshared.size() == named_residuary_rows(r)) unshared.clear();
     return unshared;
 }
 
@@ -75,7 +88,7 @@ std::vector<WarningBody> draft_warnings(const DraftBody& d) {
         out.push_back(new_will_warning("incomplete_residuary", "Residuary clause incomplete", WarningSeverity::error,
                               "The residuary estate should be disposed of to avoid partial intestacy."));
     if (const auto unshared = unshared_residuary_beneficiaries(d.residuary); !unshared.empty()) {
-        const std::size_t names = d.residuary.primary_beneficiaries.size(), shares = names - unshared.size();
+        const std::size_t names = named_residuary_rows(d.residuary), shares = names - unshared.size();
         const std::string description = std::to_string(names) + " residuary beneficiaries are named but only " +
                                         std::to_string(shares) + (shares == 1 ? " share is" : " shares are") +
                                         " given: give each beneficiary a share, or give none for equal shares.";

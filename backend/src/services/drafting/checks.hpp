@@ -19,11 +19,22 @@ WarningBody new_will_warning(std::string key, std::string label, WarningSeverity
 // The warnings of the document, in rule order; each unmitigated, without notes.
 std::vector<WarningBody> draft_warnings(const DraftBody& d);
 
+// Whether the residuary row at position `i` is empty: its name blank and no
+// share beside it (a share missing, empty or of spaces is no share). The
+// wizard adds a row with both blank; left so it names nobody and gives
+// nothing, so the will, its warnings and its refusals pass over it rather
+// than print ", Mary" or refuse for a beneficiary with no name.
+bool empty_residuary_row(const ResiduaryClause& r, std::size_t i);
+
+// How many residuary rows are not empty: the beneficiaries the will names.
+std::size_t named_residuary_rows(const ResiduaryClause& r);
+
 // The residuary beneficiaries, in order, who have no share while another has
 // one: a share missing, empty or of spaces is no share (the wizard gives each
 // beneficiary an empty one until one is typed). Empty when every beneficiary
 // has a share, or none has, which the will reads as equal shares; a share
-// beyond the last beneficiary names nobody and is not counted.
+// beyond the last beneficiary names nobody and is not counted, nor is an
+// empty row.
 std::vector<std::string> unshared_residuary_beneficiaries(const ResiduaryClause& r);
 
 // The residuary shares, in order, given at a place whose beneficiary's name

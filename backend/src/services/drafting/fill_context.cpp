@@ -49,6 +49,7 @@ std::string format_gift_lines(const std::vector<SpecificGift>& gifts) {
 std::string format_name_relationship_list(const ResiduaryClause& r) {
     std::vector<std::string> parts;
     for (std::size_t i = 0; i < r.primary_beneficiaries.size(); ++i) {
+        if (empty_residuary_row(r, i)) continue;
         std::string part = r.primary_beneficiaries[i];
         // The wizard gives each beneficiary an empty share until one is
         // typed: a share left empty, or of spaces, is no share, and the will

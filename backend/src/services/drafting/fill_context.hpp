@@ -28,7 +28,8 @@ void add_payload_fields(FieldValues& v, const StoredPayload& p);
 // "- <description> to <beneficiary>" per gift, one a line.
 std::string format_gift_lines(const std::vector<SpecificGift>& gifts);
 // Every primary beneficiary in order, "<name> (<share>)" where a share
-// stands at its position, the bare name where none does; ", " between.
+// stands at its position, the bare name where none does; ", " between. An
+// empty row (no name, no share) prints nothing, not a stray ", ".
 std::string format_name_relationship_list(const ResiduaryClause& r);
 
 }  // namespace tb::drafting

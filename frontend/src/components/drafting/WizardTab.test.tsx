@@ -122,11 +122,18 @@ describe('WizardTab', () => {
     }
   })
 
-  it('names a residuary beneficiary whose share is empty or of spaces alone on the review step', async () => {
-    const at = atStep('review')
-    await open({ ...at, residuary: { ...at.residuary, primary_beneficiaries: ['Mary Byrne', 'Seán Byrne', 'Cian'], shares: ['  ', '50%', ''] } })
-    const residue = [...host.querySelectorAll('p')].find((p) => p.textContent === 'Residuary beneficiaries')?.nextElementSibling
-    expect(residue?.textContent).toBe('Mary Byrne; Seán Byrne (50%); Cian')
+  it('names a residuary beneficiary whose share is empty or of spaces alone on the review step, and passes over a row with neither', async () => {
+    const cases = [
+      { names: ['Mary Byrne', 'Seán Byrne', 'Cian'], shares: ['  ', '50%', ''], want: 'Mary Byrne; Seán Byrne (50%); Cian' },
+      { names: ['', 'Mary Byrne', ' '], shares: ['', '50%'], want: 'Mary Byrne (50%)' },
+      { names: ['', 'Mary Byrne'], shares: [], want: 'Mary Byrne' },
+    ]
+    for (const c of cases) {
+      const at = atStep('review')
+      await open({ ...at, residuary: { ...at.residuary, primary_beneficiaries: c.names, shares: c.shares } })
+      const residue = [...host.querySelectorAll('p')].find((p) => p.textContent === 'Residuary beneficiaries')?.nextElementSibling
+      expect(residue?.textContent, c.want).toBe(c.want)
+    }
   })
 
   it('marks the step "Back" leaves as completed though it was never checked, and keeps the review step on "Save draft"', async () => {

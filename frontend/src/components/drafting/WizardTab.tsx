@@ -378,8 +378,12 @@ function AdditionalStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
   const tool = useDraftTool()
   const t = d.testator
-  // A share of nothing but spaces is no share, as the will prints it.
-  const residue = d.residuary.primary_beneficiaries.map((b, i) => (d.residuary.shares[i]?.trim() ? `${b} (${d.residuary.shares[i]})` : b)).join('; ')
+  // A share of nothing but spaces is no share, and a row with neither a name
+  // nor a share names nobody, as the will prints them.
+  const shares = d.residuary.shares
+  const residue = d.residuary.primary_beneficiaries
+    .flatMap((b, i) => (shares[i]?.trim() ? [`${b} (${shares[i]})`] : b.trim() ? [b] : []))
+    .join('; ')
   return (
     <div className="space-y-4">
       <Section title="Review draft" text="Confirm instructions before generating documents. Use Preview and Generate tabs next.">
