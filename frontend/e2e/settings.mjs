@@ -756,6 +756,31 @@ await h.main(async () => {
     return { pass: problems.length === 0 && found.length === 0, detail: problems.length + found.length ? [...problems, ...found].join(' | ') : `accent ${accent}` }
   })
 
+  // Under the firm colours the palette is the branding's: a colour typed on
+  // the branding tab recolours the application once it is stored, in the
+  // same page.
+  await h.check('under the firm colours, a primary colour typed on the branding tab recolours the application once stored, without a reload', async () => {
+    const before = (await h.invoke('get_branding', {})).value
+    await page.evaluate(() => { window.__sameLoad = true })
+    const rootColour = (name) => page.evaluate((n) => document.documentElement.style.getPropertyValue(n), name)
+    const problems = []
+    try {
+      await page.locator('#primary_color').fill('#aa3300')
+      await waitFor(async () => (await h.invoke('get_branding', {})).value?.primary_color === '#aa3300', 'the colour to be stored')
+      // #aa3300 mixed with 15 % white, as the sidebar's accent is made.
+      const want = { '--primary': '#aa3300', '--ring': '#aa3300', '--sidebar': '#aa3300', '--sidebar-accent': '#b75226' }
+      await waitFor(async () => (await rootColour('--primary')) === want['--primary'], 'the primary colour on the page').catch(() => {})
+      for (const [name, colour] of Object.entries(want)) {
+        const shown = await rootColour(name)
+        if (shown !== colour) problems.push(`${name} is "${shown}", not ${colour}`)
+      }
+      if (!(await page.evaluate(() => window.__sameLoad === true))) problems.push('the page was loaded again')
+    } finally {
+      await h.invoke('save_branding', { branding: { ...(await h.invoke('get_branding', {})).value, primary_color: before.primary_color } })
+    }
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
   // The master keeps the tool map short: only the tool switched from its default.
   const shortMap = await h.invoke('save_settings', { settings: { ...(await h.invoke('get_settings', {})).value, tools: { enabled: { 'stamp-duty': false } } } })
   if (!shortMap.ok) throw new Error(`save_settings with a short tool map: ${shortMap.error}`)
