@@ -357,6 +357,11 @@ TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
           "The keys are with the agent.", "Please contact us if you have any questions."}},
         {"instruction paragraph, a letter that greets", make_docx(instruction),
          "Dear Sirs,\nThe keys are with the agent.", {"Dear Sirs,", "The keys are with the agent."}},
+        // Only "Dear" as written takes the standard lines away.
+        {"instruction paragraph, a letter opening \"dear\" in lower case", make_docx(instruction),
+         "dear Sirs,\nThe keys are with the agent.",
+         {"Dear Ann <Smith>,", "Re: KB&1 - 4 Elm Row", "We write further to the above matter.", "dear Sirs,",
+          "The keys are with the agent.", "Please contact us if you have any questions."}},
         // A field named for the body fills the shell's body placeholders; the
         // instruction paragraph is the letter's place, and takes the letter.
         {"a body field, a shell with a body placeholder",
