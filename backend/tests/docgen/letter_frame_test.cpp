@@ -17,6 +17,7 @@
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/undertakings_register/docgen/documents.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/docx_fill.hpp"
 #include "services/docgen/letter_frame.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/word_to_pdf.hpp"
@@ -390,6 +391,10 @@ TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
     auto broken = tb::letters::fill_letter_shell("not a Word file", "Dear Sirs,", fields);
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().kind(), tb::AppError::Kind::Other);
+    // In the filler's own words, nothing added.
+    auto filler = tb::docgen::fill_docx_template_letters("not a Word file", {});
+    ASSERT_FALSE(filler.ok());
+    EXPECT_EQ(broken.error().message(), filler.error().message());
 }
 
 }  // namespace
