@@ -17,6 +17,7 @@
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/undertakings_register/docgen/documents.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/docx_fill.hpp"
 #include "services/docgen/letter_frame.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/word_to_pdf.hpp"
@@ -357,6 +358,11 @@ TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
           "The keys are with the agent.", "Please contact us if you have any questions."}},
         {"instruction paragraph, a letter that greets", make_docx(instruction),
          "Dear Sirs,\nThe keys are with the agent.", {"Dear Sirs,", "The keys are with the agent."}},
+        // Only "Dear" as written takes the standard lines away.
+        {"instruction paragraph, a letter opening \"dear\" in lower case", make_docx(instruction),
+         "dear Sirs,\nThe keys are with the agent.",
+         {"Dear Ann <Smith>,", "Re: KB&1 - 4 Elm Row", "We write further to the above matter.", "dear Sirs,",
+          "The keys are with the agent.", "Please contact us if you have any questions."}},
         // A field named for the body fills the shell's body placeholders; the
         // instruction paragraph is the letter's place, and takes the letter.
         {"a body field, a shell with a body placeholder",
@@ -385,6 +391,10 @@ TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
     auto broken = tb::letters::fill_letter_shell("not a Word file", "Dear Sirs,", fields);
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().kind(), tb::AppError::Kind::Other);
+    // In the filler's own words, nothing added.
+    auto filler = tb::docgen::fill_docx_template_letters("not a Word file", {});
+    ASSERT_FALSE(filler.ok());
+    EXPECT_EQ(broken.error().message(), filler.error().message());
 }
 
 }  // namespace

@@ -180,10 +180,15 @@ export function addMonthsIso(iso: string, months: number): string {
  * distance once the morning has begun. Null for a text that is no date.
  */
 export function wholeDaysUntilDay(iso: string, now: Date = new Date()): number | null {
-  const [y, m, d] = iso.split('-').map(Number)
-  const start = new Date(y, (m || 1) - 1, d || 1).getTime()
-  if (Number.isNaN(start)) return null
-  return Math.floor((start - now.getTime()) / 86_400_000)
+  // Read as the back end reads a stored day, so that a text it takes for no
+  // date ("2026-03-20T10:00", "2026-02-30") is none here too rather than a
+  // day the Date constructor makes of it (the 1st of the month, 2 March).
+  const day = storedDay(iso)
+  if (day === null) return null
+  const [y, m, d] = day.split('-').map(Number)
+  const start = new Date(y, m - 1, d)
+  start.setFullYear(y)
+  return Math.floor((start.getTime() - now.getTime()) / 86_400_000)
 }
 
 /** Today's date where the user is, as "%Y-%m-%d". */

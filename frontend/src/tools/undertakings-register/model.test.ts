@@ -21,6 +21,9 @@ describe('traffic light', () => {
     ['active, 9 days on (8 whole days from now)', 'active', '2026-03-10', 'green'],
     ['pending fulfilment, 8 days on', 'pending_fulfilment', '2026-03-09', 'amber'],
     ['draft, no date', 'draft', null, 'green'],
+    // Texts the back end reads as no due date are none here either.
+    ['active, a due text with a time of day', 'active', '2026-03-20T10:00:00Z', 'green'],
+    ['active, a day no calendar has', 'active', '2026-02-30', 'green'],
   ] as const)('%s', (_name, status, due, light) => {
     const u = { ...newUndertaking('m'), status, due_date: due }
     expect(undertakingTrafficLight(u, morning)).toBe(light)
