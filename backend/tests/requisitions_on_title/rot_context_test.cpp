@@ -274,13 +274,14 @@ TEST_F(RotContext, EachContractSearchIsTakenMemberByMember) {
     EXPECT_EQ(ids.size(), std::size(cases));
 }
 
-TEST_F(RotContext, ADatabaseFailureIsReportedAsOne) {
+TEST_F(RotContext, AContractTheDatabaseCannotReadIsNoContractToImport) {
     store_contract(kContract);
     exec("ALTER TABLE matter_tool_data RENAME TO matter_tool_data_away");
-    const std::string err = fail("rot_import_cfs_searches", {{"matterId", matter_id_}});
-    EXPECT_NE(err.find("Database error"), std::string::npos) << err;
-    EXPECT_EQ(err.find("No Contract for Sale"), std::string::npos);
+    EXPECT_EQ(fail("rot_import_cfs_searches", {{"matterId", matter_id_}}),
+              "Not found: No Contract for Sale data found for this matter");
+    EXPECT_EQ(context()[0]["source_tool"], "core");
     exec("ALTER TABLE matter_tool_data_away RENAME TO matter_tool_data");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 0);
 }
 
 TEST_F(RotContext, AContractThatIsNotJsonOffersNothingButFailsTheDirectImport) {
