@@ -76,6 +76,92 @@ TEST_F(RotContext, TheContractIsReadTolerantlyAndMergedIntoTheDocument) {
     EXPECT_EQ(again["search_results"].size(), 6u);
 }
 
+// Each source is offered on what it holds, read the same wherever the
+// contract keeps its document; an empty text is something held, and the
+// bare matter comes only when nothing else is offered.
+TEST_F(RotContext, EachSourceIsOfferedOnWhatItHoldsAndTheBareMatterOnlyWithoutThem) {
+    struct Case {
+        const char* what;
+        const char* contract;  // none: no contract record
+        const char* registry_address;  // none: no land registry property
+        bool hub_address;  // the case profile's address an empty text
+        std::vector<std::string> offered;
+        json consideration;
+        json address;  // of the first record offered
+    };
+    const std::vector<Case> cases = {
+        {"the hub's address an empty text", nullptr, nullptr, true, {"case-hub"}, nullptr, ""},
+        {"a registry property without an address", nullptr, "", false, {"pra-builder"}, nullptr, ""},
+        {"the contract under \"data\"",
+         R"({"data":{"property":{"address":"4 Elm Row"},"transaction":{"purchasePrice":350000}}})", nullptr, false,
+         {"contract-for-sale"}, 350000.0, "4 Elm Row"},
+        {"the contract at the top", R"({"property":{"address":"4 Elm Row"},"transaction":{"purchasePrice":350000}})",
+         nullptr, false, {"contract-for-sale"}, 350000.0, "4 Elm Row"},
+        {"the price as text", R"({"transaction":{"purchasePrice":"350000"}})", nullptr, false, {"contract-for-sale"},
+         nullptr, nullptr},
+        {"all three", "{}", "1 Main St", true, {"case-hub", "contract-for-sale", "pra-builder"}, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM matter_tool_data");
+        exec("DELETE FROM pra_properties");
+        ok("update_matter", {{"input",
+                              {{"id", matter_id_},
+                               {"case_profile", {{"folios", json::array()},
+                                                 {"property_address", c.hub_address ? json("") : json(nullptr)}}}}}});
+        if (c.contract) store_contract(c.contract);
+        if (c.registry_address)
+            exec("INSERT INTO pra_properties (id, matter_id, address, county, sort_order, created_at, updated_at) "
+                 "VALUES ('p1', ?1, ?2, '', 0, 'x', 'x')",
+                 matter_id_, std::string(c.registry_address));
+        json offered = context();
+        std::vector<std::string> sources;
+        for (const auto& r : offered) sources.push_back(r["source_tool"]);
+        EXPECT_EQ(sources, c.offered);
+        ASSERT_FALSE(offered.empty());
+        EXPECT_EQ(offered[0]["consideration"], c.consideration);
+        EXPECT_EQ(offered[0]["property_address"], c.address);
+    }
+}
+
+// A second apply of one record leaves what the first filled (and what the
+// user changed since) and writes county, tenure, type and completion date
+// again; folios made in one call take the county as that call set it, an
+// empty one too.
+TEST_F(RotContext, ApplyingARecordAgainRewritesOnlyWhatItReplaces) {
+    store_contract(R"({"sellers":[{"fullName":"Vera Vendor"}],"buyers":[{"fullName":"Aoife Brennan"}],
+      "property":{"address":"4 Elm Row","county":"","tenure":"Freehold","propertyType":"house",
+                  "folios":[{"folioNumber":"DN1"}]},
+      "transaction":{"proposedCompletionDate":"2026-06-30"},
+      "solicitors":{"vendor":{"firmName":"Vendor & Co"},"purchaser":{"firmName":"Kilbride & Co"}}})");
+    const json record = context()[0];
+    json d = ok("rot_apply_context", {{"matterId", matter_id_}, {"import", record}});
+    EXPECT_EQ(d["property"]["county"], "");
+    EXPECT_EQ(d["property"]["folios"], json::parse(R"([{"folio_number":"DN1","county":""}])"));
+
+    d["property"]["address"] = "4 Elm Row, Dublin 4";
+    d["property"]["county"] = "Dublin";
+    d["property"]["tenure"] = "Leasehold";
+    d["property"]["property_type"] = "apartment";
+    d["property"]["folios"][0]["folio_number"] = "DN1F";
+    d["parties"]["vendor_names"] = {"Vera Byrne"};
+    d["parties"]["purchaser_solicitor"]["firm_name"] = "Byrne & Co";
+    d["meta"]["deadlines"]["completion_date"] = "2026-07-31";
+    save(d);
+
+    json again = ok("rot_apply_context", {{"matterId", matter_id_}, {"import", record}});
+    EXPECT_EQ(again["property"]["address"], "4 Elm Row, Dublin 4");
+    EXPECT_EQ(again["property"]["folios"], json::parse(R"([{"folio_number":"DN1F","county":""}])"));
+    EXPECT_EQ(again["parties"]["vendor_names"], json({"Vera Byrne"}));
+    EXPECT_EQ(again["parties"]["purchaser_names"], json({"Aoife Brennan"}));
+    EXPECT_EQ(again["parties"]["vendor_solicitor"]["firm_name"], "Vendor & Co");
+    EXPECT_EQ(again["parties"]["purchaser_solicitor"]["firm_name"], "Byrne & Co");
+    EXPECT_EQ(again["property"]["county"], "");
+    EXPECT_EQ(again["property"]["tenure"], "Freehold");
+    EXPECT_EQ(again["property"]["property_type"], "house");
+    EXPECT_EQ(again["meta"]["deadlines"]["completion_date"], "2026-06-30");
+}
+
 // An import's searches become rows under their ids: two of one id are
 // refused before anything is written, and a search sent without an id is a
 // row of its own.
@@ -274,13 +360,14 @@ TEST_F(RotContext, EachContractSearchIsTakenMemberByMember) {
     EXPECT_EQ(ids.size(), std::size(cases));
 }
 
-TEST_F(RotContext, ADatabaseFailureIsReportedAsOne) {
+TEST_F(RotContext, AContractTheDatabaseCannotReadIsNoContractToImport) {
     store_contract(kContract);
     exec("ALTER TABLE matter_tool_data RENAME TO matter_tool_data_away");
-    const std::string err = fail("rot_import_cfs_searches", {{"matterId", matter_id_}});
-    EXPECT_NE(err.find("Database error"), std::string::npos) << err;
-    EXPECT_EQ(err.find("No Contract for Sale"), std::string::npos);
+    EXPECT_EQ(fail("rot_import_cfs_searches", {{"matterId", matter_id_}}),
+              "Not found: No Contract for Sale data found for this matter");
+    EXPECT_EQ(context()[0]["source_tool"], "core");
     exec("ALTER TABLE matter_tool_data_away RENAME TO matter_tool_data");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 0);
 }
 
 TEST_F(RotContext, AContractThatIsNotJsonOffersNothingButFailsTheDirectImport) {

@@ -79,13 +79,17 @@ Result<RotMatterDetail> rot_apply_context(AppState& state, std::string matter_id
 
 // Stores every search the contract lists as a new search result, positions
 // counted from 0; each call imports them again (the user may have removed or
-// changed earlier ones). A failing read is reported as the database error it
-// is.
+// changed earlier ones). A contract that cannot be read from the database
+// is, to this import, no contract to take searches from; one that is read
+// but is not JSON is reported as the reader's fault.
 Result<std::vector<RotSearchResult>> rot_import_cfs_searches(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<RotSearchResult>> {
-        TB_TRY(auto offer, published::contract(c, matter_id));
-        if (!offer) return AppError::not_found("No Contract for Sale data found for this matter");
+        const AppError no_contract = AppError::not_found("No Contract for Sale data found for this matter");
+        auto read = published::contract(c, matter_id);
+        if (!read.ok() && read.error().kind() == AppError::Kind::Database) return no_contract;
+        TB_TRY(auto offer, std::move(read));
+        if (!offer) return no_contract;
         std::vector<RotSearchResult> stored;
         std::int32_t position = 0;
         for (const auto& search : offer->facts.searches) {
