@@ -541,6 +541,7 @@ TEST_F(Settings, TheServiceSectionsReadByTheirOwnRules) {
         {[](json& d) { d["sync"]["auto_push_exports"] = nullptr; }, "invalid type: null, expected a boolean"},
         {[](json& d) { d["data_safety"]["keep_versions"] = 4294967296LL; },
          "invalid value: integer `4294967296`, expected u32"},
+        {[](json& d) { d["data_safety"]["keep_versions"] = -1; }, "invalid value: integer `-1`, expected u32"},
         {[](json& d) { d["data_safety"]["keep_versions"] = 30.0; }, "invalid type: floating point `30.0`, expected u32"},
         {[](json& d) { d["data_safety"]["auto_backup_hours"] = nullptr; }, "invalid type: null, expected u32"},
         {[](json& d) { d["data_safety"] = json::array({true, nullptr, 30, 12, 1}); },

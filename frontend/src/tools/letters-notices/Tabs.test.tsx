@@ -77,6 +77,26 @@ describe('ExportTab', () => {
     expect(api.lettersApi.exportBundle).toHaveBeenCalledWith('m1')
     expect(handOver).toHaveBeenCalledWith('/exports/letters/Letters_Export.zip')
   })
+
+  // A refused package says the tab's own words alone; a failure the page
+  // raised itself says its own message.
+  it.each([
+    ['a refusal from the back end', 'IO error: Permission denied (os error 13)', 'Export failed'],
+    ['an error raised in the page', new Error('The export answer did not read'), 'The export answer did not read'],
+  ])('tells %s in the words of a failed package', async (_name, failure, said) => {
+    api.lettersApi.listGenerated.mockResolvedValue([{ id: 'l1', matter_id: 'm1', title: 'Letter to vendor', created_at: '2026-03-05T10:00:00Z' }])
+    api.lettersApi.exportBundle.mockImplementation(async () => Promise.reject(failure))
+    await act(async () => screen.root.render(<MemoryRouter><ExportTab /></MemoryRouter>))
+    const button = await vi.waitFor(() => {
+      const b = [...document.querySelectorAll('button')].find((x) => x.textContent === 'Export ZIP bundle')
+      if (!b || b.disabled) throw new Error('the list has not answered')
+      return b
+    })
+    await act(async () => button.click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+    expect(toast.error.mock.calls).toEqual([[said]])
+    expect(toast.success).not.toHaveBeenCalled()
+  })
 })
 
 describe('a list the Export or History tab could not read', () => {

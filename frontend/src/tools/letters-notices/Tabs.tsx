@@ -181,7 +181,8 @@ export function ExportTab() {
       toast.success(writtenText('ZIP saved to ', result.path))
       await handOverExport(result.path)
     } catch (err) {
-      failToast('Export failed', err)
+      // A refusal says the tab's own words, as the tool's other failures do.
+      failToast('Export failed', err, lettersWords.failWording)
     } finally {
       setBusy(false)
     }
