@@ -283,9 +283,13 @@ TEST_F(CaStatements, AnImportAnswersItsRecordEvenWithoutLines) {
 
 TEST_F(CaStatements, PdfStatementRows) {
     const std::string page = "Client Account Statement\n12/03/2024 Transfer from J Smith 1,250.00\n"
-                             "14/03/2024 Bank charge -5.00\nPage 1 of 3\nBalance 1,245.00 CR\n13/03/2024 Overdrawn 9.00DR\n";
+                             "14/03/2024 Bank charge -5.00\nPage 1 of 3\nBalance 1,245.00 CR\n13/03/2024 Overdrawn 9.00DR\n"
+                             // A date and an amount alone are a row with no description; an
+                             // amount of nothing, or with its minus behind, is none.
+                             "16/03/2024 30.00\n17/03/2024 Interest 0.00\n18/03/2024 Refund 5.00-\n19/03/2024\n";
     const json expected = json::array({json::array({"12/03/2024", "Transfer from J Smith", "1,250.00"}),
-                                       json::array({"14/03/2024", "Bank charge", "-5.00"})});
+                                       json::array({"14/03/2024", "Bank charge", "-5.00"}),
+                                       json::array({"16/03/2024", "", "30.00"})});
     json from_text = ok("ca_parse_pdf_statement", {{"content", page}});
     EXPECT_EQ(from_text["rows"], expected);
     EXPECT_EQ(from_text["headers"], json::array({"Date", "Description", "Amount"}));

@@ -838,6 +838,18 @@ TEST_F(Duplicates, ProfileScopedArchivedExcludedBlankTextsIgnoredAndOrdered) {
     EXPECT_EQ(found[2]["matter_id"], name_only);
     EXPECT_EQ(found[2]["match_reason"], "Similar client name");
 
+    // With no client at all only the address is compared; the address-only
+    // matter, saved last, comes first.
+    json no_client = complete_intake();
+    no_client["clients"] = json::array();
+    found = ok("intake_check_duplicates", {{"detail", no_client}});
+    ASSERT_EQ(found.size(), 2u) << found.dump();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i]["matter_id"], i == 0 ? address_only : both) << i;  // newest first
+        EXPECT_EQ(found[i]["similarity_score"], 50) << i;
+        EXPECT_EQ(found[i]["match_reason"], "Similar property address") << i;
+    }
+
     // An intake without a client name or address matches nothing, however
     // many matters lack them too.
     json blank = complete_intake("  ", "  ");
