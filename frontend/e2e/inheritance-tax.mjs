@@ -362,6 +362,10 @@ await h.main(async () => {
     await waitFor(async () => JSON.stringify(await asStored()) === JSON.stringify(shown),
       `the shares shown, ${JSON.stringify(shown)}, to be those stored`, 15_000)
     await setType('Testate (will)', 'testate')
+    await tab('Probate').click()
+    await workspace.getByTestId('it-checklist-progress').waitFor()
+    if (await workspace.getByTestId('it-probate').getByRole('button', { name: 'Suggest intestacy shares' }).count() !== 0)
+      throw new Error('a testate estate is offered the intestacy suggestion')
     return true
   })
 

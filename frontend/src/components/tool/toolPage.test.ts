@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { isToolTabActive, saveStatusLabel, templateSourceLabel, timedSaveStatusLabel, toolTabTarget } from './toolPage'
+import { isToolTabActive, saveStatusLabel, templateSourceLabel, timedSaveStatusLabel, toolSection, toolTabTarget } from './toolPage'
+import { toolSubPage } from '../../lib/matters'
 import { placeholdersFromBody } from './templates/rules'
 
 describe('shared tool-page rules', () => {
@@ -24,6 +25,18 @@ describe('shared tool-page rules', () => {
     expect(isToolTabActive('/matters/m/deadlines', '/matters/m/overview', 'overview')).toBe(false)
     expect(isToolTabActive('/matters/m/overview/x', '/matters/m/overview', 'overview')).toBe(false)
   })
+  // A workspace's tab comes from the address; one that names no tab of the
+  // tool opens its first, so a stale or mistyped link still shows the matter.
+  it.each([
+    ['/matters/m', 'overview'],
+    ['/matters/m/', 'overview'],
+    ['/matters/m/cat', 'cat'],
+    ['/matters/m/history/x', 'history'],
+    ['/matters/m/deadlines', 'overview'],
+    ['/matters/m/Estate', 'overview'],
+    ['/tools/inheritance-tax', 'overview'],
+  ])('the address %s opens the tab %s', (path, tab) =>
+    expect(toolSection(toolSubPage(path, 'm'), ['overview', 'estate', 'cat', 'probate', 'export', 'history'])).toBe(tab))
   it.each([
     ['builtin', false, 'firm_text', undefined, 'Custom text'],
     ['uploaded_docx', false, null, undefined, 'Firm DOCX template'],

@@ -40,4 +40,17 @@ describe('the inheritance tax hub', () => {
     expect(api.itApi.saveDetail).toHaveBeenCalledTimes(1)
     expect(api.itApi.saveDetail).toHaveBeenCalledWith(expect.objectContaining({ deceased: { full_name: deceased, date_of_death: null }, meta: { mode } }))
   })
+  // A name alone is not a case: nothing is made until the case has a title.
+  it.each([['no title', ''], ['a title of spaces', '   ']])('%s with a name typed asks for the title and makes no case', async (_what, title) => {
+    createMatter.mockReset()
+    toast.error.mockReset()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(MemoryRouter, null, createElement(InheritanceTaxHub), createElement(Where)))))
+    await enterValue(field('it-new-title'), title)
+    await enterValue(field('it-new-client'), 'A')
+    await act(async () => buttonNamed('Start estate case').click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Case title is required'))
+    expect(createMatter).not.toHaveBeenCalled()
+    expect(screen.location).toBe('/')
+  })
 })
