@@ -4,6 +4,7 @@
 
 #include "db/seed.hpp"
 #include "modules/matter_intake/db/directory.hpp"
+#include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
 #include "intake/intake_fixture.hpp"
@@ -249,6 +250,28 @@ TEST_F(Drafts, TheRowFollowsItsDocumentAfterTheFirstSaveAndADeletedDraftStaysDel
     };
     EXPECT_EQ(versions(), bump(before));
     EXPECT_EQ(count("SELECT COUNT(*) FROM intake_matter_data WHERE matter_id = '" + matter + "'"), 1);
+}
+
+// Finishing a draft marks its row with the matter and the time, and leaves
+// the sync count to the saves; an id no row holds is already done.
+TEST_F(Drafts, MarkingADraftFinishedKeepsItsSyncCountAndAnUnknownIdIsNoError) {
+    const std::string id = new_draft()["draft_id"];
+    const std::string row = " WHERE id = '" + id + "'";
+    const std::string where = " FROM intake_drafts" + row;
+    exec("UPDATE intake_drafts SET sync_version = 4, updated_at = '2026-01-01T00:00:00+00:00'" + row);
+    const std::string created = text("SELECT created_at" + where);
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(tb::intake::mark_intake_draft_finalized(db.value().conn(), id, "matter-1").ok());
+        ASSERT_TRUE(tb::intake::mark_intake_draft_finalized(db.value().conn(), "no-such-draft", "matter-1").ok());
+    }
+    EXPECT_EQ(text("SELECT status || '/' || finalized_matter_id || '/' || sync_version || '/' || created_at" + where),
+              "finalized/matter-1/4/" + created);
+    EXPECT_NE(text("SELECT updated_at" + where), "2026-01-01T00:00:00+00:00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_drafts WHERE id = 'no-such-draft'"), 0);
+    EXPECT_EQ(ok("intake_get_draft", {{"draftId", id}})["draft_id"], id);
+    EXPECT_TRUE(ok("intake_list_drafts", {{"profileId", "profile-master"}}).empty());
 }
 
 // The row's copies of the mode, template and step follow every save; the

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "db/app_meta.hpp"
 #include "intake/intake_fixture.hpp"
 #include "support/long_titles.hpp"
 #include "modules/matter_intake/docgen/documents.hpp"
@@ -425,6 +426,26 @@ TEST_F(Versions, AVersionKeepsItsIdsAndADeletedDraftStaysDeletedWhenRestored) {
     EXPECT_EQ(ids(json::object()), only_both);
     EXPECT_EQ(fail("intake_restore_version", {{"versionId", v["id"]}}),
               fail("intake_restore_version", {{"versionId", "no-such-version"}}));
+}
+
+// A version's snapshot is listed as the text it was stored with, never
+// read, and a time that does not read lists as the moment of listing: a
+// spoilt row stays in the list beside the others.
+TEST_F(Versions, AStoredSnapshotIsListedAsItsTextAndAnUnreadTimeAsNow) {
+    const std::string draft = new_draft()["draft_id"];
+    const std::string spoilt = ok("intake_save_version", {{"label", "spoilt"}, {"draftId", draft}})["id"];
+    ok("intake_save_version", {{"label", "kept"}, {"draftId", draft}});
+    exec("UPDATE intake_versions SET snapshot_json = '{not json', created_at = 'last Tuesday' WHERE id = '" + spoilt +
+         "'");
+    const std::string before = tb::db::now_rfc3339().substr(0, 10);
+    const json listed = ok("intake_list_versions", {{"draftId", draft}});
+    const std::string after = tb::db::now_rfc3339().substr(0, 10);
+    ASSERT_EQ(listed.size(), 2u);
+    const json& row = listed[0]["id"] == spoilt ? listed[0] : listed[1];
+    EXPECT_EQ(row["snapshot_json"], "{not json");
+    const std::string when = row["created_at"];
+    EXPECT_TRUE(when.substr(0, 10) == before || when.substr(0, 10) == after) << when;
+    EXPECT_EQ(when.back(), 'Z') << when;
 }
 
 TEST_F(Versions, ClientDirectoryFillsANewIntake) {

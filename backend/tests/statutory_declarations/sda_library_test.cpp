@@ -119,6 +119,14 @@ TEST_F(SdaLibrary, TheSettingsArgumentReadsByTheRecordRules) {
     std::vector<std::string> keys;
     for (const auto& [k, v] : saved.items()) keys.push_back(k);
     EXPECT_EQ(keys, order);
+    // Keys the record does not know (a screen's own, a row id) are passed over.
+    json extra = s;
+    extra["id"] = "other";
+    extra["screen_state"] = json::array({1, 2});
+    extra["default_letterhead_mode"] = "plain";
+    extra["disclaimer_text"] = "Our own disclaimer.";
+    EXPECT_EQ(ok("sda_save_settings", {{"settings", extra}})["default_letterhead_mode"], "plain");
+    EXPECT_EQ(text("SELECT group_concat(id || '/' || default_letterhead_mode) FROM sda_settings"), "default/plain");
 
     json short_one(as_array.begin(), as_array.end() - 1);
     json long_one = as_array;
