@@ -46,6 +46,7 @@ struct RecordOptions {
     bool length_counts_given_ = false;
     bool enum_names_only_ = false;
     bool wide_integers_are_reals_ = false;
+    bool names_bad_times_ = false;
     constexpr RecordOptions object_only() const {
         auto o = *this;
         o.object_only_ = true;
@@ -91,6 +92,16 @@ struct RecordOptions {
     constexpr RecordOptions wide_integers_are_reals() const {
         auto o = *this;
         o.wide_integers_are_reals_ = true;
+        return o;
+    }
+    // A date and time member given as text that does not read is refused
+    // naming the member and the text sent ("`updated_at` \"yesterday\" is not
+    // a valid date and time: input contains invalid characters"), not with
+    // the date reader's words alone, which name neither. What reads is
+    // unchanged.
+    constexpr RecordOptions names_bad_times() const {
+        auto o = *this;
+        o.names_bad_times_ = true;
         return o;
     }
 };

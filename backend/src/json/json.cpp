@@ -1227,6 +1227,7 @@ struct RecordTable {
     bool length_counts_given = false;  // a short array's error counts its values
     bool enum_names_only = false;      // its enumeration members from a JSON string alone
     bool wide_integers_are_reals = false;  // from text, integers past 64 bits are reals
+    bool names_bad_times = false;          // a date-time that does not read is refused by key and value
 
     int find(std::string_view k) const {
         for (const auto& [name, idx] : lookup)
@@ -1275,6 +1276,7 @@ const RecordTable& build_table(std::string_view name, RecordOptions options, con
     t.length_counts_given = options.length_counts_given_;
     t.enum_names_only = options.enum_names_only_;
     t.wide_integers_are_reals = options.wide_integers_are_reals_;
+    t.names_bad_times = options.names_bad_times_;
     t.expecting = "struct " + std::string(name);
     t.expecting_len =
         t.expecting + " with " + std::to_string(options.named_length_ ? options.named_length_ : count) + " elements";
@@ -1366,6 +1368,17 @@ bool is_blank_date_time(const FieldEntry& f, const nlohmann::json& v) {
     return leaf == &OpsOf<UtcDateTime>::ops;
 }
 
+// The refusal of a date-time text that did not read, naming the member and
+// the text, for a record that asks for it; any other failure is left as it is.
+bool named_time_failure(const RecordTable& t, const FieldEntry& f, const nlohmann::json& v, ValueCtx& c) {
+    if (!t.names_bad_times || !v.is_string()) return false;
+    const TypeOps* leaf = f.ops->kind == TypeOps::Kind::Optional ? f.ops->elem : f.ops;
+    if (leaf != &OpsOf<UtcDateTime>::ops) return false;
+    c.err = "`" + f.key + "` \"" + text::shown_value(v.get_ref<const std::string&>()) +
+            "\" is not a valid date and time: " + c.err;
+    return false;
+}
+
 }  // namespace
 
 bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out, ValueCtx& c) {
@@ -1394,7 +1407,10 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
                 seen.set(ix);
                 continue;
             }
-            if (!read_value_of(*f.ops, it.value(), member_at(out, f), c)) return false;
+            if (!read_value_of(*f.ops, it.value(), member_at(out, f), c)) {
+                named_time_failure(t, f, it.value(), c);
+                return false;
+            }
             seen.set(ix);
         }
         return finish_object(t, out, seen, kept, c.err, false, c.arguments);
@@ -1404,7 +1420,10 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
         for (std::size_t i = 0; i < n; ++i) {
             const FieldEntry& f = t.fields[i];
             if (i < len) {
-                if (!read_value_of(*f.ops, v[i], member_at(out, f), c)) return false;
+                if (!read_value_of(*f.ops, v[i], member_at(out, f), c)) {
+                    named_time_failure(t, f, v[i], c);
+                    return false;
+                }
             } else if (takes_default(f, false)) {
                 set_default(f, out);
             } else {

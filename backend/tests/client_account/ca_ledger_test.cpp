@@ -1034,7 +1034,8 @@ TEST_F(CaLedger, SettingsSentByTheRecordsRules) {
         {"a flag as 1", edited({{"interest_enabled", 1}}), "invalid type: integer `1`, expected a boolean"},
         {"a null text", edited({{"disclaimer_text", nullptr}}), "invalid type: null, expected a string"},
         {"a rate as text", edited({{"default_vat_rate", "23"}}), "invalid type: string \"23\", expected f64"},
-        {"a time without offset", edited({{"updated_at", "2024-05-01 10:00:00"}}), "premature end of input"},
+        {"a time without offset", edited({{"updated_at", "2024-05-01 10:00:00"}}),
+         "`updated_at` \"2024-05-01 10:00:00\" is not a valid date and time: premature end of input"},
         {"one element more", longer, "invalid length 19, expected fewer elements in array"},
         {"a text", "x", "invalid type: string \"x\", expected struct CaSettings"},
     };

@@ -174,6 +174,13 @@ TEST(WdWizardChecks, EachStepGivesItsProblemsInOrder) {
         {"no residuary beneficiary", WizardStep::residuary,
          [](DraftBody& d) { d.residuary.primary_beneficiaries.clear(); },
          {"Residuary beneficiaries should be specified."}},
+        {"only rows with neither name nor share", WizardStep::residuary,
+         [](DraftBody& d) { d.residuary.primary_beneficiaries = {"", " \t"}; d.residuary.shares = {" "}; },
+         {"Residuary beneficiaries should be specified."}},
+        {"a share alone keeps its row", WizardStep::residuary,
+         [](DraftBody& d) { d.residuary.primary_beneficiaries = {""}; d.residuary.shares = {"50%"}; }, {}},
+        {"a named row among blank ones", WizardStep::residuary,
+         [](DraftBody& d) { d.residuary.primary_beneficiaries = {"", "Aoife Byrne"}; d.residuary.shares = {"", ""}; }, {}},
         {"a step's checks read only its own part", WizardStep::residuary,
          [](DraftBody& d) { d.testator.full_name.clear(); d.executors.clear(); }, {}},
     };

@@ -8,8 +8,9 @@
 #include "json/describe.hpp"
 #include "records/drafting/draft_records.hpp"
 
-#define TB_DRAFT_SETTINGS_RECORD_IMPL(T)                                                                           \
-    TB_JSON_RECORD_IMPL(T, ::tb::json::RecordOptions(), TB_F(default_mode), TB_F(restrict_archive_by_profile),    \
+#define TB_DRAFT_SETTINGS_RECORD_IMPL(T) TB_DRAFT_SETTINGS_RECORD_IMPL_WITH(T, ::tb::json::RecordOptions())
+#define TB_DRAFT_SETTINGS_RECORD_IMPL_WITH(T, OPTIONS)                                                             \
+    TB_JSON_RECORD_IMPL(T, OPTIONS, TB_F(default_mode), TB_F(restrict_archive_by_profile),    \
                         TB_F(auto_attach_to_new_matters), TB_F(default_exports_path), TB_F(disclaimer_text),      \
                         TB_F(default_closing_checklist_json), TB_F(default_letterhead_mode), TB_F(permissions_json), \
                         TB_F(updated_at))

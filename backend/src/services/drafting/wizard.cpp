@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text_trim.hpp"
+#include "services/drafting/checks.hpp"
 
 namespace tb::drafting {
 
@@ -58,7 +59,9 @@ std::vector<std::string> validate_wizard_step(const DraftBody& d, WizardStep ste
                 out.push_back("Each specific gift requires a description and beneficiary.");
             break;
         case WizardStep::residuary:
-            if (d.residuary.primary_beneficiaries.empty()) out.push_back("Residuary beneficiaries should be specified.");
+            // A row left with neither name nor share names nobody: generation
+            // refuses a residue of only such rows, so the step does too.
+            if (named_residuary_rows(d.residuary) == 0) out.push_back("Residuary beneficiaries should be specified.");
             break;
         case WizardStep::guardians:
         case WizardStep::funeral:

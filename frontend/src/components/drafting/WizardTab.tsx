@@ -13,7 +13,7 @@ import { Switch } from '../ui/switch'
 import type { ExecutorEntry, GuardianEntry, SpecificGift, TaxGroup, TestatorInfo, WillDraftDetail } from './records'
 import {
   continueProblem, funeralChoices, maritalOptions, maritalWords, modeLabel, modeOptions, moveWizard,
-  executorNamesLine, optionalText, stepIndex, taxGroupOptions, wizardSaveWord, wizardSteps,
+  executorNamesLine, optionalText, residueEntries, stepIndex, taxGroupOptions, wizardSaveWord, wizardSteps,
 } from './model'
 import { newId } from '../../lib/ids'
 import { ClauseList } from './ClauseList'
@@ -378,12 +378,7 @@ function AdditionalStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
   const tool = useDraftTool()
   const t = d.testator
-  // A share of nothing but spaces is no share, and a row with neither a name
-  // nor a share names nobody, as the will prints them.
-  const shares = d.residuary.shares
-  const residue = d.residuary.primary_beneficiaries
-    .flatMap((b, i) => (shares[i]?.trim() ? [`${b} (${shares[i]})`] : b.trim() ? [b] : []))
-    .join('; ')
+  const residue = residueEntries(d.residuary).join('; ')
   return (
     <div className="space-y-4">
       <Section title="Review draft" text="Confirm instructions before generating documents. Use Preview and Generate tabs next.">

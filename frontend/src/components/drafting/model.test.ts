@@ -95,6 +95,18 @@ describe('will drafter rules', () => {
     expect(continueProblem(d, 'testator')).toBeNull()
   })
 
+  it.each([
+    [[], [], 'Add at least one residuary beneficiary'],
+    [['', ' '], [' '], 'Add at least one residuary beneficiary'],
+    [[''], ['50%'], null],
+    [['', 'Mary Byrne'], ['', ''], null],
+  ])('holds Continue on the residuary step for the names %j with the shares %j: %s', (names, shares, toast) => {
+    const d = bare()
+    d.residuary.primary_beneficiaries = names
+    d.residuary.shares = shares
+    expect(continueProblem(d, 'residuary')).toBe(toast)
+  })
+
   it('counts execution steps two ways', () => {
     const items = defaultExecutionChecklist().slice(0, 3)
     items[0].status = 'complete'

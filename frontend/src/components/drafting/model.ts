@@ -301,11 +301,21 @@ export function stepIndex(step: WizardStep): number {
   return Math.max(0, wizardSteps.findIndex((s) => s.id === step))
 }
 
+/**
+ * The residue as the will names it: "Name (share)", or the name alone when the
+ * share is blank. A row with neither a name nor a share names nobody and is
+ * passed over, as generation passes over it; a share of nothing but spaces is
+ * no share.
+ */
+export function residueEntries(r: WillDraftDetail['residuary']): string[] {
+  return r.primary_beneficiaries.flatMap((b, i) => (r.shares[i]?.trim() ? [`${b} (${r.shares[i]})`] : b.trim() ? [b] : []))
+}
+
 /** What keeps "Continue" on the current step: the toast to show, or null. */
 export function continueProblem(d: WillDraftDetail, step: WizardStep): string | null {
   if (step === 'testator' && !d.testator.full_name.trim()) return "Enter the testator's full name"
   if (step === 'executors' && d.executors.length === 0) return 'Appoint at least one executor'
-  if (step === 'residuary' && d.residuary.primary_beneficiaries.length === 0) return 'Add at least one residuary beneficiary'
+  if (step === 'residuary' && residueEntries(d.residuary).length === 0) return 'Add at least one residuary beneficiary'
   return null
 }
 

@@ -4,7 +4,7 @@
 
 namespace tb::client_account {
 
-TB_JSON_RECORD_IMPL(CaSettings, ::tb::json::RecordOptions(), TB_F(default_mode), TB_F(restrict_accounts_by_profile),
+TB_JSON_RECORD_IMPL(CaSettings, ::tb::json::RecordOptions().names_bad_times(), TB_F(default_mode), TB_F(restrict_accounts_by_profile),
                     TB_F(auto_attach_to_new_matters), TB_F(default_vat_rate), TB_F(vat_registration_number),
                     TB_F(interest_enabled), TB_F(interest_rate_annual), TB_F(reconciliation_tolerance_cents),
                     TB_F(recon_overdue_days), TB_F(disclaimer_text), TB_F(default_exports_path),

@@ -6,7 +6,7 @@
 
 namespace tb::closing {
 
-TB_JSON_RECORD_IMPL(CsSettings, ::tb::json::RecordOptions(), TB_F(default_legal_fee), TB_F(default_vat_rate),
+TB_JSON_RECORD_IMPL(CsSettings, ::tb::json::RecordOptions().names_bad_times(), TB_F(default_legal_fee), TB_F(default_vat_rate),
                     TB_F(disbursements_template), TB_F(export_folder_path), TB_F(cover_note_template),
                     TB_F(disclaimer_text), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(CsVersion, ::tb::json::RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(label),

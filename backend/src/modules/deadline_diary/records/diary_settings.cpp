@@ -6,7 +6,7 @@
 namespace tb::diary {
 
 TB_JSON_RECORD_IMPL(CourtVacationDay, ::tb::json::RecordOptions(), TB_F(date), TB_F(label), TB_F(preset_key))
-TB_JSON_RECORD_IMPL(DdSettings, ::tb::json::RecordOptions().length_counts_given(), TB_F(restrict_diary_by_profile),
+TB_JSON_RECORD_IMPL(DdSettings, ::tb::json::RecordOptions().length_counts_given().names_bad_times(), TB_F(restrict_diary_by_profile),
                     TB_F(auto_attach_to_new_matters), TB_F(default_reminder_offsets), TB_F(disclaimer_text),
                     TB_F(default_exports_path), TB_F(outlook_sync_enabled), TB_F(google_sync_enabled),
                     TB_F(permissions_json), TB_F(summary_report_template), TB_F(chase_letter_template),

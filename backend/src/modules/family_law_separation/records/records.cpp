@@ -8,7 +8,7 @@ namespace tb::family_law {
 
 using ::tb::json::RecordOptions;
 
-TB_DRAFT_SETTINGS_RECORD_IMPL(FlsSettings)
+TB_DRAFT_SETTINGS_RECORD_IMPL_WITH(FlsSettings, ::tb::json::RecordOptions().names_bad_times())
 TB_JSON_RECORD_IMPL(FlsTemplateUploadResult, RecordOptions(), field("template", &type::template_), TB_F(detected))
 
 }  // namespace tb::family_law

@@ -62,7 +62,7 @@ TB_JSON_RECORD_IMPL(InheritanceTaxDetail, RecordOptions(), TB_F(schema_version),
 TB_JSON_RECORD_IMPL(EstateEvaluation, RecordOptions(), TB_F(can_export), TB_F(warnings),
                     TB_F(checklist_complete_pct))
 
-TB_JSON_RECORD_IMPL(InheritanceTaxSettings, RecordOptions(), TB_F(default_mode), TB_F(disclaimer_text),
+TB_JSON_RECORD_IMPL(InheritanceTaxSettings, RecordOptions().names_bad_times(), TB_F(default_mode), TB_F(disclaimer_text),
                     TB_F(executor_disclaimer_text), TB_F(export_folder_path), TB_F(payment_reference_template),
                     TB_F(updated_at))
 TB_JSON_RECORD_IMPL(InheritanceTaxVersion, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(label),

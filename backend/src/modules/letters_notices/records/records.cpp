@@ -16,7 +16,7 @@ LetterCategory letter_category_from_str(std::string_view text) {
 
 using ::tb::json::RecordOptions;
 
-TB_JSON_RECORD_IMPL(LngSettings, RecordOptions().length_counts_given(), TB_F(default_mode),
+TB_JSON_RECORD_IMPL(LngSettings, RecordOptions().length_counts_given().names_bad_times(), TB_F(default_mode),
                     TB_F(restrict_archive_by_profile), TB_F(auto_attach_to_new_matters),
                     TB_F(default_exports_path).with_default(), TB_F(disclaimer_text), TB_F(default_letterhead_mode),
                     TB_F(permissions_json), TB_F(updated_at))

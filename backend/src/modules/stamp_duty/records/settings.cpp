@@ -6,7 +6,7 @@
 
 namespace tb::stamp_duty {
 
-TB_JSON_RECORD_IMPL(StampDutySettings, ::tb::json::RecordOptions(), TB_F(bank_name), TB_F(account_name), TB_F(iban),
+TB_JSON_RECORD_IMPL(StampDutySettings, ::tb::json::RecordOptions().names_bad_times(), TB_F(bank_name), TB_F(account_name), TB_F(iban),
                     TB_F(bic), TB_F(payment_reference_template), TB_F(updated_at))
 
 StampDutySettings default_sd_settings() {

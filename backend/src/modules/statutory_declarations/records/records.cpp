@@ -6,7 +6,7 @@ namespace tb::declarations {
 
 using ::tb::json::RecordOptions;
 
-TB_JSON_RECORD_IMPL(SdaSettings, RecordOptions(), TB_F(default_mode), TB_F(restrict_archive_by_profile),
+TB_JSON_RECORD_IMPL(SdaSettings, RecordOptions().names_bad_times(), TB_F(default_mode), TB_F(restrict_archive_by_profile),
                     TB_F(auto_attach_to_new_matters), TB_F(default_exports_path), TB_F(disclaimer_text),
                     TB_F(default_jurat_text), TB_F(default_letterhead_mode), TB_F(permissions_json),
                     TB_F(updated_at))

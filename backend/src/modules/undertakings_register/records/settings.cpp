@@ -7,7 +7,7 @@ namespace tb::undertakings {
 
 // The settings also read as their ten values in order, as the settings
 // record of other tools does.
-TB_JSON_RECORD_IMPL(UrSettings, ::tb::json::RecordOptions(), TB_F(default_mode), TB_F(restrict_register_by_profile),
+TB_JSON_RECORD_IMPL(UrSettings, ::tb::json::RecordOptions().names_bad_times(), TB_F(default_mode), TB_F(restrict_register_by_profile),
                     TB_F(disclaimer_text), TB_F(register_export_template), TB_F(chase_letter_template),
                     TB_F(fulfilment_letter_template), TB_F(discharge_letter_template), TB_F(cover_letter_template),
                     TB_F(export_folder_path), TB_F(updated_at))
