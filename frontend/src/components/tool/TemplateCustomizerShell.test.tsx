@@ -100,6 +100,45 @@ describe('TemplateCustomizerShell', () => {
     expect([...host.querySelectorAll('label')].map((l) => l.textContent)).toEqual(expect.arrayContaining(['{{vendor_name}}', '[property_address]']))
     expect(host.querySelector('textarea')).toBeNull()
   })
+
+  it('says a failed text save and keeps the text being edited', async () => {
+    const onUpdated = vi.fn()
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={builtIn} fields={fields} onUpdated={onUpdated} actions={actions({ saveBody: vi.fn(async () => { throw 'Database error: locked' }) })} /></MemoryRouter>))
+    const area = host.querySelector('textarea')!
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(area, 'Our own words')
+      area.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    await act(async () => button('Save text').click())
+    expect(toast.error).toHaveBeenLastCalledWith('Save failed', expect.anything())
+    expect(onUpdated).not.toHaveBeenCalled()
+    expect(host.querySelector('textarea')!.value).toBe('Our own words')
+    expect(button('Save text').disabled).toBe(false)
+  })
+
+  // A choice starts the token's entry afresh; the other tokens' entries go back as stored.
+  it('stores a firm file\'s mapping through the tool, hands the answer back, and says a failed save', async () => {
+    const kept = { field_key: 'property_address', fallback: 'the property', format: 'upper' }
+    const docx = { ...builtIn, source_type: 'uploaded_docx', file_path: '/firm/letter.docx', is_customised: true, placeholder_map: { '[property_address]': kept } }
+    const stored = { ...docx, placeholder_map: { '[property_address]': kept, '{{vendor_name}}': { field_key: 'vendor_name', fallback: '', format: 'plain' } } }
+    const savePlaceholderMap = vi.fn(async () => stored)
+    const onUpdated = vi.fn()
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={docx} fields={fields} onUpdated={onUpdated} actions={actions({ savePlaceholderMap })} /></MemoryRouter>))
+    const select = host.querySelector<HTMLSelectElement>(`#${[...host.querySelectorAll('label')].find((l) => l.textContent === '{{vendor_name}}')!.getAttribute('for')}`)!
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, 'vendor_name')
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    await act(async () => button('Save mapping').click())
+    expect(savePlaceholderMap).toHaveBeenCalledWith(stored.placeholder_map)
+    expect(onUpdated).toHaveBeenCalledWith(stored)
+    expect(toast.success).toHaveBeenLastCalledWith('Placeholder map saved')
+    savePlaceholderMap.mockImplementationOnce(async () => { throw 'Database error: locked' })
+    await act(async () => button('Save mapping').click())
+    expect(toast.error).toHaveBeenLastCalledWith('Save failed', expect.anything())
+    expect(onUpdated).toHaveBeenCalledTimes(1)
+    expect(button('Save mapping').disabled).toBe(false)
+  })
 })
 
 describe('PlaceholderMapCard', () => {

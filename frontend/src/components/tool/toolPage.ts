@@ -1,6 +1,7 @@
 // Pure rules of the shared tool-page pieces.
 import type * as records from '../../api/generated/records'
 import { shortDateTimeIE } from '../../lib/dates'
+import { matterToolPath } from '../../lib/matters'
 import { isFirmTemplate } from './templates/rules'
 import type { SaveStatus as AutosaveStatus } from '../../lib/useAutosave'
 
@@ -39,7 +40,7 @@ export interface ToolTab {
 
 export function toolTabTarget(matterId: string, tab: ToolTab, toolParam: string | null): { path: string; href: string } {
   const sub = tab.to ?? tab.id ?? ''
-  const path = `/matters/${matterId}/${sub}`
+  const path = matterToolPath(matterId, sub)
   return { path, href: toolParam ? `${path}?tool=${toolParam}` : path }
 }
 
