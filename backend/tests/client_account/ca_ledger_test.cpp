@@ -994,6 +994,51 @@ TEST_F(CaLedger, StoredSettingsReadByTheRowsRules) {
               "with 18 elements");
 }
 
+// A settings row inserted without its templates takes the columns' own long
+// templates, each "\n" a line break. A stored template still at its old
+// default ("\n" as two characters) takes its breaks at the next start; one
+// the firm changed, and the rest of the row, stay as they were.
+TEST_F(CaLedger, TheTemplateColumnsDefaultToTextsWithLineBreaks) {
+    exec("DELETE FROM ca_settings");
+    exec("INSERT INTO ca_settings (id, updated_at) VALUES ('default', '2026-03-02T09:00:00Z')");
+    const json fresh = settings();
+    const std::pair<const char*, const char*> defaults[] = {
+        {"reconciliation_template",
+         "CLIENT ACCOUNT RECONCILIATION\n\nPeriod: {{period}}\nBank: {{bank_account}}\n\nOpening balance: "
+         "{{opening_balance}}\nReceipts: {{receipts}}\nPayments: {{payments}}\nClosing balance: "
+         "{{closing_balance}}\n\nOutstanding items:\n{{outstanding_items}}\n\n{{disclaimer}}"},
+        {"ledger_template",
+         "CLIENT LEDGER STATEMENT\n\nMatter: {{matter_reference}}\nClient: {{client_name}}\n\n{{ledger_lines}}\n\n"
+         "Balance: {{balance}}\n\n{{disclaimer}}"},
+        {"voucher_template",
+         "VOUCHER\n\nDate: {{date}}\nMatter: {{matter_reference}}\nType: {{type}}\nPayee/Payer: {{payee}}\nAmount: "
+         "{{amount}}\nReference: {{reference}}\n\n{{disclaimer}}"},
+        {"year_end_template",
+         "YEAR-END CLIENT ACCOUNT SUMMARY\n\nAs at {{date}}\n\nTotal client funds held: {{total_funds}}\nMatters "
+         "with balances: {{matter_count}}\n\n{{disclaimer}}"},
+        {"trust_summary_template",
+         "TRUST ACCOUNT SUMMARY FOR PARTNERS\n\nAs at {{date}}\n\n{{summary}}\n\nCompliance alerts: "
+         "{{alerts}}\n\n{{disclaimer}}"},
+    };
+    for (const auto& [key, want] : defaults) EXPECT_EQ(fresh[key], want) << key;
+
+    // The row as such an insert stored it before: four templates at their old
+    // defaults, one the firm's own.
+    for (const auto& [key, want] : defaults)
+        exec(std::string("UPDATE ca_settings SET ") + key + " = replace(" + key + ", char(10), '\\n')");
+    exec("UPDATE ca_settings SET voucher_template = 'PAID\\n\nOUT', default_exports_path = '/srv/out', "
+         "recon_overdue_days = 45, sync_version = 7");
+    ASSERT_NE(text("SELECT ledger_template FROM ca_settings").find("\\n"), std::string::npos);
+    exec("DELETE FROM schema_migrations WHERE version = '055_ca_settings_line_breaks'");
+    ASSERT_NO_FATAL_FAILURE(rerun_migrations());
+    const json migrated = settings();
+    for (const auto& [key, want] : defaults)
+        EXPECT_EQ(migrated[key], std::string(key) == "voucher_template" ? "PAID\\n\nOUT" : want) << key;
+    EXPECT_EQ(text("SELECT quote(default_exports_path) || quote(recon_overdue_days) || quote(sync_version) || "
+                   "quote(updated_at) FROM ca_settings"),
+              "'/srv/out'457'2026-03-02T09:00:00Z'");
+}
+
 // The settings as the page sends them: every key but the optional two and
 // the first missing one named, the array form at its exact length, extra
 // keys passed over.

@@ -116,7 +116,7 @@ TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
     ASSERT_TRUE(all.ok());
     ASSERT_EQ(versions->size(), all->size());
     EXPECT_EQ(versions->front(), "001_core");
-    EXPECT_EQ(versions->back(), "054_ca_ledger_balances_in_range");
+    EXPECT_EQ(versions->back(), "055_ca_settings_line_breaks");
     EXPECT_EQ(std::count(versions->begin(), versions->end(), "002_x"), 0);
     auto applied = c->scalar_text("SELECT applied_at FROM schema_migrations WHERE version = '001_core'");
     ASSERT_TRUE(applied.ok() && *applied);

@@ -54,7 +54,7 @@ TEST(ToolInTheTestTree, MigratesAndAnswersItsCommands) {
     const auto applied = versions(dir.path());
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(applied.front(), "001_core");
-    EXPECT_EQ(applied.back(), "054_ca_ledger_balances_in_range");
+    EXPECT_EQ(applied.back(), "055_ca_settings_line_breaks");
     EXPECT_EQ(std::count(applied.begin(), applied.end(), "045_scratch_notes"), 1);
     EXPECT_TRUE(std::is_sorted(applied.begin(), applied.end()));
 }
@@ -70,7 +70,7 @@ TEST(ToolInTheTestTree, ProgramWithoutItKnowsNothingOfIt) {
     const auto applied = versions(dir.path());
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(std::count(applied.begin(), applied.end(), "045_scratch_notes"), 0);
-    EXPECT_EQ(applied.back(), "054_ca_ledger_balances_in_range");
+    EXPECT_EQ(applied.back(), "055_ca_settings_line_breaks");
 }
 
 }  // namespace
