@@ -399,6 +399,47 @@ TEST_F(LmudLibrary, WordFilesStayInsideTheTemplateFolder) {
     EXPECT_EQ(favourites, 1);
 }
 
+// Word content that is not strict base64 (a pad left off or short, a line
+// break anywhere) is refused by both Word commands before anything is
+// written: no file, no row, no first version, the replaced template as it was.
+TEST_F(LmudLibrary, WordContentThatIsNotStrictBase64IsRefusedBeforeAnythingIsWritten) {
+    // A Word file whose base64 ends in a pad.
+    std::string docx;
+    for (std::size_t extra = 0; extra < 30 && (docx.empty() || docx.back() != '='); ++extra)
+        docx = b64(docx_of({"Unit {{unit_number}}" + std::string(extra, '.')}));
+    ASSERT_EQ(docx.back(), '=');
+    std::string unpadded = docx;
+    while (unpadded.back() == '=') unpadded.pop_back();
+    const std::string broken = docx.substr(0, 8) + "\n" + docx.substr(8);
+    const std::string crlf = docx.substr(0, 76) + "\r\n" + docx.substr(76);
+    const std::string deed = template_id("deed_of_covenant");
+    const json before = ok("lmud_get_template", {{"templateId", deed}});
+    const std::int64_t rows = count("SELECT COUNT(*) FROM lmud_templates");
+    for (const std::string& sent : {unpadded, std::string("YWJjZA="), broken, crlf, docx + "\n"}) {
+        SCOPED_TRACE(sent.substr(0, 12));
+        EXPECT_EQ(fail("lmud_upload_docx_template", {{"fileName", "a.docx"},
+                                                     {"contentBase64", sent},
+                                                     {"title", "Firm"},
+                                                     {"category", "house_rules"}})
+                      .rfind("Validation error: Invalid base64: ", 0),
+                  0u);
+        EXPECT_EQ(fail("lmud_replace_template_docx",
+                       {{"templateId", deed}, {"fileName", "a.docx"}, {"contentBase64", sent}})
+                      .rfind("Validation error: Invalid base64: ", 0),
+                  0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(template_folder()) && !std::filesystem::is_empty(template_folder()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates"), rows);
+    EXPECT_EQ(ok("lmud_get_template", {{"templateId", deed}}), before);
+    EXPECT_EQ(ok("lmud_list_template_versions", {{"templateId", deed}}), json::array());
+    // The same content sent whole is taken by both.
+    ok("lmud_upload_docx_template",
+       {{"fileName", "a.docx"}, {"contentBase64", docx}, {"title", "Firm"}, {"category", "house_rules"}});
+    EXPECT_EQ(ok("lmud_replace_template_docx", {{"templateId", deed}, {"fileName", "a.docx"}, {"contentBase64", docx}})
+                  ["template"]["version_number"],
+              before["version_number"].get<int>() + 1);
+}
+
 // A restore that cannot be stored keeps the firm's Word file its template
 // still names; the file goes with the restore that is kept.
 TEST_F(LmudLibrary, ARestoreThatFailsKeepsTheFirmsWordFile) {

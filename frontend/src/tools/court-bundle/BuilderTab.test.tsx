@@ -14,6 +14,8 @@ const refresh = vi.hoisted(() => ({ detail: vi.fn() }))
 const held = vi.hoisted(() => ({ bundle: null as unknown }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
+const room = vi.hoisted(() => ({ listMatterFiles: vi.fn() }))
+vi.mock('../../api/matters', () => room)
 vi.mock('./BundleContext', async () => ({
   actionFailed: (await import('../../lib/failToast')).fixedToast,
   bundleKeys: {
@@ -156,5 +158,25 @@ describe('the bundle builder', () => {
     await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith(said))
     expect(refresh.detail).toHaveBeenCalledWith(answered)
     expect(toast.error).not.toHaveBeenCalled()
+  })
+
+  // While the document room is read and its PDFs brought in, no import of
+  // any kind can start again; only the current PDFs come in, whatever the
+  // case of their ending, in one call.
+  it('holds every import back while one runs and brings in the current PDFs in one call', async () => {
+    let answer: (files: unknown[]) => void = () => {}
+    room.listMatterFiles.mockReturnValue(new Promise((resolve) => { answer = resolve }))
+    api.courtBundleApi.importMatterFiles.mockResolvedValue(workspace([]))
+    refresh.detail.mockResolvedValue(undefined)
+    await show([], [{ matter_file_id: 'f-lease', file_name: 'Lease.pdf', category: 'general', section_key: 'pleadings', match_reason: 'lease', score: 1 }])
+    const imports = () => ['Upload PDF to Pleadings', 'Add from document room to Pleadings', 'Add Lease.pdf'].map((name) => document.querySelector<HTMLButtonElement>(`[aria-label="${name}"]`))
+    await vi.waitFor(() => expect(imports().every((b) => b && !b.disabled)).toBe(true))
+    await act(async () => imports()[1]!.click())
+    await vi.waitFor(() => expect(imports().map((b) => b!.disabled)).toEqual([true, true, true]))
+    const file = (id: string, file_name: string, is_current = true) => ({ id, file_name, is_current })
+    await act(async () => answer([file('a', 'Affidavit.PDF'), file('b', 'Exhibit.pdf'), file('c', 'Exhibit.pdf', false), file('d', 'Note.docx'), file('e', 'Lease.Pdf')]))
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Imported 3 file(s) from document room'))
+    expect(api.courtBundleApi.importMatterFiles.mock.calls).toEqual([[{ matterId: 'm1', sectionKey: 'pleadings', matterFileIds: ['a', 'b', 'e'] }]])
+    await vi.waitFor(() => expect(imports().map((b) => b!.disabled)).toEqual([false, false, false]))
   })
 })

@@ -36,3 +36,28 @@ describe("a redaction's page", () => {
     expect(current[0].page_index).toBe(stored)
   })
 })
+
+describe('an emptied redaction box', () => {
+  // A figure box left empty or holding no number stores 0, and an emptied
+  // reason stores no reason at all rather than an empty one.
+  const marked: RedactionRect = { page_index: 2, x: 0.1, y: 0.2, w: 0.3, h: 0.4, reason: 'Personal data' }
+  it.each<[string, string, Partial<RedactionRect>]>([
+    ['X', '', { x: 0 }],
+    ['Y', 'abc', { y: 0 }],
+    ['W', '   ', { w: 0 }],
+    ['H', '', { h: 0 }],
+    ['Page', '', { page_index: 0 }],
+    ['Reason', '', { reason: null }],
+  ])('%s given "%s" stores %o', async (label, typed, stored) => {
+    let current: RedactionRect[] = [marked]
+    function Editor() {
+      const [rects, setRects] = useState([marked])
+      current = rects
+      return <RedactionEditor item={{ ...item, redactions: rects }} onChange={setRects} />
+    }
+    await act(async () => screen.root.render(<Editor />))
+    const id = [...document.querySelectorAll('label')].find((l) => l.textContent === label)!.htmlFor
+    await enterValue(document.getElementById(id) as HTMLInputElement, typed)
+    expect(current).toEqual([{ ...marked, ...stored }])
+  })
+})
