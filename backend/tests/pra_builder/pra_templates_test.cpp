@@ -246,6 +246,8 @@ TEST_F(PraTemplates, TheTemplateInputsReadByTheirOwnRules) {
          {{"name", "n"}, {"template_type", "letter"}, {"content", "c"}},
          "unknown variant `letter`, expected `cover_letter` or `fee_note`"},
         {"a create as four values", "pra_create_custom_template", json::array({"o", "cover_letter", "c", false}), ""},
+        {"a create as three values", "pra_create_custom_template", json::array({"t", "cover_letter", "c"}),
+         "invalid length 3, expected struct CreateCustomTemplateInput with 4 elements"},
     };
     std::size_t made = 0;
     for (const auto& c : cases) {
