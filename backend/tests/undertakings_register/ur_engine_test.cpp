@@ -245,13 +245,23 @@ TEST_F(EngineTest, ActionItemsTakeOverdueBeforeTheChaseFlag) {
     UrMatterDetail d = new_ur_detail("m1");
     d.property.address = "x";
     d.undertakings = {u("late", S::active, "2026-02-28", true), u("flagged", S::fulfilled, std::nullopt, true),
-                      u("quiet", S::active, "2026-03-01")};
+                      u("quiet", S::active, "2026-03-01"), u("flagged today", S::active, "2026-03-01", true),
+                      u("flagged long done", S::fulfilled, "2026-01-01", true)};
     auto r = evaluate_ur_register(d, settings());
-    ASSERT_EQ(r.action_required.size(), 2u);
+    ASSERT_EQ(r.action_required.size(), 4u);
     EXPECT_EQ(r.action_required[0].message, "Undertaking is overdue \xE2\x80\x94 chase or update status.");
     EXPECT_EQ(r.action_required[0].severity, UrSeverity::critical);
     EXPECT_EQ(r.action_required[1].message, "Chase flagged for this undertaking.");
     EXPECT_EQ(r.action_required[1].due_date, std::nullopt);
+    // Due today is not yet overdue: only its flag asks for a chase. A closed
+    // undertaking past its date is chased by its flag alone, its date carried.
+    for (std::size_t i : {2u, 3u}) {
+        SCOPED_TRACE(r.action_required[i].title);
+        EXPECT_EQ(r.action_required[i].message, "Chase flagged for this undertaking.");
+        EXPECT_EQ(r.action_required[i].severity, UrSeverity::warning);
+        EXPECT_EQ(r.action_required[i].undertaking_id, d.undertakings[i + 1].id);
+        EXPECT_EQ(r.action_required[i].due_date, d.undertakings[i + 1].due_date);
+    }
 }
 
 TEST_F(EngineTest, QuickModeSuggestsFullModeFromNineUndertakingsOrOneCritical) {
