@@ -1927,6 +1927,23 @@ TEST_F(UrCommands, AContractHeldAsABlobIsNoContractToImport) {
     EXPECT_EQ(ctx[0]["source_tool"], "core");
 }
 
+// A contract the database cannot read (its table gone) is, to the import, no
+// contract: the user is told there is none and nothing is written.
+TEST_F(UrCommands, AContractTheDatabaseCannotReadIsNoContractToImport) {
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t1', ?1, 'contract-for-sale', ?2, ?3, ?3)",
+         matter_id_, std::string(R"({"data":{"property":{"county":"Cork"},"optional":{"vendorUndertakings":"Hand over keys"}}})"),
+         std::string("2026-03-01T00:00:00+00:00"));
+    exec("ALTER TABLE matter_tool_data RENAME TO matter_tool_data_away");
+    EXPECT_EQ(fail("ur_import_cfs_context", {{"matterId", matter_id_}}),
+              "Not found: No Contract for Sale data found for this matter");
+    exec("ALTER TABLE matter_tool_data_away RENAME TO matter_tool_data");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log"), 0);
+    EXPECT_EQ(ok("ur_import_cfs_context", {{"matterId", matter_id_}}).size(), 1u);
+}
+
 TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertakings) {
     json keys = create(undertaking("Keys"));
     json v = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}});

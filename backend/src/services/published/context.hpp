@@ -214,6 +214,12 @@ Result<std::optional<Offer<std::vector<docgen::UndertakingItem>>>> undertakings(
 Result<std::optional<Offer<std::vector<docgen::DeadlineItem>>>> deadlines(db::Connection& c,
                                                                            const std::string& matter_id);
 
+// The contract a tool imports from. To an import, a contract the database
+// cannot read is no contract, as is none at all: both answer not found, in the
+// words the user sees. One that is read but does not parse stays the reader's
+// error, since the user can mend that document.
+Result<Offer<ContractFacts>> contract_to_import(db::Connection& c, const std::string& matter_id);
+
 // For callers to whom another tool's trouble means "nothing offered".
 template <class T>
 std::optional<Offer<T>> offered(Result<std::optional<Offer<T>>> r) {
