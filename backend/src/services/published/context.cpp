@@ -55,12 +55,7 @@ Result<std::optional<Offer<ContractFacts>>> contract(db::Connection& c, const st
     return first_offer<ContractFacts>(c, matter_id);
 }
 Result<Offer<ContractFacts>> contract_to_import(db::Connection& c, const std::string& matter_id) {
-    const AppError no_contract = AppError::not_found("No Contract for Sale data found for this matter");
-    auto read = contract(c, matter_id);
-    if (!read.ok() && read.error().kind() == AppError::Kind::Database) return no_contract;
-    TB_TRY(auto offer, std::move(read));
-    if (!offer) return no_contract;
-    return std::move(*offer);
+    return to_import(contract(c, matter_id), "No Contract for Sale data found for this matter");
 }
 Result<std::optional<Offer<RegistryFacts>>> land_registry(db::Connection& c, const std::string& matter_id) {
     return first_offer<RegistryFacts>(c, matter_id);

@@ -214,17 +214,26 @@ Result<std::optional<Offer<std::vector<docgen::UndertakingItem>>>> undertakings(
 Result<std::optional<Offer<std::vector<docgen::DeadlineItem>>>> deadlines(db::Connection& c,
                                                                            const std::string& matter_id);
 
-// The contract a tool imports from. To an import, a contract the database
-// cannot read is no contract, as is none at all: both answer not found, in the
-// words the user sees. One that is read but does not parse stays the reader's
-// error, since the user can mend that document.
-Result<Offer<ContractFacts>> contract_to_import(db::Connection& c, const std::string& matter_id);
-
 // For callers to whom another tool's trouble means "nothing offered".
 template <class T>
 std::optional<Offer<T>> offered(Result<std::optional<Offer<T>>> r) {
     if (!r.ok()) return std::nullopt;
     return std::move(r).value();
 }
+
+// For an import from another tool's document. To an import, a document the
+// database cannot read is no document, as is none at all: both answer not
+// found, in the words `none` gives the user. One that is read but does not
+// parse stays the reader's error, since the user can mend that document.
+template <class T>
+Result<Offer<T>> to_import(Result<std::optional<Offer<T>>> r, const std::string& none) {
+    if (!r.ok() && r.error().kind() == AppError::Kind::Database) return AppError::not_found(none);
+    TB_TRY(std::optional<Offer<T>> offer, std::move(r));
+    if (!offer) return AppError::not_found(none);
+    return std::move(*offer);
+}
+
+// The contract a tool imports from, by that rule.
+Result<Offer<ContractFacts>> contract_to_import(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::published
