@@ -1927,6 +1927,35 @@ TEST_F(UrCommands, AContractHeldAsABlobIsNoContractToImport) {
     EXPECT_EQ(ctx[0]["source_tool"], "core");
 }
 
+// A source document the database cannot read (its table gone) is, to its
+// import, no document: the user is told there is none and nothing is written;
+// with the table back, the same document imports.
+TEST_F(UrCommands, ASourceTheDatabaseCannotReadIsNothingToImport) {
+    const std::string at = "2026-03-01T00:00:00+00:00";
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t1', ?1, 'contract-for-sale', ?2, ?3, ?3)",
+         matter_id_, std::string(R"({"data":{"property":{"county":"Cork"},"optional":{"vendorUndertakings":"Hand over keys"}}})"), at);
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", matter_id_,
+         std::string(R"({"checklist_items":[{"key":"vacant_possession","text":"Vacant possession"}]})"), at);
+    struct Case {
+        const char* command;
+        const char* table;
+        const char* message;
+    };
+    for (const Case& k : {Case{"ur_import_cfs_context", "matter_tool_data", "No Contract for Sale data found for this matter"},
+                          Case{"ur_import_rot_context", "rot_matter_data", "No Requisitions on Title data found for this matter"}}) {
+        const std::string table = k.table;
+        exec("ALTER TABLE " + table + " RENAME TO " + table + "_away");
+        EXPECT_EQ(fail(k.command, {{"matterId", matter_id_}}), std::string("Not found: ") + k.message) << k.command;
+        exec("ALTER TABLE " + table + "_away RENAME TO " + table);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 0) << k.command;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 0) << k.command;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log"), 0) << k.command;
+    }
+    for (const char* command : {"ur_import_cfs_context", "ur_import_rot_context"})
+        EXPECT_EQ(ok(command, {{"matterId", matter_id_}}).size(), 1u) << command;
+}
+
 TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertakings) {
     json keys = create(undertaking("Keys"));
     json v = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}});

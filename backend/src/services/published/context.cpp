@@ -54,6 +54,9 @@ void register_context(std::string tool_id, const ContextReaders& r) {
 Result<std::optional<Offer<ContractFacts>>> contract(db::Connection& c, const std::string& matter_id) {
     return first_offer<ContractFacts>(c, matter_id);
 }
+Result<Offer<ContractFacts>> contract_to_import(db::Connection& c, const std::string& matter_id) {
+    return to_import(contract(c, matter_id), "No Contract for Sale data found for this matter");
+}
 Result<std::optional<Offer<RegistryFacts>>> land_registry(db::Connection& c, const std::string& matter_id) {
     return first_offer<RegistryFacts>(c, matter_id);
 }

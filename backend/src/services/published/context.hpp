@@ -221,4 +221,19 @@ std::optional<Offer<T>> offered(Result<std::optional<Offer<T>>> r) {
     return std::move(r).value();
 }
 
+// For an import from another tool's document. To an import, a document the
+// database cannot read is no document, as is none at all: both answer not
+// found, in the words `none` gives the user. One that is read but does not
+// parse stays the reader's error, since the user can mend that document.
+template <class T>
+Result<Offer<T>> to_import(Result<std::optional<Offer<T>>> r, const std::string& none) {
+    if (!r.ok() && r.error().kind() == AppError::Kind::Database) return AppError::not_found(none);
+    TB_TRY(std::optional<Offer<T>> offer, std::move(r));
+    if (!offer) return AppError::not_found(none);
+    return std::move(*offer);
+}
+
+// The contract a tool imports from, by that rule.
+Result<Offer<ContractFacts>> contract_to_import(db::Connection& c, const std::string& matter_id);
+
 }  // namespace tb::published

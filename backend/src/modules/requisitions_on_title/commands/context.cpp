@@ -85,14 +85,10 @@ Result<RotMatterDetail> rot_apply_context(AppState& state, std::string matter_id
 Result<std::vector<RotSearchResult>> rot_import_cfs_searches(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<RotSearchResult>> {
-        const AppError no_contract = AppError::not_found("No Contract for Sale data found for this matter");
-        auto read = published::contract(c, matter_id);
-        if (!read.ok() && read.error().kind() == AppError::Kind::Database) return no_contract;
-        TB_TRY(auto offer, std::move(read));
-        if (!offer) return no_contract;
+        TB_TRY(auto offer, published::contract_to_import(c, matter_id));
         std::vector<RotSearchResult> stored;
         std::int32_t position = 0;
-        for (const auto& search : offer->facts.searches) {
+        for (const auto& search : offer.facts.searches) {
             TB_TRY(RotSearchResult saved,
                    upsert_rot_search_result(c, matter_id, imported_contract_search(search, position++)));
             stored.push_back(std::move(saved));

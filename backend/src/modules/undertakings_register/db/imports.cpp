@@ -125,9 +125,8 @@ Result<std::vector<UrMatterContext>> ur_matter_context(db::Connection& c, const 
 
 Result<std::vector<Undertaking>> import_cfs_undertakings(db::Connection& c, const std::string& matter_id,
                                                          const std::optional<std::string>& actor) {
-    TB_TRY(auto offer, published::contract(c, matter_id));
-    if (!offer) return AppError::not_found("No Contract for Sale data found for this matter");
-    const published::ContractFacts& k = offer->facts;
+    TB_TRY(auto offer, published::contract_to_import(c, matter_id));
+    const published::ContractFacts& k = offer.facts;
     TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
     if (k.property_address && d.property.address.empty()) d.property.address = *k.property_address;
     if (k.county) d.property.county = *k.county;
@@ -147,7 +146,7 @@ Result<std::vector<Undertaking>> import_cfs_undertakings(db::Connection& c, cons
         u.title = truncate_undertaking_title(line);
         u.description = line;
         u.category = "completion";
-        u.source_tool = offer->tool_id;
+        u.source_tool = offer.tool_id;
         u.source_ref = "vendor_undertakings";
         u.status = UndertakingStatus::active;
         u.sort_order = n++;
@@ -159,9 +158,9 @@ Result<std::vector<Undertaking>> import_cfs_undertakings(db::Connection& c, cons
 
 Result<std::vector<Undertaking>> import_rot_undertakings(db::Connection& c, const std::string& matter_id,
                                                          const std::optional<std::string>& actor) {
-    TB_TRY(auto offer, published::requisitions(c, matter_id));
-    if (!offer) return AppError::not_found("No Requisitions on Title data found for this matter");
-    const published::RequisitionFacts& r = offer->facts;
+    TB_TRY(auto offer, published::to_import(published::requisitions(c, matter_id),
+                                            "No Requisitions on Title data found for this matter"));
+    const published::RequisitionFacts& r = offer.facts;
     TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
     if (r.property_address && d.property.address.empty()) d.property.address = *r.property_address;
     TB_TRY_VOID(save_ur_detail(c, d));
@@ -178,7 +177,7 @@ Result<std::vector<Undertaking>> import_rot_undertakings(db::Connection& c, cons
         u.title = truncate_undertaking_title(wording);
         u.description = wording;
         u.category = requisition_key_category(*item.key);
-        u.source_tool = offer->tool_id;
+        u.source_tool = offer.tool_id;
         u.source_ref = *item.key;
         u.status = UndertakingStatus::active;
         u.sort_order = position;

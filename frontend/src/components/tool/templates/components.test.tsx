@@ -1,9 +1,9 @@
-import { act } from 'react'
+import { act, useState } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import type { Root } from 'react-dom/client'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../../lib/testRoot'
+import { enterValue, mountEachTest, untilDrawn } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
 const showcase = vi.hoisted(() => ({ showcaseGetStatus: vi.fn(), showcaseLoadPack: vi.fn(async () => null), showcaseReset: vi.fn(async () => 1) }))
@@ -22,6 +22,7 @@ vi.mock('../../../api/bridge', () => ({
 import { ExportButtons } from './ExportButtons'
 import { PlaceholderGuide } from './PlaceholderGuide'
 import { TemplateEditorPanel } from './TemplateEditorPanel'
+import { TemplateLibraryEditor } from './TemplateLibraryEditor'
 import { TemplateLibraryList } from './TemplateLibraryList'
 import { TemplateMapper } from './TemplateMapper'
 import { PlaceholderMapCard } from '../PlaceholderMapCard'
@@ -212,6 +213,51 @@ describe('The customisation badge of a library whose records carry the status', 
     expect(badged(label)).toBe(true)
     act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={tpl('a', over)} fields={[]} onUpdated={() => undefined} actions={actions} uploadViaHub={false} words={lettersWords} labelFrom="status" /></MemoryRouter>))
     expect(badged(label)).toBe(true)
+  })
+})
+
+// A saved text shows as the save answered it, beside a list whose own read
+// after the save has not come back, or failed; a list read after the save
+// (its copy changed) then shows its copy. The page may keep its first choice
+// or take the answer as its choice: the editor shows the same either way.
+describe('TemplateLibraryEditor after a save', () => {
+  const first = tpl('a', { body_template: 'Dear {{client_name}}' })
+  const answered = tpl('a', { body_template: 'Dear client', is_customised: true, customisation_status: 'firm_text' })
+  const later = tpl('a', { body_template: 'Dear client, later', is_customised: true, customisation_status: 'firm_text' })
+  const client = { updateTemplateBody: vi.fn(async () => answered), savePlaceholderMap: vi.fn(), listPlaceholderCatalog: vi.fn(async () => []) }
+  function Library({ reread, takesAnswer }: { reread: () => Promise<LibraryTemplate[]>; takesAnswer: boolean }) {
+    const [list, setList] = useState<LibraryTemplate[]>([first])
+    const [selected, setSelected] = useState<LibraryTemplate | null>(first)
+    const updated = (t: LibraryTemplate) => {
+      if (takesAnswer) setSelected(t)
+      reread().then(setList, () => undefined)
+    }
+    return (
+      <MemoryRouter>
+        <TemplateLibraryEditor templates={list} categories={categories} withFilter={false} selected={selected} onSelect={setSelected} onFavourite={vi.fn()}
+          fields={[]} toolId="t" words={lettersWords} client={client} onUpdated={updated} footer={() => null} />
+      </MemoryRouter>
+    )
+  }
+  const badged = (label: string) => [...host.querySelectorAll('[data-testid="template-editor-panel"] span, [data-testid="template-editor-panel"] div')].some((e) => e.children.length === 0 && e.textContent === label)
+  it.each([
+    ['held', false, () => new Promise<LibraryTemplate[]>(() => {}), 'Dear client'],
+    ['held', true, () => new Promise<LibraryTemplate[]>(() => {}), 'Dear client'],
+    ['failing', false, () => Promise.reject('Database error: disk I/O error'), 'Dear client'],
+    ['failing', true, () => Promise.reject('Database error: disk I/O error'), 'Dear client'],
+    ['newer', false, async () => [later], 'Dear client, later'],
+    ['newer', true, async () => [later], 'Dear client, later'],
+  ] as const)('with the list read again %s (the page takes the answer: %s)', async (_reread, takesAnswer, reread, shown) => {
+    showcase.showcaseGetStatus.mockResolvedValue({ demo_matter_count: 0 })
+    act(() => root.render(<Library reread={reread} takesAnswer={takesAnswer} />))
+    const box = () => host.querySelector('textarea')!
+    await untilDrawn(() => expect(box().value).toBe('Dear {{client_name}}'))
+    expect(badged('Built-in default')).toBe(true)
+    await enterValue(box(), '  Dear client  ')
+    await act(async () => button('Save text').click())
+    await untilDrawn(() => expect(box().value).toBe(shown))
+    expect(badged('Custom text')).toBe(true)
+    expect(client.updateTemplateBody).toHaveBeenCalledWith('a', '  Dear client  ')
   })
 })
 
