@@ -471,7 +471,8 @@ await h.main(async () => {
     // Its day number, the control that picks the day.
     await firm.locator(`[data-day="${fifteenth}"] button`).first().click()
     const [y, m] = fifteenth.split('-').map(Number)
-    const month = new Date(Date.UTC(y, m - 1, 15)).toLocaleString('en-GB', { month: 'short', timeZone: 'UTC' })
+    // The diary writes every month in three letters; the browser's own en-GB would give "Sept".
+    const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][m - 1]
     let reads = ''
     await waitFor(async () => (reads = await from.innerText()) === `From 15 ${month}`, () => `"Next 2 weeks" to count from the 15th chosen (it reads ${JSON.stringify(reads)})`)
     if ((await period.innerText()) === shownBefore) throw new Error('choosing a day of the month shown moved the month back')

@@ -86,7 +86,10 @@ await h.main(async () => {
     // The time the page would show now, read before and after the save (a minute may turn between).
     const nowShown = () => page.evaluate(() => {
       const at = new Date()
-      return `Saved ${at.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric' })} ${at.toLocaleTimeString('en-IE', { hour: '2-digit', minute: '2-digit', hour12: false })}`
+      // The month in three letters, September too (the browser's en-IE gives "Sept").
+      const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][at.getMonth()]
+      const two = (n) => String(n).padStart(2, '0')
+      return `Saved ${two(at.getDate())} ${month} ${at.getFullYear()} ${two(at.getHours())}:${two(at.getMinutes())}`
     })
     const early = await nowShown()
     await ws.getByTestId('pra-application').first().getByLabel('Application Notes').fill('Lodged with the stamp certificate')

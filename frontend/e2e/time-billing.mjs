@@ -229,8 +229,8 @@ await h.main(async () => {
     const d = await stored()
     const e = d.time_entries.find((x) => x.description === 'Drafting contract')
     const [y, m, day] = e.entry_date.split('-').map(Number)
-    const shown = new Date(Date.UTC(y, m - 1, day)).toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric', timeZone: 'UTC' })
-    if (!/^\d{2} [A-Z][a-z]{2,3} \d{4}$/.test(shown)) throw new Error(`the expected form is ${shown}`)
+    // The month in three letters, September too (the browser's en-IE gives "Sept").
+    const shown = `${String(day).padStart(2, '0')} ${['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][m - 1]} ${y}`
     await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Drafting contract' }).getByRole('cell', { name: shown, exact: true }).waitFor()
     await tab('Overview').click()
     await workspace.getByTestId('trb-recent-entries').getByRole('listitem').filter({ hasText: 'Drafting contract' }).getByText(`${shown} · 30m`, { exact: true }).waitFor()

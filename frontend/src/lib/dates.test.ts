@@ -2,7 +2,7 @@ import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { describe, expect, it } from 'vitest'
 import {
-  addMonthsIso, dateFieldText, dateFieldValue, dateIE, datesInTextIE, dateTimeIE, formatShortDate, longDateIE, monthWeeks, readDateField, readTimeField, timeFieldText, timeIE, weekdayDateIE,
+  addMonthsIso, dateFieldText, dateFieldValue, dateIE, datesInTextIE, dateTimeIE, formatShortDate, longDateIE, monthWeeks, readDateField, readTimeField, shortDateTimeIE, timeFieldText, timeIE, weekdayDateIE,
 } from './dates'
 
 describe('dates for Ireland', () => {
@@ -121,6 +121,15 @@ describe('the one formatter of dates', () => {
     expect(weekdayDateIE(new Date(2026, 11, 28, 9))).toBe('Monday 28 December 2026')
     expect(timeIE(new Date(2026, 11, 28, 14, 5, 33))).toBe('14:05:33')
   })
+
+  // "dd MMM yyyy" cuts every month to three letters; the browser's own
+  // en-IE short names would give "Sept".
+  it.each([
+    ['a day', () => formatShortDate('2026-09-05'), '05 Sep 2026'],
+    ['the day of a time', () => formatShortDate(new Date(2026, 8, 30, 12).toISOString()), '30 Sep 2026'],
+    ['a moment', () => shortDateTimeIE(new Date(2026, 8, 5, 9, 7)), '05 Sep 2026 09:07'],
+    ['a moment in May', () => shortDateTimeIE(new Date(2027, 4, 1, 23, 59)), '01 May 2027 23:59'],
+  ])('writes %s in September and other months with a three-letter month', (_, shown, text) => expect(shown()).toBe(text))
 
   // Every date a screen shows is written here, so the browser's own language
   // never chooses the order of day and month: no other source formats one.

@@ -40,6 +40,12 @@ export function datesInTextIE(text: string): string {
   return text.replace(/\b(\d{4})-(\d{2})-(\d{2})\b/g, (_, y, m, d) => `${d}/${m}/${y}`)
 }
 
+// The month cut to its first three letters, as the date library writes
+// "dd MMM yyyy": the browser's en-IE names give September as "Sept".
+function shortDay(day: number, monthIndex: number, year: number): string {
+  return `${pad(day)} ${MONTHS[monthIndex].slice(0, 3)} ${year}`
+}
+
 /** "%Y-%m-%d" (or the date of an RFC 3339 time) with the month shortened: "18 Dec 2026"; "—" for none; other text unchanged. */
 export function formatShortDate(value: string | null | undefined): string {
   if (!value) return '—'
@@ -49,10 +55,10 @@ export function formatShortDate(value: string | null | undefined): string {
     // A day the month does not have ("2026-02-30") is no date: shown as
     // stored, not rolled on into the next month.
     if (day.getUTCMonth() !== Number(m[2]) - 1 || day.getUTCDate() !== Number(m[3])) return value
-    return day.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric', timeZone: 'UTC' })
+    return shortDay(Number(m[3]), Number(m[2]) - 1, Number(m[1]))
   }
   const t = new Date(value)
-  if (/^\d{4}-\d{2}-\d{2}T/.test(value) && !Number.isNaN(t.getTime())) return t.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric' })
+  if (/^\d{4}-\d{2}-\d{2}T/.test(value) && !Number.isNaN(t.getTime())) return shortDay(t.getDate(), t.getMonth(), t.getFullYear())
   return value
 }
 
@@ -63,7 +69,7 @@ export function weekdayDateIE(day: Date): string {
 
 /** A moment with the month shortened and the 24-hour time, in local time: "30 Dec 2026 14:05". */
 export function shortDateTimeIE(at: Date): string {
-  const day = at.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric' })
+  const day = shortDay(at.getDate(), at.getMonth(), at.getFullYear())
   const time = at.toLocaleTimeString('en-IE', { hour: '2-digit', minute: '2-digit', hour12: false })
   return `${day} ${time}`
 }

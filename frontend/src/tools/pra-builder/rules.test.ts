@@ -28,6 +28,31 @@ describe('land registry rules', () => {
     expect(withFormType(app({ title: 'Mine' }), 'lr_form_17', now)).toMatchObject({ title: 'Mine', lr17_category: 'transfer' })
   })
 
+  // Every form and LR 17 category: the sections after the common five, and the roles its parties may take.
+  const common = ['solicitor', 'property', 'folios', 'checklist', 'notes']
+  it.each([
+    ['lr_form_1', null, [...common, 'parties', 'consideration'], ['applicant', 'registered_owner']],
+    ['lr_form_3', null, [...common, 'execution'], ['applicant', 'solicitor']],
+    ['lr_form_19', null, [...common, 'parties', 'consideration', 'execution'], ['transferor', 'transferee']],
+    ['rod_form_1', null, [...common, 'rod_details', 'parties', 'consideration', 'execution'], ['grantor', 'grantee', 'witness']],
+    ['rod_form_2', null, [...common, 'rod_details', 'parties', 'consideration', 'execution'], ['lessor', 'lessee', 'witness']],
+    ['rod_form_3', null, [...common, 'rod_details', 'parties', 'consideration'], ['mortgagor', 'mortgagee', 'witness']],
+    ['rod_form_6', null, [...common, 'rod_details', 'parties', 'consideration'], ['chargor', 'chargee']],
+    ['lr_form_17', 'transfer', ['category', ...common, 'parties', 'consideration'], ['transferor', 'transferee']],
+    ['lr_form_17', 'charge', ['category', ...common, 'parties', 'consideration'], ['chargor', 'chargee']],
+    ['lr_form_17', 'sub_charge', ['category', ...common, 'parties', 'consideration'], ['chargor', 'chargee']],
+    ['lr_form_17', 'discharge', ['category', ...common, 'parties', 'consideration'], ['chargor', 'chargee']],
+    ['lr_form_17', 'transmission', ['category', ...common, 'parties', 'consideration', 'execution'], ['deceased', 'personal_representative', 'beneficiary']],
+    ['lr_form_17', 'lease', ['category', ...common, 'parties', 'consideration', 'execution'], ['lessor', 'lessee']],
+    ['lr_form_17', 'change_of_name', ['category', ...common, 'parties', 'consideration'], ['applicant']],
+    ['lr_form_17', 'easement', ['category', ...common, 'parties', 'consideration'], ['transferor', 'transferee', 'applicant']],
+    ['lr_form_17', 'note_of_charge', ['category', ...common, 'parties', 'consideration'], ['transferor', 'transferee', 'applicant']],
+  ] as const)('%s %s needs its sections and offers its roles', (form_type, lr17_category, sections, roles) => {
+    const a = app({ form_type, lr17_category })
+    expect(requiredSections(a)).toEqual(sections)
+    expect(partyRoles(a)).toEqual(roles)
+  })
+
   it('an LR 17 lease needs execution and offers lessor and lessee', () => {
     const a = app({ lr17_category: 'lease' })
     expect(requiredSections(a).at(-1)).toBe('execution')
