@@ -733,8 +733,36 @@ TEST_F(Rot, SampleDataFillsAnEmptyDocumentOnly) {
     EXPECT_EQ((*item(d, "root_of_title"))["raised"], true);
     EXPECT_EQ(d["meta"]["status"], "draft");
     d["property"]["address"] = "Kept";
-    save(d);
-    EXPECT_EQ(ok("rot_load_sample_data", {{"matterId", matter_id_}})["property"]["address"], "Kept");
+    const json kept = save(d);
+    // A begun document is answered as stored and nothing is written.
+    const std::string row = "SELECT updated_at || ' ' || sync_version || ' ' || data_json FROM rot_matter_data";
+    const std::string before = text(row);
+    EXPECT_EQ(ok("rot_load_sample_data", {{"matterId", matter_id_}}), kept);
+    EXPECT_EQ(text(row), before);
+}
+
+// The sample first seeds what the tool lacks, as a start does: a missing
+// settings row and an emptied library come back, but a library with one
+// live reply, edited, is left alone with its deleted seeds still deleted,
+// and stored settings keep the firm's own texts.
+TEST_F(Rot, TheSampleSeedsOnlyAnEmptyLibraryAndAMissingSettingsRow) {
+    const std::string live = "SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL";
+    exec("DELETE FROM rot_settings");
+    exec("UPDATE rot_common_replies SET deleted_at = '2026-01-01T00:00:00+00:00'");
+    ok("rot_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(count(live), 20);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_settings WHERE id = 'default' AND default_mode = 'quick'"), 1);
+
+    exec("UPDATE rot_common_replies SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id <> 'seed_lpt_paid'");
+    exec("UPDATE rot_common_replies SET reply_text = 'Paid up to last year.' WHERE id = 'seed_lpt_paid'");
+    exec("UPDATE rot_settings SET disclaimer_text = 'Ours.', default_mode = 'full'");
+    ok("rot_load_sample_data", {{"matterId", new_matter("Second sale")}});
+    EXPECT_EQ(count(live), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE id = 'seed_lpt_paid' AND "
+                    "reply_text = 'Paid up to last year.' AND deleted_at IS NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at = '2026-01-01T00:00:00+00:00'"), 19);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_settings WHERE disclaimer_text = 'Ours.' AND default_mode = 'full'"), 1);
 }
 
 // A document whose address is blank, however it is blank, takes the sample

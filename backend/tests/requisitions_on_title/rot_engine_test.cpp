@@ -455,6 +455,9 @@ TEST(RotSampleData, CountiesAndFolios) {
     EXPECT_EQ(county_from_address("Main Street, Ennis, Co. Clare"), "Clare");
     EXPECT_EQ(county_from_address("12 Nowhere Road"), "Dublin");
     EXPECT_EQ(county_from_address("3 Quay St, Dublin 2"), "Dublin");
+    // Dublin is looked for before the list: a street named after a county
+    // does not move the property out of it.
+    EXPECT_EQ(county_from_address("10 Kildare Street, Co. Dublin"), "Dublin");
     // "Westmeath" holds "meath" but names Westmeath only; a Meath named in
     // its own right still comes first, as the list is tried in its order.
     EXPECT_EQ(county_from_address("Mullingar, Co. Westmeath"), "Westmeath");
