@@ -50,6 +50,7 @@ TEST_F(Commands, SavingStoresTheRowItsSharedCopyAndMarksTheMatter) {
     EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + id + "'"), 1);
     EXPECT_EQ(matter_version(id), before + 1);
     const std::string created = text("SELECT created_at FROM cs_matter_data");
+    EXPECT_EQ(text("SELECT updated_at FROM cs_matter_data"), created);  // one instant for both
     const std::string stored = text("SELECT data_json FROM cs_matter_data");
     EXPECT_EQ(stored.rfind(R"({"schema_version":1,"mode":"quick",)", 0), 0u);
     const std::string mirror =
@@ -60,6 +61,7 @@ TEST_F(Commands, SavingStoresTheRowItsSharedCopyAndMarksTheMatter) {
     ok("cs_save_detail", {{"detail", saved}});
     EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data"), 2);
     EXPECT_EQ(text("SELECT created_at FROM cs_matter_data"), created);
+    EXPECT_GT(text("SELECT updated_at FROM cs_matter_data"), created);
     EXPECT_EQ(fail("cs_save_detail", {{"detail", [&] { json x = d; x["matter_id"] = "nope"; return x; }()}}),
               "Not found: Matter not found: nope");
     EXPECT_EQ(fail("cs_save_detail", {{"detail", {{"matter_id", id}}}}).rfind("invalid args `detail` for command `cs_save_detail`", 0), 0u);
@@ -597,6 +599,12 @@ TEST_F(Commands, VersionsSaveListAndRestoreRecalculated) {
     EXPECT_EQ(ok("cs_list_versions", {{"matterId", id}}).size(), 2u);
     EXPECT_EQ(ok("cs_list_versions", {{"matterId", "nobody"}}).size(), 0u);
     EXPECT_EQ(fail("cs_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
+    // A version set aside by another writer is neither listed nor restored.
+    exec("UPDATE cs_versions SET deleted_at = '2026-05-01T00:00:00+00:00' WHERE id = ?1", first["id"].get<std::string>());
+    list = ok("cs_list_versions", {{"matterId", id}});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["label"], "");
+    EXPECT_EQ(fail("cs_restore_version", {{"versionId", first["id"]}}), "Not found: Version not found");
 }
 
 // A version belongs to the matter of its row, whatever its snapshot says; a
@@ -606,10 +614,16 @@ TEST_F(Commands, ARestoreWritesTheVersionsOwnMatterOrNothing) {
     const std::string other = new_matter("Purchase of 3 Mill Lane");
     ok("cs_load_sample_data", {{"matterId", id}});
     const std::string version = ok("cs_save_version", {{"matterId", id}, {"label", "Signed"}})["id"];
-    exec("UPDATE cs_versions SET snapshot_json = json_set(snapshot_json, '$.matter_id', ?1)", other);
+    // A stale balance in the snapshot: the restore works the statement out afresh.
+    exec("UPDATE cs_versions SET snapshot_json = json_set(snapshot_json, '$.matter_id', ?1, "
+         "'$.statement.balance_due', 1.0)",
+         other);
     json restored = ok("cs_restore_version", {{"versionId", version}});
     EXPECT_EQ(restored["matter_id"], id);
     EXPECT_EQ(restored["statement"]["balance_due"], 57837.6);
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM cs_matter_data WHERE matter_id = '" + id + "'"))["statement"]
+                  ["balance_due"],
+              57837.6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data WHERE matter_id = '" + other + "'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + other + "'"), 0);
 
