@@ -575,10 +575,19 @@ TEST(DbSeed, TheConveyancingLibrariesStartInTheirOrderUnderOneTimeEachStep) {
 
 TEST(DbSeed, EmptiedLibrariesComeBackWithoutBlockingStartup) {
     TempDir dir;
-    { ASSERT_TRUE(start_database(dir.path())); }
+    std::string old_condition;
+    {
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        old_condition = c->scalar_text("SELECT id FROM cfs_special_conditions LIMIT 1").value().value_or("");
+        ASSERT_FALSE(old_condition.empty());
+    }
     {
         auto c = Connection::open(dir.path() / "tollbrae.db");
         ASSERT_TRUE(c.ok());
+        // The contract's conditions have no soft delete: a table emptied for
+        // good is filled again, under ids of its own.
+        ASSERT_TRUE((*c)->exec_batch("DELETE FROM cfs_special_conditions").ok());
         for (const char* t : {"rot_common_replies", "sdd_common_issues", "ur_templates", "dd_issue_library",
                               "dd_suggestion_templates", "ca_bank_accounts", "lng_templates", "sda_templates",
                               "lmud_templates", "wd_templates", "fls_templates", "trb_templates", "trb_staff_members",
@@ -589,6 +598,8 @@ TEST(DbSeed, EmptiedLibrariesComeBackWithoutBlockingStartup) {
     }
     auto c = start_database(dir.path());
     ASSERT_TRUE(c);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM cfs_special_conditions WHERE is_system = 1 AND is_archived = 0"), 10);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM cfs_special_conditions WHERE id = '" + old_condition + "'"), 0);
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM rot_common_replies"), 20);  // revived, not duplicated
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE sync_version = 2"), 20);

@@ -134,6 +134,9 @@ TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
         {"UPDATE sdd_settings SET id = 'firm'", "SELECT COUNT(*) FROM sdd_settings WHERE id = 'default'", 1},
         {"UPDATE cb_settings SET id = 'firm'", "SELECT COUNT(*) FROM cb_settings WHERE id = 'default'", 1},
         {"UPDATE it_settings SET id = 'firm'", "SELECT COUNT(*) FROM it_settings WHERE id = 'default'", 1},
+        {"UPDATE pra_settings SET id = 'firm'", "SELECT COUNT(*) FROM pra_settings WHERE id = 'default'", 1},
+        {"UPDATE sd_settings SET id = 'firm'", "SELECT COUNT(*) FROM sd_settings WHERE id = 'default'", 1},
+        {"UPDATE rot_settings SET id = 'firm'", "SELECT COUNT(*) FROM rot_settings WHERE id = 'default'", 1},
         {"DELETE FROM cb_templates WHERE id <> 'core_bundle'", "SELECT COUNT(*) FROM cb_templates", 1},
         // The firm's checklist catalogue is the rows of no matter; a matter's
         // own list does not stand in for it.
