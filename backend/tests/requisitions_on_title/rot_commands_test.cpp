@@ -532,17 +532,19 @@ TEST_F(Rot, StoredRowsReadByTheStoresOwnRules) {
 }
 
 // Library rows as they stand in the file (a sync or an older build may have
-// written them): any flag but 0 is a firm default, a time that does not read
-// is now rather than a failed list, a time with an offset is the moment it
-// names, and replies of one place go by title in byte order.
+// written them): any flag but 0 is a firm default, one wider than 32 bits
+// included, and a time that does not read is now, rather than a failed list;
+// a time with an offset is the moment it names, and replies of one place go
+// by title in byte order.
 TEST_F(Rot, LibraryRowsReadByTheStoresOwnRules) {
     const std::string before = tb::db::now_rfc3339();
     exec("INSERT INTO rot_common_replies (id, category, title, reply_text, is_firm_default, sort_order, created_at, "
          "updated_at) VALUES "
          "('lower', 'general', 'b', 'r', 2, -5, '2026-01-01T10:00:00+01:00', '2026-01-01T10:00:00.0000015Z'), "
-         "('upper', 'general', 'B', 'r', 0, -5, 'not a time', '2026-01-01T10:00:00.5+00:00')");
+         "('upper', 'general', 'B', 'r', 0, -5, 'not a time', '2026-01-01T10:00:00.5+00:00'), "
+         "('wide', 'general', 'c', 'r', 4294967296, -5, '2026-01-01T10:00:00Z', '2026-01-01T10:00:00Z')");
     json replies = ok("rot_list_common_replies");
-    ASSERT_GE(replies.size(), 3u);
+    ASSERT_GE(replies.size(), 4u);
     EXPECT_EQ(replies[0]["id"], "upper");
     EXPECT_EQ(replies[0]["is_firm_default"], false);
     EXPECT_GE(replies[0]["created_at"].get<std::string>(), before.substr(0, 19));
@@ -551,6 +553,8 @@ TEST_F(Rot, LibraryRowsReadByTheStoresOwnRules) {
     EXPECT_EQ(replies[1]["is_firm_default"], true);
     EXPECT_EQ(replies[1]["created_at"], "2026-01-01T09:00:00Z");
     EXPECT_EQ(replies[1]["updated_at"], "2026-01-01T10:00:00.000001500Z");
+    EXPECT_EQ(replies[2]["id"], "wide");
+    EXPECT_EQ(replies[2]["is_firm_default"], true);
 }
 
 // Rows set aside (a peer's deletion carried in by a sync) are not read: the

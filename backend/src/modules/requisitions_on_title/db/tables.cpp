@@ -43,8 +43,7 @@ Result<RotCommonReply> read_reply_row(const db::Row& r) {
     TB_TRY(e.category, db::col_text(r, 2));
     TB_TRY(e.title, db::col_text(r, 3));
     TB_TRY(e.reply_text, db::col_text(r, 4));
-    TB_TRY(std::int32_t firm_default, db::col_int32(r, 5));
-    e.is_firm_default = firm_default != 0;
+    TB_TRY(e.is_firm_default, db::col_flag(r, 5));
     TB_TRY(e.sort_order, db::col_nearest_int32(r, 6));
     TB_TRY(std::string created, db::col_text(r, 7));
     TB_TRY(std::string updated, db::col_text(r, 8));
