@@ -13,10 +13,12 @@ const defect_register::CommandCatalogue<CatalogueEntry> kCatalogue{
     {"tdr", 20, kNoArguments, kNotCalledByFrontEnd},
     {{"execute_push"}, {"list_push_actions"}, {"sync_to_rot"}},
     // What the front end does not call. The scenarios tab stores a what-if
-    // before it runs it, so `save_scenario` is called.
+    // before it runs it, so `save_scenario` is called; the hub counts each
+    // case's open defects (`list_defects`), and a built-in template reads as
+    // customised against its shipped snapshot (`list_template_versions`).
     {"batch_generate", "bulk_save_investigation_items", "delete_scenario", "delete_template", "detect_placeholders",
-     "get_defect", "get_generated_document", "get_preview_html", "list_defects", "list_investigation_items",
-     "list_template_versions", "list_versions", "push_special_condition", "push_to_rot", "push_undertaking",
+     "get_defect", "get_generated_document", "get_preview_html", "list_investigation_items",
+     "list_versions", "push_special_condition", "push_to_rot", "push_undertaking",
      "save_investigation_item", "save_resolution", "save_template_version", "save_version", "toggle_favourite",
      "upload_docx_template", "upsert_template"},
     // The bulk save is answered by the handler itself.
