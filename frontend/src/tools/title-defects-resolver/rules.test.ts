@@ -14,6 +14,8 @@ describe('evaluate', () => {
     [[defect('resolved'), defect('waived'), defect('open'), defect('investigating')], [item('clear'), item('not_applicable'), item('clear'), item('pending')], 75, 63],
     [[defect('resolved', 'critical')], [], 0, 50],
     [[defect('open')], [item('issue_found'), item('in_progress')], 0, 0],
+    // 29 of 50 resolved and 5 % investigated is 31.5 exactly, which a binary fraction puts just below the half
+    [[...Array(29).fill(defect('resolved')), ...Array(21).fill(defect('open'))], [item('clear'), ...Array(19).fill(item('pending'))], 5, 32],
   ] as [TitleDefect[], InvestigationItem[], number, number][])('gives investigation and readiness', (defects, items, inv, ready) => {
     const e = evaluate({ defects, investigation_items: items })
     expect([e.investigationPct, e.readinessPct]).toEqual([inv, ready])

@@ -45,7 +45,11 @@ export const exportTypes: ExportKind[] = [['severity_report_pdf', 'Severity Scor
 export const templateCategories: [string, string][] = [['', 'All categories'], ['investigation', 'Investigation'], ['resolution', 'Resolution'], ['client_advice', 'Client advice'], ['internal', 'Internal']]
 export const categoryLabel = (c: string) => templateCategories.find(([v]) => v === c)?.[1] ?? c
 
-const roundHalfUp = (x: number) => Math.floor(x + 0.5)
+/**
+ * num / den rounded to the nearest whole number, halves up, worked in whole
+ * numbers: as a binary fraction 29 / 50 × 50 + 2.5 falls just short of 31.5.
+ */
+const ratioHalfUp = (num: number, den: number) => Math.floor((2 * num + den) / (2 * den))
 
 export interface ActionRequired { defect_id: string; title: string; message: string; severity: 'critical' | 'warning' | 'info' }
 
@@ -72,8 +76,10 @@ export function evaluate(detail: Pick<TdrDetail, 'defects' | 'investigation_item
   const open = defects.filter(isOpen)
   const resolved = defects.length - open.length
   const complete = items.filter(itemDone).length
-  const investigationPct = roundHalfUp((complete * 100) / Math.max(items.length, 1))
-  const readinessPct = roundHalfUp((resolved / Math.max(defects.length, 1)) * 50 + investigationPct * 0.5)
+  const investigationPct = ratioHalfUp(complete * 100, Math.max(items.length, 1))
+  // resolved / defects × 50 + investigation % × 0.5, over one whole denominator
+  const n = Math.max(defects.length, 1)
+  const readinessPct = ratioHalfUp(resolved * 100 + investigationPct * n, 2 * n)
   return {
     critical: count('critical'), high: count('high'), medium: count('medium'), low: count('low'),
     open: open.length, resolved, investigationComplete: complete, investigationTotal: items.length, investigationPct, readinessPct,
