@@ -3,6 +3,7 @@ import { MemoryRouter, Route, Routes } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest, untilDrawn } from '../../lib/testRoot'
+import { makeDefaultAppSettings } from '../../lib/settings'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), info: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ mattersApi: { listMatters: vi.fn(async () => []) } }))
@@ -21,11 +22,12 @@ const { screen, Where } = screenEachTest()
 // A tool switched off while its hub is shown leaves the hub: the settings are
 // read again on every change, not only when the hub opens.
 describe('the tool hub page', () => {
-  it('sends the user to Tools with the reason when its tool is switched off while shown', async () => {
+  // The hub page at a tool's address, with the tools page to leave for.
+  const hubAt = (path: string) => {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const page = () => (
+    return () => (
       <QueryClientProvider client={client}>
-        <MemoryRouter initialEntries={['/tools/closing-statement']}>
+        <MemoryRouter initialEntries={[path]}>
           <Routes>
             <Route path="/tools/:toolId" element={<ToolHubPage />} />
             <Route path="/tools" element={<p>The tools page</p>} />
@@ -34,12 +36,29 @@ describe('the tool hub page', () => {
         </MemoryRouter>
       </QueryClientProvider>
     )
+  }
+
+  it('sends the user to Tools with the reason when its tool is switched off while shown', async () => {
+    const page = hubAt('/tools/closing-statement')
     appSettings.value = { settings: { tools: { enabled: { 'closing-statement': true } } }, loading: false }
     await act(async () => screen.root.render(page()))
     await untilDrawn(() => expect(document.body.textContent).toContain('Tool hub — not the main cases dashboard'))
     expect(toast.error).not.toHaveBeenCalled()
 
     appSettings.value = { settings: { tools: { enabled: { 'closing-statement': false } } }, loading: false }
+    await act(async () => screen.root.render(page()))
+    await untilDrawn(() => expect(screen.location).toBe('/tools'))
+    expect(document.body.textContent).toContain('The tools page')
+    expect(toast.error).toHaveBeenCalledTimes(1)
+    expect(toast.error).toHaveBeenCalledWith('This tool is disabled in Settings → Tools.')
+  })
+
+  // A new installation's settings leave the court bundle off: its address
+  // gives the reason and lands on Tools.
+  it('sends the user from a tool that is off by default to Tools with the reason', async () => {
+    toast.error.mockClear()
+    const page = hubAt('/tools/court-bundle')
+    appSettings.value = { settings: makeDefaultAppSettings() as never, loading: false }
     await act(async () => screen.root.render(page()))
     await untilDrawn(() => expect(screen.location).toBe('/tools'))
     expect(document.body.textContent).toContain('The tools page')
