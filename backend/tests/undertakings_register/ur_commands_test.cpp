@@ -1887,6 +1887,52 @@ TEST_F(UrCommands, RequisitionWordingsRepeatsAndDeletionsAsImported) {
               "Not found: No Requisitions on Title data found for this matter");
 }
 
+// An import marks its matter once, as any write of the matter's work does:
+// its time and version move on and the register's change is queued, whether
+// the import made undertakings or only stored the document's new facts.
+TEST_F(UrCommands, EachImportMarksItsMatterOnceAndQueuesTheRegister) {
+    cloud_sync_on();
+    const std::string at = "2026-03-01T00:00:00+00:00";
+    const std::string old_time = "2020-01-01T00:00:00Z";
+    const std::string tool_entity = matter_id_ + "__undertakings-register";
+    const struct {
+        const char* name;
+        const char* command;
+        std::string table_row;  // the source document set before the import
+        std::size_t created;
+    } cases[] = {
+        {"contract lines", "ur_import_cfs_context",
+         R"({"data":{"property":{"county":"Cork"},"optional":{"vendorUndertakings":"Hand over keys\nClear arrears"}}})", 2},
+        {"contract without lines", "ur_import_cfs_context", R"({"data":{"property":{"county":"Kerry"}}})", 0},
+        {"requisition item", "ur_import_rot_context",
+         R"({"checklist_items":[{"key":"vacant_possession","text":"Vacant possession"}]})", 1},
+        {"requisition already imported", "ur_import_rot_context",
+         R"({"checklist_items":[{"key":"vacant_possession","text":"Vacant possession"}]})", 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (std::string(k.command) == "ur_import_cfs_context") {
+            exec("DELETE FROM matter_tool_data WHERE tool_id = 'contract-for-sale'");
+            exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+                 "('t1', ?1, 'contract-for-sale', ?2, ?3, ?3)",
+                 matter_id_, k.table_row, at);
+        } else {
+            exec("DELETE FROM rot_matter_data");
+            exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+                 matter_id_, k.table_row, at);
+        }
+        exec("DELETE FROM sync_outbox");
+        exec("UPDATE matters SET updated_at = ?1 WHERE id = ?2", old_time, matter_id_);
+        const std::int64_t version = matter_version();
+        EXPECT_EQ(ok(k.command, {{"matterId", matter_id_}}).size(), k.created);
+        EXPECT_EQ(matter_version(), version + 1);
+        EXPECT_NE(text("SELECT updated_at FROM matters WHERE id = '" + matter_id_ + "'"), old_time);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_tool_data' AND entity_id = '" +
+                        tool_entity + "'"),
+                  1);
+    }
+}
+
 TEST_F(UrCommands, ASourceDocumentThatIsNotJsonIsRefusedAsUnreadableAndLeftOutOfTheContext) {
     const std::string at = "2026-03-01T00:00:00+00:00";
     exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
