@@ -116,6 +116,17 @@ describe('will drafter rules', () => {
     expect(checklistComplete([])).toEqual({ done: 0, percent: 0 })
   })
 
+  it.each([
+    // complete, of, percent: each a true half, which a binary fraction puts just below .5
+    [23, 40, 58],
+    [69, 120, 58],
+    [57, 200, 29],
+  ])('takes %d of %d complete execution steps, a true half, up to %d per cent', (done, all, percent) => {
+    const step = defaultExecutionChecklist()[0]
+    const items = Array.from({ length: all }, (_, i) => ({ ...step, status: i < done ? 'complete' : 'pending' }) as typeof step)
+    expect(checklistComplete(items)).toEqual({ done, percent })
+  })
+
   it('shows each severity by its name with a capital initial', () => {
     expect(['info', 'warning', 'error', 'critical'].map((s) => severityLabels[s])).toEqual(['Info', 'Warning', 'Error', 'Critical'])
   })

@@ -6,6 +6,7 @@ import type {
 } from './records'
 import { displayDateTime } from '../tool/templates/rules'
 import { formatEuro } from '../../lib/money'
+import { ratioHalfUp } from '../../lib/ratio'
 import type { SaveStatus } from '../../lib/useAutosave'
 
 export const CATALOG_VERSION = '2026.1'
@@ -334,7 +335,7 @@ export function checklistSettled(items: ExecutionChecklistItem[]): number {
 /** Items complete, as the execution tab counts them, and their share. */
 export function checklistComplete(items: ExecutionChecklistItem[]): { done: number; percent: number } {
   const done = items.filter((i) => i.status === 'complete').length
-  return { done, percent: Math.round((done / Math.max(1, items.length)) * 100) }
+  return { done, percent: ratioHalfUp(done * 100, Math.max(1, items.length)) }
 }
 
 export function assetsTotal(d: WillDraftDetail): number {

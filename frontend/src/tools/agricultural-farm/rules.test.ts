@@ -38,6 +38,16 @@ describe('the overview counts', () => {
     expect(c.investigationPct).toBe(67)
     expect(c.readinessPct).toBe(80)
   })
+  it.each([
+    // done, of, percent: each a true half, which a binary fraction puts just below .5
+    [23, 40, 58],
+    [46, 80, 58],
+    [69, 120, 58],
+    [29, 200, 15],
+  ])('takes %d of %d done items, a true half, up to %d per cent', (done, all, percent) => {
+    const items = Array.from({ length: all }, (_, i) => item(i < done ? 'clear' : 'pending'))
+    expect(counts({ investigation_items: items, defects: [] }).investigationPct).toBe(percent)
+  })
 })
 
 describe('what a save stores first', () => {

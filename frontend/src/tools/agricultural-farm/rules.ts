@@ -2,6 +2,7 @@
 // mapped to and from the stored values, labels, the counts the overview
 // shows, new records, and which defects a save must store first.
 import { newId } from '../../lib/ids'
+import { ratioHalfUp } from '../../lib/ratio'
 import { itemDone, isOpen, reportExports, riskCounts, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
 import type { Strategy } from '../../components/defectRegister/resolver'
 import { registerStatusWords } from '../../components/defectRegister/statuses'
@@ -101,7 +102,7 @@ export function counts(d: Pick<AftDetail, 'defects' | 'investigation_items'>): C
     byRisk,
     itemsComplete,
     itemsTotal: d.investigation_items.length,
-    investigationPct: Math.round((itemsComplete / total) * 100),
+    investigationPct: ratioHalfUp(itemsComplete * 100, total),
     readinessPct: Math.max(0, 100 - 25 * byRisk.critical - 10 * byRisk.high),
   }
 }

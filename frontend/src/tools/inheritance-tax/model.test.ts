@@ -48,6 +48,15 @@ describe('figures', () => {
     expect(checklistProgress([item(true), item(false), item(false)])).toEqual({ done: 1, all: 3, pct: 33 })
     expect(checklistProgress([])).toEqual({ done: 0, all: 0, pct: 0 })
   })
+  it.each([
+    // done, of, percent: each a true half, which a binary fraction puts just below .5
+    [23, 40, 58],
+    [46, 80, 58],
+    [113, 200, 57],
+  ])('takes %d of %d checklist items done, a true half, up to %d per cent', (done, all, pct) => {
+    const item = (completed: boolean) => ({ key: 'k', label: 'l', section: 's', required: false, completed, notes: null, due_date: null })
+    expect(checklistProgress(Array.from({ length: all }, (_, i) => item(i < done)))).toEqual({ done, all, pct })
+  })
 })
 
 describe('estateTypeWords', () => {

@@ -3,6 +3,7 @@
 import { newId } from '../../lib/ids'
 import type { AssetType, Beneficiary, DisponerFarming, EstateAsset, EstateType, InheritanceTaxDetail, ItMatterContext, LifetimeGift, ProbateChecklistItem, RelationshipGroup, ReliefAnswers } from './api'
 import { formatEuro, readEuroAmount } from '../../lib/money'
+import { percentHalfUp } from '../../lib/ratio'
 import { todayIso } from '../../lib/dates'
 
 export const TOOL_ID = 'inheritance-tax'
@@ -119,7 +120,7 @@ export function giftTracker(gifts: readonly LifetimeGift[]): TrackerRow[] {
 /** "n of m complete (p%)" figures over every checklist item. */
 export function checklistProgress(items: readonly ProbateChecklistItem[]): { done: number; all: number; pct: number } {
   const done = items.filter((i) => i.completed).length
-  return { done, all: items.length, pct: items.length === 0 ? 0 : Math.round((done / items.length) * 100) }
+  return { done, all: items.length, pct: percentHalfUp(done, items.length) }
 }
 
 /** The checklist's sections in the order they first appear, each with its items. */

@@ -3,6 +3,7 @@
 // and the edits that carry a date with them.
 import { templateGenerateStep, type TemplateToolWords } from '../../components/tool/templates/words'
 import { formatEuro } from '../../lib/money'
+import { ratioHalfUp } from '../../lib/ratio'
 import type {
   ChecklistItem,
   ComplianceState,
@@ -146,7 +147,7 @@ export function checklistSections(items: ChecklistItem[]): { section: string; it
 /** The share of complete steps in whole per cent, halves going up; no steps counts as one. */
 export function executionPercent(items: ExecutionChecklistItem[]): number {
   const done = items.filter((i) => i.status === 'complete').length
-  return Math.floor((done * 100) / Math.max(items.length, 1) + 0.5)
+  return ratioHalfUp(done * 100, Math.max(items.length, 1))
 }
 
 /** A new open query with an id from the clock. */

@@ -5,6 +5,7 @@ import { isOpen, itemDone, reportExports, riskSummaryExport, type ExportKind } f
 import { registerStatusWords } from '../../components/defectRegister/statuses'
 import { codeLabel } from '../../lib/codeLabel'
 import { newId } from '../../lib/ids'
+import { ratioHalfUp } from '../../lib/ratio'
 import type { DefectStatus, RiskLevel, RegisterScenario, TdrDetail, TitleDefect } from './api'
 
 export { isOpen, plural, riskLevels } from '../../components/defectRegister/rules'
@@ -44,12 +45,6 @@ export const exportTypes: ExportKind[] = [['severity_report_pdf', 'Severity Scor
 
 export const templateCategories: [string, string][] = [['', 'All categories'], ['investigation', 'Investigation'], ['resolution', 'Resolution'], ['client_advice', 'Client advice'], ['internal', 'Internal']]
 export const categoryLabel = (c: string) => templateCategories.find(([v]) => v === c)?.[1] ?? c
-
-/**
- * num / den rounded to the nearest whole number, halves up, worked in whole
- * numbers: as a binary fraction 29 / 50 × 50 + 2.5 falls just short of 31.5.
- */
-const ratioHalfUp = (num: number, den: number) => Math.floor((2 * num + den) / (2 * den))
 
 export interface ActionRequired { defect_id: string; title: string; message: string; severity: 'critical' | 'warning' | 'info' }
 
