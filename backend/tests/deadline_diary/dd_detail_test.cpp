@@ -182,6 +182,14 @@ TEST_F(DiaryDetail, AGoneMatterIsRefusedBeforeAnyWriteAndAnUnreadableTimeIsNoErr
                                               R"("property":{"address":"1 Pier Road"}})" "\n",
                                               true},
                                              {R"({"property":{"address":"1 Pier Road"}})", false},
+                                             // The three keys count only at the top: nested
+                                             // below another key they leave the text empty.
+                                             {R"({"draft":{"schema_version":1,"meta":{}}})", true},
+                                             // A key sent twice is refused by its name, never
+                                             // settled by the later one.
+                                             {R"({"schema_version":1,"schema_version":2,"meta":{"status":"active",)"
+                                              R"("catalog_version":"2026.1"},"property":{"address":"1 Pier Road"}})",
+                                              false},
                                              {"not a document", false},
                                              {"{} {}", false},
                                              {"{\"meta\":7}", false}}) {
