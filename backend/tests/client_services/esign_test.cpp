@@ -184,7 +184,7 @@ TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeep
     json t = link(id);
     auto queue = [&] {
         return ok("esign_queue_document",
-                  {{"input", {{"matter_id", id}, {"file_path", source}, {"document_label", "Contract / final"}}}})
+                  {{"input", {{"matter_id", id}, {"file_path", source}, {"document_label", "Contract / final\\draft"}}}})
             .get<std::string>();
     };
     auto sign = [&](const std::string& pending) {
@@ -205,6 +205,7 @@ TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeep
         std::filesystem::path(json::parse(first.json)["signed_file_path"].get<std::string>()).filename().string();
     const std::string second_name =
         std::filesystem::path(json::parse(second.json)["signed_file_path"].get<std::string>()).filename().string();
+    EXPECT_EQ(first_name, "signed_Contract___final_draft_20260301.pdf") << "spaces and slashes become \"_\"";
     EXPECT_EQ(second_name, tb::files::numbered_file_name(first_name, 2));
     EXPECT_EQ(count("SELECT COUNT(DISTINCT file_path) FROM matter_files WHERE category = 'client_signed'"), 2);
 

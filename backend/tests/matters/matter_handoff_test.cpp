@@ -296,6 +296,23 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
     EXPECT_EQ(by_name["SCAN.JPEG"]["mime_type"], "image/jpeg");
 }
 
+// The matter alone, no manifest, tool record or document beside it, is a
+// package too: the matter comes in with its own list of tools and nothing else.
+TEST_F(MatterHandoff, APackageOfTheMatterAloneBringsInOnlyTheMatter) {
+    TempDir other;
+    std::string id;
+    fs::path package;
+    ASSERT_NO_FATAL_FAILURE(carry_to(other, id, package));
+    const json sent = json::parse(entries_of(package.string())["matter.json"])["matter"];
+    const auto alone = write_package(other.path() / "alone.zip", {{"matter.json", entries_of(package.string())["matter.json"]}});
+    json r = ok("import_matter_handoff", {{"zipPath", alone}, {"content", nullptr}});
+    EXPECT_EQ(r, (json{{"matter_id", id}, {"matter_title", "Ó Briain purchase"}, {"action", "created"},
+                       {"tools_imported", 0}, {"documents_imported", 0}}));
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["attached_tool_ids"], sent["attached_tool_ids"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + id + "'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'"), 0);
+}
+
 TEST_F(MatterHandoff, TwoCurrentDocumentsOfOneNameBothTravel) {
     sign_in_master();
     json m = create_simple("Letters twice");
