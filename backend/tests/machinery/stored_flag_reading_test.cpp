@@ -1,8 +1,9 @@
-// A flag column these stores keep as a 32-bit integer reads any value in
-// that range but 0 as true, and one wider than 32 bits (a sync, an older
+// A flag column these stores keep as a 32-bit integer reads by its store's
+// rule within that range (any value but 0 is true; the contract library's
+// kinds are true only at 1), and one wider than 32 bits (a sync, an older
 // build, a hand edit) is a damaged row: the read that meets it fails in the
-// database's words instead of guessing a truth value. One table over the
-// stores, each through its command on a real database.
+// database's words instead of being cut to some other flag. One table over
+// the stores, each through its command on a real database.
 #include <functional>
 #include <string>
 
@@ -47,6 +48,7 @@ TEST_F(StoredFlagReading, AFlagInRangeReadsAsNotZeroAndAWiderOneFailsTheRead) {
         const char* command;         // the read that a wide value fails
         json args;
         const char* refusal;
+        bool two = true;  // what a stored 2 reads as
     } cases[] = {
         {"dd_deadlines", "is_critical_path", "matter_id = '" + matter + "'",
          [&] { return values(ok("dd_list_for_matter", {{"matterId", m}}), "is_critical_path"); },
@@ -65,6 +67,15 @@ TEST_F(StoredFlagReading, AFlagInRangeReadsAsNotZeroAndAWiderOneFailsTheRead) {
         {"ca_settings", "auto_attach_to_new_matters", "id = 'default'",
          [&] { return json::array({ok("ca_get_settings")["auto_attach_to_new_matters"]}); }, "ca_get_settings",
          json::object(), "Database error: Integer 4294967296 out of range at index 2"},
+        {"cfs_special_conditions", "is_system", "title = 'Vacant Possession'",
+         [&] {
+             json system = json::array();
+             for (const auto& c : ok("cfs_list_special_conditions"))
+                 if (c["title"] == "Vacant Possession") system.push_back(c["isSystem"]);
+             return system;
+         },
+         "cfs_list_special_conditions", json::object(), "Database error: Integer 4294967296 out of range at index 4",
+         false},
     };
     exec("UPDATE completion_funds_checks SET user_set = 1 WHERE matter_id = ?1", matter);
     for (const auto& c : cases) {
@@ -73,7 +84,7 @@ TEST_F(StoredFlagReading, AFlagInRangeReadsAsNotZeroAndAWiderOneFailsTheRead) {
         exec(set + "2 WHERE " + c.rows);
         const json read = c.read();
         ASSERT_FALSE(read.empty());
-        for (const auto& flag : read) EXPECT_EQ(flag, true);
+        for (const auto& flag : read) EXPECT_EQ(flag, c.two);
         exec(set + "4294967296 WHERE " + c.rows);
         EXPECT_EQ(fail(c.command, c.args), c.refusal);
         exec(set + "0 WHERE " + c.rows);
