@@ -489,6 +489,25 @@ TEST_F(ContractStore, TheFirmsConditionsAreListedByCategoryThenTitleByteByByte) 
     EXPECT_EQ(firms, (std::vector<std::string>{"Quay", "Alpha", "Zed", "beta"}));
 }
 
+// A library row holding a value of another type than its column's fails the
+// list in the database's words, rather than reading as a firm condition or
+// an empty text.
+TEST_F(ContractStore, ALibraryRowOfTheWrongTypeFailsTheList) {
+    const std::string id = ok("cfs_list_special_conditions")[0]["id"];
+    const struct {
+        const char* set;
+        const char* error;
+    } cases[] = {
+        {"is_system = 'yes'", "Database error: Invalid column type Text at index: 4, name: is_system"},
+        {"title = X'41'", "Database error: Invalid column type Blob at index: 1, name: title"},
+    };
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE cfs_special_conditions SET ") + c.set + " WHERE id = ?1", id);
+        EXPECT_EQ(fail("cfs_list_special_conditions"), c.error) << c.set;
+        exec("UPDATE cfs_special_conditions SET is_system = 1, title = 'Insurance' WHERE id = ?1", id);
+    }
+}
+
 // The built-in rows are put in only where a table is empty: a firm whose
 // library holds one row, even an archived one of its own, gets no built-in
 // conditions back, while an emptied checklist catalogue is filled again at

@@ -1,6 +1,7 @@
 #include "modules/contract_for_sale/db/library_store.hpp"
 
 #include "db/record_ids.hpp"
+#include "db/row_readers.hpp"
 #include "base/text_checks.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
@@ -13,24 +14,32 @@ constexpr std::string_view kColumns =
     "SELECT id, title, body_text, category, is_system, is_archived, created_at, updated_at "
     "FROM cfs_special_conditions ";
 
-CfsSpecialCondition map_row(const db::Row& r) {
+// A built-in or archived condition is one whose flag holds exactly 1; the
+// flags are 32-bit numbers, so a wider one (or a value of another type) is a
+// damaged row that fails the read rather than being cut to some other flag.
+Result<bool> exactly_one(const db::Row& r, int i) {
+    TB_TRY(std::int32_t v, db::col_int32(r, i));
+    return v == 1;
+}
+
+Result<CfsSpecialCondition> map_row(const db::Row& r) {
     CfsSpecialCondition c;
-    c.id = r.text(0);
-    c.title = r.text(1);
-    c.body_text = r.text(2);
-    c.category = r.opt_text(3);
-    c.is_system = r.int32(4) == 1;
-    c.is_archived = r.int32(5) == 1;
-    c.created_at = r.text(6);
-    c.updated_at = r.text(7);
+    TB_TRY(c.id, db::col_text(r, 0));
+    TB_TRY(c.title, db::col_text(r, 1));
+    TB_TRY(c.body_text, db::col_text(r, 2));
+    TB_TRY(c.category, db::col_opt_text(r, 3));
+    TB_TRY(c.is_system, exactly_one(r, 4));
+    TB_TRY(c.is_archived, exactly_one(r, 5));
+    TB_TRY(c.created_at, db::col_text(r, 6));
+    TB_TRY(c.updated_at, db::col_text(r, 7));
     return c;
 }
 
 }  // namespace
 
 Result<std::vector<CfsSpecialCondition>> list_special_conditions(db::Connection& c) {
-    return c.query_all<CfsSpecialCondition>(
-        std::string(kColumns) + "WHERE is_archived = 0 ORDER BY is_system DESC, category, title", map_row);
+    return db::read_rows<CfsSpecialCondition>(
+        c, std::string(kColumns) + "WHERE is_archived = 0 ORDER BY is_system DESC, category, title", map_row);
 }
 
 Result<CfsSpecialCondition> upsert_special_condition(db::Connection& c, const std::optional<std::string>& id,
@@ -57,7 +66,7 @@ Result<CfsSpecialCondition> upsert_special_condition(db::Connection& c, const st
         row_id, title, body_text, kept_category, now));
     // Answered as stored: an existing row keeps its kind, archive flag and
     // creation time, and the caller sees them.
-    return c.query_one<CfsSpecialCondition>(std::string(kColumns) + "WHERE id = ?1", map_row, row_id);
+    return db::read_one<CfsSpecialCondition>(c, std::string(kColumns) + "WHERE id = ?1", map_row, row_id);
 }
 
 Result<void> archive_special_condition(db::Connection& c, const std::string& id) {
