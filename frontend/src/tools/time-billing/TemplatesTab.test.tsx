@@ -83,9 +83,9 @@ describe('the billing Templates tab', () => {
   // again; a refusal without words gets the screen's own, and with nobody
   // signed in it asks nothing.
   it.each([
-    ['sends the profile and the template, then reads the list again', 'p1', async () => false, null],
-    ['that is refused says so', 'p1', async () => Promise.reject(''), 'Failed to update favourite'],
-    ['with nobody signed in asks nothing', null, async () => false, null],
+    ['sends the profile and the template, then reads the list again', 'p1', async (): Promise<unknown> => false, null],
+    ['that is refused says so', 'p1', async (): Promise<unknown> => Promise.reject(''), 'Failed to update favourite'],
+    ['with nobody signed in asks nothing', null, async (): Promise<unknown> => false, null],
   ])('a star %s', async (_what, actor, answer, refusal) => {
     const { toast } = await import('sonner')
     vi.clearAllMocks()
