@@ -36,6 +36,33 @@ describe('StaffRatesPanel staff list', () => {
   })
 })
 
+describe('StaffRatesPanel new staff member', () => {
+  // A member is saved with the form's defaults and the name typed; a name of
+  // nothing but spaces is refused before anything is sent.
+  it.each([
+    ['of spaces alone is refused', '   ', null],
+    ['typed is saved with the defaults', 'Aoife Byrne', { display_name: 'Aoife Byrne', role: 'solicitor', default_hourly_rate_cents: 25000, is_active: true, sort_order: 0 }],
+  ])('a name %s', async (_what, name, stored) => {
+    const { toast } = await import('sonner')
+    vi.clearAllMocks()
+    api.listStaff.mockImplementation(async () => [])
+    api.saveStaff.mockImplementation(async (m) => m)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(StaffRatesPanel))))
+    await vi.waitFor(() => expect(card()).toContain('No staff members yet.'))
+    await act(async () => buttonNamed('Add').click())
+    await type('trb-staff-name', name)
+    await act(async () => buttonNamed('Save').click())
+    if (stored) {
+      await vi.waitFor(() => expect(api.saveStaff).toHaveBeenCalledWith(expect.objectContaining(stored)))
+      expect(toast.success).toHaveBeenCalledWith('Staff member saved')
+    } else {
+      await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Display name is required'))
+      expect(api.saveStaff).not.toHaveBeenCalled()
+    }
+  })
+})
+
 async function type(id: string, text: string) {
   const input = document.getElementById(id) as HTMLInputElement
   await act(async () => {

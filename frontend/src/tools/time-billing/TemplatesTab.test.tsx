@@ -6,7 +6,8 @@ import { screenEachTest } from '../../lib/testRoot'
 const api = vi.hoisted(() => ({ trbApi: { listTemplates: vi.fn(), toggleFavourite: vi.fn() } }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
 vi.mock('./api', () => api)
-vi.mock('./TbContext', () => ({ useTb: () => ({ actor: 'p1' }) }))
+const tb = vi.hoisted(() => ({ actor: 'p1' as string | null }))
+vi.mock('./TbContext', () => ({ useTb: () => tb }))
 import TemplatesTab from './TemplatesTab'
 
 const { screen } = screenEachTest()
@@ -76,5 +77,34 @@ describe('the billing Templates tab', () => {
       { marks: ['Firm invoice', 'Invoice'], pressed: 'true', filled: 'currentColor' },
       { marks: ['Old bill', 'Invoice', 'Default', 'Inactive'], pressed: 'false', filled: 'none' },
     ])
+  })
+
+  // The star asks the back end for the profile signed in and reads the list
+  // again; a refusal without words gets the screen's own, and with nobody
+  // signed in it asks nothing.
+  it.each([
+    ['sends the profile and the template, then reads the list again', 'p1', async (): Promise<unknown> => false, null],
+    ['that is refused says so', 'p1', async (): Promise<unknown> => Promise.reject(''), 'Failed to update favourite'],
+    ['with nobody signed in asks nothing', null, async (): Promise<unknown> => false, null],
+  ])('a star %s', async (_what, actor, answer, refusal) => {
+    const { toast } = await import('sonner')
+    vi.clearAllMocks()
+    tb.actor = actor
+    api.trbApi.listTemplates.mockResolvedValue(templates)
+    api.trbApi.toggleFavourite.mockImplementation(answer)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TemplatesTab))))
+    const star = () => document.querySelector('button[aria-label="Favourite Standard invoice"]') as HTMLElement | null
+    await vi.waitFor(() => expect(star()).not.toBeNull())
+    await act(async () => star()!.click())
+    if (!actor) {
+      expect(api.trbApi.toggleFavourite).not.toHaveBeenCalled()
+    } else if (refusal) {
+      await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(refusal))
+    } else {
+      expect(api.trbApi.toggleFavourite).toHaveBeenCalledWith('p1', 't0')
+      await vi.waitFor(() => expect(api.trbApi.listTemplates).toHaveBeenCalledTimes(2))
+    }
+    tb.actor = 'p1'
   })
 })
