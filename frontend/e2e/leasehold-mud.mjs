@@ -20,7 +20,8 @@
 // Trackers and Queries tabs; autosave waits 1.5 s after the last edit and a reload loses
 // nothing. Then documents: a template previewed (one preview for two quick
 // edits) and generated, custom blanks (a blank title stored as "Custom
-// document", a titled one offered under its safe file name), the ZIP;
+// document", a titled one offered under its safe file name), a preview
+// showing "&" and "<" as typed, the ZIP;
 // History and Export read again at each opening; a refused action (a
 // calculation, a recompute, an upload, an export) says its own words alone; the tool
 // page lists, stars and maps templates, searches the archive and lists the
@@ -550,6 +551,20 @@ await h.main(async () => {
     const target = path.join(h.workDir, 'chosen', 'Covenant.docx')
     await saved.saveAs(target)
     if (!readFileSync(target).equals(readFileSync(stored.output_docx_path))) throw new Error('the download is not the generated file')
+    return true
+  })
+
+  // The preview page is built from the merged text, so a client's "&" or "<"
+  // must reach it escaped: shown as typed, never read as markup.
+  await h.check('a custom blank preview shows "&" and "<" as typed', async () => {
+    const gen = workspace.getByTestId('lmud-generate')
+    await gen.getByRole('tab', { name: 'Custom blank' }).click()
+    const editor = gen.getByRole('textbox', { name: 'Custom document' })
+    const typed = 'Byrne & Sons <Ltd> owe 2 < 3'
+    await editor.fill(typed)
+    // The blank starts as a bold heading, so the line carries its bold marks.
+    await gen.frameLocator('iframe').getByText(typed).waitFor()
+    await editor.fill('')
     return true
   })
 
