@@ -161,6 +161,36 @@ TEST_F(FolderSync, ARunThatMovesNothingIsKeptAndSwitchingOffKeepsTheOutbox) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 1);
 }
 
+// A change that cannot go out (its name is no file name) stays pending, so
+// the answer after the run still says "syncing". The page is told "idle"
+// only when the run moved something; otherwise it hears the state itself.
+TEST_F(FolderSync, TheRunsEventSaysIdleOnlyWhenTheRunMovedSomething) {
+    struct Case {
+        bool with_deliverable;
+        std::uint64_t written;
+        const char* heard;
+    } cases[] = {{true, 1, "idle"}, {false, 0, "syncing"}};
+    for (const auto& c : cases) {
+        exec("DELETE FROM sync_outbox");
+        sync_to_folder(*state_, folder_.string());
+        exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+             "('stuck', 'matter', '../../escape', 'update', '{}', '2025-01-01T00:00:01Z')");
+        if (c.with_deliverable)
+            exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+                 "('goes', 'matter', 'm-goes', 'update', '{\"id\":\"m-goes\"}', '2025-01-01T00:00:02Z')");
+        a_heard_.clear();
+        const json run = ok("trigger_sync");
+        EXPECT_EQ(run["status"], "syncing") << c.heard;
+        EXPECT_EQ(run["pending_changes"], 1) << c.heard;
+        EXPECT_EQ(run["last_import_summary"]["data_files_written"], c.written) << c.heard;
+        ASSERT_EQ(a_heard_.size(), 1u) << c.heard;
+        const json heard = json::parse(a_heard_[0]);
+        EXPECT_EQ(heard["status"], std::string(c.heard));
+        EXPECT_EQ(heard["pending_changes"], 1) << c.heard;
+        EXPECT_EQ(heard["last_synced_at"], run["last_synced_at"]) << c.heard;
+    }
+}
+
 TEST_F(FolderSync, TheStateReachesThePageThroughEvents) {
     sync_to_folder(*state_, folder_.string());
     tb::BridgeServer server(state_.get(), "secret-token");
