@@ -2,8 +2,8 @@
 // Browser test of a solicitor's day with client files, on a fresh data
 // folder: open a residential purchase through the new-client dialog (by
 // keyboard), find it in the register by search and filters, work its hub
-// (title, case profile, key dates, clearing the client email), link it to a
-// second file, attach and detach a tool, archive it and find it again under
+// (title, case profile, key dates, the client's email and phone kept on a
+// save), link it to a second file, attach a tool, archive it and find it again under
 // the archived filter. Each step checks what the page shows and what the back
 // end holds. Screenshots of the register, the dialog and the hub at 1280x800
 // and at phone width go to a temporary folder (printed at the end, never
@@ -257,26 +257,23 @@ await h.main(async () => {
     }
   })
 
-  await h.check('a cleared client email is stored cleared and stays cleared after reload', async () => {
+  await h.check('the details tab shows no client email or phone, and a save there carries both back unchanged', async () => {
     await go(`/matters/${matterId}?tab=details`)
-    const email = page.getByLabel('Client email')
-    await waitFor(async () => (await email.inputValue()) === 'aoife@example.ie', 'the email from the dialog to show')
-    await email.fill('')
-    await email.press('Tab')
-    await saved('the cleared email', (m) => !m.case_profile?.client_email)
-    const m = await matterNow(matterId)
-    if (m.case_profile?.case_subject !== 'Purchase of 12 Main Street, Cork') throw new Error('clearing the email lost the subject')
-    if (m.client_id) {
-      await waitFor(async () => !(await invoke(page, 'get_client', { id: m.client_id })).value?.email, 'the client record to lose the email')
+    const lender = page.getByLabel('Lender')
+    await waitFor(async () => (await page.getByLabel('Subject').inputValue()) === 'Purchase of 12 Main Street, Cork', 'the stored case to show')
+    for (const label of ['Client email', 'Client phone']) {
+      if (await page.getByLabel(label).count()) throw new Error(`the tab shows "${label}"`)
     }
-    await page.reload({ waitUntil: 'domcontentloaded' })
-    // The form draws before the case is read: the email is judged once the
-    // phone beside it shows the stored case, or an empty field still waiting
-    // for it would pass.
-    await waitFor(async () => (await page.getByLabel('Client phone').inputValue()) === '087 123 4567', 'the stored phone to show after the reload').catch(() => {
-      throw new Error('the phone was lost')
-    })
-    if ((await page.getByLabel('Client email').inputValue()) !== '') throw new Error('the email came back')
+    await lender.fill('Harbour Bank')
+    await lender.press('Tab')
+    await saved('the lender', (m) => m.case_profile?.lender === 'Harbour Bank')
+    const m = await matterNow(matterId)
+    if (m.case_profile?.client_email !== 'aoife@example.ie' || m.case_profile?.client_phone !== '087 123 4567') {
+      throw new Error(`the back end holds email ${JSON.stringify(m.case_profile?.client_email ?? null)}, phone ${JSON.stringify(m.case_profile?.client_phone ?? null)}`)
+    }
+    const { axeViolations } = await import('./support/axe.mjs')
+    const problems = await axeViolations(page, '[role="tabpanel"]')
+    if (problems.length) throw new Error(problems.join('; '))
     return true
   })
 
@@ -347,26 +344,25 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a tool is attached and detached on the hub', async () => {
+  await h.check('a tool is attached on the hub, and its card opens the tool with no way to remove it there', async () => {
     await go(`/matters/${matterId}?tab=tools`)
     // The card is headed by its mark, then its title.
     await page.getByRole('heading', { name: 'Open a tool' }).getByTestId('open-a-tool-icon').waitFor()
-    const before = (await matterNow(matterId)).attached_tool_ids
     const add = page.getByLabel('Add tool')
     const option = await add.locator('option').evaluateAll((os) => os.map((o) => ({ value: o.value, label: o.textContent })).find((o) => o.value))
     if (!option) throw new Error('no tool to add')
     await add.selectOption(option.value)
-    await page.getByRole('button', { name: `Remove ${option.label} from this case` }).waitFor()
+    const card = page.getByTestId('attached-tool').filter({ hasText: option.label })
+    await card.waitFor()
     await waitFor(async () => (await matterNow(matterId)).attached_tool_ids.includes(option.value), 'the back end to list the tool')
-    await page.getByRole('button', { name: `Remove ${option.label} from this case` }).click()
-    await page.getByRole('dialog').getByRole('button', { name: 'Remove' }).click()
-    await page.getByRole('button', { name: `Remove ${option.label} from this case` }).waitFor({ state: 'detached' })
-    // The screen may drop the tool before the back end has answered.
-    const after = await waitFor(async () => {
-      const ids = (await matterNow(matterId)).attached_tool_ids
-      return ids.includes(option.value) ? null : ids
-    }, 'the back end to drop the tool')
-    return { pass: true, detail: `${option.label}; tools before ${before.length}, after ${after.length}` }
+    const href = await card.getByRole('link').getAttribute('href')
+    if (!href?.endsWith(`/matters/${matterId}/overview?tool=${option.value}`)) throw new Error(`the card leads to ${href}`)
+    const removers = await page.getByRole('tabpanel').getByRole('button').evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label') || b.textContent))
+    if (removers.length) throw new Error(`the tools tab offers buttons: ${removers.join(', ')}`)
+    const { axeViolations } = await import('./support/axe.mjs')
+    const problems = await axeViolations(page, '[role="tabpanel"]')
+    if (problems.length) throw new Error(problems.join('; '))
+    return { pass: true, detail: option.label }
   })
 
   await h.check('archiving takes the file off the active register and the archived filter finds it', async () => {
@@ -389,8 +385,6 @@ await h.main(async () => {
   await h.check('the dialog finds a client from two letters, lists the name with its email, and files the new matter under the client picked', async () => {
     const first = await matterNow(matterId)
     if (!first.client_id) throw new Error('the first file has no client in the directory')
-    // The check before cleared the email on the hub, and with it the client's own.
-    await invoke(page, 'update_client', { input: { id: first.client_id, email: 'aoife@example.ie' } })
     await go('/matters')
     await page.getByRole('button', { name: 'New client' }).first().click()
     const dialog = page.getByRole('dialog')

@@ -25,8 +25,7 @@ const CatalogueEntry core_entries[] = {
     {"delete_matter", 4, 0},
     {"delete_matter_file", 4, 0},
     {"delete_matter_link", 4, 0},
-    // The hub's Tools tab removes a tool from the case.
-    {"detach_matter_tool", 4, 0},
+    {"detach_matter_tool", 4, kNotCalledByFrontEnd},
     {"duplicate_matter", 4, 0},
     {"get_client", 4, kNotCalledByFrontEnd},
     {"get_matter", 4, 0},
@@ -41,9 +40,7 @@ const CatalogueEntry core_entries[] = {
     {"read_file_as_data_url", 4, 0},
     {"save_file_dialog", 4, kAnsweredByHandler | kNotCalledByFrontEnd},
     {"search_clients", 4, 0},
-    // The hub's Details tab keeps a directory client's e-mail and phone in
-    // step with the case.
-    {"update_client", 4, 0},
+    {"update_client", 4, kNotCalledByFrontEnd},
     {"update_matter", 4, 0},
     {"upload_matter_file", 4, 0},
     {"complete_onboarding", 5, kNoArguments},

@@ -11,7 +11,6 @@ import type { Matter, MatterHub, UpdateMatterInput } from '../../api/matters'
 import { enterValue, screenEachTest } from '../../lib/testRoot'
 import type { HubEditing } from './hubEditing'
 
-vi.mock('../../api/matters', () => ({ updateClient: vi.fn() }))
 import { DatesTab, DetailsTab } from './DetailsTabs'
 
 const { screen } = screenEachTest()
@@ -88,9 +87,11 @@ describe('the details tab', () => {
   })
 
   it('folios stay as typed, commas and blanks included, and leaving the field saves the pieces with the rest of the profile', async () => {
-    const unshown = { vendor_solicitor_email: 'conveyancing@walsh.ie', aml_risk_level: 'high', fee_estimate_eur: 1500, vulnerable_client: true }
+    const unshown = { vendor_solicitor_email: 'conveyancing@walsh.ie', client_email: 'aoife@example.ie', client_phone: '087 123 4567', aml_risk_level: 'high', fee_estimate_eur: 1500, vulnerable_client: true }
     await show({ case_profile: { case_subject: 'Purchase of 4 Harbour View', folios: ['DN1234F'], ...unshown } as MatterHub['case_profile'] })
     expect(field('d-folios').value).toBe('DN1234F')
+    // The client's email and phone are kept on the case, not edited here.
+    expect([...document.querySelectorAll('input')].filter((i) => ['aoife@example.ie', '087 123 4567'].includes(i.value))).toEqual([])
     await enterValue(field('d-folios'), 'DN1234F, CK567L, ,')
     expect(field('d-folios').value).toBe('DN1234F, CK567L, ,')
     await leave(field('d-folios'))

@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react'
 import { CalendarDays } from 'lucide-react'
 import { Link } from 'react-router-dom'
-import { updateClient, type CaseProfile, type KeyDateKey, type Matter, type MatterHub, type MatterStage, type MatterType } from '../../api/matters'
-import { failToast } from '../../lib/failToast'
+import { type CaseProfile, type KeyDateKey, type Matter, type MatterHub, type MatterStage, type MatterType } from '../../api/matters'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -30,17 +29,6 @@ export function DetailsTab({ matter, hub, editing, toolOnMatter }: TabProps & { 
 
   const setProfile = (p: CaseProfile) => setHub({ ...hub, case_profile: p })
   const saveProfile = (p: CaseProfile = hub.case_profile) => void saveMatter({ id: matter.id, case_profile: withoutBlankText(p) })
-  // The client's contact details live on the case profile; a matter tied to a
-  // directory client keeps that record in step (an empty text clears it there).
-  const saveContact = async (key: 'client_email' | 'client_phone') => {
-    const value = ((hub.case_profile?.[key] as string | null | undefined) ?? '').trim()
-    const stored = ((matter.case_profile?.[key] as string | null | undefined) ?? '').trim()
-    if (value === stored) return
-    await saveMatter({ id: matter.id, case_profile: withoutBlankText({ ...hub.case_profile, [key]: value }) })
-    if (matter.client_id) {
-      await updateClient({ id: matter.client_id, [key === 'client_email' ? 'email' : 'phone']: value }).catch((err) => failToast('Client record not updated', err))
-    }
-  }
   const text = (key: keyof CaseProfile) => ({
     value: (profile[key] as string | null | undefined) ?? '',
     onChange: (e: { target: { value: string } }) => setProfile({ ...profile, [key]: e.target.value }),
@@ -63,12 +51,6 @@ export function DetailsTab({ matter, hub, editing, toolOnMatter }: TabProps & { 
           </Field>
           <Field id="d-client" label="Client name">
             <Input id="d-client" placeholder="Optional client name" value={drafts.clientName} onChange={(e) => setDrafts({ ...drafts, clientName: e.target.value })} onBlur={() => void saveIdentity()} />
-          </Field>
-          <Field id="d-email" label="Client email">
-            <Input id="d-email" type="email" placeholder="Optional" value={profile.client_email ?? ''} onChange={(e) => setProfile({ ...profile, client_email: e.target.value })} onBlur={() => void saveContact('client_email')} />
-          </Field>
-          <Field id="d-phone" label="Client phone">
-            <Input id="d-phone" type="tel" placeholder="Optional" value={profile.client_phone ?? ''} onChange={(e) => setProfile({ ...profile, client_phone: e.target.value })} onBlur={() => void saveContact('client_phone')} />
           </Field>
         </div>
         <div className="flex flex-wrap gap-2">

@@ -17,10 +17,8 @@ import { getTool, getVisibleTools, isMobileTool, isToolEnabled, TOOL_NOT_AVAILAB
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { blankAsNull } from '../../lib/blankAsNull'
 
-export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; hub: MatterHub; onAttach: (toolId: string) => void; onDetach: (toolId: string) => Promise<void> }) {
+export function ToolsTab({ matter, hub, onAttach }: { matter: Matter; hub: MatterHub; onAttach: (toolId: string) => void }) {
   const { settings } = useAppSettings()
-  const [pendingDetach, setPendingDetach] = useState<string | null>(null)
-  const [detaching, setDetaching] = useState(false)
   const mobile = useIsMobile()
   const shown = hub.attached_tools.filter((t) => isToolEnabled(settings, t.tool_id) && (!mobile || isMobileTool(t.tool_id)))
   const attachedIds = new Set(hub.attached_tools.map((t) => t.tool_id))
@@ -61,32 +59,17 @@ export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; 
                     : def && <p className="line-clamp-2 text-xs text-muted-foreground">{def.description}</p>}
                 </>
               )
-              const boxClass = 'min-w-0 flex-1 rounded-md p-3 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
+              const boxClass = 'block rounded-md p-3 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
               return (
-                <div key={t.id} className={cn('flex items-start gap-1 rounded-md border', opening.kind !== 'unavailable' && 'hover:bg-accent')} data-testid="attached-tool">
+                <div key={t.id} className={cn('rounded-md border', opening.kind !== 'unavailable' && 'hover:bg-accent')} data-testid="attached-tool">
                   {opening.kind === 'unavailable' ? <div className={boxClass}>{body}</div>
                     : <Link to={`/matters/${matter.id}/overview?tool=${t.tool_id}`} className={boxClass}>{body}</Link>}
-                  <Button variant="ghost" size="icon" className="m-1" aria-label={`Remove ${def?.name ?? t.tool_id} from this case`} onClick={() => setPendingDetach(t.tool_id)}><Trash2 /></Button>
                 </div>
               )
             })}
           </div>
         )}
       </section>
-      <ConfirmDialog
-        open={pendingDetach !== null}
-        onOpenChange={(o) => !o && setPendingDetach(null)}
-        title="Remove tool from this case?"
-        description={`${getTool(pendingDetach)?.name ?? pendingDetach ?? ''} will no longer be listed on this case. You can add it again later.`}
-        confirmLabel="Remove"
-        destructive
-        loading={detaching}
-        onConfirm={() => {
-          if (!pendingDetach) return
-          setDetaching(true)
-          void onDetach(pendingDetach).finally(() => { setDetaching(false); setPendingDetach(null) })
-        }}
-      />
       {groups.length > 0 && (
         <section aria-labelledby="sugg-h">
           <h2 id="sugg-h" className="mb-2 font-semibold">Suggested for this case type</h2>

@@ -2,7 +2,7 @@ import { Suspense, useCallback, useEffect, useRef, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ClipboardCheck } from 'lucide-react'
-import { attachMatterTool, detachMatterTool, mattersApi, type MatterFile, type MatterHub, type MatterStatus } from '../../api/matters'
+import { attachMatterTool, mattersApi, type MatterFile, type MatterHub, type MatterStatus } from '../../api/matters'
 import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
@@ -140,7 +140,6 @@ export function MatterHubPage() {
     [matter, refreshMatter],
   )
   const attachTool = (toolId: string) => changeTools(() => attachMatterTool(matter!.id, toolId), 'Tool added', 'Failed to add tool')
-  const detachTool = (toolId: string) => changeTools(() => detachMatterTool(matter!.id, toolId), 'Tool removed', 'Failed to remove tool')
   const loadHub = useCallback(async () => {
     if (matterId) await refreshMatter(matterId)
   }, [matterId, refreshMatter])
@@ -270,7 +269,7 @@ export function MatterHubPage() {
             )}
           </>
         )}
-        {tab === 'tools' && <ToolsTab matter={matter} hub={hub} onAttach={(id) => void attachTool(id)} onDetach={detachTool} />}
+        {tab === 'tools' && <ToolsTab matter={matter} hub={hub} onAttach={(id) => void attachTool(id)} />}
         {tab === 'details' && <DetailsTab matter={matter} hub={hub} editing={editing} toolOnMatter={toolOnMatter} />}
         {tab === 'dates' && <DatesTab matter={matter} hub={hub} editing={editing} readOnly={companionMode} />}
         {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={loadHub} />}
