@@ -49,6 +49,7 @@ describe('export file name and paths', () => {
   it.each([
     [{ reference: '2024/17', title: 'x' }, 'matter-2024-17.zip'],
     [{ reference: null, title: '  Sale: 12 Main St?  ' }, 'matter-Sale-12-Main-St.zip'],
+    [{ reference: '-A\\B|C"D<E>F*G%H\t\n I?-', title: 'x' }, 'matter-A-B-C-D-E-F-G-H-I.zip'],
     [{ reference: '///', title: 'x' }, 'matter-case.zip'],
     [{ reference: '', title: 'x' }, 'matter-case.zip'],
     [{ reference: `${'a'.repeat(79)}\u{1F3E0}b`, title: 'x' }, `matter-${'a'.repeat(79)}\u{1F3E0}.zip`],

@@ -198,7 +198,7 @@ describe('the energy rating, planning and lease records', () => {
 })
 
 describe('the transaction and its deposit', () => {
-  it('keep an emptied text or date as empty text, leave an emptied amount out, and keep a stored currency outside the choices', async () => {
+  it('show their labels, keep an emptied text or date as empty text, leave an emptied amount out, and keep a stored currency outside the choices', async () => {
     const start = payload()
     start.transaction = {
       purchasePrice: 485000, currency: 'usd', balanceDue: 436500, proposedCompletionDate: '2027-03-01', keysPossession: 'Keys with the agent',
@@ -210,6 +210,10 @@ describe('the transaction and its deposit', () => {
     expect([...currency.options].map((o) => o.value)).toEqual(['EUR', 'GBP', 'usd'])
     expect(currency.value).toBe('usd')
     expect((host.querySelector('#cfs-deposit-method') as HTMLInputElement).placeholder).toBe('e.g. Bank transfer')
+    const labels = ['cfs-price', 'cfs-currency', 'cfs-deposit', 'cfs-deposit-method', 'cfs-deposit-date', 'cfs-balance', 'cfs-completion-date', 'cfs-keys']
+      .map((id) => host.querySelector(`label[for="${id}"]`)?.textContent)
+    expect(labels).toEqual(['Purchase price', 'Currency', 'Deposit amount', 'Deposit payment method', 'Deposit payment date',
+      'Balance due on completion', 'Proposed completion date', 'Keys / possession arrangements'])
 
     for (const id of ['cfs-price', 'cfs-deposit', 'cfs-balance', 'cfs-deposit-method', 'cfs-deposit-date', 'cfs-completion-date', 'cfs-keys'])
       await enterValue(host.querySelector(`#${id}`) as HTMLInputElement, '')
