@@ -2,6 +2,7 @@
 // moving with what the tools hold, the user's answers against the
 // suggestions, refused keys, readiness and the chained matters.
 #include <algorithm>
+#include <optional>
 
 #include "completion/completion_fixture.hpp"
 #include "services/completion/readiness_facts.hpp"
@@ -464,9 +465,43 @@ TEST_F(Completion, StoredRowsReadAsStoredAndTheDefaultsOnlyAddWhatIsMissing) {
     EXPECT_EQ(text("SELECT updated_at FROM cot_checklist_items WHERE item_key = 'title_investigation'"),
               "2026-01-01T00:00:00Z");
 
-    exec("UPDATE cot_checklist_items SET completed = 4294967296 WHERE item_key = 'rot_replies'");
-    EXPECT_EQ(fail("completion_get_dashboard", {{"matterId", id}}),
-              "Database error: Column completed out of range: 4294967296");
+    // The engine suggests only for its own five checks, so a stored row of
+    // another key keeps the suggestion it holds, none included.
+    struct StoredCheck {
+        const char* key;
+        int met;                      // stored
+        std::optional<int> auto_met;  // stored
+        bool read_met;
+        json read_auto_met;
+    };
+    for (const StoredCheck& s : {StoredCheck{"deposit", 0, std::nullopt, false, nullptr},
+                                 StoredCheck{"retention", 0, 1, true, true},
+                                 StoredCheck{"bridging", 2, 0, true, false}}) {
+        exec("INSERT INTO completion_funds_checks (matter_id, check_key, label, met, auto_met, note, updated_at) "
+             "VALUES (?1, ?2, 'Held', ?3, ?4, '', '2026-01-01T00:00:00Z')",
+             id, std::string(s.key), s.met, s.auto_met);
+        const json f = check(dashboard(id), s.key);
+        EXPECT_EQ(f["met"], s.read_met) << s.key;
+        EXPECT_EQ(f["auto_met"], s.read_auto_met) << s.key;
+    }
+
+    struct TooWide {
+        const char* update;
+        const char* error;
+        const char* undo;
+    };
+    for (const TooWide& w : {
+             TooWide{"UPDATE completion_funds_checks SET auto_met = 4294967296 WHERE check_key = 'deposit'",
+                     "Database error: Column auto_met out of range: 4294967296",
+                     "UPDATE completion_funds_checks SET auto_met = NULL WHERE check_key = 'deposit'"},
+             TooWide{"UPDATE cot_checklist_items SET completed = 4294967296 WHERE item_key = 'rot_replies'",
+                     "Database error: Column completed out of range: 4294967296",
+                     "UPDATE cot_checklist_items SET completed = 0 WHERE item_key = 'rot_replies'"},
+         }) {
+        exec(w.update);
+        EXPECT_EQ(fail("completion_get_dashboard", {{"matterId", id}}), w.error) << w.update;
+        exec(w.undo);
+    }
 }
 
 // A tool built later joins through its plugin: its facts and comparisons
