@@ -1007,13 +1007,25 @@ TEST_F(TdrDocuments, ATypedExportUsesTheFirmsWordFileAndAGoneKeyIsNotExported) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports"), logged);
 }
 
-TEST_F(TdrDocuments, WithoutAnExportFolderTheOutputGoesUnderTheDataFolder) {
+TEST_F(TdrDocuments, TheOutputGoesUnderTheFolderGivenAsWrittenElseUnderTheDataFolder) {
     auto folder = tb::title::tdr_exports_dir(dir_.path(), std::nullopt, "m1", "Sale: 1/2 Main St. & Yard (Éire)");
     ASSERT_TRUE(folder.ok());
     EXPECT_EQ(folder.value(), dir_.path() / "exports" / "title-defects-resolver" / "m1_Sale__1_2_Main_St____Yard__Éire_");
     EXPECT_TRUE(fs::is_directory(folder.value()));
-    EXPECT_EQ(tb::title::tdr_exports_dir(dir_.path(), std::string(), "m1", "T").value(),
-              dir_.path() / "exports" / "title-defects-resolver" / "m1_T");
+    // A folder given is taken as it is written, a space at its end included;
+    // only an empty one gives way to the data folder's own.
+    const fs::path given = out_ / "given";
+    const std::pair<std::optional<std::string>, fs::path> folders[] = {
+        {std::string(), dir_.path() / "exports" / "title-defects-resolver" / "m1_T"},
+        {given.string(), given / "m1_T"},
+        {(out_ / " spaced ").string(), out_ / " spaced " / "m1_T"},
+    };
+    for (const auto& [configured, want] : folders) {
+        auto made = tb::title::tdr_exports_dir(dir_.path(), configured, "m1", "T");
+        ASSERT_TRUE(made.ok()) << made.error().message();
+        EXPECT_EQ(made.value(), want);
+        EXPECT_TRUE(fs::is_directory(want)) << want;
+    }
 }
 
 TEST_F(TdrDocuments, TheBundleCarriesTheNewestWordFilesReportsAndManifest) {
