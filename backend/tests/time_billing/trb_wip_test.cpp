@@ -4,6 +4,7 @@
 // a solicitor's session sees.
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,17 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     EXPECT_EQ(w["unbilled_total_cents"], 3500);
     EXPECT_EQ(w["unbilled_minutes"], 100);
     EXPECT_EQ(w["last_entry_date"], "2026-01-10");
+    // The billing document lists every live row of the matter, billed or
+    // not, billable or not, beside the same figures.
+    const json doc = ok("trb_get_detail", {{"matterId", purchase_}});
+    const auto listed = [](const json& rows) {
+        std::set<std::string> out;
+        for (const auto& r : rows) out.insert(r["id"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(listed(doc["time_entries"]), (std::set<std::string>{"a", "b", "nb", "invoiced"}));
+    EXPECT_EQ(listed(doc["disbursements"]), (std::set<std::string>{"d", "d-billed"}));
+    EXPECT_EQ(doc["wip"], w);
     const json s = dashboard();
     EXPECT_EQ(s["total_wip_cents"], 3000);  // time only
     EXPECT_DOUBLE_EQ(s["unbilled_hours"].get<double>(), 1.6666666666666667);
