@@ -479,10 +479,12 @@ TEST_F(PraDocuments, ABundleWithoutApplicationsSaysSo) {
 
 // Each text stands where its page puts it, in millimetres from the top left:
 // a field's label 4 mm above its box and its value 5 mm above the box's foot,
-// the transfer form's lists 14 mm apart from 110 mm, the checklist's
-// "Prepared by:" moved up to 56 mm without a reference line, an item's
-// description 4 mm under its label inside the same 12 mm box.
+// the lists 14 mm apart (the transfer form's from 110 mm, the deeds form's
+// from 92 mm), the checklist's "Prepared by:" moved up to 56 mm without a
+// reference line, an item's description 4 mm under its label inside the
+// same 12 mm box.
 TEST_F(PraDocuments, EachTextStandsWhereItsPageLayoutPutsIt) {
+    const pra::MatterDetail deeds = record(many(2, 1, "rod_form_1"));
     const json d = many(2, 1);
     const pra::MatterDetail forms = record(d);
     pra::MatterDetail checklist = record(d);
@@ -508,6 +510,10 @@ TEST_F(PraDocuments, EachTextStandsWhereItsPageLayoutPutsIt) {
           {"6.", 20, 102}, {"1.", 22, 115}, {"2.", 22, 129}, {"7.", 20, 142}, {"transferee", 22, 155},
           {"8.", 20, 164}, {"130.00", 22, 173}, {"9.", 110, 164}, {"Kilbride", 112, 173}, {"10.", 20, 182},
           {"Lodge", 22, 211}, {"Signed:", 20, 224}, {"For", 20, 232}}},
+        {pra::pra_forms_pdf(deeds, deeds.applications[0], firm()).value(),
+         {{"ROD", 20, 22}, {"1.", 20, 44}, {"Transfer", 22, 53}, {"2.", 20, 62}, {"KB-0001", 22, 71}, {"3.", 110, 62},
+          {"Aoife", 112, 71}, {"4.", 20, 84}, {"Plot", 22, 97}, {"5.", 20, 124}, {"transferee", 22, 137},
+          {"6.", 20, 146}, {"350000.00", 22, 155}, {"7.", 110, 146}, {"Kilbride", 112, 155}, {"8.", 20, 164}}},
         {pra::pra_checklist_pdf(checklist, firm()).value(),
          {{"DOCUMENT", 20, 22}, {"Matter:", 20, 48}, {"Prepared", 20, 56}, {"Document", 32, 72}, {"Required", 140, 72},
           {"[X]", 22, 86}, {"Title", 32, 86}, {"Yes", 140, 86}, {"Original", 32, 90}, {"[", 22, 100},
