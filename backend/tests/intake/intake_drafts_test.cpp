@@ -554,6 +554,17 @@ TEST_F(Drafts, StoredTemplateAndSettingsValuesReadAsTheirFallbacks) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM intake_templates"), 10);
     EXPECT_EQ(ok("intake_get_settings")["default_mode"], "quick");
+
+    // Any settings row at all, even one not named 'default', is left to stand
+    // alone: the start does not add the defaults beside it.
+    exec("UPDATE intake_settings SET id = 'hand-edited' WHERE id = 'default'");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto seeded = tb::db::seed_defaults(db.value().conn());
+        ASSERT_TRUE(seeded.ok()) << seeded.error().message();
+    }
+    EXPECT_EQ(text("SELECT group_concat(id) FROM intake_settings"), "hand-edited");
 }
 
 // ---- evaluation ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // entries and manifest, and its filing into the matter's documents.
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -474,6 +475,68 @@ TEST_F(PraDocuments, ABundleWithoutApplicationsSaysSo) {
     EXPECT_EQ(pdf_page_texts(pdf.value()).size(), 1u);
     EXPECT_NE(pdf_text(pdf.value()).find("No applications to export."), std::string::npos);
     EXPECT_EQ(pdf_title(pdf.value()), "Matter - Purchase of 4 Elm Row");
+}
+
+// Each text stands where its page puts it, in millimetres from the top left:
+// a field's label 4 mm above its box and its value 5 mm above the box's foot,
+// the lists 14 mm apart (the transfer form's from 110 mm, the deeds form's
+// from 92 mm), the checklist's "Prepared by:" moved up to 56 mm without a
+// reference line, an item's description 4 mm under its label inside the
+// same 12 mm box.
+TEST_F(PraDocuments, EachTextStandsWhereItsPageLayoutPutsIt) {
+    const pra::MatterDetail deeds = record(many(2, 1, "rod_form_1"));
+    const json d = many(2, 1);
+    const pra::MatterDetail forms = record(d);
+    pra::MatterDetail checklist = record(d);
+    checklist.matter.reference.reset();
+    checklist.checklist_items.resize(2);
+    checklist.checklist_items[0].label = "Title deeds";
+    checklist.checklist_items[0].description = "Original deeds held";
+    checklist.checklist_items[0].required = true;
+    checklist.checklist_items[0].completed = true;
+    checklist.checklist_items[1].label = "Searches";
+    checklist.checklist_items[1].description.reset();
+    checklist.checklist_items[1].required = false;
+    pra::MatterDetail bare = forms;
+    bare.applications.clear();
+    struct Place {
+        const char* word;  // the first word of its line
+        double x, baseline;
+    };
+    const std::pair<std::string, std::vector<Place>> cases[] = {
+        {pra::pra_forms_pdf(forms, forms.applications[0], firm()).value(),
+         {{"LR", 20, 22}, {"Application", 20, 32}, {"1.", 20, 44}, {"Transfer", 22, 53}, {"2.", 110, 44},
+          {"KB-0001", 112, 53}, {"3.", 20, 62}, {"Purchase", 22, 71}, {"Aoife", 22, 89}, {"350000.00", 112, 89},
+          {"6.", 20, 102}, {"1.", 22, 115}, {"2.", 22, 129}, {"7.", 20, 142}, {"transferee", 22, 155},
+          {"8.", 20, 164}, {"130.00", 22, 173}, {"9.", 110, 164}, {"Kilbride", 112, 173}, {"10.", 20, 182},
+          {"Lodge", 22, 211}, {"Signed:", 20, 224}, {"For", 20, 232}}},
+        {pra::pra_forms_pdf(deeds, deeds.applications[0], firm()).value(),
+         {{"ROD", 20, 22}, {"1.", 20, 44}, {"Transfer", 22, 53}, {"2.", 20, 62}, {"KB-0001", 22, 71}, {"3.", 110, 62},
+          {"Aoife", 112, 71}, {"4.", 20, 84}, {"Plot", 22, 97}, {"5.", 20, 124}, {"transferee", 22, 137},
+          {"6.", 20, 146}, {"350000.00", 22, 155}, {"7.", 110, 146}, {"Kilbride", 112, 155}, {"8.", 20, 164}}},
+        {pra::pra_checklist_pdf(checklist, firm()).value(),
+         {{"DOCUMENT", 20, 22}, {"Matter:", 20, 48}, {"Prepared", 20, 56}, {"Document", 32, 72}, {"Required", 140, 72},
+          {"[X]", 22, 86}, {"Title", 32, 86}, {"Yes", 140, 86}, {"Original", 32, 90}, {"[", 22, 100},
+          {"Searches", 32, 100}, {"No", 140, 100}, {"Progress:", 20, 118}}},
+        {pra::pra_checklist_pdf(record(d), firm()).value(), {{"Reference:", 20, 56}, {"Prepared", 20, 64}}},
+        {pra::pra_forms_bundle_pdf(bare, firm()).value(), {{"No", 20, 40}}},
+    };
+    const double pt = 72 / 25.4;
+    for (const auto& [pdf, places] : cases) {
+        const auto words = placed_words(pdf);
+        if (!words) GTEST_SKIP() << "pdftotext is not installed";
+        for (const auto& want : places) {
+            SCOPED_TRACE(pdf_title(pdf) + ": " + want.word);
+            const auto at = std::find_if(words->begin(), words->end(), [&](const PlacedWord& w) {
+                return w.text == want.word && std::abs(w.x - want.x * pt) < 1.5;
+            });
+            ASSERT_NE(at, words->end()) << "no such word at x = " << want.x << " mm";
+            // The box poppler gives reaches below the baseline by the face's
+            // descent: 0.212 of the size, the size 1.117 of the box's height.
+            const double baseline = at->y_max - at->height() * 0.212 / 1.117;
+            EXPECT_NEAR(baseline / pt, want.baseline, 0.4);
+        }
+    }
 }
 
 TEST_F(PraDocuments, ThePdfExportWritesThreeFilesAndLogsTheForms) {
