@@ -142,7 +142,11 @@ TEST_F(Graph, PollOutcomesIntervalsAndExpiry) {
     tb::data_safety::FixedClock clock(tb::data_safety::now());
     stand_in_.device_answer["expires_in"] = 900;
     ok("graph_start_device_login");
-    clock.advance(seconds(901));
+    // At the very moment it runs out the code is still polled; a second later it is not.
+    clock.advance(seconds(900));
+    stand_in_.token_answers = {{{"error", "authorization_pending"}}};
+    EXPECT_EQ(ok("graph_poll_device_login")["status"], "pending");
+    clock.advance(seconds(1));
     EXPECT_EQ(ok("graph_poll_device_login"),
               json({{"status", "expired"},
                     {"account_email", nullptr},
@@ -185,6 +189,24 @@ TEST_F(Graph, SignInEdgesKeepOrForgetThePendingCodeAsTheyShould) {
             << profile.dump();
     }
     EXPECT_TRUE(ok("graph_get_status")["connected"]);
+}
+
+// The access token is stored as the identity platform sent it, white space
+// and all, and the record holds its four members, those not known as null.
+TEST_F(Graph, TheStoredRecordHoldsTheTokenAsSentAndEveryMember) {
+    stand_in_.profile = {{"mail", nullptr}};
+    ok("graph_start_device_login");
+    stand_in_.token_answers = {{{"access_token", " access-token-4b8e2d9f61a7\t"}}};
+    ASSERT_EQ(ok("graph_poll_device_login")["status"], "success");
+    const json record =
+        json::parse(text("SELECT json_extract(data_json, '$.sync.graph_tokens') FROM settings WHERE id = 'default'"));
+    for (const char* member : {"refresh_token", "expires_at", "account_email"}) {
+        ASSERT_TRUE(record.contains(member)) << member << " in " << record.dump();
+        EXPECT_TRUE(record[member].is_null()) << member;
+    }
+    auto db = state_->lock_db();
+    EXPECT_EQ(tb::repo::read_settings(db.value().conn()).value().sync.graph_tokens.value().access_token,
+              " access-token-4b8e2d9f61a7\t");
 }
 
 // What the status reads from the stored record, and what a disconnect keeps.
@@ -345,7 +367,15 @@ TEST_F(Graph, ARenewalRefusedKeepsTheTokensAndOneWithoutARefreshTokenDropsIt) {
     EXPECT_EQ(fail("graph_sync_now"), "Microsoft token refresh failed: {\"error\":\"invalid_grant\"}");
     EXPECT_EQ(stored(), before);
 
+    // A renewal's answer is read for its tokens alone: an `error` beside them is not consulted.
     stand_in_.token_status = 200;
+    stand_in_.token_answers = {{{"error", "interaction_required"},
+                                {"access_token", "access-token-4b8e2d9f61a7"},
+                                {"refresh_token", "refresh-token-5e2a90d1"},
+                                {"expires_in", 60}}};
+    ok("graph_sync_now");
+    EXPECT_EQ(stored().refresh_token, "refresh-token-5e2a90d1");
+
     stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}, {"expires_in", 3600}}};
     ok("graph_sync_now");
     const auto renewed = stored();
