@@ -556,14 +556,16 @@ await h.main(async () => {
 
   // The preview page is built from the merged text, so a client's "&" or "<"
   // must reach it escaped: shown as typed, never read as markup.
-  await h.check('a custom blank preview shows "&" and "<" as typed', async () => {
+  await h.check('a custom blank preview shows its heading bold, "&" and "<" as typed', async () => {
     const gen = workspace.getByTestId('lmud-generate')
     await gen.getByRole('tab', { name: 'Custom blank' }).click()
     const editor = gen.getByRole('textbox', { name: 'Custom document' })
     const typed = 'Byrne & Sons <Ltd> owe 2 < 3'
     await editor.fill(typed)
-    // The blank starts as a bold heading, so the line carries its bold marks.
-    await gen.frameLocator('iframe').getByText(typed).waitFor()
+    // The blank starts as a bold heading: the line shows bold, as typed and
+    // without the marks its text carries.
+    const preview = gen.frameLocator('iframe')
+    await preview.getByText(typed, { exact: true }).and(preview.locator('strong')).waitFor()
     await editor.fill('')
     return true
   })

@@ -4,6 +4,7 @@
 // and the ZIP package. The day is fixed, so file names are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -147,6 +148,40 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
               "Not found: Template not found");
     EXPECT_EQ(fail("lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", "nope"}}),
               "Not found: Template not found");
+}
+
+// A paragraph the editor made bold, as the custom blank's starting heading
+// is, shows bold in either preview, escaped and without the marks its text
+// carries, as the Word file and the PDF print it.
+TEST_F(LmudDocuments, ADraftsBoldLineShowsBoldWithoutItsMarksInThePreviewsAndBothFiles) {
+    set_unit("4");
+    const std::string typed = "Byrne & Sons <Ltd> owe 2 < 3";
+    const std::string draft =
+        "<p><strong>Byrne &amp; Sons &lt;Ltd&gt; owe 2 &lt; 3</strong></p><p><br></p><p>Unit {{unit_number}}</p>";
+    struct Case {
+        std::string command;
+        json args;
+    };
+    for (const Case& c :
+         {Case{"lmud_preview_custom_blank", {{"matterId", "m1"}, {"draftHtml", draft}}},
+          Case{"lmud_preview_document",
+               {{"matterId", "m1"}, {"templateId", template_id("general_leasehold")}, {"draftHtml", draft}}}}) {
+        const json p = ok(c.command, c.args);
+        EXPECT_EQ(p["merged_text"], "**" + typed + "**\n\nUnit 4") << c.command;
+        const std::string html = p["html"];
+        EXPECT_TRUE(contains(html, "<div><strong>" + escaped(typed) + "</strong>\n\nUnit 4</div>")) << c.command << html;
+        EXPECT_FALSE(contains(html, "**")) << c.command << html;
+    }
+
+    const json g = ok("lmud_generate_custom_blank",
+                      {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", draft}}}});
+    const std::string word = read_bytes(g["output_docx_path"].get<std::string>());
+    const std::string pdf = read_bytes(g["output_pdf_path"].get<std::string>());
+    for (const auto& [file, lines] : {std::pair{"Word", docx_body_lines_marking_bold(word)},
+                                      std::pair{"PDF", pdf_lines_marking_bold(pdf)}}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "**" + typed), lines.end()) << file;
+        for (const std::string& line : lines) EXPECT_FALSE(line.ends_with("**")) << file << ": " << line;
+    }
 }
 
 // A placeholder is filled wherever it stands; one that finds no value is

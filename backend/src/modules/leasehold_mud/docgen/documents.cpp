@@ -106,6 +106,15 @@ docgen::RenderResult render_lmud_template(std::string_view body, const FieldValu
     return r;
 }
 
+namespace {
+// A draft's bold paragraph comes out of the editor's markup as a "**line**"
+// and prints bold in the Word file and the PDF, so its preview shows it bold
+// too, without the marks. A template's own body is shown as it is written.
+docgen::MarkedLines draft_lines_marked(const std::optional<std::string>& draft_html) {
+    return draft_html ? docgen::MarkedLines::shown_bold : docgen::MarkedLines::as_written;
+}
+}  // namespace
+
 Result<PreviewResult> preview_lmud_document(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
                                             const std::string& template_id,
                                             const std::optional<std::string>& draft_html) {
@@ -114,8 +123,9 @@ Result<PreviewResult> preview_lmud_document(db::Connection& c, const fs::path& d
     auto merged = render_lmud_template(lmud_template_body_text(data_dir, t), m.fields, t.placeholder_map, draft_html);
     const std::string text = std::move(merged.text);
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
-    return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
-                         std::move(merged.unresolved)};
+    return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text,
+                                                    draft_lines_marked(draft_html)),
+                         text, std::move(merged.unresolved)};
 }
 
 Result<PreviewResult> preview_lmud_custom_blank(db::Connection& c, const std::string& matter_id,
@@ -124,8 +134,9 @@ Result<PreviewResult> preview_lmud_custom_blank(db::Connection& c, const std::st
     auto merged = render_lmud_template({}, m.fields, {}, draft_html);
     const std::string text = std::move(merged.text);
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
-    return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
-                         std::move(merged.unresolved)};
+    return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text,
+                                                    docgen::MarkedLines::shown_bold),
+                         text, std::move(merged.unresolved)};
 }
 
 Result<fs::path> ensure_lmud_output_folder(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,
