@@ -59,6 +59,8 @@ describe('template rules', () => {
     ['', '—'],
     [null, '—'],
     ['not a date', 'not a date'],
+    ['note 2', 'note 2'],
+    ['March 3, 2026', 'March 3, 2026'],
   ])('shows the stored time %s as %s', (value, want) => {
     expect(displayDateTime(value)).toBe(want)
   })

@@ -2,6 +2,7 @@
 // firm's own, how categories, customisation and dates read on screen, which
 // tokens a template mapper lists and how the placeholder catalogue filters.
 import type * as records from '../../../api/generated/records'
+import { isValid, parseISO } from 'date-fns'
 import { formatShortDate, shortDateTimeIE } from '../../../lib/dates'
 
 /** One category of a tool's template library: its stored id and its label. */
@@ -93,13 +94,14 @@ export function withTokenMapped(map: Readonly<Record<string, TokenMapping>>, raw
 /**
  * A stored time as "dd MMM yyyy HH:mm" in local time ("05 Mar 2026 14:07"),
  * a stored date without a time as "05 Mar 2026"; nothing gives "—" and a
- * text that is not a date-time is shown as it is.
+ * text that is not an ISO 8601 date-time is shown as it is (the browser's
+ * own reader would make "note 2" into 1 February 2001).
  */
 export function displayDateTime(value: string | null | undefined): string {
   if (!value) return '—'
   if (/^\d{4}-\d{2}-\d{2}$/.test(value.trim())) return formatShortDate(value)
-  const at = new Date(value)
-  return Number.isNaN(at.getTime()) ? value : shortDateTimeIE(at)
+  const at = parseISO(value.trim())
+  return isValid(at) ? shortDateTimeIE(at) : value
 }
 
 /**
