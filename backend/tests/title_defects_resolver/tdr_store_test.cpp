@@ -359,6 +359,90 @@ TEST_F(Tdr, SavingRaisesTheSyncVersionMirrorsTheSummaryAndAnswersTheRecomputedDe
     EXPECT_EQ(closed["suggestions"][0]["priority"], 70);
 }
 
+// The matter's record in the shared per-matter store holds the counts the
+// caller sent, as sent (by keys or as the eight values), and the sizes of the
+// lists it sent; the answer counts what is stored.
+TEST_F(Tdr, TheSharedRecordKeepsTheSentCountsWhileTheAnswerCountsTheStoredRows) {
+    save_defect(defect(matter_id_, "defect_missing_root", "open", "critical"));
+    save_defect(defect(matter_id_, "defect_flood_risk"));
+    const json as_keys = {{"total_investigation_items", 7}, {"items_clear", 7},      {"items_with_issues", 7},
+                          {"total_defects", 7},             {"open_defects", 7},     {"critical_defects", 7},
+                          {"resolutions_draft", 7},         {"resolutions_pushed", 7}};
+    const json as_values = {1, 2, 3, 4, 5, 6, 7, 8};
+    const json values_by_key = {{"total_investigation_items", 1}, {"items_clear", 2},      {"items_with_issues", 3},
+                                {"total_defects", 4},             {"open_defects", 5},     {"critical_defects", 6},
+                                {"resolutions_draft", 7},         {"resolutions_pushed", 8}};
+    for (const auto& [sent, kept] : {std::pair{as_keys, as_keys}, std::pair{as_values, values_by_key}}) {
+        SCOPED_TRACE(sent.dump());
+        json d = detail();
+        d["wip"] = sent;
+        d["defects"].erase(1);
+        d["investigation_items"] = {d["investigation_items"][0], d["investigation_items"][1]};
+        const json saved = ok("tdr_save_detail", {{"detail", d}});
+        EXPECT_EQ(saved["wip"]["total_investigation_items"], 33);
+        EXPECT_EQ(saved["wip"]["total_defects"], 2);
+        EXPECT_EQ(saved["wip"]["open_defects"], 2);
+        EXPECT_EQ(saved["wip"]["critical_defects"], 1);
+        const json mirror =
+            json::parse(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'title-defects-resolver'"));
+        EXPECT_EQ(mirror["wip"], kept);
+        EXPECT_EQ(mirror["defect_count"], 1);
+        EXPECT_EQ(mirror["investigation_count"], 2);
+        EXPECT_EQ(mirror["schema_version"], 1);
+    }
+}
+
+// Suggestions follow the open defects and name only templates that are
+// listed: one taken off the list or deleted drops its suggestion silently.
+TEST_F(Tdr, SuggestionsFollowTheOpenDefectsAndOnlyListedTemplates) {
+    using Suggested = std::vector<std::pair<std::string, int>>;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> defects;  // status, risk
+        const char* templates_sql;
+        Suggested want;
+    };
+    const Case cases[] = {
+        {"no defects", {}, "", {}},
+        {"two open high-risk defects",
+         {{"open", "high"}, {"escalated", "high"}},
+         "",
+         {{"investigation_report", 95}, {"targeted_requisitions", 90}}},
+        {"three open, none critical",
+         {{"open", "high"}, {"investigating", "medium"}, {"proposed_resolution", "low"}},
+         "",
+         {{"investigation_report", 95}, {"targeted_requisitions", 90}, {"title_indemnity_memo", 80}}},
+        {"a waived critical defect beside an open one",
+         {{"waived", "critical"}, {"open", "low"}},
+         "",
+         {{"investigation_report", 95}, {"targeted_requisitions", 90}}},
+        {"the partner review note taken off the list",
+         {{"open", "critical"}},
+         "UPDATE tdr_templates SET is_active = 0 WHERE template_key = 'partner_review_note'",
+         {{"investigation_report", 95}, {"risk_advice_client", 92}, {"targeted_requisitions", 90}}},
+        {"the client risk advice deleted",
+         {{"open", "critical"}},
+         "UPDATE tdr_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'risk_advice_client'",
+         {{"partner_review_note", 100}, {"investigation_report", 95}, {"targeted_requisitions", 90}}},
+        {"only closed defects and the summary off the list",
+         {{"resolved", "high"}, {"waived", "critical"}},
+         "UPDATE tdr_templates SET is_active = 0 WHERE template_key = 'investigation_summary'",
+         {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE tdr_templates SET is_active = 1, deleted_at = NULL");
+        if (*c.templates_sql) exec(c.templates_sql);
+        const std::string matter = new_matter(c.name, "KB-S" + std::to_string(++n));
+        for (const auto& [status, risk] : c.defects) save_defect(defect(matter, "defect_flood_risk", status, risk));
+        Suggested got;
+        const json shown = detail(matter);
+        for (const auto& s : shown["suggestions"]) got.emplace_back(s["template_key"], s["priority"]);
+        EXPECT_EQ(got, c.want);
+    }
+}
+
 TEST_F(Tdr, ADefectOfTheCatalogueGetsItsRequisitionsKeyAndOneCreatedEvent) {
     json d = defect(matter_id_, "defect_flood_risk");
     json saved = save_defect(d);
