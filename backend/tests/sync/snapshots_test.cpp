@@ -101,6 +101,7 @@ TEST_F(Snapshots, AnInvalidFileIsPassedOverNamedAndTheRunGoesOn) {
     put_file("qbr-data/matter/not-json.json", "{ nope");
     put_file("qbr-data/matter/notes.txt", "ignored");
     put_file("qbr-data/matter/CAPS.JSON", "ignored");
+    fs::create_directories(folder_ / "qbr-data/matter/a-folder.json");
     auto escaping = matter("../../x", 1, "2025-01-01T00:00:00Z");
     put_file("qbr-data/matter/escape.json", tb::json::to_text_sorted(escaping));
     put_update(matter("good", 1, "2025-01-01T00:00:00Z"));
