@@ -99,9 +99,14 @@ Result<MatterMirrorDrift> get_matter_mirror_drift(AppState& state, std::string m
     TB_TRY(auto db, read_db(state));
     TB_TRY(auto s, repo::read_settings(db.conn()));
     MatterMirrorDrift d;
+    // With sync off the folder is not looked at: one the rule would refuse
+    // (stored before the rule, or by a restored backup) is no fault of the page.
+    if (!s.cloud_sync_enabled) {
+        d.recommendation = "Cloud sync is disabled.";
+        return d;
+    }
     TB_TRY(const auto folder, data_safety::usable_sync_folder(s, state.data_dir()));
-    if (!s.cloud_sync_enabled) d.recommendation = "Cloud sync is disabled.";
-    else if (!folder) d.recommendation = "Set a sync folder in Settings → Sync.";
+    if (!folder) d.recommendation = "Set a sync folder in Settings → Sync.";
     else return sync::compute_mirror_drift(db.conn(), *folder, matter_id);
     return d;
 }

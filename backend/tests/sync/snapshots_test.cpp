@@ -101,6 +101,7 @@ TEST_F(Snapshots, AnInvalidFileIsPassedOverNamedAndTheRunGoesOn) {
     put_file("qbr-data/matter/not-json.json", "{ nope");
     put_file("qbr-data/matter/notes.txt", "ignored");
     put_file("qbr-data/matter/CAPS.JSON", "ignored");
+    fs::create_directories(folder_ / "qbr-data/matter/a-folder.json");
     auto escaping = matter("../../x", 1, "2025-01-01T00:00:00Z");
     put_file("qbr-data/matter/escape.json", tb::json::to_text_sorted(escaping));
     put_update(matter("good", 1, "2025-01-01T00:00:00Z"));
@@ -323,6 +324,27 @@ TEST_F(Snapshots, EachDriftTextForItsCase) {
     auto off = ok("get_matter_mirror_drift", {{"matterId", "aligned"}});
     EXPECT_EQ(off["recommendation"], "Cloud sync is disabled.");
     EXPECT_FALSE(off["has_mirror"]);
+}
+
+// With sync switched off the drift read says so whatever folder the
+// settings hold: one with a copy in it, and ones a sync run would refuse
+// (not a full path, inside the program's data folder).
+TEST_F(Snapshots, WithSyncOffTheDriftSaysSoWhateverTheFolder) {
+    local_matter("m1", 2, "2025-02-01T10:00:00Z");
+    put_update(matter("m1", 3, "2025-03-01T10:00:00Z"));
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('false')) "
+         "WHERE id = 'default'");
+    for (const std::string& stored : {folder_.string(), std::string("relative/sync"),
+                                     (state_->data_dir() / "inside").string()}) {
+        SCOPED_TRACE(stored);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
+             stored);
+        const json off = ok("get_matter_mirror_drift", {{"matterId", "m1"}});
+        EXPECT_EQ(off, json({{"has_mirror", false}, {"has_conflict", false}, {"local_updated_at", nullptr},
+                             {"mirror_updated_at", nullptr}, {"local_sync_version", nullptr},
+                             {"mirror_sync_version", nullptr}, {"mirror_would_win", false},
+                             {"recommendation", "Cloud sync is disabled."}}));
+    }
 }
 
 TEST_F(Snapshots, PullTakesTheCopyOfTheMatterAskedForOnly) {
