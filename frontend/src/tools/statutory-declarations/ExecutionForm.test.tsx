@@ -42,6 +42,35 @@ describe('the execution details of one declaration', () => {
     expect(Boolean(saveButton())).toBe(saves)
   })
 
+  // What each date field stores reaches the back end whole: a day at noon UTC, a cleared day as null.
+  it.each<[string, string | null, 'signed_at' | 'affidavit_sworn_at', string]>([
+    ['clearing the signing date', null, 'signed_at', ''],
+    ['typing a signing date', '2026-03-14T12:00:00Z', 'signed_at', '14/03/2026'],
+    ['clearing the sworn date', null, 'affidavit_sworn_at', ''],
+  ])('%s saves %j', async (_what, sent, key, typed) => {
+    const dated = { ...signed, signed_at: '2026-03-05T12:00:00Z', affidavit_sworn_at: '2026-03-06T12:00:00Z' }
+    api.sdaApi.saveExecution.mockImplementation(async (r: unknown) => r)
+    await show(() => Promise.resolve(dated), false)
+    const input = document.getElementById(`sda-x-g1-${key}`) as HTMLInputElement
+    expect(input.value).toBe(key === 'signed_at' ? '05/03/2026' : '06/03/2026')
+    await act(async () => {
+      input.focus()
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, typed)
+      input.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    await act(async () => saveButton()!.click())
+    await letPageRun()
+    const other = key === 'signed_at' ? 'affidavit_sworn_at' : 'signed_at'
+    expect(api.sdaApi.saveExecution).toHaveBeenLastCalledWith(expect.objectContaining({ [key]: sent, [other]: dated[other] }))
+  })
+
+  it('a declaration without a record shows it pending before a commissioner for oaths', async () => {
+    await show(() => Promise.resolve(null), false)
+    const chosen = (name: string) => (document.getElementById(`sda-x-g1-${name}`) as HTMLSelectElement).selectedOptions[0]?.textContent
+    expect(chosen('status')).toBe('Pending signature')
+    expect(chosen('commissioner_type')).toBe('Commissioner for Oaths')
+  })
+
   it('reads again when asked after a failed read', async () => {
     await show(() => Promise.reject(reason), false)
     api.sdaApi.getExecution.mockImplementation(() => Promise.resolve(signed))

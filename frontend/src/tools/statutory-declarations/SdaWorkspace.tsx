@@ -16,8 +16,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { errorText } from '../../lib/errorText'
-import { failToast } from '../../lib/failToast'
+import { failToast, fixedWords } from '../../lib/failToast'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useListRead } from '../../lib/useListRead'
 import { ReadFailedLine } from '../../components/StatusReadFailed'
@@ -43,7 +42,8 @@ export default function SdaWorkspace({ matterId }: WorkspaceProps) {
   const key = ['sda-detail', matterId]
   // Read each time the workspace opens, and shown only once so read: a copy
   // kept from an earlier visit would list what the matter had then.
-  const stored = useQuery<SdaMatterDetail>({ queryKey: key, queryFn: async () => normaliseDetail(await sdaApi.getDetail(matterId)), retry: false, ...readEachOpening })
+  // An answer of no detail is a matter not found, not a detail to complete.
+  const stored = useQuery<SdaMatterDetail | null>({ queryKey: key, queryFn: async () => { const d = await sdaApi.getDetail(matterId); return d ? normaliseDetail(d) : null }, retry: false, ...readEachOpening })
   const refresh = useCallback(() => { void queryClient.invalidateQueries({ queryKey: ['sda-detail', matterId] }) }, [queryClient, matterId])
   const detail = readSinceOpening(stored)
 
@@ -52,7 +52,9 @@ export default function SdaWorkspace({ matterId }: WorkspaceProps) {
       {stored.isLoading || (!stored.error && !stored.isFetchedAfterMount) ? (
         <PageSkeleton />
       ) : stored.error ? (
-        <p role="alert" className="text-sm text-destructive">{errorText(stored.error, 'Failed to load')}</p>
+        // A refusal from the back end reads "Failed to load"; an error the page
+        // raised itself (an answer that did not read) says its own message.
+        <p role="alert" className="text-sm text-destructive">{fixedWords('Failed to load', stored.error)}</p>
       ) : !detail ? (
         <p className="text-sm">Matter not found.</p>
       ) : tab === 'generate' ? (

@@ -90,7 +90,7 @@ describe("the matter's fields and detail, opened again", () => {
     ['the fields, read again', () => createElement(Fields), 'listAvailableFields', field('Máire Byrne'), async () => field('Máire Kelly'), 'values: Máire Kelly', 'no fields'],
     ['the fields, not read again', () => createElement(Fields), 'listAvailableFields', field('Máire Byrne'), async () => Promise.reject('Database error: disk I/O error'), null, 'no fields'],
     ['the detail, read again', () => createElement(SdaWorkspace, { matterId: 'm1' }), 'getDetail', detail('Declaration of Máire Byrne'), async () => detail('Declaration of Máire Kelly'), 'Declaration of Máire Kelly', ''],
-    ['the detail, not read again', () => createElement(SdaWorkspace, { matterId: 'm1' }), 'getDetail', detail('Declaration of Máire Byrne'), async () => Promise.reject('Database error: disk I/O error'), 'disk I/O error', ''],
+    ['the detail, not read again', () => createElement(SdaWorkspace, { matterId: 'm1' }), 'getDetail', detail('Declaration of Máire Byrne'), async () => Promise.reject('Database error: disk I/O error'), 'Failed to load', ''],
   ])('%s', async (_what, screenOf, command, first, second, shown, meanwhile) => {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     api.sdaApi.getExecution.mockResolvedValue(null)
@@ -108,5 +108,21 @@ describe("the matter's fields and detail, opened again", () => {
     if (shown) await vi.waitFor(() => expect(page()).toContain(shown))
     else await vi.waitFor(() => expect(client.getQueryState([`sda-fields`, 'm1'])?.status).toBe('error'))
     expect(page()).not.toContain('Byrne')
+  })
+})
+
+describe('the workspace when its detail does not come', () => {
+  // The back end's refusal arrives as its plain words and reads "Failed to
+  // load"; an error the page raised itself says its message; an answer of no
+  // detail is a matter not found.
+  it.each<[string, () => Promise<unknown>, string, string]>([
+    ['refused by the back end', () => Promise.reject('Not found: Matter not found: m1'), 'Failed to load', 'Not found'],
+    ['raised in the page', () => Promise.reject(new Error('The bridge is not connected')), 'The bridge is not connected', 'Failed to load'],
+    ['answered with none', () => Promise.resolve(null), 'Matter not found.', 'Failed to load'],
+  ])('%s', async (_what, answer, shown, absent) => {
+    api.sdaApi.getDetail.mockReset().mockImplementation(answer)
+    await render(createElement(SdaWorkspace, { matterId: 'm1' }))
+    await vi.waitFor(() => expect(page()).toContain(shown))
+    expect(page()).not.toContain(absent)
   })
 })
