@@ -463,7 +463,7 @@ await h.main(async () => {
     }
   })
 
-  await h.check('a farm record that cannot be read says "Failed to load" in red, not the back end\u2019s words, and no blank record stands in for it', async () => {
+  await h.check('a farm record that cannot be read says "Failed to load" in red, not the back end\u2019s words, with no tabs, and no blank record stands in for it', async () => {
     const reason = 'A saved record could not be read: missing field `defects` at line 1 column 2'
     await page.route('**/invoke/aft_get_detail', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     try {
@@ -474,7 +474,8 @@ await h.main(async () => {
       const said = (await alert.innerText()).trim()
       const red = await alert.evaluate((el) => el.classList.contains('text-destructive'))
       const overviewShown = await workspace.getByTestId('aft-overview').count()
-      return { pass: said === 'Failed to load' && red && overviewShown === 0, detail: `says ${JSON.stringify(said)}, red ${red}, overview drawn ${overviewShown}` }
+      const tabsShown = await workspace.getByRole('navigation', { name: 'Tool sections' }).count()
+      return { pass: said === 'Failed to load' && red && overviewShown === 0 && tabsShown === 0, detail: `says ${JSON.stringify(said)}, red ${red}, overview drawn ${overviewShown}, tabs shown ${tabsShown}` }
     } finally {
       await page.unroute('**/invoke/aft_get_detail')
       await page.reload()

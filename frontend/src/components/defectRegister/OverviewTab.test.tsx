@@ -103,3 +103,21 @@ describe('a register workspace\'s notice', () => {
       expect([...document.querySelectorAll('[role="note"]')].map((n) => n.textContent)).toEqual([notice])
     })
 })
+
+describe('the linked case data of a matter no other tool works on', () => {
+  // The back end always answers a "core" record of the matter's own facts;
+  // it is no other tool's data, so it offers nothing to import.
+  it('shows that there is none, with no import card', async () => {
+    const core: ContextEntry = { ...offered, source_tool: 'core', reference: '2027/0001', folios: [] }
+    const kit = { ...farmKit, api: { ...farmKit.api, getSettings: vi.fn(async () => ({ disclaimer_text: '' })), getMatterContext: vi.fn(async () => [core]) } } as unknown as typeof farmKit
+    const detail = { meta: { investigation_status: 'not_started', notes: null }, defects: [] } as unknown as AftDetail
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <RegisterOverviewTab kit={kit} matterId="m1" detail={detail} edit={vi.fn()} saveNow={vi.fn(async () => null)} reload={vi.fn(async () => {})} saveWaitingEdit={vi.fn(async () => {})} options={null} holdOptions={vi.fn()} heading={<h2>Farm</h2>} detectLabel="Auto-detect farm risks" tiles={[]} summary={null} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No linked case data available. Import property, party and search findings from Contract for Sale, Searches & Due Diligence or Requisitions on Title when used on the same case.'))
+    expect(document.querySelector('[data-testid="aft-context-entry"]')).toBeNull()
+  })
+})

@@ -28,6 +28,8 @@ export interface RegisterBinding<D extends RegisterDetail> {
   afterAction: 'reload' | 'refresh'
   /** What a read that found nothing or failed shows; null while there is none. */
   loadProblem: (doc: StoredDocument<D>) => ReactNode
+  /** Whether a record that could not be read leaves the tabs out too, the workspace staying closed. */
+  closedOnFailedRead?: boolean
   investigation: InvestigationParts
   defects: DefectsParts
   screens: Record<Exclude<WorkspaceTab, 'investigation' | 'defects' | 'guide' | 'archive' | 'export'>, ComponentType<RegisterTabProps<D>>> & {
@@ -55,6 +57,7 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
 
   const props: RegisterTabProps<D> | null = detail ? { matterId, detail, edit, saveNow, reload, saveWaitingEdit, options, holdOptions: setOptions } : null
   const problem = loadProblem(doc)
+  const closed = !!binding.closedOnFailedRead && !!doc.loadError && !detail
   let body: ReactNode
   if (problem) body = problem
   else if (!props) body = <PageSkeleton />
@@ -68,7 +71,7 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
     body = Screen ? <Screen {...props} /> : <screens.overview {...props} />
   }
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={kit.toolId} tabs={tabs} saveStatus={status} testId={`${kit.mark}-workspace`} activeTab={tab}>
+    <ToolWorkspaceFrame matterId={matterId} toolId={kit.toolId} tabs={tabs} saveStatus={status} testId={`${kit.mark}-workspace`} activeTab={tab} nav={!closed}>
       {body}
     </ToolWorkspaceFrame>
   )

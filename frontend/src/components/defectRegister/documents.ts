@@ -52,7 +52,7 @@ export function useRegisterTemplates(kit: DefectRegisterKit) {
   const session = useSession()
   const profileId = session?.profileId ?? null
   const key = [`${kit.mark}-templates`, profileId]
-  return { key, query: useQuery({ queryKey: key, queryFn: () => kit.api.listTemplates(profileId) }) }
+  return { key, query: useQuery({ queryKey: key, queryFn: () => kit.api.listTemplates(profileId), enabled: !kit.templatesNeedViewer || !!session }) }
 }
 
 /** The archive search as the signed-in profile sees it. */

@@ -37,6 +37,11 @@ export interface DefectRegisterKit<D extends RegisterDetail = RegisterDetail> {
    * retry none of their lists).
    */
   archiveRetried: boolean
+  /**
+   * Whether the template library is read only for a signed-in profile (the
+   * farm, whose list is the viewer's own), or also with none (title defects).
+   */
+  templatesNeedViewer: boolean
 }
 
 /** What the workspace hands each of its tabs. */

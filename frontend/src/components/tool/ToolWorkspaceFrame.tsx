@@ -12,7 +12,7 @@ import { toolSection, type ToolTab } from './toolPage'
  * /matters/:id/<section>?tool=<id>) with the save state, then the section
  * itself.
  */
-export default function ToolWorkspaceFrame({ matterId, toolId, tabs, saveStatus, testId, activeTab, children }: {
+export default function ToolWorkspaceFrame({ matterId, toolId, tabs, saveStatus, testId, activeTab, nav = true, children }: {
   matterId: string
   toolId: string
   tabs: ToolTab[]
@@ -20,12 +20,14 @@ export default function ToolWorkspaceFrame({ matterId, toolId, tabs, saveStatus,
   testId?: string
   /** The tab of the section shown, highlighted whatever the address (see ToolModuleNav). */
   activeTab?: string
+  /** False leaves the tabs out, where there is no section to open. */
+  nav?: boolean
   children: ReactNode
 }) {
   return (
     <div data-testid={testId}>
       <MatterContextBanner matterId={matterId} />
-      <ToolModuleNav matterId={matterId} tabs={tabs} toolId={toolId} saveStatus={saveStatus} activeTab={activeTab} />
+      {nav && <ToolModuleNav matterId={matterId} tabs={tabs} toolId={toolId} saveStatus={saveStatus} activeTab={activeTab} />}
       {children}
     </div>
   )

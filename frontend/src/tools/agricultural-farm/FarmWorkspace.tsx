@@ -40,6 +40,7 @@ const farm: RegisterBinding<AftDetail> = {
   },
   afterAction: 'reload',
   loadProblem,
+  closedOnFailedRead: true,
   investigation: {
     sectionTitle: (section, done, total) => <CardTitle className="flex justify-between text-base"><span>{sectionLabel(section)}</span><Badge variant="outline">{done}/{total}</Badge></CardTitle>,
   },

@@ -17,4 +17,5 @@ export const farmKit: DefectRegisterKit<AftDetail> = {
   fail: fixedToast,
   importsChecklist: true,
   archiveRetried: true,
+  templatesNeedViewer: true,
 }

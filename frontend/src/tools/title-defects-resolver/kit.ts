@@ -17,4 +17,5 @@ export const tdrKit: DefectRegisterKit<TdrDetail> = {
   fail: reasonToast,
   importsChecklist: false,
   archiveRetried: false,
+  templatesNeedViewer: false,
 }
