@@ -5,7 +5,8 @@
 // (under the name the title gives), records the execution (its status shows
 // on the overview; notes typed while a save answers stay) and finds the
 // generation in History; the tool page stars a template and maps a firm Word
-// template, and a refused save there says its own words alone;
+// template, a refused save there says its own words alone, and with the one
+// case it opens that case's Generate tab;
 // the settings page saves (a solicitor saves the jurat and the disclaimer,
 // an emptied jurat comes back as the default sentence, only the master lifts
 // the archive restriction). Each step checks the back end too. Ends with
@@ -183,6 +184,30 @@ await h.main(async () => {
     await h.expectOwnWordsOnFailure('sda_save_placeholder_map', () => card.getByRole('button', { name: 'Save mapping' }).click(), 'Save failed')
     await open(templates.find((t) => t.template_key === 'company_director').title)
     await h.expectOwnWordsOnFailure('sda_update_template_body', () => card.getByRole('button', { name: 'Save text' }).click(), 'Save failed')
+    return true
+  })
+
+  // With one case using the tool there is no case to choose: the card opens
+  // that case's Generate tab with the template it shows.
+  await h.check('on the tool page with its one case, "Open generate workspace" opens that case\'s Generate tab with the template', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('sda-hub')
+    // The footer is judged once the page knows its cases.
+    await hub.getByRole('tab', { name: 'Matters' }).click()
+    await hub.getByTestId('sd-hub-matter').filter({ hasText: 'Sale of Ivy Lodge' }).waitFor()
+    await hub.getByRole('tab', { name: 'Template library' }).click()
+    const general = templates.find((t) => t.template_key === 'general_stat_dec')
+    await hub.getByTestId('template-row').filter({ hasText: general.title }).getByRole('button', { name: general.title }).first().click()
+    const card = hub.getByTestId('template-editor-panel')
+    await card.getByText(general.title, { exact: true }).waitFor()
+    const open = card.getByRole('button', { name: 'Open generate workspace' })
+    await open.waitFor()
+    const choices = await card.getByRole('combobox', { name: 'Generate in case' }).count()
+    if (choices !== 0) throw new Error('a case to choose is offered beside the one case')
+    await open.click()
+    await workspace.getByTestId('sda-generate').getByRole('heading', { name: general.title, exact: true }).waitFor()
+    const want = `#/matters/${matterId}/generate?tool=${TOOL}&template=${general.id}`
+    if (!page.url().endsWith(want)) throw new Error(`opened ${page.url()}, not ${want}`)
     return true
   })
 

@@ -1,6 +1,7 @@
-// The statutory declarations tool's commands (`sda_*`): one wrapper per
-// command, each declared with its argument keys in the back end's order, and
-// the records they carry.
+// The statutory declarations tool's commands (`sda_*`): one wrapper for each
+// command the tool's screens call, each declared with its argument keys in the
+// back end's order, and the records they carry. The other `sda_*` commands
+// stay for other callers of the interface and have no wrapper here.
 import { command, noArgs } from '../../api/command'
 import type { ExportResult } from '../../components/tool/documents/records'
 import type { FieldEntry } from '../../components/tool/templates/rules'
@@ -43,13 +44,10 @@ const commands = {
   getSettings: command('sda_get_settings'),
   saveSettings: command('sda_save_settings', ['settings']),
   listTemplates: command('sda_list_templates', ['profileId']),
-  getTemplate: command('sda_get_template', ['templateId']),
   toggleFavourite: command('sda_toggle_favourite', ['profileId', 'templateId']),
   updateTemplateBody: command('sda_update_template_body', ['templateId', 'body']),
   savePlaceholderMap: command('sda_save_placeholder_map', ['templateId', 'map']),
-  restoreTemplateDefault: command('sda_restore_template_default', ['templateId']),
   listPlaceholderCatalog: command('sda_list_placeholder_catalog'),
-  suggestDeclarations: command('sda_suggest_declarations', ['matterId']),
   listGenerated: command('sda_list_generated', ['matterId']),
   searchArchive: command('sda_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
   listAvailableFields: command('sda_list_available_fields', ['matterId']),
@@ -70,14 +68,11 @@ export const sdaApi = Object.freeze({
   getSettings: () => commands.getSettings<SdaSettings>(noArgs),
   saveSettings: (settings: SdaSettings) => commands.saveSettings<SdaSettings>({ settings }),
   listTemplates: (profileId: string | null) => commands.listTemplates<SdaTemplate[]>({ profileId }),
-  getTemplate: (templateId: string) => commands.getTemplate<SdaTemplate>({ templateId }),
   toggleFavourite: (profileId: string, templateId: string) => commands.toggleFavourite<boolean>({ profileId, templateId }),
   updateTemplateBody: (templateId: string, body: string) => commands.updateTemplateBody<SdaTemplate>({ templateId, body }),
   savePlaceholderMap: (templateId: string, map: Record<string, PlaceholderMapping>) =>
     commands.savePlaceholderMap<SdaTemplate>({ templateId, map }),
-  restoreTemplateDefault: (templateId: string) => commands.restoreTemplateDefault<SdaTemplate>({ templateId }),
   listPlaceholderCatalog: () => commands.listPlaceholderCatalog<FieldEntry[]>(noArgs),
-  suggestDeclarations: (matterId: string) => commands.suggestDeclarations<DeclarationSuggestion[]>({ matterId }),
   listGenerated: (matterId: string) => commands.listGenerated<GeneratedDeclaration[]>({ matterId }),
   searchArchive: (q: { filter?: ArchiveFilter | null; viewerProfileId?: string | null; viewerIsMaster: boolean }) =>
     commands.searchArchive<ArchiveEntry[]>({ filter: q.filter ?? {}, viewerProfileId: q.viewerProfileId ?? null, viewerIsMaster: q.viewerIsMaster }),
