@@ -560,6 +560,66 @@ TEST_F(FlsSharedWithWd, ABuiltInKeyIsKeptToOneLiveBuiltInTemplate) {
     }
 }
 
+// Whether a template is the firm's own is read from its row every time, never
+// taken from what a caller sent: a Word file uploaded is the firm's; a text
+// with any words in it is the firm's text, or its Word file when the row also
+// names a file; an empty text, or a built-in Word file, is the default.
+TEST_F(FlsSharedWithWd, ATemplatesCustomisationIsReadFromItsSourceTextAndFile) {
+    struct Case {
+        std::string what, source, body;
+        json file;
+        bool customised;
+        std::string status;
+    };
+    const std::string file = "/firm/templates/letter.docx";
+    const std::vector<Case> cases = {
+        {"a text", "builtin_text", "Dear {{client}}", nullptr, true, "firm_text"},
+        {"an empty text", "builtin_text", "", nullptr, false, "default"},
+        {"a text beside a file", "builtin_text", "Dear {{client}}", file, true, "firm_docx"},
+        {"an empty text beside a file", "builtin_text", "", file, false, "default"},
+        {"an uploaded file", "uploaded_docx", "", file, true, "firm_docx"},
+        {"an uploaded file with its path gone", "uploaded_docx", "", nullptr, true, "firm_docx"},
+        {"a built-in file with a text", "builtin_docx", "Dear {{client}}", file, false, "default"},
+    };
+    for (const auto& t : kTools) {
+        json base = ok(cmd(t, "list_templates"), {{"profileId", nullptr}})[0];
+        for (const Case& c : cases) {
+            SCOPED_TRACE(t.prefix + ": " + c.what);
+            json in = base;
+            in["id"] = "";
+            in["template_key"] = "firm_status";
+            in["is_system"] = false;
+            in["sort_order"] = 700;
+            in["source_type"] = c.source;
+            in["body_template"] = c.body;
+            // What a caller says of the status is the opposite of the row's.
+            in["is_customised"] = !c.customised;
+            in["customisation_status"] = c.status == "default" ? "firm_text" : "default";
+            json saved = ok(cmd(t, "upsert_template"), {{"template", in}});
+            const std::string id = saved["id"];
+            if (c.file.is_null())
+                exec("UPDATE " + table(t, "templates") + " SET file_path = NULL WHERE id = ?1", id);
+            else
+                exec("UPDATE " + table(t, "templates") + " SET file_path = ?1 WHERE id = ?2",
+                     c.file.get<std::string>(), id);
+            if (c.file.is_null()) {
+                EXPECT_EQ(saved["is_customised"], c.customised);
+                EXPECT_EQ(saved["customisation_status"], c.status);
+            }
+            json read = ok(cmd(t, "get_template"), {{"templateId", id}});
+            EXPECT_EQ(read["is_customised"], c.customised);
+            EXPECT_EQ(read["customisation_status"], c.status);
+            json listed;
+            for (const json& x : ok(cmd(t, "list_templates"), {{"profileId", nullptr}}))
+                if (x["id"] == id) listed = x;
+            ASSERT_TRUE(listed.is_object());
+            EXPECT_EQ(listed["is_customised"], c.customised);
+            EXPECT_EQ(listed["customisation_status"], c.status);
+            ok(cmd(t, "delete_template"), {{"templateId", id}});
+        }
+    }
+}
+
 // A batch's documents are made with the writer free: a save of the batch's
 // own matter sent while they are made is answered. It changes what they were
 // made from, so they are made again, and the first ones' files go.
