@@ -2,7 +2,7 @@
 // matter's statement sits under ['cs', matterId], so one invalidation after an
 // import, a sample or a restore refreshes the document and what hangs on it.
 import { keepPreviousData, useQuery } from '@tanstack/react-query'
-import { useEffect, useState } from 'react'
+import { useEffect, useRef, useState } from 'react'
 import * as cs from './api'
 import type { CsDetail } from './api'
 import { RECALC_DELAY_MS, calculationInputs } from './rules'
@@ -18,22 +18,28 @@ export const csKeys = {
   preview: (matterId: string) => ['cs', matterId, 'preview'] as const,
 }
 
-/** `value`, once it has stood unchanged for `delayMs`. */
-function useSettled<T>(value: T, delayMs: number): T {
+/**
+ * `value` as it was once `key` had stood unchanged for `delayMs`: a change of
+ * `value` that leaves `key` as it was restarts nothing.
+ */
+function useSettledBy<T>(value: T, key: string, delayMs: number): T {
   const [settled, setSettled] = useState(value)
+  const latest = useRef(value)
+  latest.current = value
   useEffect(() => {
-    const timer = setTimeout(() => setSettled(value), delayMs)
+    const timer = setTimeout(() => setSettled(latest.current), delayMs)
     return () => clearTimeout(timer)
-  }, [value, delayMs])
+  }, [key, delayMs])
   return settled
 }
 
 /**
  * The statement calculated from the figures on screen, asked 250 ms after
- * they last changed; the previous answer stays available meanwhile.
+ * they last changed (typing in a field the calculation does not read holds
+ * nothing back); the previous answer stays available meanwhile.
  */
 export function useCsCalculation(matterId: string, detail: CsDetail | null) {
-  const settled = useSettled(detail, RECALC_DELAY_MS)
+  const settled = useSettledBy(detail, detail ? calculationInputs(detail) : '', RECALC_DELAY_MS)
   const inputs = settled ? calculationInputs(settled) : ''
   return useQuery({
     queryKey: csKeys.calculation(matterId, inputs),
