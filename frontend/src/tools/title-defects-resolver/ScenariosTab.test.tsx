@@ -133,6 +133,32 @@ describe("the farm's what-if analyser", () => {
   })
 })
 
+describe("the farm's what-if result card", () => {
+  // The card reads viable only when the run leaves nothing open, and adds
+  // the critical count to the open risks only when there are any; the risk
+  // badge is the run's estimate, in words.
+  it.each([
+    ['nothing left open', { open_defect_count: 0, critical_defect_count: 0, estimated_completion_risk: 'low' }, ['Completion viable', 'Low', 'Open risks: 0 of 3'], ['Completion at risk', 'critical']],
+    ['open risks, one critical', { open_defect_count: 2, critical_defect_count: 1, estimated_completion_risk: 'critical' }, ['Completion at risk', 'Critical', 'Open risks: 2 of 3 · 1 critical'], ['Completion viable']],
+    ['open risks, none critical', { open_defect_count: 2, critical_defect_count: 0, estimated_completion_risk: 'high' }, ['Completion at risk', 'High', 'Open risks: 2 of 3'], ['Completion viable', 'critical']],
+  ])('%s', async (_name, counts, shown, absent) => {
+    farmApi.aftApi.listScenarios.mockResolvedValue([])
+    farmApi.aftApi.saveScenario.mockImplementation(async (s: { id: string }) => s)
+    farmApi.aftApi.runScenario.mockResolvedValue({ scenario_id: 's1', label: 'Farm completion scenario', input_summary: '{}', recommended_actions: ['Obtain the forestry licence'],
+      risk_summary: 'After scenario adjustments', defect_count: 3, ...counts })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FarmScenariosTab as unknown as ComponentType<TabProps>, { matterId: 'm1', detail: { defects: [] } } as unknown as TabProps))))
+    await act(async () => buttonNamed('Run scenario').click())
+    const card = () => document.querySelector('[data-testid="aft-scenario-result"]')
+    await vi.waitFor(() => expect(card()).not.toBeNull())
+    const lines = [...card()!.querySelectorAll('p, span, div, li')].map((e) => e.textContent)
+    for (const text of shown) expect(lines).toContain(text)
+    for (const text of absent) expect(card()!.textContent).not.toContain(text)
+    expect(farmApi.aftApi.runScenario).toHaveBeenCalledWith(farmApi.aftApi.saveScenario.mock.calls[0][0].id)
+  })
+})
+
 describe('the title what-if result', () => {
   // Aborting the transaction never leaves completion viable, however few
   // defects it leaves open; any other strategy does unless a critical one stays.
