@@ -2,6 +2,8 @@
 // "18/12/2026, 14:05" in local time. Stored dates stay "%Y-%m-%d" and times
 // RFC 3339; only the screen's text is written this way.
 
+import { isValid, parseISO } from 'date-fns'
+
 const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/
 
 /** "%Y-%m-%d" (or the date of an RFC 3339 time) as "DD/MM/YYYY"; "—" for none; other text unchanged. */
@@ -72,6 +74,19 @@ export function shortDateTimeIE(at: Date): string {
   const day = shortDay(at.getDate(), at.getMonth(), at.getFullYear())
   const time = at.toLocaleTimeString('en-IE', { hour: '2-digit', minute: '2-digit', hour12: false })
   return `${day} ${time}`
+}
+
+/**
+ * A stored ISO 8601 time as "30 Dec 2026 14:05" in local time, a stored day
+ * alone as "30 Dec 2026", "—" for none. Text that is no such time is shown as
+ * stored: the browser's own reader would take "note 2" for a date in 2001.
+ */
+export function storedMomentShortIE(value: string | null | undefined): string {
+  if (!value) return '—'
+  const text = value.trim()
+  if (ISO_DATE.test(text)) return formatShortDate(text)
+  const at = parseISO(text)
+  return isValid(at) ? shortDateTimeIE(at) : value
 }
 
 /** The time of day in the 24-hour clock: "14:05:33". */

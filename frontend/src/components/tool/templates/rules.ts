@@ -2,8 +2,7 @@
 // firm's own, how categories, customisation and dates read on screen, which
 // tokens a template mapper lists and how the placeholder catalogue filters.
 import type * as records from '../../../api/generated/records'
-import { isValid, parseISO } from 'date-fns'
-import { formatShortDate, shortDateTimeIE } from '../../../lib/dates'
+import { storedMomentShortIE } from '../../../lib/dates'
 
 /** One category of a tool's template library: its stored id and its label. */
 export interface TemplateCategory {
@@ -98,10 +97,7 @@ export function withTokenMapped(map: Readonly<Record<string, TokenMapping>>, raw
  * own reader would make "note 2" into 1 February 2001).
  */
 export function displayDateTime(value: string | null | undefined): string {
-  if (!value) return '—'
-  if (/^\d{4}-\d{2}-\d{2}$/.test(value.trim())) return formatShortDate(value)
-  const at = parseISO(value.trim())
-  return isValid(at) ? shortDateTimeIE(at) : value
+  return storedMomentShortIE(value)
 }
 
 /**
