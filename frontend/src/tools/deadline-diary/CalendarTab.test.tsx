@@ -42,9 +42,9 @@ describe('the matter calendar with no entries from the diary', () => {
     expect(agenda()).not.toContain('Chase title deeds')
     const [y, m] = today.split('-').map(Number)
     const last = new Date(Date.UTC(y, m, 0)).toISOString().slice(0, 10)
-    expect(bridge.listCalendar).toHaveBeenCalledWith(
-      { start_date: `${today.slice(0, 7)}-01`, end_date: last, status: null, include_reminders: true, matter_id: 'm1' },
-      { viewerProfileId: 'p1', viewerIsMaster: false },
-    )
+    const filter = { start_date: `${today.slice(0, 7)}-01`, end_date: last, status: null, include_reminders: true, matter_id: 'm1' }
+    expect(bridge.listCalendar).toHaveBeenCalledWith(filter, { viewerProfileId: 'p1', viewerIsMaster: false })
+    // Cached under the viewer and the filter it was read with.
+    expect(client.getQueryCache().findAll({ queryKey: ['deadline-diary-calendar'] }).map((q) => q.queryKey)).toEqual([['deadline-diary-calendar', 'p1', false, filter]])
   })
 })

@@ -17,9 +17,11 @@ export default function CalendarTab() {
   const [month, setMonth] = useState(date.slice(0, 7))
   const first = `${month}-01`
   const last = new Date(Date.UTC(Number(month.slice(0, 4)), Number(month.slice(5, 7)), 0)).toISOString().slice(0, 10)
+  // Cached by the filter sent, as every calendar read of the diary is keyed.
+  const filter = { start_date: first, end_date: last, status: null, include_reminders: true, matter_id: matterId }
   const entries = useQuery({
-    queryKey: ['deadline-diary-calendar', viewer?.viewerProfileId, viewer?.viewerIsMaster, { matterId, first, last }],
-    queryFn: () => ddApi.listCalendar({ start_date: first, end_date: last, status: null, include_reminders: true, matter_id: matterId }, viewer!),
+    queryKey: ['deadline-diary-calendar', viewer?.viewerProfileId, viewer?.viewerIsMaster, filter],
+    queryFn: () => ddApi.listCalendar(filter, viewer!),
     enabled: !!viewer,
   })
   const settings = useQuery({ queryKey: ddKeys.settings, queryFn: ddApi.getSettings, retry: false })

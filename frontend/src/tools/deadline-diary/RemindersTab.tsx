@@ -61,10 +61,10 @@ export default function RemindersTab() {
                   {snoozing === r.id && (
                     <div className="flex flex-wrap items-end gap-2">
                       <Field id={`dd-snooze-${r.id}`} label="Snooze until">
-                        <DateInput id={`dd-snooze-${r.id}`} value={until} onChange={(e) => setUntil(e.target.value)} />
+                        <DateInput id={`dd-snooze-${r.id}`} disabled={busy} value={until} onChange={(e) => setUntil(e.target.value)} />
                       </Field>
                       <Button size="sm" disabled={busy || !until} onClick={() => void act(() => ddApi.snoozeReminder(r.id, until, null, actor), 'Reminder snoozed', 'Failed to snooze reminder')}>Confirm</Button>
-                      <Button size="sm" variant="ghost" onClick={() => setSnoozing(null)}>Cancel</Button>
+                      <Button size="sm" variant="ghost" disabled={busy} onClick={() => setSnoozing(null)}>Cancel</Button>
                     </div>
                   )}
                 </li>
