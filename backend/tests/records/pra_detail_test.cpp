@@ -130,6 +130,40 @@ TEST(PraDetail, MinimalDetailReads) {
     EXPECT_TRUE(r->properties.empty());
 }
 
+// Not only that they read: each accepted form gives the value it names.
+TEST(PraDetail, AcceptedFormsReadAsTheValuesTheyName) {
+    json v = detail_obj();
+    v["matter"]["status"] = {{"ready", nullptr}};
+    v["matter"]["sync_status"] = {{"synced", json::object()}};
+    v["matter"]["created_at"] = "2024-03-01 09:30:00+01:00";
+    v["matter"]["lodged_date"] = nullptr;
+    json a = application_obj();
+    a["form_data"] = nullptr;
+    v["applications"] = json::array({json::array({a, json::array()})});
+    auto r = pra::parse_pra_matter_detail_value(v);
+    ASSERT_TRUE(r.ok()) << r.error().detail();
+    EXPECT_EQ(r->matter.status, pra::MatterStatus::ready);
+    EXPECT_EQ(r->matter.sync.sync_status, pra::SyncStatus::synced);
+    EXPECT_EQ(r->matter.created_at, (UtcDateTime{1709281800, 0}));
+    EXPECT_FALSE(r->matter.lodged_date);
+    ASSERT_EQ(r->applications.size(), 1u);
+    EXPECT_TRUE(r->applications[0].application.form_data.get().is_null());
+    EXPECT_EQ(r->applications[0].application.title, "Transfer");
+
+    // Keys of no member change nothing, and the array form reads as the object.
+    json extra = v;
+    extra["matter"]["clientName"] = "Ann";
+    extra["matter"]["sort_order"] = 3;
+    extra["Matter"] = 1;
+    auto e = pra::parse_pra_matter_detail_value(extra);
+    ASSERT_TRUE(e.ok()) << e.error().detail();
+    EXPECT_EQ(*e, *r);
+    auto arr = pra::parse_pra_matter_detail_value(json::array(
+        {v["matter"], v["properties"], v["applications"], v["checklist_items"], v["generated_documents"]}));
+    ASSERT_TRUE(arr.ok()) << arr.error().detail();
+    EXPECT_EQ(*arr, *r);
+}
+
 TEST(PraDetail, EdgeCases) {
     struct Case {
         std::string name;
@@ -349,6 +383,18 @@ TEST(PraDetail, EdgeCases) {
              d["applications"] = json::array({{{"application", application_obj()}, {"parties", nullptr}}});
          }), "invalid type: null, expected a sequence"},
         {"form_data any value", with_application([](json& a) { a["form_data"] = json::array({1, "two"}); }), ""},
+        // `sync_status` takes an empty object beside null, but no other map.
+        {"sync object with a map that has members",
+         with_matter([](json& m) { m["sync_status"] = {{"synced", {{"a", 1}}}}; }), "invalid type: map, expected unit"},
+        {"sync object naming no value", with_matter([](json& m) { m["sync_status"] = {{"bogus", nullptr}}; }),
+         "unknown variant `bogus`, expected one of `local`, `pending`, `synced`, `conflict`"},
+        {"sync a number", with_matter([](json& m) { m["sync_status"] = 5; }),
+         "invalid type: integer `5`, expected string or map"},
+        {"a property without sync_status", with_property([](json& p) { p.erase("sync_status"); }),
+         "missing field `sync_status`"},
+        {"sort_order past 63 bits", with_property([](json& p) { p["sort_order"] = 9223372036854775808ULL; }),
+         "invalid value: integer `9223372036854775808`, expected i32"},
+        {"detail as an empty array", json::array(), "invalid length 0, expected struct MatterDetail with 5 elements"},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.detail), c.expected) << c.name;
 }
