@@ -45,11 +45,10 @@ export default function PraPreview({ detail }: { detail: MatterDetail }) {
           <p className="text-sm">{[blankAsNull(m.reference) ? `Ref: ${m.reference}` : null, statusLabel(m.status), shortDate(m.updated_at)].filter(Boolean).join(' · ')}</p>
           {m.client_name ? <p>Client: {m.client_name}{m.client_reference ? ` (${m.client_reference})` : ''}</p> : null}
         </header>
-        {solicitor.length ? (
-          <section><h4 className="font-semibold">Solicitor Details</h4>
-            <dl className="grid grid-cols-[auto_1fr] gap-x-4 text-sm">{solicitor.map(([k, v]) => <Fragment key={k}><dt>{k}</dt><dd>{v}</dd></Fragment>)}</dl>
-          </section>
-        ) : null}
+        {/* Headed even before the firm's details are filled in: the rows alone come and go with their values. */}
+        <section><h4 className="font-semibold">Solicitor Details</h4>
+          {solicitor.length ? <dl className="grid grid-cols-[auto_1fr] gap-x-4 text-sm">{solicitor.map(([k, v]) => <Fragment key={k}><dt>{k}</dt><dd>{v}</dd></Fragment>)}</dl> : null}
+        </section>
         {detail.applications.length ? (
           <section className="space-y-2"><h4 className="font-semibold">Applications</h4>
             {detail.applications.map(({ application: a, parties }, i) => (
