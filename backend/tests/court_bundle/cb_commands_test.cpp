@@ -30,6 +30,8 @@ TEST_F(CbCommands, AMatterWithNothingToFillOpensOnTheMainBundleAndStoresNothing)
     EXPECT_EQ(d["active_bundle_id"], b["id"]);
     EXPECT_EQ(keys_of(b["sections"]), (std::vector<std::string>{"index", "pleadings"}));
     EXPECT_EQ(b["sections"][1]["sort_order"], 1);
+    EXPECT_EQ(b["sections"], json::parse(R"([{"key":"index","label":"Index","required":true,"sort_order":0,"items":[]},
+                                              {"key":"pleadings","label":"Pleadings","required":true,"sort_order":1,"items":[]}])"));
     EXPECT_EQ(d["index_rows"], json::parse(R"([{"tab":"A","section":"Index","title":"Table of Contents","exhibit":null,"page_start":1,"page_end":1,"date":null,"notes":null}])"));
     EXPECT_EQ(b["total_pages"], 1);
     EXPECT_EQ(b["estimated_sheets"], 1);

@@ -22,6 +22,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/handmade_pdf.hpp"
+#include "support/unread_firm_details.hpp"
 
 namespace tbtest {
 namespace {
@@ -764,6 +765,39 @@ TEST_F(CbOutput, ThePreviewPage) {
     EXPECT_NE(none.find("<tbody><tr class=\"error\"><td>no_active_bundle</td><td>No active bundle selected</td><td>—</td></tr></tbody>"),
               std::string::npos);
     EXPECT_NE(none.find("<th>To</th></tr></thead><tbody></tbody></table>"), std::string::npos);
+}
+
+// The preview and every export are made from the firm's details, its
+// branding and the tool's settings, read in that order: the first that does
+// not read is the answer, and no file, folder or export row is made.
+TEST_F(CbOutput, UnreadFirmDetailsOrToolSettingsRefuseThePreviewAndEveryExport) {
+    const std::string settings = text("SELECT data_json FROM settings WHERE id = 'default'");
+    exec("CREATE TABLE kept_branding AS SELECT * FROM branding");
+    std::vector<UnreadFirmDetails> cases(std::begin(kUnreadFirmDetails), std::end(kUnreadFirmDetails));
+    cases.push_back({"ALTER TABLE cb_settings RENAME TO kept_cb_settings", "no such table: cb_settings"});
+    // The tool's settings are still gone: the firm's details are read first.
+    cases.push_back({"UPDATE settings SET data_json = '{' WHERE id = 'default'", "EOF while parsing"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spoil);
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
+        exec("DELETE FROM branding");
+        exec("INSERT INTO branding SELECT * FROM kept_branding");
+        exec(c.spoil);
+        const json ids = {{"matterId", matter_id_}};
+        for (const auto& [command, args] :
+             {std::pair{"bundle_get_preview_html", ids},
+              std::pair{"bundle_export_document", json{{"matterId", matter_id_}, {"exportType", "index_pdf"}}},
+              std::pair{"bundle_export_document", json{{"matterId", matter_id_}, {"exportType", "index_xlsx"}}},
+              std::pair{"bundle_export_zip", ids}}) {
+            const std::string refused = fail(command, args);
+            EXPECT_NE(refused.find(c.refused), std::string::npos) << command << ": " << refused;
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports"), 0);
+        EXPECT_FALSE(fs::exists(export_dir_));
+    }
+    exec("ALTER TABLE kept_cb_settings RENAME TO cb_settings");
+    exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
+    EXPECT_EQ(fs::path(export_doc("index_pdf")["path"].get<std::string>()).filename(), "Bundle_Index.pdf");
 }
 
 // The firm's own cover fills its six fields once each (the court and the

@@ -60,9 +60,7 @@ struct Source {
     std::string index_pdf;
     std::string title;
     std::optional<std::string> reference;
-    std::string firm_name;
-    std::string exports_folder;
-    BundleSettings settings;
+    BundleOutputSettings output;
     // Whether exports are filed among the matter's documents.
     bool files_exports = true;
     // What the export was made from, compared again before it is stored.
@@ -75,20 +73,16 @@ struct Source {
 // and the firm: any change to them makes an export made meanwhile stale.
 Result<std::string> inputs_stamp(db::Connection& c, AppState& state, const std::string& matter_id) {
     TB_TRY(std::string stamp, workspace_stamp(c, matter_id));
-    TB_TRY(auto app, repo::read_settings(c));
-    TB_TRY(auto settings, load_bundle_settings(c));
-    TB_TRY(auto folder, exports::service_exports_folder(app, state.data_dir(), settings.export_folder_path));
-    return stamp + "|" + app.firm.firm_name + "|" + folder;
+    TB_TRY(BundleOutputSettings output, load_bundle_output_settings(c, state.data_dir()));
+    return stamp + "|" + output.firm_name + "|" + output.exports_dir;
 }
 
 Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
     Source s;
     TB_TRY(s.detail, load_bundle_detail(c, matter_id));
-    TB_TRY(s.settings, load_bundle_settings(c));
+    TB_TRY(s.output, load_bundle_output_settings(c, state.data_dir()));
     TB_TRY(auto app, repo::read_settings(c));
-    s.firm_name = app.firm.firm_name;
     s.files_exports = app.case_hub.auto_archive_exports;
-    TB_TRY(s.exports_folder, exports::service_exports_folder(app, state.data_dir(), s.settings.export_folder_path));
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     TB_TRY(s.index_pdf, settle_bundle_index(s.detail, s.title, s.reference));
@@ -210,7 +204,7 @@ Result<args::ExportResult> export_outside_writer(AppState& state, const std::str
         state, kKeptChanging, [&](db::Connection& reader) { return load_source(reader, state, matter_id); },
         [&](const Source& s) -> Result<StagedExport> {
             TB_TRY(Made made, make(s));
-            TB_TRY(auto folder, bundle_exports_dir(state.data_dir(), s.exports_folder, s.title, matter_id));
+            TB_TRY(auto folder, bundle_exports_dir(state.data_dir(), s.output.exports_dir, s.title, matter_id));
             const auto path = folder / made.file_name;
             TB_TRY(auto file, files::StagedFile::write(path, made.bytes));
             made.bytes.clear();
@@ -285,8 +279,8 @@ Result<args::ExportResult> bundle_export_zip(AppState& state, std::string matter
 Result<BundlePreviewResult> bundle_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(Source s, load_source(db.conn(), state, matter_id));
-    std::string html = render_bundle_preview_html(s.detail, s.report, s.firm_name, s.settings, s.title, s.reference,
-                                                  docgen::document_day_words());
+    std::string html = render_bundle_preview_html(s.detail, s.report, s.output.firm_name, s.output.settings, s.title,
+                                                  s.reference, docgen::document_day_words());
     return BundlePreviewResult{std::move(html), s.report, s.detail.index_rows};
 }
 

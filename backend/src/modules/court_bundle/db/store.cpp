@@ -9,9 +9,12 @@
 #include "modules/court_bundle/engine/output.hpp"
 #include "modules/court_bundle/engine/sections.hpp"
 #include "modules/court_bundle/tool_id.hpp"
+#include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/export_places.hpp"
 #include "services/tool_exports.hpp"
 #include "services/published/row_checks.hpp"
 
@@ -240,6 +243,26 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c) {
         "SELECT id, label, court_level, mode_default, sections_json, sort_order FROM cb_templates "
         "ORDER BY sort_order, tb_name_fold(label), label",
         map_bundle_template_row);
+}
+
+Result<BundleOutputSettings> load_bundle_output_settings(db::Connection& c, const std::filesystem::path& data_dir) {
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
+    BundleOutputSettings out;
+    TB_TRY(out.settings, load_bundle_settings(c));
+    const auto& firm = app.firm;
+    out.firm_name = firm.firm_name;
+    out.address_line1 = firm.address_line1;
+    if (!firm.address_line2.empty()) out.address_line2 = firm.address_line2;
+    out.city = firm.city;
+    out.county = firm.county;
+    out.eircode = firm.eircode;
+    out.phone = firm.phone;
+    out.email = firm.email;
+    out.primary_color = std::move(branding.primary_color);
+    out.letterhead_footer = std::move(branding.letterhead_footer);
+    TB_TRY(out.exports_dir, exports::service_exports_folder(app, data_dir, out.settings.export_folder_path));
+    return out;
 }
 
 Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d) {

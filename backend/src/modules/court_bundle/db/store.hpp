@@ -48,6 +48,28 @@ Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSetti
 Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s, const std::string& now);
 Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c);
 
+// What the exports and the preview are made with: the firm's details and
+// its colours, the tool's settings, and the folder the matter's export
+// folders go under (made when missing).
+struct BundleOutputSettings {
+    std::string firm_name;
+    std::string address_line1;
+    std::optional<std::string> address_line2;  // none when the firm has no second line
+    std::string city;
+    std::string county;
+    std::string eircode;
+    std::string phone;
+    std::string email;
+    std::string primary_color;
+    std::string letterhead_footer;
+    BundleSettings settings;  // as load_bundle_settings gives them
+    std::string exports_dir;
+};
+// The application settings, the branding and the tool's settings, read in
+// that order; the first failure is answered as it is, so no export or
+// preview is made from details that do not read.
+Result<BundleOutputSettings> load_bundle_output_settings(db::Connection& c, const std::filesystem::path& data_dir);
+
 // Rebuilds the index with the index document's own pages counted, from the
 // matter's title and reference as the index document prints them; when that
 // document cannot be drawn the index is rebuilt as one page long. Errors:
