@@ -85,7 +85,7 @@ Result<void> check_transaction_row(const nlohmann::json& row);
 // The live row of the id and of the matter sent is rewritten (source and link
 // fields kept), audited "update"; an unallocated row may be given a matter.
 // Refused before any write: a row sent as a suggestion "Accept suggested
-// transaction before editing", an id not live "Query returned no rows",
+// transaction before editing", an id not live "Transaction not found",
 // another matter's row, a negative amount. A stored suggestion sent as manual
 // is rewritten and stays a suggestion.
 Result<Transaction> update_ca_transaction_record(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
