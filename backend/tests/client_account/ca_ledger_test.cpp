@@ -222,11 +222,6 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
     other_matter["matter_id"] = new_matter("Elsewhere");
     json negative = kept;
     negative["amount_cents"] = -250;
-    exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, amount_cents, source_type, "
-         "source_key, created_at, updated_at) VALUES ('sug', ?1, ?2, '2026-03-02', 100, 'suggested', 'hub:x', 'x', 'x')",
-         matter_id_, account_id_);
-    json suggested = kept;
-    suggested["id"] = "sug";  // sent as manual, stored as a suggestion
     json claims_suggested = kept;
     claims_suggested["source_type"] = "suggested";
     json new_suggestion = tx(5);  // one the page could never edit, nor accept for a key of its own
@@ -251,8 +246,6 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         json args;
         std::string error;
     } cases[] = {
-        {"stored suggestion", "ca_update_transaction", {{"transaction", suggested}},
-         "Validation error: Accept suggested transaction before editing"},
         {"sent suggestion", "ca_update_transaction", {{"transaction", claims_suggested}},
          "Validation error: Accept suggested transaction before editing"},
         {"another matter", "ca_update_transaction", {{"transaction", other_matter}},
@@ -344,28 +337,37 @@ TEST_F(CaLedger, UnallocatedMoneyIsAllocated) {
 // How a row came about and what it is matched to belong to the row, not to
 // the form that edits it: an update that sends other values keeps the stored
 // ones (a statement line stays matched, a suggestion's key stays unique).
+// A stored suggestion sent back as manual is corrected and stays a suggestion,
+// held out of the balance until it is accepted.
 TEST_F(CaLedger, AnUpdateKeepsWhereTheRowCameFromAndWhatItIsMatchedTo) {
-    json t = create(tx(1000));
-    const std::string where = " FROM ca_transactions WHERE id = '" + t["id"].get<std::string>() + "'";
-    exec("UPDATE ca_transactions SET source_type = 'import', source_tool = 'statement', source_ref = 'r1', "
-         "source_key = 'k1', reconciliation_id = 'rec1', bank_statement_line_id = 'line1', "
-         "matched_transaction_id = 'm1' WHERE id = ?1",
-         t["id"].get<std::string>());
-    const std::string stored =
-        "SELECT source_type || '|' || source_tool || '|' || source_ref || '|' || source_key || '|' || "
-        "reconciliation_id || '|' || bank_statement_line_id || '|' || matched_transaction_id || '|' || created_at";
-    const std::string before = text(stored + where);
-    t["source_type"] = "manual";
-    for (const char* key : {"source_tool", "source_ref", "source_key", "reconciliation_id", "bank_statement_line_id",
-                            "matched_transaction_id"})
-        t[key] = std::string("sent ") + key;
-    t["created_at"] = "2001-01-01T00:00:00Z";
-    t["description"] = "Edited";
-    json u = ok("ca_update_transaction", {{"transaction", t}, {"actorProfileId", nullptr}});
-    EXPECT_EQ(u["description"], "Edited");
-    EXPECT_EQ(u["bank_statement_line_id"], "line1");
-    EXPECT_EQ(u["source_key"], "k1");
-    EXPECT_EQ(text(stored + where), before);
+    for (const std::string source : {"import", "suggested"}) {
+        json t = create(tx(1000));
+        const std::string where = " FROM ca_transactions WHERE id = '" + t["id"].get<std::string>() + "'";
+        exec("UPDATE ca_transactions SET source_type = ?1, source_tool = 'statement', source_ref = 'r1', "
+             "source_key = ?2, reconciliation_id = 'rec1', bank_statement_line_id = 'line1', "
+             "matched_transaction_id = 'm1' WHERE id = ?3",
+             source, "k-" + source, t["id"].get<std::string>());
+        const std::int64_t balance = detail()["balance_cents"].get<std::int64_t>();
+        const std::string stored =
+            "SELECT source_type || '|' || source_tool || '|' || source_ref || '|' || source_key || '|' || "
+            "reconciliation_id || '|' || bank_statement_line_id || '|' || matched_transaction_id || '|' || created_at";
+        const std::string before = text(stored + where);
+        t["source_type"] = "manual";
+        for (const char* key : {"source_tool", "source_ref", "source_key", "reconciliation_id",
+                                "bank_statement_line_id", "matched_transaction_id"})
+            t[key] = std::string("sent ") + key;
+        t["created_at"] = "2001-01-01T00:00:00Z";
+        t["description"] = "Edited";
+        t["amount_cents"] = 1500;
+        json u = ok("ca_update_transaction", {{"transaction", t}, {"actorProfileId", nullptr}});
+        EXPECT_EQ(u["description"], "Edited") << source;
+        EXPECT_EQ(u["amount_cents"], 1500) << source;
+        EXPECT_EQ(u["source_type"], source);
+        EXPECT_EQ(u["bank_statement_line_id"], "line1") << source;
+        EXPECT_EQ(u["source_key"], "k-" + source);
+        EXPECT_EQ(text(stored + where), before) << source;
+        EXPECT_EQ(detail()["balance_cents"], balance + (source == "suggested" ? 0 : 500)) << source;
+    }
 }
 
 // A failing audit entry undoes the ledger row and the matter's stamp with it.

@@ -897,6 +897,16 @@ TEST_F(CaOneDraft, MatchingALineMatchesThatLineAlone) {
                   k.error)
             << k.line;
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_statement_lines WHERE match_status = 'matched'"), 1);
+
+    // A reconciled, matched entry can still be deleted; its line keeps naming it.
+    EXPECT_EQ(text("SELECT status FROM ca_transactions WHERE id = '" + first_.get<std::string>() + "'"), "reconciled");
+    ok("ca_delete_transaction", {{"id", first_}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE deleted_at IS NULL AND id = '" +
+                    first_.get<std::string>() + "'"),
+              0);
+    EXPECT_EQ(text("SELECT matched_transaction_id || '|' || match_status FROM ca_bank_statement_lines WHERE id = '" +
+                   line("INV-911") + "'"),
+              first_.get<std::string>() + "|matched");
 }
 
 // Starting the period again, after a match or not, brings its one draft up

@@ -2,6 +2,7 @@
 // session, whatever the page claims; every filter applies; the running
 // balance is real.
 #include <algorithm>
+#include <map>
 
 #include "client_account/ca_fixture.hpp"
 #include "support/null_member.hpp"
@@ -56,9 +57,21 @@ TEST_F(CaViews, FiguresAndTheViewerRule) {
     EXPECT_EQ(stats(true)["total_funds_cents"], 70000);  // claiming the master changes nothing
     // The ledger's running balance counts only the ledgers in view.
     EXPECT_EQ(ledger({})[0]["running_balance_cents"], 70000);
+    // Lines in view: the fee earner's own matter's and the unallocated money,
+    // none of a matter that is not theirs.
+    auto lines_by_matter = [&] {
+        std::map<std::string, int> out;
+        for (const auto& l : ledger({})) ++out[l["matter_title"].get<std::string>()];
+        return out;
+    };
+    const std::map<std::string, int> own = {{"Byrne / Walsh: Purchase", 3}, {"Unallocated", 1}};
+    EXPECT_EQ(lines_by_matter(), own);
     save_settings({{"restrict_accounts_by_profile", false}});
     EXPECT_EQ(stats()["total_funds_cents"], 70400);
     EXPECT_EQ(ledger({})[0]["running_balance_cents"], 70400);
+    std::map<std::string, int> every = own;
+    every["Another's"] = 1;
+    EXPECT_EQ(lines_by_matter(), every);
     EXPECT_EQ(stats()["matter_count"], 2);
     EXPECT_EQ(ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", false}})["accounts"],
               stats());

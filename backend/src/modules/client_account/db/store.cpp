@@ -396,8 +396,10 @@ Result<Transaction> create_ca_transaction_record(db::Connection& c, Transaction 
 Result<Transaction> update_ca_transaction_record(db::Connection& c, Transaction tx, const std::optional<std::string>& actor) {
     static const char* kAcceptFirst = "Accept suggested transaction before editing";
     if (tx.source_type == SourceType::suggested) return AppError::validation(kAcceptFirst);
+    // A stored suggestion sent back as manual may be corrected before it is
+    // accepted: it stays a suggestion (the source fields are never rewritten
+    // here), out of every balance until accepted.
     TB_TRY(Transaction stored, fetch_ca_transaction(c, tx.id));
-    if (stored.source_type == SourceType::suggested) return AppError::validation(kAcceptFirst);
     // Unallocated money may be allocated to a matter; a matter's money is
     // never moved to another matter (or back to none) by editing it.
     if (stored.matter_id && stored.matter_id != tx.matter_id)

@@ -84,9 +84,10 @@ Result<Transaction> create_ca_transaction_record(db::Connection& c, Transaction 
 Result<void> check_transaction_row(const nlohmann::json& row);
 // The live row of the id and of the matter sent is rewritten (source and link
 // fields kept), audited "update"; an unallocated row may be given a matter.
-// Refused before any write: a suggested row (sent or stored) "Accept
-// suggested transaction before editing", an id not live "Query returned no
-// rows", another matter's row, a negative amount.
+// Refused before any write: a row sent as a suggestion "Accept suggested
+// transaction before editing", an id not live "Transaction not found",
+// another matter's row, a negative amount. A stored suggestion sent as manual
+// is rewritten and stays a suggestion.
 Result<Transaction> update_ca_transaction_record(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
 // Soft-deletes the live row, audits "delete", answers the row as it was.
 Result<Transaction> delete_ca_transaction_record(db::Connection& c, const std::string& id,
