@@ -245,6 +245,13 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
               "Not found: Matter not found: nope");
     EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", "nope"}}}}),
               "Not found: Template not found");
+
+    // Each row names the version of the template it was made from.
+    EXPECT_EQ(g["template_version"], 1);
+    ok("sda_update_template_body", {{"templateId", tid}, {"body", "I, {{Client Name}}, declare."}});
+    json edited = generate("identity_passport", nullptr, other);
+    EXPECT_EQ(edited["template_version"], 2);
+    EXPECT_EQ(edited["merged_text"], "I, Siobhán Ó Briain, declare.");
 }
 
 // The firm's export folder takes the declarations; without one (none, or
