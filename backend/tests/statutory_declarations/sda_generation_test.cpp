@@ -245,6 +245,13 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
               "Not found: Matter not found: nope");
     EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", "nope"}}}}),
               "Not found: Template not found");
+
+    // Each row names the version of the template it was made from.
+    EXPECT_EQ(g["template_version"], 1);
+    ok("sda_update_template_body", {{"templateId", tid}, {"body", "I, {{Client Name}}, declare."}});
+    json edited = generate("identity_passport", nullptr, other);
+    EXPECT_EQ(edited["template_version"], 2);
+    EXPECT_EQ(edited["merged_text"], "I, Siobhán Ó Briain, declare.");
 }
 
 // The firm's export folder takes the declarations; without one (none, or
@@ -420,6 +427,32 @@ TEST_F(SdaGeneration, AnEmptyFirmAndDeclarantAddressLeaveNoStrayPunctuation) {
     // Complete straight after pending: no order of steps, no field required.
     e["status"] = "complete";
     EXPECT_EQ(ok("sda_save_execution", {{"record", e}})["status"], "complete");
+}
+
+// A firm with a town and no county: the place prints as the town alone, in
+// the built-in text and in a firm's own Word file, while the execution
+// record keeps the place as the fields give it.
+TEST_F(SdaGeneration, AFirmWithATownAndNoCountyIsPlacedWithoutADanglingComma) {
+    firm([](tb::settings::AppSettings& s) { s.firm.county.clear(); });
+    json up = ok("sda_upload_docx_template",
+                 {{"fileName", "oath.docx"},
+                  {"contentBase64", tb::branding::base64_encode(docx_of({"SWORN at {{place}} on {{date}}."}))},
+                  {"title", "Firm oath"},
+                  {"category", "general_stat_dec"}});
+    const struct {
+        std::string template_id;
+        const char* printed;
+    } cases[] = {{template_id("general_stat_dec"), "at Galway this "}, {up["template"]["id"], "at Galway on "}};
+    for (const auto& c : cases) {
+        json g = ok("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", c.template_id}}}});
+        for (const std::string& text : {g["merged_text"].get<std::string>(),
+                                        docx_text(read_bytes(g["output_docx_path"].get<std::string>())),
+                                        one_line(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())))}) {
+            EXPECT_NE(text.find(c.printed), std::string::npos) << text;
+            EXPECT_EQ(text.find("Galway, "), std::string::npos) << text;
+        }
+        EXPECT_EQ(ok("sda_get_execution", {{"declarationId", g["id"]}})["signed_place"], "Galway, ");
+    }
 }
 
 TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {

@@ -59,6 +59,21 @@ TEST(SdaRender, PlaceholdersTakeTheirFieldThenTheFallbackElseAreReported) {
     }
 }
 
+// The firm's place joins its town and county even when one is blank; the
+// printed text carries no dangling ", " for the part that is not there.
+TEST(SdaRender, APlaceWithOnlyItsTownOrCountyPrintsWithoutTheJoin) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Kilkenny, ", "Declared at Kilkenny this 05 March 2026"},
+        {", Co. Kilkenny", "Declared at Co. Kilkenny this 05 March 2026"},
+        {"Kilkenny, Co. Kilkenny", "Declared at Kilkenny, Co. Kilkenny this 05 March 2026"},
+        {", ", "Declared this 05 March 2026"},
+    };
+    for (const auto& [place, printed] : cases) {
+        const RenderContext ctx{{"place", place}, {"date", "05 March 2026"}};
+        EXPECT_EQ(render_sda_text("Declared at {place} this {date}", ctx, {}, std::nullopt).merged, printed) << place;
+    }
+}
+
 TEST(SdaRender, EditorDraftsBecomePlainTextBeforeMerging) {
     // The workspace sends a template's body with its line breaks as "<br>":
     // what reaches the documents has line breaks again and no markup.

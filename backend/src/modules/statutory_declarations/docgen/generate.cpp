@@ -201,7 +201,7 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
         // The firm's own Word file with only its tokens replaced; the PDF is
         // laid out from what the filled file says.
         TB_TRY(std::string bytes, read_whole(sda_library().read_file(data_dir, *t.file_path)));
-        auto tokens = docgen::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
+        auto tokens = docgen::word_fill_tokens(bytes, t.placeholder_map, sda_printed_fields(m.fields), [](const std::string& k) {
             return resolve_sda_placeholder_alias(k);
         });
         // The firm's own wording loses its empty parts as the built-in

@@ -52,8 +52,22 @@ RenderedText fill_text(const std::string& source, const RenderContext& context, 
 
 }  // namespace
 
-RenderedText render_sda_text(std::string_view body, const RenderContext& context, const PlaceholderMap& map,
+RenderContext sda_printed_fields(const RenderContext& context) {
+    RenderContext out = context;
+    auto it = out.find("place");
+    if (it == out.end()) return out;
+    constexpr std::string_view join = ", ";
+    const std::string v = it->second;
+    if (v.size() > join.size() && v.ends_with(join))
+        it->second = v.substr(0, v.size() - join.size());
+    else if (v.size() > join.size() && v.starts_with(join))
+        it->second = v.substr(join.size());
+    return out;
+}
+
+RenderedText render_sda_text(std::string_view body, const RenderContext& fields, const PlaceholderMap& map,
                              const std::optional<std::string>& draft) {
+    const RenderContext context = sda_printed_fields(fields);
     const std::string source = draft ? *draft : std::string(body);
     RenderedText r = fill_text(source, context, map);
     // A declarant with no address or occupation, or a firm with no town,

@@ -27,6 +27,11 @@ struct RenderedText {
 RenderedText render_sda_text(std::string_view body, const RenderContext& context, const PlaceholderMap& map,
                              const std::optional<std::string>& draft);
 
+// The fields as a document prints them: the firm's place joins its town and
+// county with ", " even when one is blank (the execution record keeps it
+// so), and printed, a lone town or county stands without that join.
+RenderContext sda_printed_fields(const RenderContext& context);
+
 // The editor's HTML as the plain text a declaration is laid out from: block
 // ends and "<br>" become line breaks, markup goes.
 std::string sda_draft_text(std::string_view draft_html);
