@@ -179,6 +179,35 @@ describe('the new-client dialog', () => {
     expect(document.querySelector('dl + div')?.children).toHaveLength(1)
   })
 
+  // A dialog left part-way keeps nothing: the next opening starts on the
+  // first step, in simple mode, with the first type and every box empty.
+  it('starts afresh when opened again after being left part-way', async () => {
+    await renderWizard(new QueryClient({ defaultOptions: { queries: { retry: false } } }))
+    const value = (id: string) => (document.getElementById(id) as HTMLInputElement | HTMLSelectElement).value
+    await act(async () => buttonNamed('Open the wizard').click())
+    await act(async () => buttonNamed('Advanced').click())
+    await act(async () => {
+      const s = document.getElementById('nm-type') as HTMLSelectElement
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(s, 'remortgage_transfer')
+      s.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    await act(async () => buttonNamed('Next').click())
+    for (const [id, text] of [['nm-client-search', 'Au'], ['nm-client-name', 'Aoife Murphy'], ['nm-client-email', 'aoife@example.ie'], ['nm-client-phone', '087 123 4567']]) await type(id, text)
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-title', 'Murphy remortgage')
+    await type('nm-reference', '2027-014')
+    await act(async () => buttonNamed('Cancel').click())
+    await act(async () => buttonNamed('Open the wizard').click())
+    expect(document.body.textContent).toContain('Open a file in under a minute — type, client, reference.')
+    expect([...document.querySelectorAll('[aria-label="Steps"] li')].map((li) => li.textContent)).toEqual(['File type', 'Client', 'Matter', 'Confirm'])
+    expect(value('nm-type')).toBe('residential_purchase')
+    await act(async () => buttonNamed('Next').click())
+    expect(['nm-client-search', 'nm-client-name', 'nm-client-email', 'nm-client-phone'].map(value)).toEqual(['', '', '', ''])
+    await type('nm-client-name', 'Seán Byrne')
+    await act(async () => buttonNamed('Next').click())
+    expect(['nm-title', 'nm-reference'].map(value)).toEqual(['', ''])
+  })
+
   // The summary names the tools; one the registry does not know has no name,
   // and its bare id is no label to show the user.
   it('names only the tools the registry knows in the summary', async () => {
