@@ -459,6 +459,8 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(g["output_pdf_path"], pdf.string());
     EXPECT_EQ(g["category"], "internal");
     EXPECT_EQ(g["title"], "Partner review note");
+    EXPECT_NULL_MEMBER(g, "draft_html");
+    EXPECT_EQ(text("SELECT typeof(draft_html) FROM aft_generated_documents"), "null") << "no draft is stored as none";
     EXPECT_FALSE(g["field_snapshot_hash"].get<std::string>().empty());
     EXPECT_FALSE(g.contains("signature_placeholder"));
     EXPECT_NE(docx_text(read_bytes(docx)).find("Defect boundary [critical]"), std::string::npos);

@@ -151,18 +151,22 @@ TEST_P(RegisterDocuments, ATemplatesTitleNamesItsFilesWithEachOtherCharacterAnUn
     const json plain = ok(command("generate_document"), {{"input", {{"matter_id", matter_id_},
                                                           {"template_id", template_id("risk_advice_client")},
                                                           {"actor_profile_id", "profile-master"}}}});
-    exec("UPDATE " + table("templates") + " SET title = ?1 WHERE template_key = 'risk_advice_client'",
-         std::string("\xC3\x93 Brien / Kelly: note 2"));
-    const json g = ok(command("generate_document"), {{"input", {{"matter_id", matter_id_},
-                                                      {"template_id", template_id("risk_advice_client")},
-                                                      {"actor_profile_id", "profile-master"}}}});
     const std::filesystem::path folder =
         std::filesystem::path(plain["output_docx_path"].get<std::string>()).parent_path();
-    const std::string stem = GetParam().file_prefix + "\xC3\x93_Brien___Kelly__note_2_20260305";
-    EXPECT_EQ(g["output_docx_path"], (folder / (stem + ".docx")).string());
-    EXPECT_EQ(g["output_pdf_path"], (folder / (stem + ".pdf")).string());
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / (stem + ".docx")));
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / (stem + ".pdf")));
+    // Accents and digits stay; a title of punctuation alone still gives one
+    // underscore per character, nothing trimmed and no stand-in name.
+    for (const auto& [title, stem_title] : std::vector<std::pair<std::string, std::string>>{
+             {"\xC3\x93 Brien / Kelly: note 2", "\xC3\x93_Brien___Kelly__note_2"}, {"?!", "__"}}) {
+        exec("UPDATE " + table("templates") + " SET title = ?1 WHERE template_key = 'risk_advice_client'", title);
+        const json g = ok(command("generate_document"), {{"input", {{"matter_id", matter_id_},
+                                                          {"template_id", template_id("risk_advice_client")},
+                                                          {"actor_profile_id", "profile-master"}}}});
+        const std::string stem = GetParam().file_prefix + stem_title + "_20260305";
+        EXPECT_EQ(g["output_docx_path"], (folder / (stem + ".docx")).string()) << title;
+        EXPECT_EQ(g["output_pdf_path"], (folder / (stem + ".pdf")).string()) << title;
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / (stem + ".docx"))) << title;
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / (stem + ".pdf"))) << title;
+    }
 }
 
 // A batch's documents are made with the writer free: a save of the batch's
