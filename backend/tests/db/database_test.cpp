@@ -501,6 +501,49 @@ TEST(DbSeed, EachToolsSettingsStartWithItsOwnTextsAndTheSearchesLibraryInOrder) 
                        }));
 }
 
+// The intake tool's matter-type templates as a new installation stores them:
+// in their order, each tool and pack list as compact JSON in the order that
+// finalising opens them.
+TEST(DbSeed, TheIntakeTemplatesStartAsStoredRowsInTheirOrder) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    auto rows = c->query_all<std::string>(
+        "SELECT sort_order || '|' || id || '|' || label || '|' || matter_type || '|' || primary_tool_id || '|' || "
+        "mode_default || '|' || default_tool_ids_json || '|' || conditional_packs_json FROM intake_templates "
+        "ORDER BY sort_order",
+        [](const Row& r) { return r.text(0); });
+    ASSERT_TRUE(rows.ok());
+    const std::string purchase_tools =
+        R"(["contract-for-sale","requisitions-on-title","searches-due-diligence","stamp-duty","closing-statement",)"
+        R"("matter-intake"])";
+    EXPECT_EQ(*rows,
+              (std::vector<std::string>{
+                  "10|residential_purchase|Residential Purchase|residential_purchase|contract-for-sale|quick|" +
+                      purchase_tools + R"(|["conveyancing"])",
+                  R"(20|residential_sale|Residential Sale|residential_sale|contract-for-sale|quick|)"
+                  R"(["contract-for-sale","matter-intake"]|["conveyancing"])",
+                  "30|purchase_and_sale|Purchase & Sale|purchase_and_sale|contract-for-sale|quick|" + purchase_tools +
+                      R"(|["conveyancing"])",
+                  R"(40|remortgage|Remortgage / Transfer|remortgage_transfer|pra-builder|quick|)"
+                  R"(["pra-builder","stamp-duty","closing-statement","matter-intake"]|["conveyancing"])",
+                  R"(50|probate_estate_sale|Probate Estate Sale|probate_estate_sale|contract-for-sale|full|)"
+                  R"(["contract-for-sale","requisitions-on-title","searches-due-diligence","closing-statement",)"
+                  R"("pra-builder","matter-intake"]|["conveyancing","probate"])",
+                  R"(60|probate_administration|Probate Administration|probate_administration|pra-builder|full|)"
+                  R"(["pra-builder","closing-statement","matter-intake"]|["probate"])",
+                  R"(70|will_estate_planning|Will / Estate Planning|will_estate_planning|pra-builder|full|)"
+                  R"(["pra-builder","matter-intake"]|["estate_planning"])",
+                  R"(80|litigation|Litigation (General)|litigation_general|matter-intake|full|)"
+                  R"(["matter-intake"]|["litigation"])",
+                  R"(90|commercial_property|Commercial Property|commercial_property|contract-for-sale|full|)"
+                  R"(["contract-for-sale","searches-due-diligence","stamp-duty","closing-statement","matter-intake"]|)"
+                  R"(["conveyancing","commercial"])",
+                  R"(100|family_law|Family Law|family_law|matter-intake|full|["matter-intake"]|["family"])",
+                  R"(110|other|Other Matter|other|matter-intake|quick|["matter-intake"]|[])",
+              }));
+}
+
 // The conveyancing tools' libraries as a new installation has them: in
 // their order, under random version-4 ids (the replies under "seed_<key>"),
 // each step's rows stamped with that step's one time.
