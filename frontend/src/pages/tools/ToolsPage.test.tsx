@@ -101,3 +101,21 @@ describe('a case chooser row', () => {
     await untilDrawn(() => expect(document.querySelector('[role="dialog"] li button')?.textContent).toBe(row))
   })
 })
+
+// The chooser offers only active cases: with none, a closed or archived case
+// is not offered in their place.
+describe('the case chooser with no active case', () => {
+  it('shows "No matching cases"', async () => {
+    const all = [{ id: 'm1', title: 'Sale of 4 Elm Row', reference: 'CS-4', client_name: null, status: 'completed' }, { id: 'm2', title: 'Sale of 9 Elm Row', reference: 'CS-9', client_name: null, status: 'archived' }]
+    api.mattersApi.listMatters.mockImplementation((async (query?: { status?: string }) => all.filter((m) => !query?.status || m.status === query.status)) as never)
+    appSettings.value = { settings: { tools: { enabled: { 'closing-statement': true } } }, loading: false }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<QueryClientProvider client={client}><MemoryRouter><ToolsPage /></MemoryRouter></QueryClientProvider>))
+    // The list has arrived before the chooser opens, so an empty list is not the loading one.
+    await untilDrawn(() => expect(api.mattersApi.listMatters).toHaveBeenCalled())
+    await act(async () => { await api.mattersApi.listMatters.mock.results.at(-1)!.value })
+    await untilDrawn(() => expect(document.querySelector('[aria-label="Open Closing Statement"]')).not.toBeNull())
+    await act(async () => document.querySelector<HTMLButtonElement>('[aria-label="Open Closing Statement"]')!.click())
+    await untilDrawn(() => expect(document.querySelector('[role="dialog"] ul')?.textContent).toBe('No matching cases'))
+  })
+})
