@@ -66,15 +66,19 @@ TEST_F(Drafts, SavingThroughEveryStepKeepsTheDocumentAndDerivesTheConflictStatus
     EXPECT_EQ(text("SELECT current_step FROM intake_drafts WHERE id = '" + d["draft_id"].get<std::string>() + "'"),
               "review");
 
+    // Acting for both sides outweighs any other flag raised beside it.
     struct Case {
-        const char* flag;
+        std::vector<const char*> flags;
         const char* status;
-    } cases[] = {{"acting_both_sides", "confirmed"}, {"existing_client", "flagged"},
-                 {"personal_connection", "flagged"}, {"prior_matter_opposing", "flagged"}};
+    } cases[] = {{{"acting_both_sides"}, "confirmed"},
+                 {{"acting_both_sides", "existing_client"}, "confirmed"},
+                 {{"existing_client"}, "flagged"},
+                 {{"personal_connection"}, "flagged"},
+                 {{"prior_matter_opposing"}, "flagged"}};
     for (const auto& c : cases) {
         json x = d;
-        x["conflicts"][c.flag] = true;
-        EXPECT_EQ(ok("intake_save_draft", {{"detail", x}})["conflicts"]["status"], c.status) << c.flag;
+        for (const char* flag : c.flags) x["conflicts"][flag] = true;
+        EXPECT_EQ(ok("intake_save_draft", {{"detail", x}})["conflicts"]["status"], c.status) << c.flags.back();
     }
     json other_case = d;
     other_case["meta"]["completed_steps"] = {"Conflicts"};
