@@ -667,5 +667,33 @@ TEST_F(DiaryDeadlines, StoredColumnsReadLeniently) {
     EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", id}})["sort_order"], 2147483647);
 }
 
+// A stored row the reader cannot take fails every read that meets it, the
+// matter's list and the firm-wide listing whole, not the row alone.
+TEST_F(DiaryDeadlines, AStoredRowThatDoesNotReadFailsEachReadThatMeetsIt) {
+    const std::string m = make_matter();
+    create(m, "Readable", {{"due_date", in_days(1)}});
+    const std::string id = create(m, "Hand edited", {{"due_date", in_days(2)}})["id"];
+    struct Case {
+        const char* set;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"is_critical_path = 4294967296", "Database error: Integer 4294967296 out of range at index 18"},
+        {"is_critical_path = 'yes'", "Database error: Invalid column type Text at index: 18, name: is_critical_path"},
+        {"sort_order = 'first'", "Database error: Invalid column type Text at index: 25, name: sort_order"},
+        {"priority = x'6869'", "Database error: Invalid column type Blob at index: 7, name: priority"},
+    };
+    const json listing = {
+        {"filter", {{"include_completed", true}}}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}};
+    for (const auto& c : cases) {
+        exec("UPDATE dd_deadlines SET " + std::string(c.set) + " WHERE id = ?1", id);
+        EXPECT_EQ(fail("dd_get_deadline", {{"deadlineId", id}}), c.error) << c.set;
+        EXPECT_EQ(fail("dd_list_for_matter", {{"matterId", m}}), c.error) << c.set;
+        EXPECT_EQ(fail("dd_list_diary", listing), c.error) << c.set;
+        exec("UPDATE dd_deadlines SET is_critical_path = 0, sort_order = 0, priority = 'normal' WHERE id = ?1", id);
+        EXPECT_EQ(ok("dd_list_for_matter", {{"matterId", m}}).size(), 2u) << c.set;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
