@@ -323,6 +323,8 @@ TEST_F(TdrChecklistRecords, ADefectAndAResolutionReadByTheirOwnRules) {
         {"without its status and times", changed(resolution, {{"status", "<absent>"}, {"created_at", "<absent>"}}),
          "missing field `status`"},
         {"a null status", changed(resolution, {{"status", nullptr}}), "invalid type: null, expected a string"},
+        {"a wrong title and status", changed(resolution, {{"title", 6}, {"status", 5}}),
+         "invalid type: integer `5`, expected a string"},
         {"a numbered library entry", changed(resolution, {{"library_entry_id", 5}}),
          "invalid type: integer `5`, expected a string"},
         {"a type in capitals", changed(resolution, {{"resolution_type", "Requisition"}}),
