@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "services/session.hpp"
 #include "time_billing/trb_fixture.hpp"
@@ -73,6 +74,23 @@ TEST_F(TrbReport, TimePerFeeEarnerWithinTheInclusivePeriod) {
     EXPECT_EQ(r["total_billable_minutes"], 135);
     EXPECT_EQ(r["total_amount_cents"], 25000);
     EXPECT_EQ(report("trb_get_time_report", "2026-04-01", "2026-03-01")["rows"].size(), 0u);
+}
+
+// Both bounds of the period are days of it: time on the first or the last
+// day counts, time a day outside either end does not. Each entry carries
+// its own power of two in minutes, so a wrong sum names the day it took.
+TEST_F(TrbReport, TimeOnEitherBoundCountsAndADayOutsideDoesNot) {
+    const std::tuple<const char*, int, bool> days[] = {
+        {"2026-02-28", 1, false}, {"2026-03-01", 2, true}, {"2026-03-31", 4, true}, {"2026-04-01", 8, false}};
+    int counted = 0;
+    for (const auto& [day, minutes, in] : days) {
+        add(std::string("on-") + day, purchase_, master_staff_, minutes, 100, true, day);
+        if (in) counted += minutes;
+    }
+    const json r = report("trb_get_time_report");
+    ASSERT_EQ(r["rows"].size(), 1u);
+    EXPECT_EQ(r["rows"][0]["billable_minutes"], counted);
+    EXPECT_EQ(r["total_billable_minutes"], counted);
 }
 
 // A period with nothing in it answers every report whole: no rows, each
