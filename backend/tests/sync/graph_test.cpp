@@ -872,6 +872,10 @@ TEST_F(Graph, AnUploadRefusedKeepsItsEntryPending) {
             if (s.method == "PUT") ++n;
         return n;
     };
+    std::vector<std::string> heard;
+    const int listener = state_->events().subscribe([&heard](const std::string& e, const std::string& p) {
+        if (e == "sync-state-changed") heard.push_back(p);
+    });
     stand_in_.upload_status = 507;
     EXPECT_EQ(fail("graph_sync_now"), "OneDrive upload failed for Tollbrae/qbr-data/matter_file/f1.json: quota full");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'pending'"), 1);
@@ -884,7 +888,15 @@ TEST_F(Graph, AnUploadRefusedKeepsItsEntryPending) {
     stand_in_.upload_status = 201;
     EXPECT_EQ(ok("graph_sync_now")["files_uploaded"], 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id IN ('e1', 'e2') AND status = 'processed'"), 2);
-    EXPECT_NE(text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"), "2025-01-01T00:00:00Z");
+    const std::string stored = text("SELECT value FROM app_meta WHERE key = 'last_synced_at'");
+    EXPECT_NE(stored, "2025-01-01T00:00:00Z");
+    // Only the run that worked tells the page: idle, at the time it stored, and no error.
+    ASSERT_EQ(heard.size(), 1u);
+    const auto told = nlohmann::json::parse(heard[0]);
+    EXPECT_EQ(told["status"], "idle");
+    EXPECT_EQ(told["last_synced_at"], stored);
+    EXPECT_TRUE(!told.contains("error_message") || told["error_message"].is_null()) << heard[0];
+    state_->events().unsubscribe(listener);
 }
 
 // A file the drive will not give ends the run in the drive's words before
