@@ -863,15 +863,40 @@ TEST_F(Graph, AnUploadRefusedKeepsItsEntryPending) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
     connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
-         "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
+         "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z'), "
+         "('e2', 'matter_file', 'f2', 'create', '{}', '2025-01-01T00:00:02Z')");
+    exec("INSERT INTO app_meta (key, value) VALUES ('last_synced_at', '2025-01-01T00:00:00Z')");
+    auto uploads = [&] {
+        std::size_t n = 0;
+        for (const auto& s : stand_in_.seen_at("/v1.0/me/drive/root:/"))
+            if (s.method == "PUT") ++n;
+        return n;
+    };
+    std::vector<std::string> heard;
+    const int listener = state_->events().subscribe([&heard](const std::string& e, const std::string& p) {
+        if (e == "sync-state-changed") heard.push_back(p);
+    });
     stand_in_.upload_status = 507;
     EXPECT_EQ(fail("graph_sync_now"), "OneDrive upload failed for Tollbrae/qbr-data/matter_file/f1.json: quota full");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'pending'"), 1);
     EXPECT_TRUE(text("SELECT data_json FROM settings WHERE id = 'default'").find("graph_last_synced_at\":null") !=
                 std::string::npos);
+    // The refusal ends the run: the next file is never sent, and the last run keeps its time.
+    EXPECT_EQ(uploads(), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e2' AND status = 'pending'"), 1);
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"), "2025-01-01T00:00:00Z");
     stand_in_.upload_status = 201;
-    EXPECT_EQ(ok("graph_sync_now")["files_uploaded"], 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'processed'"), 1);
+    EXPECT_EQ(ok("graph_sync_now")["files_uploaded"], 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id IN ('e1', 'e2') AND status = 'processed'"), 2);
+    const std::string stored = text("SELECT value FROM app_meta WHERE key = 'last_synced_at'");
+    EXPECT_NE(stored, "2025-01-01T00:00:00Z");
+    // Only the run that worked tells the page: idle, at the time it stored, and no error.
+    ASSERT_EQ(heard.size(), 1u);
+    const auto told = nlohmann::json::parse(heard[0]);
+    EXPECT_EQ(told["status"], "idle");
+    EXPECT_EQ(told["last_synced_at"], stored);
+    EXPECT_TRUE(!told.contains("error_message") || told["error_message"].is_null()) << heard[0];
+    state_->events().unsubscribe(listener);
 }
 
 // A file the drive will not give ends the run in the drive's words before
