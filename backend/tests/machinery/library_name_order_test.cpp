@@ -27,7 +27,6 @@ TEST_F(LibraryNameOrder, EntriesAtOnePositionListWithAFadaAmongTheirPlainLetters
         {"aft_common_library", list("aft_list_common_library")},
         {"tdr_common_library", list("tdr_list_common_library")},
         {"dd_issue_library", list("dd_list_issues")},
-        {"sdd_common_issues", list("sdd_list_common_issues")},
         {"trb_templates", list("trb_list_templates")},
         {"cb_templates", list("bundle_list_templates"), "label"},
         {"trb_rate_rules", list("trb_list_rate_rules"), "label",

@@ -29,7 +29,7 @@ Result<std::vector<SddCommonIssue>> list_sdd_common_issue_rows(db::Connection& c
     std::vector<SddCommonIssue> out;
     TB_TRY_VOID(c.query(
         "SELECT id, category, title, description, suggested_action, risk_level, sort_order, created_at, updated_at "
-        "FROM sdd_common_issues WHERE deleted_at IS NULL ORDER BY sort_order ASC, tb_name_fold(title) ASC, title ASC",
+        "FROM sdd_common_issues WHERE deleted_at IS NULL ORDER BY sort_order ASC, title ASC",
         [&](const db::Row& r) -> Result<void> {
             SddCommonIssue i;
             TB_TRY(i.sort_order, db::col_nearest_int32(r, 6));
