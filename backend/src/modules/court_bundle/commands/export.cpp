@@ -74,7 +74,7 @@ struct Source {
 Result<std::string> inputs_stamp(db::Connection& c, AppState& state, const std::string& matter_id) {
     TB_TRY(std::string stamp, workspace_stamp(c, matter_id));
     TB_TRY(BundleOutputSettings output, load_bundle_output_settings(c, state.data_dir()));
-    return stamp + "|" + output.firm_name + "|" + output.exports_dir;
+    return stamp + "|" + output.firm.firm_name + "|" + output.exports_dir;
 }
 
 Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
@@ -279,7 +279,7 @@ Result<args::ExportResult> bundle_export_zip(AppState& state, std::string matter
 Result<BundlePreviewResult> bundle_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(Source s, load_source(db.conn(), state, matter_id));
-    std::string html = render_bundle_preview_html(s.detail, s.report, s.output.firm_name, s.output.settings, s.title,
+    std::string html = render_bundle_preview_html(s.detail, s.report, s.output.firm.firm_name, s.output.settings, s.title,
                                                   s.reference, docgen::document_day_words());
     return BundlePreviewResult{std::move(html), s.report, s.detail.index_rows};
 }

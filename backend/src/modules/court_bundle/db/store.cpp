@@ -250,17 +250,7 @@ Result<BundleOutputSettings> load_bundle_output_settings(db::Connection& c, cons
     TB_TRY(auto branding, repo::read_branding(c));
     BundleOutputSettings out;
     TB_TRY(out.settings, load_bundle_settings(c));
-    const auto& firm = app.firm;
-    out.firm_name = firm.firm_name;
-    out.address_line1 = firm.address_line1;
-    if (!firm.address_line2.empty()) out.address_line2 = firm.address_line2;
-    out.city = firm.city;
-    out.county = firm.county;
-    out.eircode = firm.eircode;
-    out.phone = firm.phone;
-    out.email = firm.email;
-    out.primary_color = std::move(branding.primary_color);
-    out.letterhead_footer = std::move(branding.letterhead_footer);
+    out.firm = templates::build_doc_settings_base(app, branding, std::nullopt);
     TB_TRY(out.exports_dir, exports::service_exports_folder(app, data_dir, out.settings.export_folder_path));
     return out;
 }

@@ -13,6 +13,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/court_bundle/records/bundle.hpp"
+#include "records/templates/template_records.hpp"
 
 namespace tb::court_bundle {
 
@@ -52,17 +53,8 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c);
 // its colours, the tool's settings, and the folder the matter's export
 // folders go under (made when missing).
 struct BundleOutputSettings {
-    std::string firm_name;
-    std::string address_line1;
-    std::optional<std::string> address_line2;  // none when the firm has no second line
-    std::string city;
-    std::string county;
-    std::string eircode;
-    std::string phone;
-    std::string email;
-    std::string primary_color;
-    std::string letterhead_footer;
-    BundleSettings settings;  // as load_bundle_settings gives them
+    templates::DocSettingsBase firm;  // the firm's details and colours, as every tool's documents take them
+    BundleSettings settings;          // as load_bundle_settings gives them
     std::string exports_dir;
 };
 // The application settings, the branding and the tool's settings, read in
