@@ -184,6 +184,26 @@ TEST_F(LmudDocuments, ADraftsBoldLineShowsBoldWithoutItsMarksInThePreviewsAndBot
     }
 }
 
+// A firm with only a town or only a county is placed by that one alone in
+// the printed text and the Word file; the field keeps the join.
+TEST_F(LmudDocuments, APlaceWithOnlyItsTownOrCountyPrintsWithoutTheJoin) {
+    const struct {
+        const char *city, *county, *printed, *field;
+    } cases[] = {{"Kilkenny", "", "Signed at Kilkenny this day.", "Kilkenny, "},
+                 {"", "Co. Kilkenny", "Signed at Co. Kilkenny this day.", ", Co. Kilkenny"},
+                 {"Kilkenny", "Co. Kilkenny", "Signed at Kilkenny, Co. Kilkenny this day.", "Kilkenny, Co. Kilkenny"}};
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE settings SET data_json = json_set(data_json, '$.firm.city', '") + c.city +
+             "', '$.firm.county', '" + c.county + "')");
+        const json g = ok("lmud_generate_custom_blank",
+                          {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>Signed at {{place}} this day.</p>"}}}});
+        EXPECT_EQ(g["merged_text"], c.printed) << c.city << "|" << c.county;
+        const auto lines = docx_body_lines_marking_bold(read_bytes(g["output_docx_path"].get<std::string>()));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.printed), lines.end()) << c.city << "|" << c.county;
+        EXPECT_EQ(ok("lmud_get_matter_fields", {{"matterId", "m1"}})["place"], c.field);
+    }
+}
+
 // A placeholder is filled wherever it stands; one that finds no value is
 // taken out everywhere and reported once; a mapping's fallback stands in
 // for a missing value and, when it is empty, the placeholder is reported.

@@ -70,6 +70,18 @@ std::string city_and_county(std::string_view city, std::string_view county) {
     return std::string(city) + ", " + std::string(county);
 }
 
+std::map<std::string, std::string> printed_place_fields(std::map<std::string, std::string> fields) {
+    auto it = fields.find("place");
+    if (it == fields.end()) return fields;
+    constexpr std::string_view join = ", ";
+    std::string& v = it->second;
+    if (v.size() > join.size() && v.ends_with(join))
+        v.resize(v.size() - join.size());
+    else if (v.size() > join.size() && v.starts_with(join))
+        v.erase(0, join.size());
+    return fields;
+}
+
 std::string firm_signature_block(std::string_view solicitor_name, std::string_view firm_name) {
     std::string out(solicitor_name);
     if (!firm_name.empty()) out += (out.empty() ? "" : "\n") + std::string(firm_name);

@@ -1,6 +1,7 @@
 #pragma once
 // The forms merge fields print values in, shared by every document tool.
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ std::string variant_name(std::string_view snake);
 // firm's city, ", " and its county, both always, so a firm with no city
 // prints ", Cork".
 std::string city_and_county(std::string_view city, std::string_view county);
+
+// The fields as a document prints them: a place with only its town or only
+// its county prints that one alone, not "Kilkenny, " or ", Co. Kilkenny"
+// (the fields themselves keep the join, as the firm's details read).
+std::map<std::string, std::string> printed_place_fields(std::map<std::string, std::string> fields);
 
 // The firm's signature block under a letter: the solicitor's name, then the
 // firm's, each on its own line (an empty one left out).

@@ -14,6 +14,7 @@
 #include "services/caller_file.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
@@ -107,7 +108,7 @@ docgen::RenderResult DraftDocuments<Tool, Hit, Audit>::render(std::string_view b
     // The editor's HTML is read as text before anything is filled, so that
     // its entities are decoded once and a value is never taken for markup.
     const std::string source = draft ? docgen::html_to_text(*draft) : std::string(body);
-    auto r = docgen::render_placeholders(source, values, map, std::nullopt, tokeniser);
+    auto r = docgen::render_placeholders(source, docgen::printed_place_fields(values), map, std::nullopt, tokeniser);
     if (draft) r.text = docgen::trim_line_ends(r.text);
     return r;
 }
@@ -235,7 +236,8 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
         auto bytes = cfg_.library.read_file(data_dir, *t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         const auto map_field = [](const std::string& k) { return draft_field_for_placeholder(k); };
-        auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
+        auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map,
+                                               docgen::printed_place_fields(m.fields), map_field);
         // A firm file that will not fill is refused in the filler's whole
         // words ("Archive error: ..."), as every template tool refuses it.
         auto filled = docgen::fill_docx_template(bytes.value(), tokens);

@@ -18,6 +18,7 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/tool_exports.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/export_places.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
@@ -101,7 +102,7 @@ docgen::RenderResult render_lmud_template(std::string_view body, const FieldValu
     if (draft) draft_text = docgen::html_to_text(*draft);
     // A field without a value prints as the empty text in its place; the
     // line around it stays as the template writes it.
-    auto r = docgen::render_placeholders(body, values, map, draft_text, tokeniser);
+    auto r = docgen::render_placeholders(body, docgen::printed_place_fields(values), map, draft_text, tokeniser);
     if (draft) r.text = docgen::trim_line_ends(r.text);
     return r;
 }
@@ -163,7 +164,8 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
         auto bytes = lmud_library().read_file(data_dir, *t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         const auto map_field = [](const std::string& k) { return lmud_known_field_key(k); };
-        auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
+        auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map,
+                                               docgen::printed_place_fields(m.fields), map_field);
         // A firm file that will not fill is refused in the filler's whole
         // words ("Archive error: ..."), as every template tool refuses it.
         auto filled = docgen::fill_docx_template(bytes.value(), tokens);

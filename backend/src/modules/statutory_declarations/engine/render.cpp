@@ -5,6 +5,7 @@
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/empty_clauses.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
 
 namespace tb::declarations {
@@ -52,18 +53,7 @@ RenderedText fill_text(const std::string& source, const RenderContext& context, 
 
 }  // namespace
 
-RenderContext sda_printed_fields(const RenderContext& context) {
-    RenderContext out = context;
-    auto it = out.find("place");
-    if (it == out.end()) return out;
-    constexpr std::string_view join = ", ";
-    const std::string v = it->second;
-    if (v.size() > join.size() && v.ends_with(join))
-        it->second = v.substr(0, v.size() - join.size());
-    else if (v.size() > join.size() && v.starts_with(join))
-        it->second = v.substr(join.size());
-    return out;
-}
+RenderContext sda_printed_fields(const RenderContext& context) { return docgen::printed_place_fields(context); }
 
 RenderedText render_sda_text(std::string_view body, const RenderContext& fields, const PlaceholderMap& map,
                              const std::optional<std::string>& draft) {
