@@ -1,7 +1,8 @@
 // The hub's Templates counter gives a figure only for templates it read: a
 // failed read is said there, never shown as a firm with no templates. A new
 // case keeps the mode chosen over the template's own, a template chosen sets
-// the mode to its own, and the sample goes to the first case of a "DEMO-"
+// the mode to its own, a case made but not set up leaves the hub and
+// its form as they were, and the sample goes to the first case of a "DEMO-"
 // reference, else the first case. The page opens with its line, title, text
 // and disclaimer, the sample button after them, and asks for the case title
 // with an example title.
@@ -94,6 +95,35 @@ describe('the court bundle hub', () => {
     expect(bridge.applyTemplate).toHaveBeenCalledWith('m9', 't1')
     expect(bridge.saveDetail.mock.calls.map(([d]) => d.meta.mode)).toEqual(saved)
     expect(where).toBe('/matters/m9/overview?tool=court-bundle')
+  })
+
+  it.each<[string, keyof typeof bridge]>([
+    ['reading its bundle', 'getDetail'],
+    ['saving its mode', 'saveDetail'],
+    ['applying the template', 'applyTemplate'],
+  ])('a failure %s after the case is made says why and keeps the hub and the form', async (_what, failing) => {
+    bridge.listTemplates.mockResolvedValue([template])
+    held.createMatter.mockResolvedValue({ id: 'm9' })
+    const fresh = { matter_id: 'm9', meta: { mode: 'quick' } }
+    bridge.getDetail.mockResolvedValue(fresh)
+    bridge.saveDetail.mockImplementation(async (d: unknown) => d)
+    bridge.applyTemplate.mockResolvedValue(fresh)
+    bridge[failing].mockRejectedValue(reason)
+    await render()
+    const start = where
+    const typed = [['cb-new-title', 'Halloran v Keane — Motion'], ['cb-new-ref', 'HC-2027-3'], ['cb-new-client', 'Aoife Halloran']]
+    for (const [id, text] of typed) {
+      const input = document.getElementById(id) as HTMLInputElement
+      await act(async () => {
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, text)
+        input.dispatchEvent(new Event('input', { bubbles: true }))
+      })
+    }
+    await press('Open bundle workspace')
+    expect(told.actionFailed).toHaveBeenCalledWith('Failed to create bundle case', reason)
+    expect(where).toBe(start)
+    expect(typed.map(([id]) => (document.getElementById(id) as HTMLInputElement).value)).toEqual(typed.map(([, text]) => text))
+    expect(button('Open bundle workspace').disabled).toBe(false)
   })
 
   it('choosing a template whose own mode is full switches the mode buttons to full', async () => {
