@@ -1,15 +1,16 @@
 // The intake hub's two lists, as the page reads them: a failed read says the
 // reason it was given, and a deleted draft reads both lists again; a second
 // click on the question's "Delete" while the first is sent sends nothing more;
-// choosing a template reads the templates again and keeps the choice.
+// choosing a template reads the templates again and keeps the choice; an
+// intake started opens its draft's wizard, and one not started says why.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { locationProbe, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const bridge = vi.hoisted(() => ({ listTemplates: vi.fn(), listDrafts: vi.fn(), deleteDraft: vi.fn() }))
+const bridge = vi.hoisted(() => ({ listTemplates: vi.fn(), listDrafts: vi.fn(), deleteDraft: vi.fn(), createDraft: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), ...bridge }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }) }))
@@ -21,9 +22,11 @@ const { screen } = screenEachTest()
 const template = { id: 'residential_purchase', label: 'Residential purchase', primary_tool_id: 'contract-builder', mode_default: 'quick' }
 const draft = { id: 'd1', status: 'in_progress', client_name: 'Aoife Brennan', matter_description: null, current_step: 'client', updated_at: '2026-12-30T10:00:00Z' }
 
+let where = ''
+
 async function showHub() {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(MatterIntakeHub)))))
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(MatterIntakeHub)), createElement(locationProbe((l) => { where = l })))))
 }
 
 describe('the matter intake hub', () => {
@@ -35,6 +38,25 @@ describe('the matter intake hub', () => {
     bridge.listDrafts.mockResolvedValue([])
     await showHub()
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(said))
+  })
+
+  it.each<[string, () => Promise<unknown>, string | null, string]>([
+    ['opens the wizard on the new draft', async () => ({ draft_id: 'd7' }), null, '/tools/matter-intake/wizard/d7'],
+    ['says "Draft not created" for an answer without a draft', async () => ({ draft_id: '' }), 'Draft not created', '/'],
+    ['gives the reason a refusal names', () => Promise.reject(new Error('Database error: database is locked')), 'Database error: database is locked', '/'],
+    ['says "Failed to start intake" for a refusal naming none', () => Promise.reject(new Error('')), 'Failed to start intake', '/'],
+  ])('starting an intake %s', async (_case, answer, said, lands) => {
+    bridge.listTemplates.mockReset().mockResolvedValue([{ ...template, mode_default: 'full' }])
+    bridge.listDrafts.mockResolvedValue([])
+    bridge.createDraft.mockReset().mockImplementation(answer)
+    await showHub()
+    const start = () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Start intake wizard') as HTMLButtonElement
+    await vi.waitFor(() => expect(start().disabled).toBe(false))
+    await act(async () => start().click())
+    await vi.waitFor(() => expect(start()?.disabled ?? false).toBe(false))
+    expect(bridge.createDraft.mock.calls).toEqual([['p1', 'residential_purchase', 'full']])
+    if (said) expect(toast.error).toHaveBeenCalledWith(said)
+    expect(where).toBe(lands)
   })
 
   it('reads the templates and drafts again after a draft is deleted', async () => {
