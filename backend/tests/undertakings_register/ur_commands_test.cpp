@@ -861,6 +861,11 @@ TEST_F(UrCommands, ASaveWithNoSettingsRowStoredMakesItFromTheValuesSent) {
     state_->set_session(tb::Session{"profile-master", true});
     json s = ok("ur_get_settings");
     exec("DELETE FROM ur_settings");
+    // With no row the read answers the built-in defaults and stores nothing.
+    json unsaved = ok("ur_get_settings");
+    unsaved["updated_at"] = s["updated_at"];
+    EXPECT_EQ(unsaved, s);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_settings"), 0);
     s["default_mode"] = "full";
     s["restrict_register_by_profile"] = false;
     s["disclaimer_text"] = "Ours";
