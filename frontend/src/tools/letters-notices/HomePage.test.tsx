@@ -211,6 +211,21 @@ describe('letters home page', () => {
     expect(text().value).toBe('Dear Madam,')
   })
 
+  // The library's category stays chosen while other tabs are visited, but the
+  // favourites offer no category buttons: were they still filtered by it, a
+  // starred letter of another category would be hidden with no way back.
+  it('shows every favourite without category buttons, whatever category the library shows', async () => {
+    api.lettersApi.listTemplates.mockResolvedValue([{ ...t1, is_favourite: true }, { ...t1, id: 't2', title: 'Client progress update', category: 'client_updates', is_favourite: true }])
+    shell.matters = []
+    await show()
+    await act(async () => button('Client Letters & Updates').click())
+    const rows = () => [...host.querySelectorAll('[data-testid="template-row"] > button:first-child')].map((b) => b.textContent)
+    await vi.waitFor(() => expect(rows()).toEqual([expect.stringContaining('Client progress update')]))
+    await act(async () => button('Favourites').click())
+    expect(host.querySelector('[role="group"][aria-label="Filter by category"]')).toBeNull()
+    expect(rows()).toEqual([expect.stringContaining('General chase letter'), expect.stringContaining('Client progress update')])
+  })
+
   // A library that could not be read is said so, and is no library without
   // letter types: in the tool's own text for the back end's refusal (a plain
   // string), in its own message for an error the page raised itself.
