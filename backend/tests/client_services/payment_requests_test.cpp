@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <future>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include <sqlite3.h>
@@ -79,6 +80,47 @@ TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyTh
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_tool = 'payment-request' AND matter_id = '" + id + "'"), 3);
     EXPECT_EQ(ok("payment_request_list", {{"matterId", "nope"}}), json::array());
     EXPECT_EQ(fail("payment_request_balance_summary", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+// What was asked for the searches leaves out a cancelled or binned request
+// (counted, their fees would never be asked again); the pending total is the
+// live requests still pending, of any purpose; the list leaves out the binned.
+TEST_F(Payments, ACancelledOrBinnedRequestIsNeitherAskedForNorPending) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    order_searches(id);  // 19550 in fees
+    struct Case {
+        const char* purpose;
+        std::int64_t cents;
+        const char* status;
+        bool binned;
+        bool asked;    // in what was asked for the searches
+        bool pending;  // in the pending total
+    };
+    const Case cases[] = {
+        {"search_money", 1000, "pending", false, true, true},
+        {"search_money", 2000, "cancelled", false, false, false},
+        {"search_money", 4000, "pending", true, false, false},
+        {"search_money", 100, "paid", false, true, false},
+        {"custom", 8000, "pending", false, false, true},
+        {"custom", 16000, "pending", true, false, false},
+    };
+    std::int64_t asked = 0, pending = 0;
+    std::size_t listed = 0;
+    for (const Case& k : cases) {
+        const json made = ok("payment_request_create", create(id, k.purpose, {{"amount_cents", k.cents}}));
+        const std::optional<std::string> binned_at =
+            k.binned ? std::optional<std::string>("2026-03-01T00:00:00+00:00") : std::nullopt;
+        exec("UPDATE payment_requests SET status = ?1, deleted_at = ?2 WHERE id = ?3", std::string(k.status), binned_at,
+             made["request"]["id"].get<std::string>());
+        asked += k.asked ? k.cents : 0;
+        pending += k.pending ? k.cents : 0;
+        listed += k.binned ? 0 : 1;
+    }
+    const json s = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(s["search_money_due_cents"], 19550 - asked);
+    EXPECT_EQ(s["payment_requests_pending_cents"], pending);
+    EXPECT_EQ(ok("payment_request_list", {{"matterId", id}}).size(), listed);
+    EXPECT_EQ(ok("payment_request_create", create(id, "search_money"))["request"]["amount_cents"], 19550 - asked);
 }
 
 // A searches document that cannot be read is the answer, never "nothing
