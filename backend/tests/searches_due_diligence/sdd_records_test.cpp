@@ -423,6 +423,16 @@ TEST(SddRecords, AFindingReadsByItsOwnRules) {
         auto r = tb::json::from_text<Finding>(c.text);
         EXPECT_EQ(r.ok() ? tb::json::to_text(r.value()) : r.error().detail(), c.want) << c.text;
     }
+    // As a command argument the later of two equal keys stands, and the value
+    // form (the shared copy's) lists the nine keys alphabetically.
+    auto argument = tb::json::from_value<Finding>(json::parse(head + R"("risk":"red","risk":"amber","status":"open","created_at":""})"));
+    ASSERT_TRUE(argument.ok()) << argument.error().detail();
+    EXPECT_EQ(argument.value().risk, RiskLevel::amber);
+    EXPECT_EQ(tb::json::to_value(argument.value()).dump(),
+              R"({"common_issue_id":null,"created_at":"","description":"","id":"f1","notes":null,"risk":"amber",)"
+              R"("search_key":"k","status":"open","title":"Flood zone"})");
+    EXPECT_EQ(value_error<Finding>(R"(["f1","k","t","","red","open",null,null,"",1])"),
+              "invalid length 10, expected fewer elements in array");
     // Nothing makes ids unique: two findings under one id both stay.
     const std::string twice = "[" + head + R"("risk":"red","status":"open","created_at":""},)" + head +
                               R"("risk":"green","status":"waived","created_at":""}])";

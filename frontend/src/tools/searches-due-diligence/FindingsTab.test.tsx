@@ -4,7 +4,7 @@ import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { enterValue, sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ listCommonIssues: vi.fn(), formatRequisitionClipboard: vi.fn() }))
 vi.mock('./api', () => api)
@@ -75,4 +75,27 @@ describe('two findings stored under one id', () => {
       expect(sameKey()).toEqual([])
     })
   }
+})
+
+describe('a finding typed by hand', () => {
+  // The form starts at amber: a finding saved without a risk chosen is a
+  // concern, neither cleared as green nor raised as red.
+  it('is added open at amber with its title trimmed, and the form starts at amber again', async () => {
+    api.listCommonIssues.mockImplementation(async () => [])
+    let doc = detail
+    const edit = (update: (d: SddDetail) => SddDetail) => { doc = update(doc) }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const tab = createElement(FindingsTab, { matterId: 'm1', detail, edit, flush: async () => {} })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, tab))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No open findings.'))
+    await act(async () => buttonNamed('Add finding').click())
+    expect((document.getElementById('sdd-new-risk') as HTMLSelectElement).value).toBe('amber')
+    await enterValue(document.getElementById('sdd-new-title') as HTMLInputElement, '  Boundary differs  ')
+    await act(async () => buttonNamed('Save finding').click())
+    expect(doc.findings).toHaveLength(1)
+    expect(doc.findings[0]).toMatchObject({ search_key: 'lis_pendens', title: 'Boundary differs', risk: 'amber', status: 'open' })
+    expect(doc.findings[0].created_at).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/)
+    await act(async () => buttonNamed('Add finding').click())
+    expect((document.getElementById('sdd-new-risk') as HTMLSelectElement).value).toBe('amber')
+  })
 })
