@@ -96,3 +96,21 @@ describe('the first-time buyer check\'s indicative duty', () => {
     await vi.waitFor(() => expect(document.querySelector('[data-testid="sd-ftb"]')?.textContent).toContain(`Indicative duty at 1% on the first €1m: ${said}if entirely within the first band).`))
   })
 })
+
+// The import fills in the primary calculation: a file with none takes
+// nothing from the case, so no edit waits for a save and nothing is said.
+describe('"Import" on a file without a primary scenario', () => {
+  it('changes nothing and says nothing', async () => {
+    api.getDetail.mockResolvedValue(stored)
+    api.getMatterContext.mockResolvedValue([{ source_tool: 'contract-for-sale', client_name: null, reference: null, property_address: '4 Pier Road', consideration: 410000, property_type: null, buyers: ['Ann'], execution_date: '2026-06-30' }])
+    api.getRateTable.mockReturnValue(new Promise(() => {}))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } })
+    await act(async () => {
+      screen.root.render(createElement(QueryClientProvider, { client }, createElement(MemoryRouter, null, createElement(StampDutyWorkspace, { matterId: 'm1' }))))
+    })
+    await vi.waitFor(() => buttonNamed('Import'))
+    await act(async () => buttonNamed('Import').click())
+    expect(document.querySelector('[data-testid="sd-status"]')?.textContent).toBe('Integrated mode · idle')
+    expect(toast.success).not.toHaveBeenCalled()
+  })
+})

@@ -143,6 +143,8 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
               <p className="text-sm text-muted-foreground">Import property and client details into this calculation.</p>
             </div>
             <Button variant="outline" onClick={() => {
+              // Nothing is imported into a file with no primary scenario, so nothing is said.
+              if (!primaryScenario(detail)) return
               edit((d) => importContext(d, firstSource))
               toast.success(`Imported data from ${sourceToolName(firstSource.source_tool)}`)
             }}>Import</Button>

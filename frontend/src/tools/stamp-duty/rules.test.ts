@@ -248,12 +248,13 @@ describe('the context import', () => {
     expect(named.parties.map((p) => [p.role, p.full_name])).toEqual([['transferee', 'Ann']])
   })
 
-  it('takes the property, the transferee and the date without a primary scenario', () => {
-    const d = importContext(doc([]), context({ consideration: 1, property_address: '4 Pier Road', buyers: ['Ann'], execution_date: '2026-06-30' }), () => 'new')
-    expect(d.scenarios).toEqual([])
-    expect(d.properties.map((p) => p.address)).toEqual(['4 Pier Road'])
-    expect(d.parties.map((p) => [p.role, p.full_name])).toEqual([['transferee', 'Ann']])
-    expect(d.meta.execution_date).toBe('2026-06-30')
+  it('changes nothing without a primary scenario', () => {
+    const comparison = { ...primary(), is_primary: false }
+    for (const scenarios of [[], [comparison]]) {
+      const before = doc(scenarios)
+      const d = importContext(before, context({ consideration: 1, property_type: 'Commercial', property_address: '4 Pier Road', buyers: ['Ann'], execution_date: '2026-06-30' }), () => 'new')
+      expect(d).toEqual(doc(scenarios))
+    }
   })
 })
 

@@ -362,6 +362,9 @@ export function versusStandard(scenario: Scenario, primaryTotal: number, isPrima
  * it has no primary scenario.
  */
 export function importContext(d: StampDutyDetail, c: StampDutyContextSource, id: () => string = newId): StampDutyDetail {
+  // The import fills in the calculation; a file with no calculation to fill
+  // takes nothing, neither its price nor the people and place around it.
+  if (!primaryScenario(d)) return d
   let next = withPrimary(d, (s) => {
     const input = { ...s.input }
     if (c.consideration != null && c.consideration !== 0) input.consideration = c.consideration
