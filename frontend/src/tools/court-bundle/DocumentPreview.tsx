@@ -1,6 +1,6 @@
 // The selected document's preview: its title and pages, the PDF drawn from
 // its file.
-import { useCallback, useEffect, useState } from 'react'
+import { useCallback, useEffect, useRef, useState } from 'react'
 import { RefreshCw } from 'lucide-react'
 import { readFileAsDataUrl } from '../../api/files'
 import { fixedWords } from '../../lib/failToast'
@@ -13,13 +13,18 @@ export default function DocumentPreview({ item }: { item: BundleItem | null }) {
   const path = item?.file_path ?? null
   // `failed`: the words of a failed read (the fixed text, or the message of an error raised here).
   const [state, setState] = useState<{ loading: boolean; url: string | null; failed: string | null }>({ loading: false, url: null, failed: null })
+  // Only the latest read is shown: one begun for a document selected before
+  // may end after it, and would put that file under this document's title.
+  const latest = useRef(0)
   const read = useCallback(async () => {
+    const mine = ++latest.current
     if (!path) { setState({ loading: false, url: null, failed: null }); return }
     setState({ loading: true, url: null, failed: null })
     try {
-      setState({ loading: false, url: await readFileAsDataUrl(path), failed: null })
+      const url = await readFileAsDataUrl(path)
+      if (mine === latest.current) setState({ loading: false, url, failed: null })
     } catch (err) {
-      setState({ loading: false, url: null, failed: fixedWords('Failed to load preview', err) })
+      if (mine === latest.current) setState({ loading: false, url: null, failed: fixedWords('Failed to load preview', err) })
     }
   }, [path])
   useEffect(() => { void read() }, [read, item?.id])
