@@ -116,6 +116,14 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
     EXPECT_EQ(v["completion_date"], "TBC");
     EXPECT_EQ(v["contract_date"], "");
     EXPECT_EQ(v["matter_reference"], "");
+    // The rest of the matter's own fields, as stored or as money.
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"matter_title", "Smith & Sons / Sale"},
+                                                                                     {"client_name", ""},
+                                                                                     {"vendor_name", "Ann Smith"},
+                                                                                     {"purchaser_name", "Cy Ryan"},
+                                                                                     {"lender", "Bank A"},
+                                                                                     {"fee_estimate", "EUR 1500.00"}})
+        EXPECT_EQ(v.at(key), value) << key;
 }
 
 TEST_F(LettersContext, MissingSourcesLeaveOutOnlyTheirKeys) {
@@ -125,6 +133,9 @@ TEST_F(LettersContext, MissingSourcesLeaveOutOnlyTheirKeys) {
     EXPECT_FALSE(v.count("property_county"));
     EXPECT_FALSE(v.count("seller_names"));
     EXPECT_FALSE(v.count("stamp_duty_amount"));
+    // A case profile without them has none of its fields.
+    for (const char* key : {"vendor_name", "purchaser_name", "folio_number", "purchase_price", "lender", "fee_estimate"})
+        EXPECT_FALSE(v.count(key)) << key;
     EXPECT_EQ(v["outstanding_undertakings"], "");  // an empty register is an empty list
     // So are no searches and no deadlines: the key is there, its text empty.
     for (const char* key : {"outstanding_searches", "overdue_deadlines", "upcoming_deadlines"}) {
