@@ -5,7 +5,8 @@
 // its form as they were, and the sample goes to the first case of a "DEMO-"
 // reference, else the first case. The page opens with its line, title, text
 // and disclaimer, the sample button after them, and asks for the case title
-// with an example title.
+// with an example title. Each template tile names its court and counts its
+// required sections.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
@@ -134,6 +135,35 @@ describe('the court bundle hub', () => {
     await act(async () => document.querySelectorAll<HTMLButtonElement>('[data-testid="cb-template-tile"]')[1].click())
     expect(pressed()).toEqual(['Full mode'])
     expect(document.body.textContent).toContain('Full mode includes all template sections.')
+  })
+
+  // Each tile names its court in words (a level the tool does not know as
+  // stored) and counts only the required sections; the first template read
+  // is chosen with its own mode, and the hint follows the mode.
+  it('shows each template with its court and required sections, the first chosen with its own mode', async () => {
+    const sections = (required: boolean[]) => required.map((r, i) => ({ key: `s${i}`, label: `S${i}`, required: r }))
+    bridge.listTemplates.mockResolvedValue([
+      { ...template, id: 'jr', label: 'Judicial review', court_level: 'high_court', mode_default: 'full', sections: sections([true, false, true, true]) },
+      { ...template, id: 'cc', label: 'Circuit appeal', court_level: 'circuit_court', sections: sections([false, true]) },
+      { ...template, id: 'dc', label: 'District summons', court_level: 'district_court', sections: sections([false]) },
+      { ...template, id: 'ca', label: 'Appeal', court_level: 'court_of_appeal', sections: sections([true]) },
+    ])
+    await render()
+    const tiles = () => [...document.querySelectorAll<HTMLButtonElement>('[data-testid="cb-template-tile"]')]
+    expect(tiles().map((t) => [t.firstElementChild?.textContent, t.lastElementChild?.textContent, t.getAttribute('aria-pressed')])).toEqual([
+      ['Judicial review', 'High Court · 3 required sections', 'true'],
+      ['Circuit appeal', 'Circuit Court · 1 required sections', 'false'],
+      ['District summons', 'District Court · 0 required sections', 'false'],
+      ['Appeal', 'court_of_appeal · 1 required sections', 'false'],
+    ])
+    const pressed = () => [...document.querySelectorAll('[aria-label="Mode"] button[aria-pressed="true"]')].map((b) => b.textContent)
+    expect(pressed()).toEqual(['Full mode'])
+    expect(document.body.textContent).toContain('Full mode includes all template sections.')
+    await act(async () => tiles()[1].click())
+    await letPageRun()
+    expect(pressed()).toEqual(['Quick mode'])
+    expect(document.body.textContent).toContain('Quick mode includes required sections only.')
+    expect(document.body.textContent).not.toContain('Full mode includes')
   })
 
   it('reads the templates again when one is chosen, keeping the choice and its mode', async () => {

@@ -132,3 +132,34 @@ describe('the court bundle overview status', () => {
     expect(changed!.bundles.map((b) => [b.id, b.status])).toEqual([['B1', 'draft'], ['b1', 'archived']])
   })
 })
+
+// The hearing details' text and date fields store what was typed under their
+// own keys, a date as "%Y-%m-%d" whatever way it was typed, and an emptied
+// field as none, not as an empty text.
+describe('the court bundle hearing details', () => {
+  it.each<[string, string, Partial<ReturnType<typeof defaultBundleMeta>>, string, Partial<ReturnType<typeof defaultBundleMeta>>]>([
+    ['the court name typed', 'cb-court_name', {}, 'High Court', { court_name: 'High Court' }],
+    ['the court name emptied', 'cb-court_name', { court_name: 'High Court' }, '', { court_name: null }],
+    ['the list type typed', 'cb-list_type', {}, 'Chancery Motion', { list_type: 'Chancery Motion' }],
+    ['the list type emptied', 'cb-list_type', { list_type: 'Chancery Motion' }, '', { list_type: null }],
+    ['the hearing date typed day first', 'cb-hearing_date', {}, '18/3/2027', { hearing_date: '2027-03-18' }],
+    ['the hearing date emptied', 'cb-hearing_date', { hearing_date: '2027-03-18' }, '', { hearing_date: null }],
+    ['the filing deadline typed', 'cb-filing_deadline', {}, '04/03/2027', { filing_deadline: '2027-03-04' }],
+    ['the filing deadline emptied', 'cb-filing_deadline', { filing_deadline: '2027-03-04' }, '', { filing_deadline: null }],
+  ])('%s', async (_what, id, held, typed, patch) => {
+    const base = workspace('b1', null)
+    const detail = { ...base, meta: { ...base.meta, ...held } }
+    const updateDetail = vi.fn()
+    state.current = { matterId: 'm1', matter: null, detail, updateDetail, refreshDetail: vi.fn() }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
+    const field = document.getElementById(id) as HTMLInputElement
+    await act(async () => {
+      field.focus()
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(field, typed)
+      field.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    expect(updateDetail).toHaveBeenCalledTimes(1)
+    const change = updateDetail.mock.calls[0][0] as (d: BundleWorkspaceDetail) => BundleWorkspaceDetail
+    expect(change(detail).meta).toEqual({ ...defaultBundleMeta(), ...held, ...patch })
+  })
+})
