@@ -2,6 +2,7 @@
 // totals and the funds flow's bars and arrows in the embedded font), the Word
 // files' XML, the workbook's sheets, the package's entries and manifest, and
 // where each export lands, is logged and filed.
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -367,6 +368,7 @@ tb::closing::CsDetail small_statement() {
     d.meta.completion_date = "2026-07-01";
     d.meta.vendor_liable_notice = "Vendor pays to the day before.";
     d.parties.purchaser = "Aoife Brennan";
+    d.parties.vendor = "Cathal Quinn";
     ApportionmentLine rates, rent, off;
     rates.description = "Rates";
     rates.enabled = true;
@@ -389,8 +391,10 @@ tb::closing::CsDetail small_statement() {
     s.legal_fees = 20;
     s.vat = 4.6;
     s.disbursements_total = 0.4;
+    s.apportionments_seller_owes = 7.25;
     s.balance_due = 900;
     s.rules_version = "2026.1";
+    s.completion_date = "2026-07-01";
     d.statement = s;
     return d;
 }
@@ -442,12 +446,20 @@ TEST(CsDocuments, TheWordDocumentsHoldTheirParagraphsInOrder) {
 
 // The PDFs line by line, bold lines marked "**": the firm's address under its
 // name, the title, the reference and the disclaimer; the summary's fees
-// summed and its disclaimer printed again at the end.
+// summed and its disclaimer printed again at the end; the breakdown's bands
+// and net adjustment under each line switched on, a line not worked out
+// saying so; the funds flow's section heads and net balance in bold, the
+// seller's apportionments in brackets, and only the money that moves.
 TEST(CsDocuments, ThePdfsPrintTheirLinesInOrder) {
     using namespace tb::closing;
     const CsDetail d = small_statement();
     const CsDocumentContext ctx = small_context("Indicative only.");
-    const std::string euro = "\xE2\x82\xAC";
+    const std::string euro = "\xE2\x82\xAC", arrow = "\xE2\x96\xBA";
+    auto bars = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "\xE2\x94\x80";
+        return s;
+    };
     const struct {
         const char* name;
         decltype(&closing_statement_pdf) make;
@@ -465,6 +477,23 @@ TEST(CsDocuments, ThePdfsPrintTheirLinesInOrder) {
           "Deposit paid: " + euro + "100.00", "Stamp duty: " + euro + "10.00",
           "Legal fees & disbursements: " + euro + "25.00", "**Balance due on completion: " + euro + "900.00",
           "Indicative only."}},
+        {"apportionment breakdown", apportionment_breakdown_pdf,
+         {"**Kilbride & Co", "1 Main Street", "**APPORTIONMENT BREAKDOWN", "Matter reference: KB-1",
+          "Indicative only.", "Vendor pays to the day before.", "**Rates",
+          "Vendor period \xE2\x80\x94 10 days: " + euro + "12.50", "Net adjustment: " + euro + "7.25",
+          "**Ground rent", "(not calculated \xE2\x80\x94 missing data)"}},
+        {"funds flow diagram", funds_flow_diagram_pdf,
+         {"**Kilbride & Co", "1 Main Street", "**FUNDS FLOW DIAGRAM", "Matter reference: KB-1", "Indicative only.",
+          "Property: 3 Strand Road", "**COMPLETION FUNDS FLOW", "Purchaser: Aoife Brennan", "Vendor: Cathal Quinn",
+          "Completion: 1 July 2026", "**SOURCES OF FUNDS", bars(18), "Deposit paid " + euro + "100.00",
+          "Purchaser cash " + euro + "900.00", "**APPLICATION OF FUNDS", bars(20),
+          "Sale / purchase price " + euro + "1000.00", "Stamp duty " + euro + "10.00",
+          "Apportionments (credit) (" + euro + "7.25)", "Legal fees & costs " + euro + "25.00", "**FLOW DIAGRAM",
+          bars(12), "[Deposit] " + bars(14) + arrow + " [Vendor / completion account] " + euro + "100.00",
+          "[Purchaser] " + bars(12) + arrow + " [Revenue / stamp duty] " + euro + "10.00",
+          "[Purchaser] " + bars(12) + arrow + " [Solicitor fees] " + euro + "25.00",
+          "[Purchaser cash] " + bars(9) + arrow + " [Balance on completion] " + euro + "900.00",
+          "**Net balance due on completion: " + euro + "900.00", "Indicative only."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,6 +501,33 @@ TEST(CsDocuments, ThePdfsPrintTheirLinesInOrder) {
         ASSERT_TRUE(pdf.ok()) << pdf.error().message();
         EXPECT_EQ(pdf_lines_marking_bold(pdf.value()), c.lines);
     }
+}
+
+// The sizes the funds flow is set in: the firm's name at 14 points, its
+// title and body at 12, the net balance at 11; the page's margin 14 mm; the
+// disclaimer in italic.
+TEST(CsDocuments, TheFundsFlowIsSetInItsSizesWithinItsMargin) {
+    using namespace tb::closing;
+    const std::string pdf = funds_flow_diagram_pdf(small_statement(), small_context("Indicative only.")).value();
+    const auto words = placed_words(pdf);
+    if (!words) GTEST_SKIP() << "pdftotext is not installed";
+    auto first = [&](const std::string& text) -> const PlacedWord& {
+        for (const auto& w : *words)
+            if (w.text == text) return w;
+        ADD_FAILURE() << "no word " << text;
+        return words->front();
+    };
+    const PlacedWord& body = first("Main");  // of the address line, plain
+    for (const auto& [text, size] : {std::pair<std::string, double>{"Kilbride", 14}, {"FUNDS", 12}, {"Strand", 12},
+                                     {"Net", 11}})
+        EXPECT_NEAR(first(text).height() / body.height(), size / 12.0, 0.03) << text;
+    const double margin = 14 / 25.4 * 72;
+    EXPECT_NEAR(first("Kilbride").x, margin, 1.5);
+    EXPECT_GT(first("Kilbride").y, margin - 1.5);
+    for (const auto& w : *words) EXPECT_GE(w.x, margin - 1.5) << w.text;
+    const auto fonts = pdf_fonts(pdf);
+    EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                            [](const std::string& f) { return f.ends_with("LiberationSerif-Italic"); }));
 }
 
 // The preview page is the fixed page with only its four insertions filled:
@@ -512,6 +568,29 @@ TEST(CsDocuments, ThePreviewIsTheFixedPageAroundItsInsertions) {
         EXPECT_EQ(lines[at].rfind(head, 0), 0u) << lines[at];
         EXPECT_EQ(lines[at].substr(lines[at].size() - 5), "</ul>") << lines[at];
     }
+}
+
+// The preview's checklist classes each item as done, not applicable or
+// pending; the page has no class of its own for an item overridden by hand,
+// which shows as pending. Warnings are classed by their severity.
+TEST(CsDocuments, ThePreviewClassesEachChecklistItemAndWarning) {
+    using namespace tb::closing;
+    CsDetail d = new_cs_detail("m1");
+    d.checklist = {ChecklistItem{"keys", "Keys <held>", ChecklistStatus::overridden, true, "agent"},
+                   ChecklistItem{"searches", "Searches back", ChecklistStatus::pending, true, std::nullopt},
+                   ChecklistItem{"survey", "Survey read", ChecklistStatus::complete, false, std::nullopt},
+                   ChecklistItem{"lease", "Lease seen", ChecklistStatus::na, false, std::nullopt}};
+    const std::string html = cs_preview_html(d, std::chrono::sys_days{std::chrono::year{2026} / 5 / 1}).html;
+    EXPECT_NE(html.find("  <h2>Checklist</h2><ul><li class=\"checklist-pending\">Keys &lt;held&gt;</li>"
+                        "<li class=\"checklist-pending\">Searches back</li>"
+                        "<li class=\"checklist-complete\">Survey read</li>"
+                        "<li class=\"checklist-na\">Lease seen</li></ul>\n"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<li class=\"warning-amber\">Set a completion date to calculate apportionments.</li>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("  <h2>Warnings</h2><ul><li class=\"warning-info\">"), std::string::npos) << html;
 }
 
 // The workbook cell by cell: every sheet holds exactly the cells its rows
