@@ -508,6 +508,53 @@ TEST_F(ContractStore, ALibraryRowOfTheWrongTypeFailsTheList) {
     }
 }
 
+// A catalogue row or an export row stored with a value of the wrong type (a
+// text column holding bytes, a number column holding text)
+// fails the read that meets it in the database's words, rather than giving a
+// matter's checklist, or the export history, a value made up from it; a
+// position past 32 bits reads as the nearest one, as every list position does.
+TEST_F(ContractStore, ACatalogueOrExportRowOfTheWrongTypeFailsItsRead) {
+    get(new_matter("Seeds"));  // the first opening puts the catalogue in
+    const std::string first = text("SELECT id FROM cfs_search_templates WHERE sort_order = 1");
+    const std::string a = new_matter("A");
+    exec("INSERT INTO cfs_export_history (id, matter_id, export_type, file_path, created_at) "
+         "VALUES ('e1', ?1, 'contract_pdf', '/out/a.pdf', '2026-03-01T10:00:00+00:00')",
+         a);
+    const struct {
+        const char* table;
+        const char* set;
+        const char* error;
+    } cases[] = {
+        {"cfs_search_templates", "title = X'41'", "Database error: Invalid column type Blob at index: 2, name: title"},
+        {"cfs_search_templates", "description = X'41'", "Database error: Invalid column type Blob at index: 3, name: description"},
+        {"cfs_search_templates", "sort_order = 'first'", "Database error: Invalid column type Text at index: 4, name: sort_order"},
+        {"cfs_export_history", "export_type = X'41'", "Database error: Invalid column type Blob at index: 2, name: export_type"},
+        {"cfs_export_history", "file_path = X'2F'", "Database error: Invalid column type Blob at index: 3, name: file_path"},
+    };
+    for (const auto& c : cases) {
+        const std::string table = c.table;
+        const bool catalogue = table == "cfs_search_templates";
+        exec("UPDATE " + table + " SET " + c.set + " WHERE id = ?1", catalogue ? first : std::string("e1"));
+        const std::string fresh = new_matter("Fresh");
+        EXPECT_EQ(catalogue ? fail("cfs_get_matter", {{"matterId", fresh}}) : fail("cfs_list_exports", {{"matterId", a}}),
+                  c.error)
+            << c.set;
+        if (catalogue)
+            exec("UPDATE cfs_search_templates SET title = 'Land Registry folio search', description = 'Folio and "
+                 "ownership search in the Land Registry', sort_order = 1 WHERE id = ?1",
+                 first);
+        else
+            exec("UPDATE cfs_export_history SET export_type = 'contract_pdf', file_path = '/out/a.pdf' WHERE id = 'e1'");
+    }
+    EXPECT_EQ(ok("cfs_list_exports", {{"matterId", a}})[0]["filePath"], "/out/a.pdf");
+
+    exec("UPDATE cfs_search_templates SET sort_order = 4294967297 WHERE id = ?1", first);
+    const json items = get(new_matter("Wide"))["data"]["searches"];
+    ASSERT_EQ(items.size(), 15u);
+    EXPECT_EQ(items[14]["templateId"], first);
+    EXPECT_EQ(items[14]["sortOrder"], 2147483647);
+}
+
 // The built-in rows are put in only where a table is empty: a firm whose
 // library holds one row, even an archived one of its own, gets no built-in
 // conditions back, while an emptied checklist catalogue is filled again at

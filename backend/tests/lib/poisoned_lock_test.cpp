@@ -297,6 +297,16 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"ca_list_ledger", {{"filter", {{"unallocated_only", false}}}, {"viewerIsMaster", true}}},
         {"ca_get_accounts_stats", {{"viewerIsMaster", true}}},
         {"ca_get_dashboard_stats", {{"viewerIsMaster", true}}},
+        // The contract: its opening and the preview, comparison and export
+        // that work from a copy of it, and its export history.
+        {"cfs_get_matter", {{"matterId", id}}},
+        {"cfs_get_contract_preview", {{"matterId", id}}},
+        {"cfs_compare_documents", {{"matterId", id}}},
+        {"cfs_export_document",
+         {{"request",
+           {{"matterId", id}, {"exportType", "contract_pdf"}, {"outputPath", "contract.pdf"}, {"fileName", nullptr},
+            {"includeBranding", true}}}}},
+        {"cfs_list_exports", {{"matterId", id}}},
         // The stamp duty document, its sample, the import offers, the bank
         // details, the export folder and the package.
         {"sd_get_detail", {{"matterId", id}}},

@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/record_ids.hpp"
+#include "db/row_readers.hpp"
 #include "db/matter_marks.hpp"
 #include "modules/contract_for_sale/db/seeds.hpp"
 #include "json/json.hpp"
@@ -34,16 +35,19 @@ namespace {
 
 // One pending item per search template, in template order, with no row yet.
 Result<std::vector<SearchItem>> items_of_search_templates(db::Connection& c) {
-    TB_TRY(auto items, c.query_all<SearchItem>(
+    // A damaged catalogue row fails the first load in the database's words
+    // rather than giving the matter an item with a made-up title or place.
+    TB_TRY(auto items, db::read_rows<SearchItem>(
+                           c,
                            "SELECT id, category, title, description, sort_order FROM cfs_search_templates "
                            "ORDER BY sort_order ASC",
-                           [](const db::Row& r) {
+                           [](const db::Row& r) -> Result<SearchItem> {
                                SearchItem i;
-                               i.template_id = r.text(0);
-                               i.category = r.text(1);
-                               i.title = r.text(2);
-                               i.description = r.opt_text(3);
-                               i.sort_order = r.int32(4);
+                               TB_TRY(i.template_id, db::col_text(r, 0));
+                               TB_TRY(i.category, db::col_text(r, 1));
+                               TB_TRY(i.title, db::col_text(r, 2));
+                               TB_TRY(i.description, db::col_opt_text(r, 3));
+                               TB_TRY(i.sort_order, db::col_nearest_int32(r, 4));
                                return i;
                            }));
     for (auto& item : items) item.status = std::string(kSearchPending);

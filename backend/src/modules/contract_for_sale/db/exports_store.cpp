@@ -1,6 +1,7 @@
 #include "modules/contract_for_sale/db/exports_store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 
 namespace tb::cfs {
 
@@ -13,11 +14,18 @@ Result<void> insert_cfs_export(db::Connection& c, const std::string& matter_id, 
 }
 
 Result<std::vector<CfsExportRecord>> list_cfs_exports(db::Connection& c, const std::string& matter_id) {
-    return c.query_all<CfsExportRecord>(
+    return db::read_rows<CfsExportRecord>(
+        c,
         "SELECT id, matter_id, export_type, file_path, created_at FROM cfs_export_history WHERE matter_id = ?1 "
         "ORDER BY created_at DESC, rowid DESC LIMIT 20",
-        [](const db::Row& r) {
-            return CfsExportRecord{r.text(0), r.text(1), r.text(2), r.opt_text(3), r.text(4)};
+        [](const db::Row& r) -> Result<CfsExportRecord> {
+            CfsExportRecord e;
+            TB_TRY(e.id, db::col_text(r, 0));
+            TB_TRY(e.matter_id, db::col_text(r, 1));
+            TB_TRY(e.export_type, db::col_text(r, 2));
+            TB_TRY(e.file_path, db::col_opt_text(r, 3));
+            TB_TRY(e.created_at, db::col_text(r, 4));
+            return e;
         },
         matter_id);
 }
