@@ -291,7 +291,7 @@ describe('a new bank account', () => {
 
 describe('the bank account editor while it saves', () => {
   // Neither button acts on a save still on its way: the editor waits for its answer.
-  it('holds Save and Cancel until the save answers', async () => {
+  it('holds Save, Cancel and the accounts\' Delete until the save answers', async () => {
     const account = { id: 'a1', name: 'AIB Client Account', account_type: 'client', bank_name: 'AIB', sort_code: null, account_number: null, iban: null, currency: 'EUR', is_active: true, is_default_client_account: true, opening_balance_cents: 0, opening_balance_date: null, notes: null, sort_order: 0, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
     api.caApi.listBankAccounts.mockImplementation(async () => [account])
     let answer: (v: unknown) => void = () => {}
@@ -307,6 +307,7 @@ describe('the bank account editor while it saves', () => {
     await act(async () => buttonNamed('Save').click())
     await vi.waitFor(() => expect(buttonNamed('Saving…').disabled).toBe(true))
     expect(buttonNamed('Cancel').disabled).toBe(true)
+    expect(document.querySelector<HTMLButtonElement>('button[aria-label="Delete AIB Client Account"]')!.disabled).toBe(true)
     await act(async () => answer(account))
     await vi.waitFor(() => expect(document.querySelector('[data-testid="ca-account-editor"]')).toBeNull())
     api.caApi.listBankAccounts.mockImplementation(async () => [])

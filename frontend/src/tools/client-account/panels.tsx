@@ -142,7 +142,7 @@ export function BankAccountsPanel() {
                 </span>
                 <span className="flex gap-1">
                   <Button variant="outline" size="sm" aria-label={`Edit ${a.name}`} onClick={() => { setEditing(a); setAdding(false); setOpening((a.opening_balance_cents / 100).toFixed(2)) }}>Edit</Button>
-                  <Button variant="outline" size="sm" aria-label={`Delete ${a.name}`} onClick={() => setRemoving(a)}>Delete</Button>
+                  <Button variant="outline" size="sm" aria-label={`Delete ${a.name}`} disabled={saving} onClick={() => setRemoving(a)}>Delete</Button>
                 </span>
               </li>
             ))}
