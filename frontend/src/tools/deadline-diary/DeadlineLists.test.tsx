@@ -19,7 +19,7 @@ function deadline(source_type: string) {
 const lists: Array<[string, (d: DiaryEntry['deadline']) => ReturnType<typeof createElement>]> = [
   ['the matter\'s list', (d) => createElement(MatterDeadlineList, { deadlines: [d], onSelect: () => {} })],
   ['the firm\'s list', (d) => createElement(MemoryRouter, null, createElement(DiaryEntryList, {
-    diaryEntries: [{ deadline: d, matter_id: 'm1', matter_title: 'Sale of 4 Quarry Lane', matter_reference: null, property_address: null, is_overdue: false }],
+    diaryEntries: [{ deadline: d, matter_id: 'm1', matter_title: 'Sale of 4 Quarry Lane', matter_reference: null, profile_id: null, property_address: null, client_name: null, is_overdue: false, days_until_due: null }],
   }))],
 ]
 
