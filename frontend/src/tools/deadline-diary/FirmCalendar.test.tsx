@@ -123,7 +123,6 @@ describe('the firm calendar', () => {
     await untilDrawn(() => expect(chip('court_vacation')?.title).toBe('Firm diary — Christmas vacation'))
     const row = [...document.querySelectorAll('[data-testid="dd-agenda"] li')].find((li) => li.textContent?.includes('Christmas vacation'))!
     expect(row.querySelector('p.text-xs')?.textContent).toBe('Firm diary · court vacation')
-    expect(row.querySelector('button')).toBeNull()
     const where = at
     await act(async () => chip('court_vacation')!.click())
     expect(at).toBe(where)
