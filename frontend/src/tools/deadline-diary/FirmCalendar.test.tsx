@@ -9,7 +9,7 @@ import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { todayIso } from '../../lib/dates'
-import { buttonNamed, enterValue, screenEachTest, untilDrawn } from '../../lib/testRoot'
+import { buttonNamed, enterValue, locationProbe, screenEachTest, untilDrawn } from '../../lib/testRoot'
 
 const bridge = vi.hoisted(() => ({
   getSettings: vi.fn(), listCalendar: vi.fn(), syncAll: vi.fn(), listDiary: vi.fn(), getDashboardStats: vi.fn(), searchDeadlines: vi.fn(), getCriticalPath: vi.fn(),
@@ -47,9 +47,12 @@ const due = (k: number) => ({
 
 // Answers stay fresh for a while, as in the program, so a list read again is
 // one the page asked for, not one a query re-enabled fetched by itself.
+// Where the page has gone, as its router last showed it.
+let at = ''
+const Where = locationProbe((l) => { at = l })
 async function open() {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
-  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(DeadlineDiaryHub)))))
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(DeadlineDiaryHub), createElement(Where)))))
 }
 
 const openLists = () => (document.querySelector('button[aria-expanded]') as HTMLButtonElement).click()
@@ -108,6 +111,23 @@ describe('the firm calendar', () => {
     expect(rows()[0]).toContain('Step 0')
     await untilDrawn(() => expect(document.querySelector(`[data-day="${today}"] [data-kind="court_vacation"]`)?.textContent).toContain('Christmas vacation'))
     expect(page()).not.toContain('Long vacation')
+  })
+
+  // A court vacation day is the firm's, not a case's: named for the firm
+  // diary, it opens nothing, while a deadline the same day opens its case.
+  it('shows a vacation day as the firm diary\'s, which opens nothing, beside a deadline that opens its case', async () => {
+    bridge.listCalendar.mockResolvedValue([due(0)])
+    bridge.getSettings.mockResolvedValue({ court_vacation_days: [{ date: today, label: 'Christmas vacation' }] })
+    await open()
+    const chip = (kind: string) => document.querySelector<HTMLButtonElement>(`[data-day="${today}"] [data-kind="${kind}"]`)
+    await untilDrawn(() => expect(chip('court_vacation')?.title).toBe('Firm diary — Christmas vacation'))
+    const row = [...document.querySelectorAll('[data-testid="dd-agenda"] li')].find((li) => li.textContent?.includes('Christmas vacation'))!
+    expect(row.querySelector('p.text-xs')?.textContent).toBe('Firm diary · court vacation')
+    const where = at
+    await act(async () => chip('court_vacation')!.click())
+    expect(at).toBe(where)
+    await act(async () => chip('due')!.click())
+    expect(at).toBe('/matters/m1?tool=deadline-diary')
   })
 
   // The back end puts a postponement written "2026-3-5" in March, read as

@@ -28,7 +28,8 @@ function DeadlineBadges({ d }: { d: Deadline }) {
     <span className="flex flex-wrap items-center gap-1">
       <RiskLevelBadge risk={deadlineRiskLevel(d)} />
       <Badge variant="outline">{statusLabel(d.status)}</Badge>
-      {d.source_type !== 'manual' && <Badge variant="secondary">{sourceLabel(d.source_type)}</Badge>}
+      {/* Only a deadline kept in step with another tool is badged by its source. */}
+      {d.source_type === 'auto' && <Badge variant="secondary">{sourceLabel(d.source_type)}</Badge>}
       {d.is_critical_path && <Badge variant="destructive">Critical path</Badge>}
     </span>
   )

@@ -37,3 +37,14 @@ describe('the register\'s breach button', () => {
     expect(button.className.split(' ').includes('text-destructive')).toBe(destructive)
   })
 })
+
+// The practice register sets its rows apart in a bordered, divided list.
+describe('the register\'s list', () => {
+  it.each<[string, boolean, boolean]>([['the register', true, true], ['one matter\'s list', false, false]])('in %s is bordered: %s', async (_case, register, bordered) => {
+    const u = { ...newUndertaking('m1'), title: 'Discharge of mortgage' }
+    await act(async () => screen.root.render(createElement(UndertakingList, { rows: [{ u, matter: 'Sale of 4 Quarry Lane' }], onOpen: vi.fn(), onBreach: vi.fn(), empty: '', register })))
+    const list = document.querySelector('[data-testid="ur-list"]')!.className.split(' ')
+    expect(list).toContain('divide-y')
+    expect(list.includes('border')).toBe(bordered)
+  })
+})

@@ -39,9 +39,10 @@ export function UndertakingList({ rows, onOpen, onBreach, empty, register = fals
 }) {
   if (!rows.length) return <p className="text-sm text-muted-foreground">{empty}</p>
   return (
-    <ul className="divide-y" data-testid="ur-list">
+    // The register's rows, from many matters, sit in a frame of their own.
+    <ul className={register ? 'divide-y rounded-md border' : 'divide-y'} data-testid="ur-list">
       {rows.map(({ u, matter }) => (
-        <li key={`${u.matter_id}-${u.id}`} data-testid="ur-row" className="flex flex-wrap items-center gap-2 py-2 text-sm">
+        <li key={`${u.matter_id}-${u.id}`} data-testid="ur-row" className={`flex flex-wrap items-center gap-2 py-2 text-sm ${register ? 'px-3' : ''}`}>
           <TrafficLightDot u={u} size="small" />
           <span className={`rounded border px-1.5 text-xs ${statusClass[u.status] ?? ''}`} data-testid="ur-status">{statusLabel(u.status)}</span>
           <span className="text-xs uppercase text-muted-foreground">{directionLabel(u.direction)}</span>
