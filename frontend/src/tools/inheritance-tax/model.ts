@@ -156,7 +156,28 @@ export function noReliefAnswers(): ReliefAnswers {
 export function isNephewOrNiece(relationship: string): boolean {
   const r = relationship.trim().toLowerCase()
   if (['grand', 'great', 'in-law', 'in law', 'step'].some((w) => r.includes(w))) return false
-  return r.split(/[^a-z]+/).some((w) => w === 'nephew' || w === 'niece')
+  // A nephew's wife or a niece's son is not one either.
+  const { person, of } = namedPerson(r)
+  return of === '' && person.split(/[^a-z]+/).some((w) => w === 'nephew' || w === 'niece')
+}
+
+/**
+ * The person a relationship names, split at its last possessive: "Nephew's
+ * wife" is a wife (of a nephew). Words in brackets only explain the main
+ * words ("Niece (sister's daughter)") and are left out; `of` is what comes
+ * before the possessive, empty when there is none.
+ */
+function namedPerson(relationship: string): { person: string; of: string } {
+  let r = relationship.trim().toLowerCase()
+  const open = r.indexOf('(')
+  if (open >= 0 && r.slice(0, open).trim() !== '') r = r.slice(0, open).trim()
+  let cut = -1
+  let after = 0
+  for (const m of r.matchAll(/['\u2019]s(?![a-z])/g)) {
+    cut = m.index
+    after = cut + m[0].length
+  }
+  return cut < 0 ? { person: r, of: '' } : { person: r.slice(after).trim(), of: r.slice(0, cut) }
 }
 export function newBeneficiary(): Beneficiary {
   return {
