@@ -165,19 +165,24 @@ export function isNephewOrNiece(relationship: string): boolean {
  * The person a relationship names, split at its last possessive: "Nephew's
  * wife" is a wife (of a nephew). Words in brackets only explain the main
  * words ("Niece (sister's daughter)") and are left out; `of` is what comes
- * before the possessive, empty when there is none.
+ * before the possessive, empty when there is none; a first possessor that
+ * is the deceased is left out ("Deceased's nephew" is a nephew).
  */
 function namedPerson(relationship: string): { person: string; of: string } {
   let r = relationship.trim().toLowerCase()
   const open = r.indexOf('(')
   if (open >= 0 && r.slice(0, open).trim() !== '') r = r.slice(0, open).trim()
-  let cut = -1
-  let after = 0
-  for (const m of r.matchAll(/['\u2019]s(?![a-z])/g)) {
-    cut = m.index
-    after = cut + m[0].length
+  const marks = [...r.matchAll(/['\u2019]s(?![a-z])/g)].map((m) => ({ at: m.index, end: m.index + m[0].length }))
+  // The deceased as the first possessor names the deceased's own relative.
+  let from = 0
+  const words = (text: string) => text.split(/[^a-z]+/)
+  if (marks.length > 0 && words(r.slice(0, marks[0].at)).some((w) => ['deceased', 'testator', 'testatrix', 'intestate'].includes(w))) {
+    from = marks[0].end
+    marks.shift()
   }
-  return cut < 0 ? { person: r, of: '' } : { person: r.slice(after).trim(), of: r.slice(0, cut) }
+  if (marks.length === 0) return { person: r.slice(from).trim(), of: '' }
+  const last = marks[marks.length - 1]
+  return { person: r.slice(last.end).trim(), of: r.slice(from, last.at) }
 }
 export function newBeneficiary(): Beneficiary {
   return {

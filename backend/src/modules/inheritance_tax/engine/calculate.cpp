@@ -71,32 +71,6 @@ bool in_the_state(const std::optional<std::string>& jurisdiction) {
 
 namespace {
 
-// The person a relationship names, split at its last possessive: "Son's
-// wife" is a wife (of a son), "Daughter's child" a child (of a daughter).
-// Words in brackets only explain the main words ("Niece (sister's
-// daughter)") and are left out. `of` receives what comes before the
-// possessive, empty when there is none.
-std::string named_person(std::string_view relationship, std::string* of) {
-    std::string r = folded(relationship);
-    if (const auto open = r.find('('); open != std::string::npos && !folded(r.substr(0, open)).empty())
-        r = folded(r.substr(0, open));
-    std::size_t cut = std::string::npos, after = 0;
-    for (const char* mark : {"'s", "\xE2\x80\x99s"}) {
-        const std::string m(mark);
-        for (auto at = r.find(m); at != std::string::npos; at = r.find(m, at + 1)) {
-            const auto end = at + m.size();
-            // "'s" ends a word ("son's wife"), not "'sean" inside a name.
-            if (end < r.size() && std::isalpha(static_cast<unsigned char>(r[end]))) continue;
-            if (cut == std::string::npos || at > cut) {
-                cut = at;
-                after = end;
-            }
-        }
-    }
-    if (of) *of = cut == std::string::npos ? std::string() : r.substr(0, cut);
-    return cut == std::string::npos ? r : folded(r.substr(after));
-}
-
 // Whether any whole word of `text` is one of `words`.
 bool has_word(std::string_view text, std::initializer_list<std::string_view> words) {
     std::string word;
@@ -109,6 +83,42 @@ bool has_word(std::string_view text, std::initializer_list<std::string_view> wor
         word.clear();
     }
     return false;
+}
+
+// The person a relationship names, split at its last possessive: "Son's
+// wife" is a wife (of a son), "Daughter's child" a child (of a daughter).
+// Words in brackets only explain the main words ("Niece (sister's
+// daughter)") and are left out. `of` receives what comes before the
+// possessive, empty when there is none; a first possessor that is the
+// deceased is left out ("Deceased's son" is a son).
+std::string named_person(std::string_view relationship, std::string* of) {
+    std::string r = folded(relationship);
+    if (const auto open = r.find('('); open != std::string::npos && !folded(r.substr(0, open)).empty())
+        r = folded(r.substr(0, open));
+    // Each possessive as [where it starts, where the words after it start).
+    std::vector<std::pair<std::size_t, std::size_t>> marks;
+    for (const char* mark : {"'s", "\xE2\x80\x99s"}) {
+        const std::string m(mark);
+        for (auto at = r.find(m); at != std::string::npos; at = r.find(m, at + 1)) {
+            const auto end = at + m.size();
+            // "'s" ends a word ("son's wife"), not "'sean" inside a name.
+            if (end < r.size() && std::isalpha(static_cast<unsigned char>(r[end]))) continue;
+            marks.emplace_back(at, end);
+        }
+    }
+    std::sort(marks.begin(), marks.end());
+    // The deceased as the first possessor names the deceased's own relative.
+    std::size_t from = 0;
+    if (!marks.empty() && has_word(r.substr(0, marks.front().first), {"deceased", "testator", "testatrix", "intestate"})) {
+        from = marks.front().second;
+        marks.erase(marks.begin());
+    }
+    if (marks.empty()) {
+        if (of) of->clear();
+        return folded(r.substr(from));
+    }
+    if (of) *of = r.substr(from, marks.back().first - from);
+    return folded(r.substr(marks.back().second));
 }
 
 }  // namespace
