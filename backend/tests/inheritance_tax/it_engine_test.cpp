@@ -287,6 +287,11 @@ TEST(ItEngine, IntestacySharesFollowSection67) {
         {"Mary", {"Daughter"}, {{"Mary", 66.67}, {"Children (per stirpes)", 33.33}}},
         {"Mary", {"son"}, {{"Mary", 66.67}, {"Children (per stirpes)", 33.33}}},
         {"Mary", {"Stepchild", "Step-son", "Son-in-law"}, {{"Mary", 100.0}}},
+        // The person a possessive names: a son's wife or a brother's son is not issue, a son's daughter is.
+        {"Mary", {"Son's wife", "Daughter\xE2\x80\x99s husband", "Brother's son"}, {{"Mary", 100.0}}},
+        {"Mary", {"Son's daughter"}, {{"Mary", 66.67}, {"Children (per stirpes)", 33.33}}},
+        {"Mary", {"The deceased's son"}, {{"Mary", 66.67}, {"Children (per stirpes)", 33.33}}},
+        {"Mary", {"Deceased's brother's son"}, {{"Mary", 100.0}}},
         {"", {}, {{"", 100.0}}},
         {std::nullopt, {"Grandson"}, {{"Children (per stirpes)", 100.0}}},
         {std::nullopt, {"Brother", "Person"}, {{"Next of kin per Succession Act tables", 100.0}}},

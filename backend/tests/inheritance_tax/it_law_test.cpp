@@ -145,6 +145,18 @@ TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
          {beneficiary("g", "Cian", "group_b",
                       {{"relationship", "Grand-nephew"}, {"relief_answers", {{"worked_in_business_five_years", true}}}})},
          {typed("f", "agricultural", 300000, "g")}, json::array(), {85800}},
+        // A nephew's wife is no nephew: the farm under Group B, 260,000 over 40,000.
+        {"a nephew's wife who worked the farm", "2026-06-15",
+         {beneficiary("w", "Sadhbh", "group_b",
+                      {{"relationship", "Nephew\xE2\x80\x99s wife"},
+                       {"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("f", "agricultural", 300000, "w")}, json::array(), {85800}},
+        // Words in brackets only explain: she is a niece, the farm under Group A.
+        {"a niece described in brackets", "2026-06-15",
+         {beneficiary("n", "Orla", "group_b",
+                      {{"relationship", "Niece (sister's daughter)"},
+                       {"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("f", "agricultural", 300000, "n")}, json::array(), {0}},
         // A son takes a farm of 1,500,000 and 400,000 cash, failing the
         // farmer test at 79%: business relief on the farm as a farming
         // business, 150,000 + 400,000 less 400,000 at 33%.

@@ -69,6 +69,7 @@ describe('isNephewOrNiece', () => {
   it.each([
     ['Niece', true], ['nephew', true], ['Nephew (son of my sister)', true], ['My niece', true],
     ['Brother', false], ['Grand-nephew', false], ['Great niece', false], ['Niece-in-law', false], ['Step-nephew', false], ['', false],
+    ["Nephew's wife", false], ['Niece\u2019s husband', false], ["Niece (brother's daughter)", true], ["The deceased's nephew", true], ["Deceased's nephew's wife", false],
   ])('%s is %s', (relationship, want) => {
     expect(isNephewOrNiece(relationship)).toBe(want)
   })

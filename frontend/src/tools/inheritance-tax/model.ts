@@ -156,7 +156,33 @@ export function noReliefAnswers(): ReliefAnswers {
 export function isNephewOrNiece(relationship: string): boolean {
   const r = relationship.trim().toLowerCase()
   if (['grand', 'great', 'in-law', 'in law', 'step'].some((w) => r.includes(w))) return false
-  return r.split(/[^a-z]+/).some((w) => w === 'nephew' || w === 'niece')
+  // A nephew's wife or a niece's son is not one either.
+  const { person, of } = namedPerson(r)
+  return of === '' && person.split(/[^a-z]+/).some((w) => w === 'nephew' || w === 'niece')
+}
+
+/**
+ * The person a relationship names, split at its last possessive: "Nephew's
+ * wife" is a wife (of a nephew). Words in brackets only explain the main
+ * words ("Niece (sister's daughter)") and are left out; `of` is what comes
+ * before the possessive, empty when there is none; a first possessor that
+ * is the deceased is left out ("Deceased's nephew" is a nephew).
+ */
+function namedPerson(relationship: string): { person: string; of: string } {
+  let r = relationship.trim().toLowerCase()
+  const open = r.indexOf('(')
+  if (open >= 0 && r.slice(0, open).trim() !== '') r = r.slice(0, open).trim()
+  const marks = [...r.matchAll(/['\u2019]s(?![a-z])/g)].map((m) => ({ at: m.index, end: m.index + m[0].length }))
+  // The deceased as the first possessor names the deceased's own relative.
+  let from = 0
+  const words = (text: string) => text.split(/[^a-z]+/)
+  if (marks.length > 0 && words(r.slice(0, marks[0].at)).some((w) => ['deceased', 'testator', 'testatrix', 'intestate'].includes(w))) {
+    from = marks[0].end
+    marks.shift()
+  }
+  if (marks.length === 0) return { person: r.slice(from).trim(), of: '' }
+  const last = marks[marks.length - 1]
+  return { person: r.slice(last.end).trim(), of: r.slice(from, last.at) }
 }
 export function newBeneficiary(): Beneficiary {
   return {

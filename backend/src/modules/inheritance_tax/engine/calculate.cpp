@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -68,28 +69,74 @@ bool in_the_state(const std::optional<std::string>& jurisdiction) {
     return j == "ie" || j == "ireland" || j == "republic of ireland";
 }
 
+namespace {
+
+// Whether any whole word of `text` is one of `words`.
+bool has_word(std::string_view text, std::initializer_list<std::string_view> words) {
+    std::string word;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) {
+            word += text[i];
+            continue;
+        }
+        if (std::find(words.begin(), words.end(), word) != words.end()) return true;
+        word.clear();
+    }
+    return false;
+}
+
+// The person a relationship names, split at its last possessive: "Son's
+// wife" is a wife (of a son), "Daughter's child" a child (of a daughter).
+// Words in brackets only explain the main words ("Niece (sister's
+// daughter)") and are left out. `of` receives what comes before the
+// possessive, empty when there is none; a first possessor that is the
+// deceased is left out ("Deceased's son" is a son).
+std::string named_person(std::string_view relationship, std::string* of) {
+    std::string r = folded(relationship);
+    if (const auto open = r.find('('); open != std::string::npos && !folded(r.substr(0, open)).empty())
+        r = folded(r.substr(0, open));
+    // Each possessive as [where it starts, where the words after it start).
+    std::vector<std::pair<std::size_t, std::size_t>> marks;
+    for (const char* mark : {"'s", "\xE2\x80\x99s"}) {
+        const std::string m(mark);
+        for (auto at = r.find(m); at != std::string::npos; at = r.find(m, at + 1)) {
+            const auto end = at + m.size();
+            // "'s" ends a word ("son's wife"), not "'sean" inside a name.
+            if (end < r.size() && std::isalpha(static_cast<unsigned char>(r[end]))) continue;
+            marks.emplace_back(at, end);
+        }
+    }
+    std::sort(marks.begin(), marks.end());
+    // The deceased as the first possessor names the deceased's own relative.
+    std::size_t from = 0;
+    if (!marks.empty() && has_word(r.substr(0, marks.front().first), {"deceased", "testator", "testatrix", "intestate"})) {
+        from = marks.front().second;
+        marks.erase(marks.begin());
+    }
+    if (marks.empty()) {
+        if (of) of->clear();
+        return folded(r.substr(from));
+    }
+    if (of) *of = r.substr(from, marks.back().first - from);
+    return folded(r.substr(marks.back().second));
+}
+
+}  // namespace
+
 bool is_issue(std::string_view relationship) {
     const std::string r = folded(relationship);
     if (r.find("step") != std::string::npos || r.find("in-law") != std::string::npos ||
         r.find("in law") != std::string::npos)
         return false;
-    // Whole words only: "Son" is issue, "Person" and "Mason" are not.
-    std::string word;
-    auto issue_word = [](const std::string& w) {
-        for (const char* k : {"son", "sons", "daughter", "daughters", "child", "children", "grandchild",
-                              "grandchildren", "grandson", "grandsons", "granddaughter", "granddaughters", "issue"})
-            if (w == k) return true;
+    // Whole words only: "Son" is issue, "Person" and "Mason" are not. Issue
+    // of issue is issue ("Son's daughter"); a son's wife or a brother's son
+    // is not.
+    std::string of;
+    const std::string person = named_person(r, &of);
+    if (!has_word(person, {"son", "sons", "daughter", "daughters", "child", "children", "grandchild", "grandchildren",
+                           "grandson", "grandsons", "granddaughter", "granddaughters", "issue"}))
         return false;
-    };
-    for (std::size_t i = 0; i <= r.size(); ++i) {
-        if (i < r.size() && std::isalpha(static_cast<unsigned char>(r[i]))) {
-            word += r[i];
-            continue;
-        }
-        if (issue_word(word)) return true;
-        word.clear();
-    }
-    return false;
+    return of.empty() || is_issue(of);
 }
 
 bool is_nephew_or_niece(std::string_view relationship) {
@@ -98,16 +145,10 @@ bool is_nephew_or_niece(std::string_view relationship) {
     // deceased's brother or sister.
     for (const char* not_one : {"grand", "great", "in-law", "in law", "step"})
         if (r.find(not_one) != std::string::npos) return false;
-    std::string word;
-    for (std::size_t i = 0; i <= r.size(); ++i) {
-        if (i < r.size() && std::isalpha(static_cast<unsigned char>(r[i]))) {
-            word += r[i];
-            continue;
-        }
-        if (word == "nephew" || word == "niece") return true;
-        word.clear();
-    }
-    return false;
+    // A nephew's wife or a niece's son is not one either.
+    std::string of;
+    const std::string person = named_person(r, &of);
+    return of.empty() && has_word(person, {"nephew", "niece"});
 }
 
 namespace {
