@@ -31,6 +31,8 @@ TEST(DbTimes, ParseOrNow) {
     auto b = parse_rfc3339("2025-06-01 11:00:00+01:00");
     ASSERT_TRUE(a && b);
     EXPECT_EQ(*a, *b);
+    // The offset's "Z" may be written in lower case, as the "T" may.
+    EXPECT_EQ(parse_rfc3339("2025-06-01t10:00:00z"), a);
     EXPECT_EQ(*parse_rfc3339("2025-06-01t10:00:00.5+00:00") - *a, milliseconds{500});
     EXPECT_EQ(format_rfc3339(*parse_rfc3339("2025-06-01T10:00:00-02:30")), "2025-06-01T12:30:00+00:00");
     // A leap second is a stored time, not "now"; a fraction longer than
