@@ -455,6 +455,11 @@ TEST_F(CbCommands, TheHubFillsOnlyEmptyFieldsAndKeepsWhatTheUserSaved) {
     EXPECT_EQ(l["meta"]["court_name"], "High Court");
     EXPECT_EQ(l["meta"]["filing_deadline"], "2026-03-02");
     EXPECT_NULL_MEMBER(l["meta"], "list_type");
+    // Only litigation and family law name a court; other matters are given none.
+    for (const char* type : {"other", "residential_purchase"}) {
+        const std::string id = new_matter("Kelly v. Doyle", std::string("KB-") + type, type);
+        EXPECT_NULL_MEMBER(detail(id)["meta"], "court_name") << type;
+    }
     json f = detail(fam);
     EXPECT_EQ(f["meta"]["court_name"], "Circuit Court");
     EXPECT_EQ(f["meta"]["list_type"], "Judicial Review — Motion");

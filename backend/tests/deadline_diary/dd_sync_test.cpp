@@ -672,6 +672,29 @@ TEST_F(DiarySync, EachOpeningSyncsAndAnswersTheDiaryAsTheSyncLeftIt) {
     EXPECT_EQ(text(document), stored);
 }
 
+// A sync that fails part way is undone and the diary still opens: with the
+// hub's address to fill it is filled and stored all the same, and the date
+// the failed sync could not take is taken at the next opening after.
+TEST_F(DiarySync, ADiaryOpensWhenItsSyncFails) {
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
+    const json before = ok("dd_get_detail", {{"matterId", m}})["deadlines"];
+    put_document("cs_matter_data", m, R"({"meta":{"completion_date":"2025-07-03"}})");
+    exec("CREATE TRIGGER no_new_deadlines BEFORE INSERT ON dd_deadlines BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    exec("UPDATE matters SET case_profile_json = ?2 WHERE id = ?1", m,
+         std::string(R"({"property_address":"12 Main St","folios":[]})"));
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open == 0 ? "the address filled" : "nothing to fill");
+        const json opened = ok("dd_get_detail", {{"matterId", m}});
+        EXPECT_EQ(opened["property"]["address"], "12 Main St");
+        EXPECT_EQ(opened["deadlines"], before);
+    }
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.property.address') FROM dd_matter_meta WHERE matter_id = ?1", m),
+              "12 Main St");
+    exec("DROP TRIGGER no_new_deadlines");
+    ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(by_key(m).at("cs:completion")["due_date"], "2025-07-03");
+}
+
 // Opening the diary over a matter that has not changed reads and writes
 // nothing: a stamp at each opening marked the matter changed every time,
 // moving it up the list and sending it again to the vault and the outbox.
