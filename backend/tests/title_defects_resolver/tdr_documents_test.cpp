@@ -723,6 +723,34 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
     EXPECT_NE(empty.find("Weighted severity score: 0 / 0 (Low risk)"), std::string::npos);
     EXPECT_NE(empty.find("CATEGORY BREAKDOWN\nNo defects recorded.\n"), std::string::npos);
     EXPECT_TRUE(empty.ends_with("DEFECT SCORES\nNone."));
+
+    // The whole text of a mixed register: each count in its own place, the
+    // categories by score, the rows by contribution.
+    auto one = [](const char* key, const char* title, R risk, S status, const char* item) {
+        tb::title::TitleDefect d;
+        d.defect_key = key;
+        d.title = title;
+        d.risk_level = risk;
+        d.status = status;
+        if (*item) d.investigation_item_key = item;
+        return d;
+    };
+    const std::string mixed = tb::title::tdr_severity_report_text(
+        tb::title::compute_tdr_severity({one("x1", "Old", R::medium, S::resolved, ""),
+                                         one("x2", "Map", R::medium, S::proposed_resolution, "env_flood_risk"),
+                                         one("x3", "Lis", R::high, S::open, ""),
+                                         one("x4", "Gone", R::critical, S::waived, ""),
+                                         one("x5", "Also gone", R::low, S::waived, "env_flood_risk")}),
+        tb::title::InvestigationStatus::awaiting_documents, std::string("KB-7"), std::nullopt);
+    EXPECT_EQ(mixed,
+              "TITLE DEFECT SEVERITY SCORING REPORT\n\nMatter: KB-7\nProperty: —\nInvestigation status: "
+              "awaiting_documents\n\nOVERALL ASSESSMENT\nWeighted severity score: 34 / 90 (Medium risk)\n"
+              "Open defects: 2 (Critical: 0, High: 1, Medium: 1, Low: 0)\nResolved: 1 | Waived: 2\n\n"
+              "1 high-risk defect(s) remain open. Confirm vendor replies and lender requirements before exchange.\n\n"
+              "CATEGORY BREAKDOWN\n- general: 3 defect(s), 1 open, score 25\n- environmental: 2 defect(s), 1 open, "
+              "score 9\n\nDEFECT SCORES\n1. Lis [high] — open (score 25)\n2. Map [medium] — proposed_resolution "
+              "(score 9)\n3. Old [medium] — resolved (score 0)\n4. Gone [critical] — waived (score 0)\n5. Also gone "
+              "[low] — waived (score 0)");
 }
 
 TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
