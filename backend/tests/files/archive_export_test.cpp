@@ -74,6 +74,15 @@ TEST_F(ArchiveExport, TheSameExportIdBecomesTheNextVersion) {
     EXPECT_EQ(b["file_name"], "note (2).txt") << "another document's file is never replaced";
     EXPECT_NULL_MEMBER(a, "mime_type");
     EXPECT_EQ(read(a["file_path"].get<std::string>()), "n");
+
+    // Removing a document, and the earlier version it makes current again,
+    // queue no document of their own (only new documents travel); the
+    // matter is marked changed as by any write to its rows.
+    const std::string documents = "SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_file'";
+    const std::int64_t queued = count(documents);
+    ok("delete_matter_file", {{"id", v2["id"]}});
+    EXPECT_EQ(count("SELECT is_current FROM matter_files WHERE id = '" + v1["id"].get<std::string>() + "'"), 1);
+    EXPECT_EQ(count(documents), queued);
 }
 
 // A later version's stored name is the stem, "_v" and the version, then the

@@ -2,6 +2,8 @@
 // lock poisoned for the rest of the process: every later command that needs
 // the database is refused in plain words, readers and writers alike, and
 // nothing more is written; commands that need no database still answer.
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "client_account/ca_fixture.hpp"
@@ -82,6 +84,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     json changed_deadline = deadline;
     changed_deadline["status"] = "completed";
     const json diary = ok("dd_get_detail", {{"matterId", id}});
+    // A document of the matter, and a later version of it to file.
+    const std::filesystem::path deed = outside_.path() / "Deed.pdf";
+    std::ofstream(deed, std::ios::binary) << "%PDF";
+    const json document = ok("upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", deed.string()}}}});
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
@@ -99,7 +105,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT group_concat(met || updated_at) FROM completion_funds_checks) || '/' || "
                              "(SELECT group_concat(completed || updated_at) FROM cot_checklist_items) || '/' || "
                              "(SELECT group_concat(status || sync_version || IFNULL(deleted_at, '')) FROM ur_undertakings) || "
-                             "'/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || (SELECT COUNT(*) FROM matter_files) || '/' || "
+                             "'/' || (SELECT COUNT(*) FROM ur_audit_log) || '/' || "
+                             "(SELECT COUNT(*) || group_concat(is_current || IFNULL(deleted_at, '')) FROM matter_files) || '/' || "
                              "(SELECT COUNT(*) || group_concat(status || sync_version || IFNULL(postponed_to, '') || "
                              "IFNULL(deleted_at, '')) FROM dd_deadlines) || '/' || "
                              "(SELECT COUNT(*) FROM dd_audit_log) || '/' || (SELECT IFNULL(group_concat(updated_at), '') FROM dd_matter_meta) || "
@@ -343,6 +350,15 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         // suggestions, and accepting one into the books.
         {"ca_sync_matter", {{"matterId", id}}},
         {"ca_accept_suggestions", {{"matterId", id}, {"sourceKeys", json::array({"hub:fee_estimate"})}}},
+        // The matter's documents: the list, an upload (a new version too),
+        // the versions and a removal.
+        {"list_matter_files", {{"matterId", id}}},
+        {"upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", deed.string()}}}}},
+        {"upload_matter_file",
+         {{"input",
+           {{"matter_id", id}, {"source_path", deed.string()}, {"version_group_id", document.at("version_group_id")}}}}},
+        {"list_matter_file_versions", {{"fileId", document.at("id")}}},
+        {"delete_matter_file", {{"id", document.at("id")}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
@@ -367,6 +383,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), matters) << "nothing was written once poisoned";
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"), matters);
     EXPECT_EQ(text(kept), before);
+    // No copy of a refused upload is left in the matter's folder either.
+    EXPECT_EQ(file_names_in(dir_.path() / "matters" / id / "files"),
+              file_names_of_rows("SELECT file_path FROM matter_files WHERE matter_id = '" + id + "'"));
 }
 
 }  // namespace
