@@ -157,6 +157,25 @@ TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
                       {{"relationship", "Niece (sister's daughter)"},
                        {"relief_answers", {{"worked_in_business_five_years", true}}}})},
          {typed("f", "agricultural", 300000, "n")}, json::array(), {0}},
+        // A brother's son is a nephew: the farm under Group A, the cash
+        // under Group B, 0.33 x (100,000 - 40,000).
+        {"a brother's son who worked the farm", "2026-06-15",
+         {beneficiary("b", "Colm", "group_b",
+                      {{"relationship", "Brother's son"},
+                       {"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("f", "agricultural", 300000, "b"), typed("c", "cash", 100000, "b")}, json::array(), {19800}},
+        // A half-sister's daughter too: the business under Group A's 400,000.
+        {"a half-sister's daughter who worked the business", "2026-06-15",
+         {beneficiary("h", "Aoife", "group_b",
+                      {{"relationship", "The deceased\xE2\x80\x99s half-sister\xE2\x80\x99s daughter"},
+                       {"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("bu", "business", 300000, "h")}, json::array(), {0}},
+        // A wife's nephew is not the deceased's: 260,000 over 40,000.
+        {"a wife's brother's son who worked the farm", "2026-06-15",
+         {beneficiary("w", "Eoin", "group_b",
+                      {{"relationship", "Wife's brother's son"},
+                       {"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("f", "agricultural", 300000, "w")}, json::array(), {85800}},
         // A son takes a farm of 1,500,000 and 400,000 cash, failing the
         // farmer test at 79%: business relief on the farm as a farming
         // business, 150,000 + 400,000 less 400,000 at 33%.

@@ -70,6 +70,10 @@ describe('isNephewOrNiece', () => {
     ['Niece', true], ['nephew', true], ['Nephew (son of my sister)', true], ['My niece', true],
     ['Brother', false], ['Grand-nephew', false], ['Great niece', false], ['Niece-in-law', false], ['Step-nephew', false], ['', false],
     ["Nephew's wife", false], ['Niece\u2019s husband', false], ["Niece (brother's daughter)", true], ["The deceased's nephew", true], ["Deceased's nephew's wife", false],
+    ["Brother's son", true], ['Sister\u2019s daughter', true], ["My brother's child", true], ["The deceased's half-sister's son", true],
+    ["Half brother's daughter", true], ["Sister's daughter (Orla)", true],
+    ["Brother's son's wife", false], ["Wife's brother's son", false], ["Brother's grandson", false], ["Brother-in-law's son", false],
+    ["Step-sister's daughter", false], ["Sister's husband", false], ["Brother's stepson", false],
   ])('%s is %s', (relationship, want) => {
     expect(isNephewOrNiece(relationship)).toBe(want)
   })

@@ -150,15 +150,20 @@ export function noReliefAnswers(): ReliefAnswers {
 /**
  * Whether a beneficiary's relationship makes them a nephew or niece of the
  * deceased, who alone may take a farm or business they worked in under
- * Group A (a grand-nephew, a great-niece or one by marriage is not). The
- * back end's calculation applies the same rule.
+ * Group A: named so, or as a brother's or sister's (half-brother's,
+ * half-sister's) son, daughter or child. A grand-nephew, a great-niece or
+ * one by marriage is not. The back end's calculation applies the same rule.
  */
 export function isNephewOrNiece(relationship: string): boolean {
   const r = relationship.trim().toLowerCase()
   if (['grand', 'great', 'in-law', 'in law', 'step'].some((w) => r.includes(w))) return false
+  const hasWord = (text: string, words: readonly string[]) => text.split(/[^a-z]+/).some((w) => words.includes(w))
   // A nephew's wife or a niece's son is not one either.
   const { person, of } = namedPerson(r)
-  return of === '' && person.split(/[^a-z]+/).some((w) => w === 'nephew' || w === 'niece')
+  if (of === '') return hasWord(person, ['nephew', 'niece'])
+  // A wife's brother's son or a brother's son's son is not.
+  const parent = namedPerson(of)
+  return parent.of === '' && hasWord(parent.person, ['brother', 'sister', 'sibling']) && hasWord(person, ['son', 'daughter', 'child'])
 }
 
 /**

@@ -148,7 +148,13 @@ bool is_nephew_or_niece(std::string_view relationship) {
     // A nephew's wife or a niece's son is not one either.
     std::string of;
     const std::string person = named_person(r, &of);
-    return of.empty() && has_word(person, {"nephew", "niece"});
+    if (of.empty()) return has_word(person, {"nephew", "niece"});
+    // A brother's or sister's (half-brother's, half-sister's) own child is
+    // one; a wife's brother's son or a brother's son's son is not.
+    std::string of_of;
+    const std::string parent = named_person(of, &of_of);
+    return of_of.empty() && has_word(parent, {"brother", "sister", "sibling"}) &&
+           has_word(person, {"son", "daughter", "child"});
 }
 
 namespace {

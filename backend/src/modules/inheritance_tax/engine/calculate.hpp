@@ -29,9 +29,10 @@ bool in_the_state(const std::optional<std::string>& jurisdiction);
 bool is_issue(std::string_view relationship);
 
 // A relationship that makes the beneficiary a nephew or niece of the
-// deceased (a child of a brother or sister), who alone may take a farm or
-// business they worked in under Group A; a grand-nephew, a great-niece or a
-// nephew-in-law is not.
+// deceased (a child of a brother or sister, named so or as "Brother's son",
+// "Half-sister's daughter" and the like), who alone may take a farm or
+// business they worked in under Group A; a grand-nephew, a great-niece, a
+// nephew-in-law or a wife's brother's son is not.
 bool is_nephew_or_niece(std::string_view relationship);
 
 // Why the estate's tax cannot be calculated: a date of death before the
