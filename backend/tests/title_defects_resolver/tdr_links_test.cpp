@@ -955,6 +955,14 @@ TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
         EXPECT_EQ(r["open_defect_count"], c.open) << n;
         EXPECT_EQ(r["defect_count"], static_cast<int>(c.defects.size())) << n;
         EXPECT_EQ(r["input_summary"], c.input);
+        // One action per defect still open, and the summary counts them in
+        // the same plural words whatever the count.
+        EXPECT_EQ(r["recommended_actions"].size(), static_cast<std::size_t>(c.open)) << n;
+        EXPECT_EQ(r["critical_defect_count"].get<int>() > 0, c.risk == "critical") << n;
+        EXPECT_EQ(r["risk_summary"], std::to_string(c.open) + " open defects, " +
+                                         std::to_string(r["critical_defect_count"].get<int>()) +
+                                         " critical after scenario adjustments")
+            << n;
     }
     std::string m = new_matter("Two open", "KB-T");
     save_defect(defect(m, "a", "open", "high"));
@@ -964,10 +972,22 @@ TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
                                                     {"updated_at", "2026-01-01T00:00:00Z"}}}});
     json r = ok("tdr_run_scenario", {{"scenarioId", s["id"]}});
     EXPECT_EQ(r["risk_summary"], "2 open defects, 1 critical after scenario adjustments");
-    EXPECT_EQ(r["recommended_actions"][0], "Address Defect a [high]: requires resolution");
+    EXPECT_EQ(r["recommended_actions"], json::array({"Address Defect a [high]: requires resolution",
+                                                     "Address Defect b [critical]: requires resolution"}));
     EXPECT_EQ(json::parse(text("SELECT result_json FROM tdr_scenarios WHERE id = '" + s["id"].get<std::string>() + "'")), r);
+    const std::string sid = s["id"].get<std::string>();
     ok("tdr_delete_scenario", {{"id", s["id"]}});
-    EXPECT_EQ(fail("tdr_run_scenario", {{"scenarioId", s["id"]}}), "Not found: Scenario not found");
+    // A deleted scenario, and the id of another record, name no scenario to
+    // run, and the refusal stores nothing.
+    const json a_defect = ok("tdr_list_defects", {{"matterId", m}})[0];
+    for (const json& id : {s["id"], a_defect["id"]}) {
+        EXPECT_EQ(fail("tdr_run_scenario", {{"scenarioId", id}}), "Not found: Scenario not found") << id;
+        EXPECT_EQ(json::parse(text("SELECT result_json FROM tdr_scenarios WHERE id = ?1", sid).value_or("")), r) << id;
+    }
+    // Deleting it again stamps it again.
+    exec("UPDATE tdr_scenarios SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", sid);
+    EXPECT_TRUE(ok("tdr_delete_scenario", {{"id", s["id"]}}).is_null());
+    EXPECT_GT(text("SELECT deleted_at FROM tdr_scenarios WHERE id = ?1", sid).value_or(""), "2026-01-01T00:00:00Z");
     // A deleted scenario's id is refused before anything is written.
     json again = s;
     again["label"] = "Renamed";
