@@ -531,6 +531,43 @@ TEST_F(Rot, StoredRowsReadByTheStoresOwnRules) {
     }
 }
 
+// A stored key list is read only as a JSON list of texts, whitespace around
+// it allowed; anything else is no keys while the rest of its row reads as
+// usual. Another matter's rows are not this matter's searches.
+TEST_F(Rot, AStoredKeyListReadsOnlyAsAJsonListOfTexts) {
+    const struct {
+        const char* stored;
+        json keys;
+    } cases[] = {
+        {"[]", json::array()},
+        {" [\"rates\", \"title_folio\"]\n", json({"rates", "title_folio"})},
+        {"[1]", json::array()},
+        {"[\"rates\",null]", json::array()},
+        {"[\"rates\"] x", json::array()},
+        {"{\"rates\":1}", json::array()},
+        {"", json::array()},
+    };
+    const char* insert =
+        "INSERT INTO rot_search_results (id, matter_id, search_type, title, status, ordered_date, notes, "
+        "linked_item_keys, sort_order, created_at, updated_at) VALUES (?1, ?2, 'rates_search', 'Rates', 'received', "
+        "'2026-01-02', 'n', ?3, ?4, '2026-01-01T09:00:00+00:00', '2026-01-01T09:00:00+00:00')";
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        exec(insert, "s" + std::to_string(i), matter_id_, std::string(cases[i].stored), i);
+    exec(insert, std::string("elsewhere"), new_matter("Sale of 9 Quay Street", "KB-0002"), std::string("[]"), -1);
+
+    json d = detail();
+    ASSERT_EQ(d["search_results"].size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const json& s = d["search_results"][i];
+        EXPECT_EQ(s["id"], "s" + std::to_string(i)) << cases[i].stored;
+        EXPECT_EQ(s["linked_item_keys"], cases[i].keys) << cases[i].stored;
+        EXPECT_EQ(s["status"], "received") << cases[i].stored;
+        EXPECT_EQ(s["ordered_date"], "2026-01-02") << cases[i].stored;
+        EXPECT_EQ(s["received_date"], nullptr) << cases[i].stored;
+        EXPECT_EQ(s["notes"], "n") << cases[i].stored;
+    }
+}
+
 // Library rows as they stand in the file (a sync or an older build may have
 // written them): any flag but 0 is a firm default, one wider than 32 bits
 // included, and a time that does not read is now, rather than a failed list;

@@ -162,6 +162,13 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
          "duplicate field `mode`"},
         {"solicitor with the firm twice", roundtrip<SolicitorDetails>, R"({"firm_name":"A","firm_name":"B"})",
          "duplicate field `firm_name`"},
+        {"search result with its id twice", roundtrip<RotSearchResult>,
+         R"({"id":"a","id":"b","search_type":"t","title":"x","status":"pending","linked_item_keys":[],"sort_order":1})",
+         "duplicate field `id`"},
+        {"reply with its title twice", roundtrip<RotCommonReply>,
+         R"({"id":"r","category":"general","title":"T","title":"U","reply_text":"R","is_firm_default":false,"sort_order":1,)"
+         R"("created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})",
+         "duplicate field `title`"},
         {"context record with the price whole and as a fraction", roundtrip<MatterContextImport>,
          R"(["core",null,null,null,350000,null,null,null,[],[],[],null,null,null,[]])",
          roundtrip<MatterContextImport>(R"(["core",null,null,null,350000.0,null,null,null,[],[],[],null,null,null,[]])")},
@@ -310,6 +317,42 @@ TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
          value_roundtrip<std::vector<RotChecklistItem>>,
          R"([["k","s","t","pending",null,null,[],"low",true,false],["j","s","t","pending",null,null,[],"low",true]])",
          "invalid length 9, expected struct RotChecklistItem with 10 elements"},
+        {"a search result as its ten values, placed before the first", roundtrip<RotSearchResult>,
+         value_roundtrip<RotSearchResult>, R"(["a","rates_search","Rates","received",null,"2026-02-03",null,["rates"],null,-1])",
+         R"({"id":"a","search_type":"rates_search","title":"Rates","status":"received","ordered_date":null,)"
+         R"("received_date":"2026-02-03","result_summary":null,"linked_item_keys":["rates"],"notes":null,"sort_order":-1})"},
+        {"a search result as nine values", roundtrip<RotSearchResult>, value_roundtrip<RotSearchResult>,
+         R"(["a","t","x","pending",null,null,null,[],null])", "invalid length 9, expected struct RotSearchResult with 10 elements"},
+        {"a search result as text", roundtrip<RotSearchResult>, value_roundtrip<RotSearchResult>, R"("a")",
+         "expected struct RotSearchResult"},
+        {"a search result whose status is null", roundtrip<RotSearchResult>, value_roundtrip<RotSearchResult>,
+         R"({"id":"a","search_type":"t","title":"x","status":null,"linked_item_keys":[],"sort_order":1})",
+         "invalid type: null, expected a string"},
+        {"search results in both forms, in their order", roundtrip<std::vector<RotSearchResult>>,
+         value_roundtrip<std::vector<RotSearchResult>>,
+         R"([{"id":"b","search_type":"t","title":"y","status":"pending","linked_item_keys":[],"sort_order":2},)"
+         R"(["a","t","x","na",null,null,null,[],"n",1]])",
+         R"([{"id":"b",)"},
+        {"a reply as eight values", roundtrip<RotCommonReply>, value_roundtrip<RotCommonReply>,
+         R"(["id",null,"general","T","R",true,2,"2026-01-01T10:00:00Z"])",
+         "invalid length 8, expected struct RotCommonReply with 9 elements"},
+        {"a reply as a number", roundtrip<RotCommonReply>, value_roundtrip<RotCommonReply>, "5",
+         "expected struct RotCommonReply"},
+        {"a reply without its category", roundtrip<RotCommonReply>, value_roundtrip<RotCommonReply>,
+         R"({"id":"r","title":"T","reply_text":"R","is_firm_default":false,"sort_order":1,)"
+         R"("created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})",
+         "missing field `category`"},
+        {"a reply whose flag is 1", roundtrip<RotCommonReply>, value_roundtrip<RotCommonReply>,
+         R"(["id",null,"general","T","R",1,2,"2026-01-01T10:00:00Z","2026-01-01T10:00:00Z"])",
+         "invalid type: integer `1`, expected a boolean"},
+        {"a reply made at ten an hour east of UTC, changed 1500 ns past a second", roundtrip<RotCommonReply>,
+         value_roundtrip<RotCommonReply>,
+         R"({"id":"r","item_key":null,"category":"title","title":"T","reply_text":"R","is_firm_default":false,"sort_order":1,)"
+         R"("created_at":"2026-01-01T10:00:00+01:00","updated_at":"2026-01-01T10:00:00.0000015Z"})",
+         R"({"id":"r","item_key":null,"category":"title","title":"T","reply_text":"R","is_firm_default":false,"sort_order":1,)"
+         R"("created_at":"2026-01-01T09:00:00Z","updated_at":"2026-01-01T10:00:00.000001500Z"})"},
+        {"a reply made at an empty time", roundtrip<RotCommonReply>, value_roundtrip<RotCommonReply>,
+         R"(["id",null,"general","T","R",true,2,"","2026-01-01T10:00:00Z"])", "premature end of input"},
         {"a time that is no time", detail, detail_value,
          doc("1", meta).replace(doc("1", meta).find("2026-03-05T10:00:00+01:00"), 25, "yesterday"), "error: "},
     };
@@ -330,6 +373,9 @@ TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
         {value_roundtrip<RotFolio>, R"(["DN1","Dublin",null])"},
         {value_roundtrip<RotPropertyInfo>, R"(["A",null,null,[],null,null,null])"},
         {value_roundtrip<RotParties>, R"(["vendor",[],[],null,{"firm_name":""},{"firm_name":""},null])"},
+        {value_roundtrip<RotSearchResult>, R"(["a","t","x","pending",null,null,null,[],null,1,null])"},
+        {value_roundtrip<RotCommonReply>,
+         R"(["id",null,"general","T","R",true,2,"2026-01-01T10:00:00Z","2026-01-01T10:00:00Z",null])"},
     };
     for (const auto& [read, input] : too_long) {
         const std::string answer = read(input);
