@@ -2,7 +2,8 @@
 // reason it was given, and a deleted draft reads both lists again; a second
 // click on the question's "Delete" while the first is sent sends nothing more;
 // choosing a template reads the templates again and keeps the choice; an
-// intake started opens its draft's wizard, and one not started says why.
+// intake started opens its draft's wizard, and one not started says why;
+// "Load sample on first case" fills the first matter the intake belongs to.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -10,12 +11,13 @@ import { describe, expect, it, vi } from 'vitest'
 import { locationProbe, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const bridge = vi.hoisted(() => ({ listTemplates: vi.fn(), listDrafts: vi.fn(), deleteDraft: vi.fn(), createDraft: vi.fn() }))
+const bridge = vi.hoisted(() => ({ listTemplates: vi.fn(), listDrafts: vi.fn(), deleteDraft: vi.fn(), createDraft: vi.fn(), loadSampleData: vi.fn() }))
+const listed = vi.hoisted(() => ({ matters: [] as object[] }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), ...bridge }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], error: null }) }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: listed.matters, error: null }) }))
 import MatterIntakeHub from './MatterIntakeHub'
 
 const { screen } = screenEachTest()
@@ -105,5 +107,28 @@ describe('the matter intake hub', () => {
     await act(async () => answer())
     await vi.waitFor(() => expect(document.querySelector('[role="dialog"]')).toBeNull())
     expect(bridge.deleteDraft).toHaveBeenCalledTimes(1)
+  })
+
+  const matter = (id: string, attached: string[], primary: string) =>
+    ({ id, title: `Case ${id}`, reference: null, client_name: 'Ann', attached_tool_ids: attached, primary_tool_id: primary, status: 'active', stage: 'instruction' })
+  it.each([
+    ['with the intake attached', [matter('a', ['stamp-duty'], 'stamp-duty'), matter('b', ['stamp-duty', 'matter-intake'], 'stamp-duty'), matter('c', ['matter-intake'], 'matter-intake')], 'b'],
+    ['whose primary tool is the intake', [matter('a', ['contract-for-sale'], 'contract-for-sale'), matter('b', [], 'matter-intake'), matter('c', ['matter-intake'], 'matter-intake')], 'b'],
+  ])('loads the sample on the first matter %s and says so', async (_case, matters, chosen) => {
+    listed.matters = matters
+    bridge.listTemplates.mockResolvedValue([template])
+    bridge.listDrafts.mockResolvedValue([])
+    bridge.loadSampleData.mockReset().mockResolvedValue({})
+    toast.success.mockClear()
+    try {
+      await showHub()
+      const load = () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Load sample on first case') as HTMLButtonElement
+      await vi.waitFor(() => expect(load()).toBeTruthy())
+      await act(async () => load().click())
+      await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Sample intake data loaded'))
+      expect(bridge.loadSampleData.mock.calls).toEqual([[chosen]])
+    } finally {
+      listed.matters = []
+    }
   })
 })
