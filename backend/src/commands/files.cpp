@@ -130,9 +130,18 @@ Result<std::optional<std::string>> save_file_dialog(AppState& state, std::string
     TB_TRY(ProgramFolders places, program_folders(state));
     const OutputGuard guard = callers_guard(std::move(places));
     TB_TRY_VOID(check_output_path(guard.places, *path));
-    TB_TRY(fs::path written, write_new_file(guard, fs::path(*path),
-                                            std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
-    return std::optional<std::string>(path_text(written));
+    auto written = write_new_file(guard, fs::path(*path),
+                                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    if (!written.ok()) {
+        // The user has just named the file: a write that fails is told in the
+        // system's own words, without the path the shared writer puts first.
+        const AppError& e = written.error();
+        const std::string named = path_text(fs::path(*path)) + ": ";
+        if (e.kind() == AppError::Kind::Io && e.detail().rfind(named, 0) == 0)
+            return AppError::io(e.detail().substr(named.size()));
+        return std::move(written).error();
+    }
+    return std::optional<std::string>(path_text(written.value()));
 }
 
 }  // namespace

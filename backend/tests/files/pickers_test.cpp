@@ -272,8 +272,9 @@ TEST_F(Pickers, SaveFileDialogWritesOrCancels) {
     EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
     EXPECT_TRUE(ok("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({1})}}).is_null());
     EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
-    EXPECT_EQ(fail("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array()}}).rfind("IO error: ", 0),
-              0u);
+    // A file that cannot be written is told in the system's own words alone.
+    EXPECT_EQ(fail("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array()}}),
+              "IO error: No such file or directory (os error 2)");
     // Bad bytes are refused before any dialog opens: the script is untouched.
     answers({target.string()});
     for (const json& bad : {json::array({256}), json::array({-1}), json::array({1.5})})
