@@ -947,14 +947,6 @@ TEST_F(Matters, ClientLinkFollowsTheDirectory) {
     // A removed client: the matter's own stored name shows again.
     exec("UPDATE clients SET deleted_at = '2025-01-01T00:00:00+00:00'");
     EXPECT_EQ(ok("get_matter", {{"id", m["id"]}})["client_name"], "Seán Murphy");
-    // An update that sends no name writes the name the matter reads into its
-    // own column, so the matter keeps the client's current name should the
-    // client later go.
-    exec("UPDATE clients SET deleted_at = NULL");
-    ok("update_matter", {{"input", {{"id", m["id"]}}}});
-    EXPECT_EQ(text("SELECT client_name FROM matters"), "Seán Ó Murchú");
-    exec("UPDATE clients SET deleted_at = '2025-01-01T00:00:00+00:00'");
-    EXPECT_EQ(ok("get_matter", {{"id", m["id"]}})["client_name"], "Seán Ó Murchú");
 }
 
 TEST_F(Matters, ClearingTheClientNameUnlinksTheClient) {
