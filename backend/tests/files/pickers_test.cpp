@@ -153,6 +153,13 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
               "IO error: " + std::string(std::strerror(ENOTDIR)) + " (os error " + std::to_string(ENOTDIR) + ")");
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}),
               "IO error: " + std::string(std::strerror(EISDIR)) + " (os error " + std::to_string(EISDIR) + ")");
+    // Any other failure to open is told in the system's words alone too.
+    fs::create_symlink("loop.png", src / "loop.png");
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "loop.png").string()}}),
+              "IO error: " + std::string(std::strerror(ELOOP)) + " (os error " + std::to_string(ELOOP) + ")");
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / (std::string(300, 'a') + ".png")).string()}}),
+              "IO error: " + std::string(std::strerror(ENAMETOOLONG)) + " (os error " +
+                  std::to_string(ENAMETOOLONG) + ")");
 }
 
 // A FIFO would block the reader until someone writes to it, a device would be
