@@ -65,6 +65,16 @@ fs::path last_component(fs::path p) {
     return last;
 }
 
+// A file the user named that cannot be read or written is told in the
+// system's own words: the shared file code puts the path first, which the
+// user has just chosen.
+AppError in_system_words(AppError e, const std::string& path) {
+    const std::string named = path + ": ";
+    if (e.kind() == AppError::Kind::Io && e.detail().rfind(named, 0) == 0)
+        return AppError::io(e.detail().substr(named.size()));
+    return e;
+}
+
 Result<std::optional<PickedFile>> pick_file(std::optional<std::vector<std::string>> filters) {
     nlohmann::json options = nlohmann::json::object();
     if (filters && !filters->empty())
@@ -113,11 +123,14 @@ Result<std::string> read_file_as_data_url(AppState& state, std::string path) {
         (void)fs::status(path, ec);
         return io_error_from_errno(ec ? ec.value() : ENOENT);
     }
-    TB_TRY(CallerFile opened, std::move(open));
+    if (!open.ok()) return in_system_words(std::move(open).error(), path);
+    CallerFile opened = std::move(open).value();
     if (opened.size() > kDataUrlMaxBytes)
         return AppError::validation("File too large: the limit for reading a file into the page is " +
                                     std::to_string(kDataUrlMaxBytes >> 20) + " MB");
-    TB_TRY(std::string bytes, opened.read_all(kDataUrlMaxBytes));
+    auto read = opened.read_all(kDataUrlMaxBytes);
+    if (!read.ok()) return in_system_words(std::move(read).error(), path);
+    const std::string bytes = std::move(read).value();
     return "data:" + data_url_mime(fs::path(path).filename().string()) + ";base64," + base64_encode(bytes);
 }
 
@@ -130,9 +143,10 @@ Result<std::optional<std::string>> save_file_dialog(AppState& state, std::string
     TB_TRY(ProgramFolders places, program_folders(state));
     const OutputGuard guard = callers_guard(std::move(places));
     TB_TRY_VOID(check_output_path(guard.places, *path));
-    TB_TRY(fs::path written, write_new_file(guard, fs::path(*path),
-                                            std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
-    return std::optional<std::string>(path_text(written));
+    auto written = write_new_file(guard, fs::path(*path),
+                                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    if (!written.ok()) return in_system_words(std::move(written).error(), path_text(fs::path(*path)));
+    return std::optional<std::string>(path_text(written.value()));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(Pickers, PickFileAnswersThePickedFile) {
     answers({"/home/ann/Scans/Deed.PDF", nullptr, "/home/ann/.profile", "/home/ann/logo.final.gif",
-             json::array({"/home/ann/a.docx"}), "https://example.com/x.pdf"});
+             json::array({"/home/ann/a.docx"}), "https://example.com/x.pdf", nullptr});
     EXPECT_EQ(ok("pick_file", json::object()),
               (json{{"path", "/home/ann/Scans/Deed.PDF"}, {"name", "Deed.PDF"}, {"mime_type", "application/pdf"}}));
     EXPECT_TRUE(ok("pick_file", {{"filters", nullptr}}).is_null());
@@ -44,6 +44,8 @@ TEST_F(Pickers, PickFileAnswersThePickedFile) {
     EXPECT_EQ(ok("pick_file", json::object())["mime_type"],
               "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
     EXPECT_EQ(fail("pick_file", json::object()), "Not a local path: https://example.com/x.pdf");
+    // A folder dialog closed without a choice answers null too.
+    EXPECT_TRUE(ok("pick_folder", json::object()).is_null());
     EXPECT_EQ(fail("pick_file", {{"filters", "pdf"}}),
               "invalid args `filters` for command `pick_file`: invalid type: string \"pdf\", expected a sequence");
 }
@@ -94,11 +96,16 @@ TEST_F(Pickers, DialogOptionsCarryTheFilter) {
     ok("pick_file", {{"filters", {"docx", "pdf"}}});
     ok("pick_file", {{"filters", json::array()}});
     EXPECT_EQ(ok("pick_folder", json::object()), "/srv/picked");
+    // No filters at all, or null, offer every file as an empty list does.
+    ok("pick_file", json::object());
+    ok("pick_file", {{"filters", nullptr}});
     tb::platform::Dialogs::instance().set_provider(nullptr);
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[0]["options"], (json{{"filters", {{{"name", "Files"}, {"extensions", {"docx", "pdf"}}}}}}));
     EXPECT_EQ(seen[1]["options"], json::object());
     EXPECT_EQ(seen[2]["options"], (json{{"directory", true}}));
+    EXPECT_EQ(seen[3]["options"], json::object());
+    EXPECT_EQ(seen[4]["options"], json::object());
 }
 
 // The window's dialog matches a filter's globs as fnmatch does, heeding case:
@@ -146,6 +153,13 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
               "IO error: " + std::string(std::strerror(ENOTDIR)) + " (os error " + std::to_string(ENOTDIR) + ")");
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}),
               "IO error: " + std::string(std::strerror(EISDIR)) + " (os error " + std::to_string(EISDIR) + ")");
+    // Any other failure to open is told in the system's words alone too.
+    fs::create_symlink("loop.png", src / "loop.png");
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "loop.png").string()}}),
+              "IO error: " + std::string(std::strerror(ELOOP)) + " (os error " + std::to_string(ELOOP) + ")");
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / (std::string(300, 'a') + ".png")).string()}}),
+              "IO error: " + std::string(std::strerror(ENAMETOOLONG)) + " (os error " +
+                  std::to_string(ENAMETOOLONG) + ")");
 }
 
 // A FIFO would block the reader until someone writes to it, a device would be
@@ -265,8 +279,9 @@ TEST_F(Pickers, SaveFileDialogWritesOrCancels) {
     EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
     EXPECT_TRUE(ok("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({1})}}).is_null());
     EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
-    EXPECT_EQ(fail("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array()}}).rfind("IO error: ", 0),
-              0u);
+    // A file that cannot be written is told in the system's own words alone.
+    EXPECT_EQ(fail("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array()}}),
+              "IO error: No such file or directory (os error 2)");
     // Bad bytes are refused before any dialog opens: the script is untouched.
     answers({target.string()});
     for (const json& bad : {json::array({256}), json::array({-1}), json::array({1.5})})
