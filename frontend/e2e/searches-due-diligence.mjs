@@ -10,7 +10,8 @@
 // by hand and from the common-issues library, copies one as a requisition,
 // previews the summary, exports a document and the package, and saves and
 // restores a version, copies a finding the moment it is added, and imports
-// the contract's facts the moment after typing (both kept); on matters of
+// the contract's facts the moment after typing (both kept) and after a
+// failed autosave (the edit stored first, the import held while it cannot be); on matters of
 // their own, loads the sample once (a second load changes nothing) and
 // switches searches out of the checklist (a catalogue search comes back, the
 // firm's own stays out), and sees a search of the firm's own, with no
@@ -409,6 +410,37 @@ await h.main(async () => {
       return d?.property.eircode === 'C15 X2Y3' && d?.property.tenure === 'leasehold' && d?.property.is_apartment
     }, 'the typed eircode and the imported facts stored together')
     if ((await ws.getByLabel('Eircode', { exact: true }).inputValue()) !== 'C15 X2Y3') throw new Error('the typed eircode is gone from the page')
+    return true
+  })
+
+  // An edit whose autosave failed is still to be stored: an import sends it
+  // again first, and while it cannot be stored the import waits, so the
+  // import's answer never takes the place of what was typed.
+  await h.check('an import after a failed autosave stores the edit first, and waits while it cannot', async () => {
+    const importButton = ws.getByRole('button', { name: 'Import from Contract for Sale' })
+    await importButton.waitFor()
+    await h.dismissToasts()
+    const route = '**/invoke/sdd_save_detail'
+    await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))
+    const calls = watchCalls(page)
+    try {
+      await ws.getByLabel('Eircode', { exact: true }).fill('D04 K7P2')
+      await ws.getByText('Save failed').waitFor()
+      const savesBefore = calls.sentOf('sdd_save_detail').length
+      await importButton.click()
+      await waitFor(async () => calls.sentOf('sdd_save_detail').length > savesBefore, 'the failed edit sent again')
+      await importButton.waitFor()
+      await waitFor(async () => (await importButton.isEnabled()), 'the import over')
+      if (calls.sentOf('sdd_apply_context').length) throw new Error('imported while the edit could not be stored')
+    } finally {
+      await page.unroute(route)
+    }
+    await h.dismissToasts()
+    await importButton.click()
+    await h.toast('Imported from Contract for Sale').waitFor()
+    await ws.getByText('All changes saved').waitFor()
+    await waitFor(async () => (await stored())?.property.eircode === 'D04 K7P2', 'the typed eircode stored')
+    if ((await ws.getByLabel('Eircode', { exact: true }).inputValue()) !== 'D04 K7P2') throw new Error('the typed eircode is gone from the page')
     return true
   })
 

@@ -93,6 +93,15 @@ export interface StoredDocument<D> {
   edit: (change: (d: D) => D) => void
   /** Saves the working copy now (before an export made from the stored copy, say) and answers the stored copy. */
   saveNow: (next?: D) => Promise<D | null>
+  /**
+   * Before an action the back end makes on the stored document (an import, a
+   * sample, an export): an edit still waiting for its save, or whose save
+   * failed, goes out first, or the action would be made on the stored copy
+   * without it and its answer would take the edit's place. When that save
+   * fails it rejects with the failure (already told by the autosave): the
+   * action must not go ahead, and the edit stays waiting.
+   */
+  saveWaitingEdit: () => Promise<void>
   /** Takes a copy the back end answered (an import, a restore) as the stored and working copy. */
   replace: (document: D) => void
   /**
@@ -179,7 +188,17 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   const opened = stored.isFetchedAfterMount || savingAtOpen
   // A failed read leaves the copy from before in the cache: it is no source.
   const current = opened && !(stored.isError && stored.errorUpdatedAt >= stored.dataUpdatedAt)
-  const saveAndCache = useCallback((d: D) => saveToolDocument(queryClient, key, d, save), [queryClient, key, save])
+  // The last failure of a save, for `saveWaitingEdit` to reject with: the
+  // autosave tells it and answers null.
+  const saveFailure = useRef<{ err: unknown } | null>(null)
+  const saveAndCache = useCallback(async (d: D) => {
+    try {
+      return await saveToolDocument(queryClient, key, d, save)
+    } catch (err) {
+      saveFailure.current = { err }
+      throw err
+    }
+  }, [queryClient, key, save])
   // Keyed by the document: an edit waiting when the workspace turns to
   // another matter is saved to the matter it was typed on, never the next.
   const autosave = useAutosave(saveAndCache, { source: current ? stored.data : undefined, delayMs, onError, documentKey: keyText })
@@ -200,6 +219,16 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   const refresh = useCallback(async () => {
     queryClient.setQueryData<D | null>(key, await fenced())
   }, [queryClient, key, fenced])
+  const statusNow = useRef(status)
+  statusNow.current = status
+  const saveWaitingEdit = useCallback(async () => {
+    if (statusNow.current !== 'pending' && statusNow.current !== 'saving' && statusNow.current !== 'error') return
+    saveFailure.current = null
+    const storedCopy = await saveNow()
+    // Set by the save just made, if it failed (the narrowing above does not see it).
+    const failed = saveFailure.current as { err: unknown } | null
+    if (storedCopy === null && failed) throw failed.err
+  }, [saveNow])
   return {
     value,
     status,
@@ -209,6 +238,7 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
     absent: current && stored.isSuccess && (stored.data === null || stored.data === undefined),
     edit,
     saveNow,
+    saveWaitingEdit,
     replace,
     reload,
     refresh,
@@ -290,18 +320,7 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
   const keys = toolDocumentKeys(keyRoot)
   const matter = useMatter(matterId).data ?? null
   const readIt = useCallback(() => read(matterId), [read, matterId])
-  // The last failure of a save, for `saveWaitingEdit` to reject with: the
-  // autosave tells it and answers null.
-  const saveFailure = useRef<{ err: unknown } | null>(null)
-  const saveNoting = useCallback<StoredDocumentOptions<D>['save']>(async (...args) => {
-    try {
-      return await (save as StoredDocumentOptions<D>['save'])(...args)
-    } catch (err) {
-      saveFailure.current = { err }
-      throw err
-    }
-  }, [save])
-  const doc = useStoredDocument({ queryKey: keys.detail(matterId), read: readIt, save: saveNoting, delayMs, onError, enabled: !!matterId, keepEdit })
+  const doc = useStoredDocument({ queryKey: keys.detail(matterId), read: readIt, save, delayMs, onError, enabled: !!matterId, keepEdit })
   const detail = doc.value
 
   const evaluation = useQuery({
@@ -324,16 +343,7 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
     await queryClient.invalidateQueries({ queryKey: toolDocumentKeys(keyRoot).evaluations(matterId) })
   }, [reload, replace, refresh, queryClient, keyRoot, matterId])
   const saveNow = useCallback(() => saveWorkingCopy(), [saveWorkingCopy])
-  const statusNow = useRef(doc.status)
-  statusNow.current = doc.status
-  const saveWaitingEdit = useCallback(async () => {
-    if (statusNow.current !== 'pending' && statusNow.current !== 'saving' && statusNow.current !== 'error') return
-    saveFailure.current = null
-    const stored = await saveWorkingCopy()
-    // Set by the save just made, if it failed (the narrowing above does not see it).
-    const failed = saveFailure.current as { err: unknown } | null
-    if (stored === null && failed) throw failed.err
-  }, [saveWorkingCopy])
+  const { saveWaitingEdit } = doc
 
   const error = !doc.loadError ? null
     : loadFailedText !== undefined ? fixedWords(loadFailedText, doc.loadError)

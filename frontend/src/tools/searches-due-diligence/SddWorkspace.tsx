@@ -1,7 +1,7 @@
 // The searches and due diligence tool inside the matter hub: the working
 // copy of the matter's searches document, saved 600 ms after the last edit,
 // the evaluation beside it, and seven sections.
-import { useCallback, useRef } from 'react'
+import { useCallback } from 'react'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
@@ -30,14 +30,12 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
   // The stored document: read on opening; afterwards each save's answer is written into it.
   const read = useCallback(() => sdd.getDetail(matterId), [matterId])
   const stored = useStoredDocument<SddDetail>({ queryKey: sddKeys.detail(matterId), read, save: sdd.saveDetail, delayMs: SAVE_DELAY_MS })
-  const { value: detail, status, edit, replace, refresh, saveNow } = stored
+  const { value: detail, status, edit, replace, refresh } = stored
   // What the back end reads from the stored copy (a finding copied as a
-  // requisition, the preview, the exports) waits for an edit still to be saved.
-  const statusRef = useRef(status)
-  statusRef.current = status
-  const flush = useCallback(async () => {
-    if (statusRef.current === 'pending' || statusRef.current === 'saving') await saveNow()
-  }, [saveNow])
+  // requisition, the preview, the exports, an import, the sample) waits for
+  // an edit still to be saved, one whose save failed included; while that
+  // edit cannot be stored the action is not made.
+  const flush = stored.saveWaitingEdit
   const matter = useMatter(matterId).data
   const evaluationRead = useSddEvaluation(matterId, detail?.updated_at)
   const evaluation = evaluationRead.data ?? null
