@@ -218,6 +218,29 @@ TEST_F(DiaryDeadlines, APostponementKeepsTheRiskTheDeadlineHad) {
     EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", d["id"]}})["risk_level"], "low");
 }
 
+// Each postponement sets its own reason: one given without a reason leaves
+// none, not the reason of the postponement before it.
+TEST_F(DiaryDeadlines, EachPostponementSetsItsOwnReason) {
+    const std::string m = make_matter();
+    const std::string id = create(m, "Searches back", {{"due_date", in_days(20)}})["id"];
+    struct Step {
+        const char* to;
+        json reason;
+    };
+    const Step steps[] = {{"2025-07-01", "Lender delay"}, {"2025-07-08", nullptr}, {"2025-07-15", "Vendor away"},
+                          {"2025-07-22", "Vendor away"}, {"2025-07-29", nullptr}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.to);
+        const json answered = ok("dd_postpone_deadline", {{"deadlineId", id}, {"postponedTo", s.to},
+                                                          {"postponeReason", s.reason}, {"actorProfileId", nullptr}});
+        const json stored = ok("dd_get_deadline", {{"deadlineId", id}});
+        for (const json* d : {&answered, &stored}) {
+            EXPECT_EQ((*d)["postponed_to"], s.to);
+            EXPECT_EQ((*d)["postpone_reason"], s.reason);
+        }
+    }
+}
+
 // A postponed deadline keeps being reminded, and from the day it is due:
 // the day it was put off to is the user's note, not a new due date.
 TEST_F(DiaryDeadlines, APostponedDeadlineIsRemindedFromItsDueDate) {

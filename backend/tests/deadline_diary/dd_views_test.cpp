@@ -499,25 +499,32 @@ TEST_F(DiaryViews, TheCriticalPathTakesOnlyPendingCriticalDeadlines) {
 
 // The calendar takes the listing's deadlines: completed ones only when that
 // status is asked for, one day's events in the listing's order (by title),
-// and an empty window end leaves every due date after it.
+// an empty window end leaves every due date after it, and a matter asked for
+// keeps out every other matter's.
 TEST_F(DiaryViews, TheCalendarsStatusDayOrderAndAnEmptyEnd) {
     const std::string m = make_matter();
+    const std::string other = make_matter("Purchase of 9 Mill Lane");
     create(m, "Bravo searches", {{"due_date", "2025-03-10"}});
     create(m, "Alpha requisitions", {{"due_date", "2025-03-10"}});
     create(m, "Closing done", {{"due_date", "2025-03-12"}, {"status", "completed"}});
+    create(other, "Mortgage offer", {{"due_date", "2025-04-10"}});
     struct Case {
         const char* what;
         json start, end, status;
         std::vector<std::string> titles;
+        json matter = nullptr;
     };
     const Case cases[] = {
         {"any open status", "2025-03-01", "2025-03-31", nullptr, {"Alpha requisitions", "Bravo searches"}},
         {"completed asked for", "2025-03-01", "2025-03-31", "completed", {"Closing done"}},
         {"an empty end", "2025-03-01", "", nullptr, {}},
+        {"every matter", nullptr, nullptr, nullptr, {"Alpha requisitions", "Bravo searches", "Mortgage offer"}},
+        {"one matter", nullptr, nullptr, nullptr, {"Alpha requisitions", "Bravo searches"}, m},
+        {"the other matter", nullptr, nullptr, nullptr, {"Mortgage offer"}, other},
     };
     for (const auto& c : cases) {
         const json filter = {{"start_date", c.start}, {"end_date", c.end},      {"status", c.status},
-                             {"include_reminders", true}, {"matter_id", nullptr}};
+                             {"include_reminders", true}, {"matter_id", c.matter}};
         EXPECT_EQ(titles(ok("dd_list_calendar", with_viewer({{"filter", filter}}))), c.titles) << c.what;
     }
 }
@@ -570,6 +577,35 @@ TEST_F(DiaryViews, TheCountsAtTheirEdgesAndTheCriticalPathWithinADay) {
     EXPECT_EQ(after["diary"], counts);
     EXPECT_EQ(after["matters_with_deadlines"], before["matters_with_deadlines"].get<int>() + 1);
     EXPECT_EQ(after["high_risk"], before["high_risk"].get<int>() + 1);
+}
+
+// The dashboard's firm-wide counts take only what is still open: a matter
+// counts once while it has a pending deadline, and a deadline is high risk
+// while it is pending at the high or critical level; one put off or done
+// counts in neither, whatever its level.
+TEST_F(DiaryViews, TheDashboardsFirmCountsTakeOnlyPendingDeadlines) {
+    struct Case {
+        const char* status;
+        const char* risk;
+        int matters, high_risk;
+    };
+    const Case cases[] = {
+        {"pending", "medium", 1, 0},  {"pending", "high", 1, 1},   {"pending", "critical", 1, 1},
+        {"postponed", "high", 0, 0},  {"postponed", "critical", 0, 0}, {"completed", "critical", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.status) + " " + c.risk;
+        const json before = ok("dd_get_dashboard_stats", viewer());
+        const std::string m = make_matter(label);
+        // Far enough off that the level sent is the level stored.
+        json d = create(m, "Closing", {{"due_date", in_days(60)}, {"risk_level", c.risk}, {"status", c.status}});
+        ASSERT_EQ(d["risk_level"], c.risk) << label;
+        create(m, "Closing again", {{"due_date", in_days(61)}, {"risk_level", c.risk}, {"status", c.status}});
+        const json after = ok("dd_get_dashboard_stats", viewer());
+        EXPECT_EQ(after["matters_with_deadlines"].get<int>() - before["matters_with_deadlines"].get<int>(), c.matters)
+            << label;
+        EXPECT_EQ(after["high_risk"].get<int>() - before["high_risk"].get<int>(), 2 * c.high_risk) << label;
+    }
 }
 
 // A diary is waiting for a sync while it was never synced or changed since;
