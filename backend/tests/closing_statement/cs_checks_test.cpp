@@ -147,6 +147,26 @@ TEST(CsWarnings, TheStatementsOwnDateAndAMortgageWithAFigureDecide) {
          "missing_daily_interest", true},
         {"a daily rate of 0", [](CsDetail& d) { d.mortgages[0].daily_interest_rate = 0; }, "missing_daily_interest",
          false},
+        {"a confirmed mortgage's figure 15 days old",
+         [](CsDetail& d) {
+             d.mortgages[0].confirmed = true;
+             d.mortgages[0].redemption_date = "2026-04-16";
+         },
+         "stale_redemption", true},
+        {"a figure's date that does not read", [](CsDetail& d) { d.mortgages[0].redemption_date = "16/04/2026"; },
+         "stale_redemption", false},
+        {"a stamp duty figure taken from its tool",
+         [](CsDetail& d) { d.stamp_duty.source = StampDutySource::stamp_duty; }, "stamp_duty_manual", false},
+        {"a stamp duty figure marked as typed in",
+         [](CsDetail& d) { d.stamp_duty.source = StampDutySource::manual; }, "stamp_duty_manual", true},
+        {"an amount for the period only",
+         [](CsDetail& d) {
+             d.apportionments[0].annual_amount = std::nullopt;
+             d.apportionments[0].period_amount = 50;
+         },
+         "missing_amount", false},
+        {"only a negative annual amount", [](CsDetail& d) { d.apportionments[0].annual_amount = -1000; },
+         "missing_amount", true},
     };
     for (const auto& c : cases) {
         CsDetail d = base;
@@ -295,6 +315,67 @@ TEST(CsChecklist, TheStandardListAndWhatAnEvaluationLeavesAlone) {
         EXPECT_EQ(e.items[i].notes, d.checklist[i].notes);
     }
     EXPECT_EQ(e.items[4].status, ChecklistStatus::na);  // no mortgage, whatever its flag says
+}
+
+// Each standard item by its own rule: one change to a statement that meets
+// every rule, and the status the item then takes.
+TEST(CsChecklist, EachStandardItemFollowsItsOwnRule) {
+    CsDetail base = new_cs_statement("m1", kToday);
+    base.meta.completion_date = "2026-07-01";
+    base.purchase.price = 350000;
+    base.stamp_duty.amount = 3500;
+    base.fees.legal_fee = 1500;
+    base.apportionments.resize(2);
+    base.apportionments[0].annual_amount = 1000;
+    base.apportionments[1].enabled = false;
+    MortgageRedemption m;
+    m.id = "mo1";
+    m.confirmed = true;
+    base.mortgages = {m};
+    const struct {
+        const char* what;
+        void (*change)(CsDetail&);
+        const char* key;
+        ChecklistStatus status;
+    } cases[] = {
+        {"as it stands", [](CsDetail&) {}, "apportionments", ChecklistStatus::complete},
+        {"the only enabled line carries a calculation and no amount",
+         [](CsDetail& d) {
+             d.apportionments[0].annual_amount = std::nullopt;
+             d.apportionments[0].calculation = ApportionmentCalculation{};
+         },
+         "apportionments", ChecklistStatus::complete},
+        {"the only enabled line has a negative amount",
+         [](CsDetail& d) { d.apportionments[0].annual_amount = -1000; }, "apportionments", ChecklistStatus::pending},
+        {"the amount sits on the disabled line only",
+         [](CsDetail& d) {
+             d.apportionments[0].annual_amount = std::nullopt;
+             d.apportionments[1].annual_amount = 1000;
+         },
+         "apportionments", ChecklistStatus::pending},
+        {"a price of 0", [](CsDetail& d) { d.purchase.price = 0; }, "purchase_price", ChecklistStatus::pending},
+        {"a stamp duty figure of 0", [](CsDetail& d) { d.stamp_duty.amount = 0; }, "stamp_duty",
+         ChecklistStatus::pending},
+        {"a negative legal fee", [](CsDetail& d) { d.fees.legal_fee = -1; }, "legal_fees", ChecklistStatus::pending},
+        {"a second mortgage not confirmed",
+         [](CsDetail& d) {
+             d.mortgages.push_back(d.mortgages[0]);
+             d.mortgages[1].confirmed = false;
+         },
+         "mortgage", ChecklistStatus::pending},
+        {"two confirmed mortgages", [](CsDetail& d) { d.mortgages.push_back(d.mortgages[0]); }, "mortgage",
+         ChecklistStatus::complete},
+    };
+    ASSERT_TRUE(cs_checklist(base).can_export);
+    for (const auto& c : cases) {
+        CsDetail d = base;
+        c.change(d);
+        const auto e = cs_checklist(d);
+        const auto item = std::find_if(e.items.begin(), e.items.end(), [&](const ChecklistItem& i) { return i.key == c.key; });
+        ASSERT_NE(item, e.items.end()) << c.what;
+        EXPECT_EQ(item->status, c.status) << c.what;
+        EXPECT_EQ(e.can_export, c.status != ChecklistStatus::pending) << c.what;
+    }
 }
 
 // A figure dated after today is never stale, however far ahead; a checklist
