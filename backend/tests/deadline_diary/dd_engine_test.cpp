@@ -541,6 +541,35 @@ TEST_F(DiaryEngine, TheOverdueAndCriticalPathListsOfALetter) {
     }
 }
 
+// Each of a letter's fields by its exact name, every time it occurs; a name
+// written otherwise, or one the diary does not fill, stays as typed.
+TEST_F(DiaryEngine, EachFieldOfALetterIsFilledByItsExactName) {
+    DdMatterDetail detail;
+    detail.property.address = "1 Main St, Naas";
+    Deadline d = deadline(DeadlinePriority::normal, DeadlineStatus::pending, in_days(8));
+    d.title = "Completion";
+    detail.deadlines = {d};
+    DdSettings settings;
+    settings.disclaimer_text = "Check every date.";
+    struct Case {
+        std::string tmpl;
+        std::optional<std::string> reference;
+        std::string filled;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"{{matter_reference}}", "KB-7", "KB-7"},
+             {"[{{matter_reference}}]", std::nullopt, "[]"},
+             {"{{matter_title}}", "KB-7", "Sale of the yard"},
+             {"{{property_address}}", "KB-7", "1 Main St, Naas"},
+             {"{{date}} and {{date}}", "KB-7", "02 June 2025 and 02 June 2025"},
+             {"{{deadlines_summary}}", "KB-7", "- Completion [pending] \xE2\x80\x94 2025-06-10"},
+             {"{{disclaimer}}", "KB-7", "Check every date."},
+             {"{{ date }} {{DATE}} {{client_name}} {date}", "KB-7", "{{ date }} {{DATE}} {{client_name}} {date}"},
+         }) {
+        EXPECT_EQ(render_dd_template(c.tmpl, detail, settings, c.reference, "Sale of the yard"), c.filled) << c.tmpl;
+    }
+}
+
 // An export's file name is its base type's stem and the extension; a base
 // the diary does not know is written as "Export".
 TEST_F(DiaryEngine, ExportFileNamesByBaseType) {
