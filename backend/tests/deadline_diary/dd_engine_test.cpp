@@ -492,6 +492,84 @@ TEST_F(DiaryEngine, ADeadlinesSummaryLineAndPreviewRow) {
     EXPECT_TRUE(render_preview_deadline_rows({}).empty());
 }
 
+// The chase letter's overdue lines and the critical path lines, in the
+// diary's order: overdue by the date a deadline now falls on, yet each line
+// shows the first due date ("no due date" when there is none); the critical
+// path takes every status. No deadline of a list leaves its field empty.
+TEST_F(DiaryEngine, TheOverdueAndCriticalPathListsOfALetter) {
+    struct Row {
+        std::string title;
+        DeadlineStatus status;
+        std::optional<std::string> due, postponed_to;
+        bool critical;
+    };
+    std::vector<Deadline> diary;
+    for (const auto& r : std::vector<Row>{
+             {"Late", DeadlineStatus::pending, in_days(-1), std::nullopt, true},
+             {"Today", DeadlineStatus::pending, in_days(0), std::nullopt, false},
+             {"Done", DeadlineStatus::completed, in_days(-400), std::nullopt, true},
+             {"Moved on", DeadlineStatus::postponed, in_days(-7), in_days(1), false},
+             {"Moved past", DeadlineStatus::postponed, in_days(-7), in_days(-2), false},
+             {"Moved undated", DeadlineStatus::postponed, std::nullopt, in_days(-2), true},
+         }) {
+        Deadline d = deadline(DeadlinePriority::normal, r.status, r.due);
+        d.title = r.title;
+        d.postponed_to = r.postponed_to;
+        d.is_critical_path = r.critical;
+        diary.push_back(d);
+    }
+    const std::string dash = " \xE2\x80\x94 ";
+    struct Case {
+        const char* field;
+        std::string with, without;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"{{overdue_deadlines}}",
+              "- Late (pending)" + dash + in_days(-1) + "\n- Moved past (postponed)" + dash + in_days(-7) +
+                  "\n- Moved undated (postponed)" + dash + "no due date",
+              ""},
+             {"{{critical_path_summary}}",
+              "- Late" + dash + in_days(-1) + "\n- Done" + dash + in_days(-400) + "\n- Moved undated" + dash +
+                  "no due date",
+              ""},
+         }) {
+        DdMatterDetail detail;
+        const std::string tmpl = std::string("[") + c.field + "]";
+        EXPECT_EQ(render_dd_template(tmpl, detail, DdSettings{}, std::nullopt, "T"), "[" + c.without + "]") << c.field;
+        detail.deadlines = diary;
+        EXPECT_EQ(render_dd_template(tmpl, detail, DdSettings{}, std::nullopt, "T"), "[" + c.with + "]") << c.field;
+    }
+}
+
+// Each of a letter's fields by its exact name, every time it occurs; a name
+// written otherwise, or one the diary does not fill, stays as typed.
+TEST_F(DiaryEngine, EachFieldOfALetterIsFilledByItsExactName) {
+    DdMatterDetail detail;
+    detail.property.address = "1 Main St, Naas";
+    Deadline d = deadline(DeadlinePriority::normal, DeadlineStatus::pending, in_days(8));
+    d.title = "Completion";
+    detail.deadlines = {d};
+    DdSettings settings;
+    settings.disclaimer_text = "Check every date.";
+    struct Case {
+        std::string tmpl;
+        std::optional<std::string> reference;
+        std::string filled;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"{{matter_reference}}", "KB-7", "KB-7"},
+             {"[{{matter_reference}}]", std::nullopt, "[]"},
+             {"{{matter_title}}", "KB-7", "Sale of the yard"},
+             {"{{property_address}}", "KB-7", "1 Main St, Naas"},
+             {"{{date}} and {{date}}", "KB-7", "02 June 2025 and 02 June 2025"},
+             {"{{deadlines_summary}}", "KB-7", "- Completion [pending] \xE2\x80\x94 2025-06-10"},
+             {"{{disclaimer}}", "KB-7", "Check every date."},
+             {"{{ date }} {{DATE}} {{client_name}} {date}", "KB-7", "{{ date }} {{DATE}} {{client_name}} {date}"},
+         }) {
+        EXPECT_EQ(render_dd_template(c.tmpl, detail, settings, c.reference, "Sale of the yard"), c.filled) << c.tmpl;
+    }
+}
+
 // An export's file name is its base type's stem and the extension; a base
 // the diary does not know is written as "Export".
 TEST_F(DiaryEngine, ExportFileNamesByBaseType) {

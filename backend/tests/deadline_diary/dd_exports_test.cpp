@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "base/file_names.hpp"
 #include "base/text_trim.hpp"
 #include "deadline_diary/dd_fixture.hpp"
 #include "modules/deadline_diary/db/export_log.hpp"
@@ -614,6 +615,48 @@ TEST_F(DiaryExports, ThePreviewHeadsWithTheFirmOnlyWhenItHasAName) {
         EXPECT_EQ(page[11], c.heading);
         EXPECT_EQ(page[12], "<h2>Deadline Diary \xE2\x80\x94 Sale of 12 Main Street</h2>");
         EXPECT_EQ(html.find("<h1></h1>"), std::string::npos);
+    }
+}
+
+// The preview writes nothing: the export folder, which only an export writes
+// into, neither keeps the page from showing nor is made by showing it, while
+// an export into the same folder is still judged, and refused before it
+// writes, or makes it.
+TEST_F(DiaryExports, ThePreviewShowsWhateverTheExportFolderAndMakesNone) {
+    namespace fs = std::filesystem;
+    const std::string m = make_matter();
+    std::ofstream(outside_.path() / "a-file") << "x";
+    struct Case {
+        const char* what;
+        fs::path folder;
+        std::string refusal;  // how the export's error begins; empty: it is written
+    };
+    const std::vector<Case> cases = {
+        {"a folder not yet made", outside_.path() / "not-yet" / "made", ""},
+        {"a folder under a file", outside_.path() / "a-file" / "sub", "IO error: "},
+        {"the data folder", state_->data_dir(), "Validation error: Export folder cannot be used: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             tb::files::path_text(c.folder));
+        const bool there = fs::exists(c.folder);
+        const json p = ok("dd_get_preview_html", {{"matterId", m}});
+        ASSERT_TRUE(p.is_object());
+        EXPECT_EQ(p["html"].get<std::string>().rfind("<!DOCTYPE html>\n", 0), 0u);
+        EXPECT_EQ(p["stats"]["total"], 0);
+        EXPECT_EQ(fs::exists(c.folder), there);
+        const auto logged = count("SELECT COUNT(*) FROM dd_exports");
+        if (c.refusal.empty()) {
+            EXPECT_EQ(fs::path(export_doc(m, "diary_xlsx")["path"].get<std::string>()).parent_path().parent_path(),
+                      c.folder);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports"), logged + 1);
+        } else {
+            EXPECT_EQ(fail("dd_export_document", {{"matterId", m}, {"exportType", "diary_xlsx"}})
+                          .rfind(c.refusal, 0),
+                      0u);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports"), logged);
+        }
     }
 }
 

@@ -84,6 +84,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     json changed_deadline = deadline;
     changed_deadline["status"] = "completed";
     const json diary = ok("dd_get_detail", {{"matterId", id}});
+    const json diary_settings = ok("dd_get_settings");
     // A document of the matter, and a later version of it to file.
     const std::filesystem::path deed = outside_.path() / "Deed.pdf";
     std::ofstream(deed, std::ios::binary) << "%PDF";
@@ -110,6 +111,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT COUNT(*) || group_concat(status || sync_version || IFNULL(postponed_to, '') || "
                              "IFNULL(deleted_at, '')) FROM dd_deadlines) || '/' || "
                              "(SELECT COUNT(*) FROM dd_audit_log) || '/' || (SELECT IFNULL(group_concat(updated_at), '') FROM dd_matter_meta) || "
+                             "'/' || (SELECT updated_at || sync_version || court_vacation_days_json FROM dd_settings) || "
                              "'/' || (SELECT COUNT(*) FROM sd_matter_data) || '/' || "
                              "(SELECT updated_at FROM sd_settings) || '/' || "
                              "(SELECT group_concat(updated_at) FROM trb_staff_members) || '/' || "
@@ -296,6 +298,12 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"dd_get_detail", {{"matterId", id}}},
         {"dd_save_detail", {{"detail", diary}}},
         {"dd_get_default_exports_path", json::object()},
+        // The diary's settings, its court vacation days and its preview.
+        {"dd_get_settings", json::object()},
+        {"dd_save_settings", {{"settings", diary_settings}}},
+        {"dd_apply_vacation_preset", {{"presetKey", "easter"}, {"year", 2026}}},
+        {"dd_remove_vacation_preset", {{"presetKey", "easter"}}},
+        {"dd_get_preview_html", {{"matterId", id}}},
         // Filing an export into the matter's documents.
         {"archive_matter_export_file",
          {{"input", {{"matter_id", id}, {"source_path", "/nowhere/report.pdf"}, {"file_name", "report.pdf"},
@@ -368,6 +376,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     for (const char* fixed : {"dd_list_vacation_presets", "sda_list_placeholder_catalog", "tdr_list_available_fields",
                               "aft_list_available_fields"})
         EXPECT_FALSE(ok(fixed).empty()) << fixed;
+    // A preset's days are laid out from the year alone.
+    EXPECT_EQ(ok("dd_preview_vacation_preset", {{"presetKey", "easter"}, {"year", 2025}}).size(), 5u);
     // The stamp duty figures are worked out from what is sent alone.
     const json input = duty.at("scenarios").at(0).at("input");
     EXPECT_EQ(ok("sd_calculate", {{"input", input}, {"executionDate", "2026-03-31"}})["filing_deadline"], "2026-05-14");

@@ -31,27 +31,44 @@
 namespace tb::diary {
 namespace {
 
+// Whether the documents read are to be written: an export judges the folder
+// and makes it before anything is written, while the preview, which writes
+// nothing, takes the folder as the settings choose it, so that a folder it
+// cannot use never keeps the page from showing, nor is made by looking.
+enum class FolderUse { written, shown };
+
 // The firm's letterhead and folder; the firm-wide export folder of the
 // settings wins over the diary's own.
-Result<DiaryExportContext> load_diary_export_context(db::Connection& c, AppState& state, const DdSettings& settings) {
+Result<DiaryExportContext> load_diary_export_context(db::Connection& c, AppState& state, const DdSettings& settings,
+                                                     FolderUse use) {
     DiaryExportContext ctx;
     TB_TRY(auto app, repo::read_settings(c));
     TB_TRY(auto branding, repo::read_branding(c));
     ctx.firm_name = app.firm.firm_name;
     ctx.primary_color = branding.primary_color;
     ctx.letterhead_footer = branding.letterhead_footer;
-    TB_TRY(ctx.exports_folder, exports::service_exports_folder(app, state.data_dir(), settings.default_exports_path));
+    if (use == FolderUse::written) {
+        TB_TRY(ctx.exports_folder,
+               exports::service_exports_folder(app, state.data_dir(), settings.default_exports_path));
+    } else if (auto folder = exports::usable_exports_folder(app, state.data_dir(), settings.default_exports_path)) {
+        ctx.exports_folder = files::path_text(*folder);
+    }
     return ctx;
 }
 
-Result<DiaryDocSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+Result<DiaryDocSource> load_source_for(db::Connection& c, AppState& state, const std::string& matter_id,
+                                       FolderUse use) {
     DiaryDocSource s;
     TB_TRY(s.detail, load_diary_detail(c, matter_id));
     TB_TRY(s.settings, load_diary_settings(c));
-    TB_TRY(s.ctx, load_diary_export_context(c, state, s.settings));
+    TB_TRY(s.ctx, load_diary_export_context(c, state, s.settings, use));
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     return s;
+}
+
+Result<DiaryDocSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+    return load_source_for(c, state, matter_id, FolderUse::written);
 }
 
 // The matter's diary folder in the export folder the context resolved (always
@@ -94,7 +111,7 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
     TB_TRY(auto db, read_db(state));
     db::Connection& c = db.conn();
     TB_TRY(DdSettings settings, load_diary_settings(c));
-    TB_TRY(DiaryExportContext ctx, load_diary_export_context(c, state, settings));
+    TB_TRY(DiaryExportContext ctx, load_diary_export_context(c, state, settings, FolderUse::written));
     const Day today = diary_today();
     CalendarFilter filter;
     filter.start_date = start_date ? *start_date : format_iso_date(today - std::chrono::days{365});
@@ -113,7 +130,7 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
 
 Result<DiaryPreview> dd_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(DiaryDocSource s, load_source(db.conn(), state, matter_id));
+    TB_TRY(DiaryDocSource s, load_source_for(db.conn(), state, matter_id, FolderUse::shown));
     return DiaryPreview{render_diary_preview_html(s), tally_diary_stats(s.detail.deadlines)};
 }
 

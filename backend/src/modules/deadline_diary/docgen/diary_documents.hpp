@@ -22,7 +22,9 @@ struct DiaryExportContext {
     std::string firm_name;
     std::string primary_color;
     std::string letterhead_footer;
-    std::string exports_folder;  // absolute, existing
+    // Absolute and made for an export; for the preview, which writes
+    // nothing, as the settings choose it, neither judged nor made.
+    std::string exports_folder;
 };
 
 // Everything one matter's documents are made from.
