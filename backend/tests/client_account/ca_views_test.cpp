@@ -103,6 +103,15 @@ TEST_F(CaViews, AVoidOnlyMatterCountsAndAnUnallocatedPaymentLowersOnlyTheTotal) 
     EXPECT_EQ(s["matter_count"], 1);
     EXPECT_EQ(s["total_funds_cents"], 6000);
     EXPECT_EQ(s["unallocated_cents"], 10000);
+    // A fee earner kept to their own matters still sees the unallocated
+    // entries in the ledger, but their money is not in that viewer's total;
+    // the unallocated receipts stay the firm's figure.
+    tb::session::sign_in_profile(*state_, "profile-master");
+    s = stats();
+    EXPECT_EQ(s["matter_count"], 1);
+    EXPECT_EQ(s["total_funds_cents"], 0);
+    EXPECT_EQ(s["unallocated_cents"], 10000);
+    EXPECT_EQ(ledger({}).size(), 3u);
 }
 
 // A removed entry is in no list and no figure: a matter whose only entry
