@@ -6,9 +6,10 @@
 // defect (a defect the library has nothing for gets none), the stamp duty row
 // points to the case hub and sends nothing, each push waits only for its own
 // answer, a what-if scenario runs, a document is generated, a firm Word
-// template is uploaded, mapped and generated from, the archive finds it, the
-// bundle is exported and the settings page's fields are changed; axe checks
-// each screen. Each step checks the back end too. Ends with
+// template is uploaded, mapped and generated from, the archive finds it (and
+// only its matter's documents, where the hub's recent documents span every
+// case), the bundle is exported and the settings page's fields are changed;
+// axe checks each screen. Each step checks the back end too. Ends with
 // `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm-documents.mjs
@@ -277,6 +278,37 @@ await h.main(async () => {
   })
 
   await h.check('the archive has no accessibility failures', () => axeOn('[data-testid="aft-archive"]'))
+
+  await h.check('a matter\u2019s archive lists only its own documents, and the hub\u2019s recent documents those of every farm case', async () => {
+    const other = await h.invoke('create_matter', {
+      input: { title: 'Sale of Kilbride Farm', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    const letter = (await h.invoke('aft_list_templates', { profileId: null })).value.find((x) => x.title === 'Client risk advice letter')
+    const made = await h.invoke('aft_generate_document', { input: { matter_id: other.value?.id, template_id: letter?.id, draft_html: null, actor_profile_id: me?.profileId } })
+    if (!made.ok) throw new Error(`the other case's letter was not made: ${made.error}`)
+    // Each list is read afresh, not taken from an earlier visit.
+    await h.goto(`/matters/${matterId}/archive?tool=${TOOL}`)
+    await page.reload()
+    await h.signInIfAsked()
+    const archive = workspace.getByTestId('aft-archive')
+    // This matter's two documents are shown; the other case's letter would
+    // come in the same answer.
+    await archive.getByTestId('aft-archive-hit').nth(1).waitFor()
+    const lines = await archive.getByTestId('aft-archive-hit').allInnerTexts()
+    await h.goto(`/tools/${TOOL}`)
+    await page.reload()
+    await h.signInIfAsked()
+    const hub = page.getByTestId('aft-hub')
+    await hub.getByRole('tab', { name: 'Recent documents', exact: true }).click()
+    await hub.getByRole('button', { name: /— Sale of Kilbride Farm/ }).waitFor()
+    await hub.getByRole('button', { name: /— Sale of Ardvane Farm/ }).first().waitFor()
+    // The checks that follow work in this matter's workspace.
+    await h.goto(`/matters/${matterId}/archive?tool=${TOOL}`)
+    await workspace.waitFor()
+    const own = lines.length === 2 && lines.every((l) => l.includes('Sale of Ardvane Farm') && !l.includes('Kilbride'))
+    return { pass: own, detail: JSON.stringify(lines) }
+  })
+
 
   await h.check('the bundle is exported with the matter\u2019s Word files', async () => {
     await tab('Export').click()

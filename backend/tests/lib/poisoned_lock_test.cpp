@@ -251,6 +251,12 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"aft_list_scenarios", {{"matterId", id}}},
         {"aft_run_scenario", {{"scenarioId", scenario["id"]}}},
         {"aft_delete_scenario", {{"id", scenario["id"]}}},
+        // The farm register's pushes into the other tools and its versions.
+        {"aft_push_to_rot", {{"matterId", id}, {"defectId", "d-1"}}},
+        {"aft_push_undertaking", {{"matterId", id}, {"resolutionId", "r-1"}}},
+        {"aft_push_special_condition", {{"matterId", id}, {"resolutionId", "r-1"}}},
+        {"aft_save_version", {{"matterId", id}, {"label", ""}}},
+        {"aft_list_versions", {{"matterId", id}}},
         // The farm register's audit log, of every matter and of one.
         {"aft_list_audit_log", json::object()},
         {"aft_list_audit_log", {{"matterId", id}}},

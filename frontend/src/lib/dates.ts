@@ -29,6 +29,30 @@ export function dateTimeIE(value: string | null | undefined): string {
   return t.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
 }
 
+const INSTANT = /^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})(?:\.(\d{1,9}))?(Z|[+-]\d{2}:\d{2})$/i
+
+/** An RFC 3339 time as its whole second in milliseconds and its fraction as nine digits; null for other text. */
+function instantParts(text: string): [number, string] | null {
+  const m = INSTANT.exec(text.trim())
+  if (!m) return null
+  const second = Date.parse(`${m[1].toUpperCase()}${m[3].toUpperCase()}`)
+  return Number.isNaN(second) ? null : [second, (m[2] ?? '').padEnd(9, '0')]
+}
+
+/**
+ * Orders two RFC 3339 times by the instant each names, to the nanosecond.
+ * The back end writes as many fraction digits as a time needs, so the texts
+ * do not sort: "…:00Z" falls after "…:00.5Z" though it is earlier. A text
+ * that names no time comes before every time.
+ */
+export function compareInstants(a: string, b: string): number {
+  const x = instantParts(a)
+  const y = instantParts(b)
+  if (!x || !y) return x ? 1 : y ? -1 : 0
+  if (x[0] !== y[0]) return x[0] < y[0] ? -1 : 1
+  return x[1] < y[1] ? -1 : x[1] > y[1] ? 1 : 0
+}
+
 /** "%Y-%m-%d" in words, as a letter writes it: "31 December 2028"; other text unchanged. */
 export function longDateIE(value: string): string {
   const m = ISO_DATE.exec(value.trim())

@@ -103,6 +103,24 @@ describe("the farm firm hub's newest documents", () => {
   })
 })
 
+describe("the farm firm hub's newest documents within one second", () => {
+  // The back end writes a time with as many fraction digits as it needs, so
+  // documents made within one second are ordered by the instant, not the text.
+  it('orders times of every fraction length by when they were made', async () => {
+    const made = ['10:00:00Z', '10:00:00.5Z', '10:00:00.123Z', '10:00:00.123456Z', '10:00:00.123456789Z', '09:59:59.999999999Z', '10:00:00.12Z', '10:00:00.1234567Z', '09:59:59Z']
+    const hits = made.map((at, i) => ({ document: { id: `d${i}`, title: at, matter_id: 'm1', created_at: `2026-12-30T${at}` }, matter_title: 'Sale of Kilbride' }))
+    vi.spyOn(farmKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+    vi.spyOn(farmKit.api, 'listTemplates').mockResolvedValue([])
+    vi.spyOn(farmKit, 'searchArchive').mockResolvedValue(hits as never)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(FarmHub)))))
+    const tabButton = [...document.querySelectorAll('[role="tab"]')].find((b) => b.textContent === 'Recent documents') as HTMLElement
+    await act(async () => tabButton.click())
+    const rows = () => [...document.querySelectorAll('li > button')].map((b) => b.querySelector('span > span')?.textContent)
+    await vi.waitFor(() => expect(rows()).toEqual(['10:00:00.5Z', '10:00:00.123456789Z', '10:00:00.1234567Z', '10:00:00.123456Z', '10:00:00.123Z', '10:00:00.12Z', '10:00:00Z', '09:59:59.999999999Z']))
+  })
+})
+
 describe("the farm firm hub's alert", () => {
   // Open critical or high defects across the firm's farm cases raise the
   // alert: one badge for the critical, one for the high and the matters they

@@ -16,6 +16,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui
 import { Field, Input } from '../ui/input'
 import { TabBar } from '../ui/tabs'
 import { displayDateTime } from '../tool/templates'
+import { compareInstants } from '../../lib/dates'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useRegisterArchive, useRegisterTemplates } from './documents'
@@ -187,7 +188,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
     openTemplate(chosenWhileReading)
   })
 
-  const newest = [...(recent.data ?? [])].sort((a, b) => b.document.created_at.localeCompare(a.document.created_at)).slice(0, 8)
+  const newest = [...(recent.data ?? [])].sort((a, b) => compareInstants(b.document.created_at, a.document.created_at)).slice(0, 8)
   const id = (part: string) => `${kit.mark}-new-${part}`
   return (
     <div className="space-y-4 p-4" data-testid={`${kit.mark}-hub`}>
