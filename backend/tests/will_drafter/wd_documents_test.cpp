@@ -982,6 +982,15 @@ TEST_F(WdDocuments, ExportsAndTheBundle) {
     EXPECT_EQ(entries.value().back().data,
               "{\"catalog_version\":\"2026.2\",\"files\":[\"same.docx\",\"" + codicil_pdf +
                   "\",\"2_same.docx\"],\"matter_id\":\"m1\",\"tool\":\"will-drafter\"}");
+
+    // A document numbers by its place in the list, a newer one with no file
+    // left counting too: the older same.docx is now the third.
+    json empty = generate(template_id("asset_summary"));
+    exec("UPDATE wd_generated_documents SET output_docx_path = NULL, output_pdf_path = NULL, "
+         "created_at = '2099-01-01T00:00:00Z' WHERE id = ?1",
+         empty["id"].get<std::string>());
+    EXPECT_EQ(ok("wd_export_bundle", {{"matterId", "m1"}})["files"],
+              json::array({"same.docx", codicil_pdf, "3_same.docx", "manifest.json"}));
 }
 
 // The bundle of a matter goes to the folder of its title as it now stands:

@@ -451,6 +451,34 @@ TEST_F(WdLibrary, AStoredJsonColumnHoldingNoTextIsEmpty) {
     }
 }
 
+// A stored category, kind or source is read by its exact name: the same name
+// in other letters, or with a space, is no name and takes the fallback.
+TEST_F(WdLibrary, AStoredCategoryKindAndSourceReadOnlyByTheirExactNames) {
+    const std::string id = template_id("codicil");
+    const struct {
+        const char* column;
+        const char* stored;
+        const char* answered;
+    } cases[] = {
+        {"category", "codicil", "codicil"},
+        {"category", "Codicil", "simple_will"},
+        {"category", "CUSTOM_BLANK", "simple_will"},
+        {"category", "asset_summary ", "simple_will"},
+        {"doc_kind", "letter", "letter"},
+        {"doc_kind", "will", "will"},
+        {"doc_kind", "Codicil", "will"},
+        {"doc_kind", "CHECKLIST", "will"},
+        {"doc_kind", "", "will"},
+        {"source_type", "builtin_docx", "builtin_docx"},
+        {"source_type", "Builtin_Docx", "builtin_text"},
+    };
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE wd_templates SET ") + c.column + " = ?1 WHERE id = ?2", std::string(c.stored), id);
+        EXPECT_EQ(ok("wd_get_template", {{"templateId", id}})[c.column], std::string(c.answered))
+            << c.column << " " << c.stored;
+    }
+}
+
 // The stored row reads its mode by the exact name (any other text is the
 // simple will), a switch on when non-zero and its time in UTC; a save stamps
 // its own time whatever the record carried, yet still refuses a time that is

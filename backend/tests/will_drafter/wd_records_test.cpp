@@ -301,6 +301,28 @@ TEST_F(WdRecords, TimesAreHeldInUtcAndWrittenWithAZ) {
     EXPECT_NE(text.find(R"("planning_notes":null,"intestacy_comparison":)"), std::string::npos);
 }
 
+// A template's times as a caller gives them: held in UTC, written with a Z
+// and only the fraction digits the moment needs.
+TEST_F(WdRecords, ATemplatesTimesAreWrittenInUtcWithTheFractionTheyNeed) {
+    const std::string id = text("SELECT id FROM wd_templates WHERE template_key = 'codicil'");
+    ordered t = ordered::parse(call("wd_get_template", {{"templateId", id}}).json);
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {
+        {"2024-05-01T10:00:00+01:00", "2024-05-01T09:00:00Z"},
+        {"2024-05-01T09:00:00.120Z", "2024-05-01T09:00:00.120Z"},
+        {"2024-05-01T09:00:00.000120005+00:00", "2024-05-01T09:00:00.000120005Z"},
+        {"2024-05-01T09:00:00.5-00:30", "2024-05-01T09:30:00.500Z"},
+    };
+    for (const auto& c : cases) {
+        t["created_at"] = c.given;
+        auto r = tb::json::from_text<tb::wills::WdTemplate>(t.dump());
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(json::parse(tb::json::to_text(r.value()))["created_at"], std::string(c.written)) << c.given;
+    }
+}
+
 // The second testator, the planning notes and the tax estimate are the three
 // fields a document may leave out: left out or given as null, each reads as
 // none; given, each reads as given.
