@@ -26,9 +26,10 @@ TEST(SdaRender, PlaceholdersTakeTheirFieldThenTheFallbackElseAreReported) {
         std::vector<std::string> unresolved;
     };
     const std::vector<Case> cases{
-        // A place with neither town nor county (", ") goes with the word that
-        // brings it in, as an empty one does.
-        {"I, {declarant_name}, at {place} this <<Today>>", {}, std::nullopt, "I, Siobhán Ó Briain, this 05 March 2026", {}},
+        // A place with neither town nor county (", ") is an empty one: it goes
+        // with the word that brings it in and is reported.
+        {"I, {declarant_name}, at {place} this <<Today>>", {}, std::nullopt, "I, Siobhán Ó Briain, this 05 March 2026",
+         {"{place}"}},
         {"Dear {{client name}}", {}, std::nullopt, "Dear Siobhán Ó Briain", {}},
         // An empty value counts as missing and is reported once, by its whole
         // form; a sentence left with nothing to say goes, and within one that

@@ -75,9 +75,13 @@ std::map<std::string, std::string> printed_place_fields(std::map<std::string, st
     if (it == fields.end()) return fields;
     constexpr std::string_view join = ", ";
     std::string& v = it->second;
-    if (v.size() > join.size() && v.ends_with(join))
+    // A firm with neither a town nor a county is placed by nothing, not by
+    // the join alone.
+    if (v == join)
+        v.clear();
+    else if (v.ends_with(join))
         v.resize(v.size() - join.size());
-    else if (v.size() > join.size() && v.starts_with(join))
+    else if (v.starts_with(join))
         v.erase(0, join.size());
     return fields;
 }
