@@ -565,6 +565,23 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
         EXPECT_EQ(fonts.getKey("/F1").getKey("/BaseFont").getName(), "/Helvetica");
         EXPECT_EQ(fonts.getKey("/F2").getKey("/BaseFont").getName(), "/Helvetica-Bold");
     }
+    {
+        // Every line is a text object of its own at x 50: the heading and the
+        // form's name in bold, the guidance plain, each a line and a further 8
+        // below the last, then the listing 16 apart down to the last line
+        // that still starts at 50 or above.
+        const std::string ops = all_stream_data(page.value());
+        EXPECT_EQ(ops.rfind("BT /F2 16 Tf 50 800 Td (Matter particulars \\(autofill\\)) Tj ET\n"
+                            "BT /F2 12 Tf 50 776 Td (LR Form 2 \\(draft\\) \\\\ test) Tj ET\n"
+                            "BT /F1 10 Tf 50 752 Td (The following details are from your case file. Transfer onto "
+                            "the official form on the next page\\(s\\) where required.) Tj ET\n"
+                            "BT /F1 10 Tf 50 728 Td (matter reference: KP-2025-0007) Tj ET\n"
+                            "BT /F1 10 Tf 50 712 Td (client name: ",
+                            0),
+                  0u)
+            << ops;
+        EXPECT_NE(ops.find("BT /F1 10 Tf 50 56 Td (zz extra 135: x) Tj ET\n"), std::string::npos) << ops;
+    }
 
     auto merged = merge_two_pdfs(page.value(), plain_pdf(3));
     ASSERT_TRUE(merged.ok());
