@@ -625,5 +625,18 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
     EXPECT_EQ(docx_text(build_schedule_docx("X", {}).value()),
               "Autofill schedule \xE2\x80\x94 X\nUse this schedule alongside the official form. Matter fields from "
               "your case file:");
+    // A client name with no text is no line: with nothing else the page is
+    // its three header lines and the schedule its two opening paragraphs.
+    const MergeFields no_client{{"client_name", ""}};
+    auto bare = write_schedule_pdf("X", no_client);
+    ASSERT_TRUE(bare.ok()) << bare.error().message();
+    EXPECT_EQ(all_stream_data(bare.value()),
+              "BT /F2 16 Tf 50 800 Td (Matter particulars \\(autofill\\)) Tj ET\n"
+              "BT /F2 12 Tf 50 776 Td (X) Tj ET\n"
+              "BT /F1 10 Tf 50 752 Td (The following details are from your case file. Transfer onto the official "
+              "form on the next page\\(s\\) where required.) Tj ET\n\n");
+    EXPECT_EQ(docx_text(build_schedule_docx("X", no_client).value()),
+              "Autofill schedule \xE2\x80\x94 X\nUse this schedule alongside the official form. Matter fields from "
+              "your case file:");
 }
 
