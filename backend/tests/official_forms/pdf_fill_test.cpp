@@ -595,6 +595,34 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
         EXPECT_TRUE(first.getAttribute("/Resources", false).getKey("/Font").hasKey("/F2"));
         EXPECT_NE(pdf_text(merged.value())->find("Matter particulars (autofill)"), std::string::npos);
     }
+    {
+        // The join writes every stream as it came: the particulars page's
+        // content stays compressed and a form's plain content stays plain.
+        QPDF form;
+        const std::string compressed = plain_pdf(2);
+        form.processMemoryFile("form.pdf", compressed.data(), compressed.size());
+        QPDFWriter w(form);
+        w.setOutputMemory();
+        w.setCompressStreams(false);
+        w.setDecodeLevel(qpdf_dl_generalized);
+        w.write();
+        auto buffer = w.getBufferSharedPointer();
+        const std::string plain(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        auto joined = merge_two_pdfs(page.value(), plain);
+        ASSERT_TRUE(joined.ok()) << joined.error().message();
+        QPDF q;
+        q.processMemoryFile("joined.pdf", joined.value().data(), joined.value().size());
+        auto pages = QPDFPageDocumentHelper(q).getAllPages();
+        ASSERT_EQ(pages.size(), 3u);
+        auto contents = [&](std::size_t i) { return pages[i].getObjectHandle().getKey("/Contents"); };
+        EXPECT_EQ(contents(0).getDict().getKey("/Filter").unparse(), "/FlateDecode");
+        for (std::size_t i : {1u, 2u}) {
+            EXPECT_TRUE(contents(i).getDict().getKey("/Filter").isNull()) << i;
+            auto raw = contents(i).getRawStreamData();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+                      "BT /F1 12 Tf 72 800 Td (Page " + std::to_string(i) + ") Tj ET\n");
+        }
+    }
     auto bad = merge_two_pdfs(page.value(), "not a pdf");
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().detail().rfind("Merge load failed: ", 0), 0u);
