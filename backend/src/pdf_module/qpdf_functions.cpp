@@ -44,9 +44,14 @@ std::unique_ptr<Loaded> load(std::string_view bytes, const char* name) {
 }
 
 // The whole document as one file (no incremental section).
-std::string save(QPDF& q, const char* force_version = nullptr, const char* minimum_version = nullptr) {
+std::string save(QPDF& q, const char* force_version = nullptr, const char* minimum_version = nullptr,
+                 bool streams_as_stored = false) {
     QPDFWriter w(q);
     w.setOutputMemory();
+    if (streams_as_stored) {
+        w.setCompressStreams(false);
+        w.setDecodeLevel(qpdf_dl_none);
+    }
     if (force_version) w.forcePDFVersion(force_version);
     if (minimum_version) w.setMinimumPDFVersion(minimum_version);
     w.write();
@@ -252,9 +257,9 @@ bool document_append(void* document, std::string_view source, std::string* error
     return true;
 }
 
-bool document_save(void* document, std::string* out, std::string* error) {
+bool document_save(void* document, bool streams_as_stored, std::string* out, std::string* error) {
     try {
-        *out = save(*static_cast<Document*>(document)->pdf, nullptr, "1.5");
+        *out = save(*static_cast<Document*>(document)->pdf, nullptr, "1.5", streams_as_stored);
         return true;
     } catch (const std::exception& e) {
         *error = std::string("Could not write the merged PDF: ") + e.what();

@@ -565,6 +565,23 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
         EXPECT_EQ(fonts.getKey("/F1").getKey("/BaseFont").getName(), "/Helvetica");
         EXPECT_EQ(fonts.getKey("/F2").getKey("/BaseFont").getName(), "/Helvetica-Bold");
     }
+    {
+        // Every line is a text object of its own at x 50: the heading and the
+        // form's name in bold, the guidance plain, each a line and a further 8
+        // below the last, then the listing 16 apart down to the last line
+        // that still starts at 50 or above.
+        const std::string ops = all_stream_data(page.value());
+        EXPECT_EQ(ops.rfind("BT /F2 16 Tf 50 800 Td (Matter particulars \\(autofill\\)) Tj ET\n"
+                            "BT /F2 12 Tf 50 776 Td (LR Form 2 \\(draft\\) \\\\ test) Tj ET\n"
+                            "BT /F1 10 Tf 50 752 Td (The following details are from your case file. Transfer onto "
+                            "the official form on the next page\\(s\\) where required.) Tj ET\n"
+                            "BT /F1 10 Tf 50 728 Td (matter reference: KP-2025-0007) Tj ET\n"
+                            "BT /F1 10 Tf 50 712 Td (client name: ",
+                            0),
+                  0u)
+            << ops;
+        EXPECT_NE(ops.find("BT /F1 10 Tf 50 56 Td (zz extra 135: x) Tj ET\n"), std::string::npos) << ops;
+    }
 
     auto merged = merge_two_pdfs(page.value(), plain_pdf(3));
     ASSERT_TRUE(merged.ok());
@@ -577,6 +594,34 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
         EXPECT_EQ(first.getMediaBox().unparseResolved(), "[ 0 0 595 842 ]");
         EXPECT_TRUE(first.getAttribute("/Resources", false).getKey("/Font").hasKey("/F2"));
         EXPECT_NE(pdf_text(merged.value())->find("Matter particulars (autofill)"), std::string::npos);
+    }
+    {
+        // The join writes every stream as it came: the particulars page's
+        // content stays compressed and a form's plain content stays plain.
+        QPDF form;
+        const std::string compressed = plain_pdf(2);
+        form.processMemoryFile("form.pdf", compressed.data(), compressed.size());
+        QPDFWriter w(form);
+        w.setOutputMemory();
+        w.setCompressStreams(false);
+        w.setDecodeLevel(qpdf_dl_generalized);
+        w.write();
+        auto buffer = w.getBufferSharedPointer();
+        const std::string plain(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        auto joined = merge_two_pdfs(page.value(), plain);
+        ASSERT_TRUE(joined.ok()) << joined.error().message();
+        QPDF q;
+        q.processMemoryFile("joined.pdf", joined.value().data(), joined.value().size());
+        auto pages = QPDFPageDocumentHelper(q).getAllPages();
+        ASSERT_EQ(pages.size(), 3u);
+        auto contents = [&](std::size_t i) { return pages[i].getObjectHandle().getKey("/Contents"); };
+        EXPECT_EQ(contents(0).getDict().getKey("/Filter").unparse(), "/FlateDecode");
+        for (std::size_t i : {1u, 2u}) {
+            EXPECT_TRUE(contents(i).getDict().getKey("/Filter").isNull()) << i;
+            auto raw = contents(i).getRawStreamData();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()),
+                      "BT /F1 12 Tf 72 800 Td (Page " + std::to_string(i) + ") Tj ET\n");
+        }
     }
     auto bad = merge_two_pdfs(page.value(), "not a pdf");
     ASSERT_FALSE(bad.ok());
@@ -606,6 +651,19 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
         EXPECT_NE(paragraphs[2].find("client name: "), std::string::npos) << paragraphs[2];
     }
     EXPECT_EQ(docx_text(build_schedule_docx("X", {}).value()),
+              "Autofill schedule \xE2\x80\x94 X\nUse this schedule alongside the official form. Matter fields from "
+              "your case file:");
+    // A client name with no text is no line: with nothing else the page is
+    // its three header lines and the schedule its two opening paragraphs.
+    const MergeFields no_client{{"client_name", ""}};
+    auto bare = write_schedule_pdf("X", no_client);
+    ASSERT_TRUE(bare.ok()) << bare.error().message();
+    EXPECT_EQ(all_stream_data(bare.value()),
+              "BT /F2 16 Tf 50 800 Td (Matter particulars \\(autofill\\)) Tj ET\n"
+              "BT /F2 12 Tf 50 776 Td (X) Tj ET\n"
+              "BT /F1 10 Tf 50 752 Td (The following details are from your case file. Transfer onto the official "
+              "form on the next page\\(s\\) where required.) Tj ET\n\n");
+    EXPECT_EQ(docx_text(build_schedule_docx("X", no_client).value()),
               "Autofill schedule \xE2\x80\x94 X\nUse this schedule alongside the official form. Matter fields from "
               "your case file:");
 }

@@ -42,10 +42,10 @@ Result<PdfDocument> PdfDocument::load(std::string_view bytes) {
 
 int PdfDocument::page_count() const { return document_ ? opened().document_page_count(document_) : 0; }
 
-Result<std::string> PdfDocument::save() {
+Result<std::string> PdfDocument::save(bool streams_as_stored) {
     if (!document_) return AppError::other("Could not write the merged PDF: the document was moved away");
     std::string out, error;
-    if (!opened().document_save(document_, &out, &error)) return AppError::other(error);
+    if (!opened().document_save(document_, streams_as_stored, &out, &error)) return AppError::other(error);
     return out;
 }
 
@@ -65,7 +65,8 @@ Result<std::string> merge_pdfs(const std::vector<std::string>& pdfs) {
     // language, viewer preferences, forms) carries over into the result.
     TB_TRY(auto doc, PdfDocument::load(pdfs.front()));
     for (size_t i = 1; i < pdfs.size(); ++i) TB_TRY_VOID(merge_pdf_pages(doc, pdfs[i]));
-    return doc.save();
+    // The pages are the files' own: a stream stored plain stays plain.
+    return doc.save(true);
 }
 
 std::string pdf_load_reason(std::string text) {

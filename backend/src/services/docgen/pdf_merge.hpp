@@ -24,8 +24,9 @@ public:
     ~PdfDocument();
 
     int page_count() const;
-    // The finished file. Errors: Other with qpdf's reason.
-    Result<std::string> save();
+    // The finished file; with `streams_as_stored` each stream goes out as
+    // it is held, none compressed again. Errors: Other with qpdf's reason.
+    Result<std::string> save(bool streams_as_stored = false);
 
 private:
     explicit PdfDocument(void* document);
@@ -44,8 +45,9 @@ private:
 Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source);
 
 // The given PDFs one after another as one file. The first document is the
-// base and keeps its catalogue; the others contribute their pages only. No
-// PDFs give an empty document.
+// base and keeps its catalogue; the others contribute their pages only, and
+// every stream is written as it came, none compressed again. No PDFs give an
+// empty document.
 Result<std::string> merge_pdfs(const std::vector<std::string>& pdfs);
 
 // Number of pages of a PDF given as bytes (Other "Merge load failed: ..." when unreadable).

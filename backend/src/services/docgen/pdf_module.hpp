@@ -19,7 +19,7 @@
 namespace tb::pdf_module {
 
 // Changes with any change to the table.
-inline constexpr int kTableVersion = 2;
+inline constexpr int kTableVersion = 3;
 
 // The module's file name, and the function that hands out its table.
 inline constexpr const char* kFileName = "tollbrae-pdf.so";
@@ -79,7 +79,9 @@ struct Table {
     int (*document_page_count)(void* document);
     // Every page of `pdf`, in order; on failure the document is as it was.
     bool (*document_append)(void* document, std::string_view pdf, std::string* error);
-    bool (*document_save)(void* document, std::string* out, std::string* error);
+    // With `streams_as_stored` every stream is written as it is held, none
+    // compressed or decoded on the way; otherwise the writer compresses them.
+    bool (*document_save)(void* document, bool streams_as_stored, std::string* out, std::string* error);
 
     // Whether any dictionary carries both "T" and "FT".
     bool (*has_form_fields)(std::string_view pdf);
