@@ -1,7 +1,7 @@
 import { act, createElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 import type { RotChecklistItem } from './api'
 import { blankDetail, helpTexts } from './model'
 
@@ -15,6 +15,10 @@ const items = [
   item('rejoinder_9a2b', 'rejoinders', { status: 'raised', raised: true }),
   item('planning_permission', 'planning', { visible: false }),
 ]
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ rotApi: { logChase: vi.fn() } }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => api)
 vi.mock('./RotContext', () => ({
   fixedToast: vi.fn(),
   useRot: () => ({ matterId: 'm1', updateDetail: vi.fn(), evaluation: null, evaluationError: null, detail: { ...blankDetail('m1', '2026-01-01T00:00:00Z'), checklist_items: items } }),
@@ -48,5 +52,24 @@ describe('ChecklistTab groups and rows', () => {
     expect([...row('title_folio').querySelectorAll('select option')].map((o) => [o.getAttribute('value'), o.textContent])).toEqual([
       ['pending', 'Pending'], ['raised', 'Raised'], ['answered', 'Answered'], ['na', 'N/A'],
     ])
+  })
+})
+
+describe('ChecklistTab log chase', () => {
+  // The chase's notes always name the item and its requisition, what was
+  // typed after them, trimmed; a recipient of blanks is sent as none.
+  it.each([
+    ['nothing typed', '  ', '  ', 'Item: title_folio\nRequisition: Text title_folio', null],
+    ['notes and a recipient', '  J. Byrne ', ' Rang the clerk ', 'Item: title_folio\nRequisition: Text title_folio\nRang the clerk', 'J. Byrne'],
+  ])('%s', async (_case, sentTo, typed, notes, sent) => {
+    api.rotApi.logChase.mockResolvedValue({ id: 'c1' })
+    const client = new QueryClient()
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(ChecklistTab))))
+    await act(async () => document.querySelector<HTMLButtonElement>('button[aria-label="Log chase: Text title_folio"]')!.click())
+    await enterValue(document.querySelector<HTMLInputElement>('#rot-chase-to')!, sentTo)
+    await enterValue(document.querySelector<HTMLTextAreaElement>('#rot-chase-notes')!, typed)
+    await act(async () => buttonNamed('Save chase').click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Chase logged'))
+    expect(api.rotApi.logChase).toHaveBeenCalledWith({ matterId: 'm1', chaseType: 'email', notes, sentTo: sent, sentAt: expect.stringMatching(/^\d{4}-\d\d-\d\dT/) })
   })
 })

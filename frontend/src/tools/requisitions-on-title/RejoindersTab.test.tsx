@@ -1,10 +1,10 @@
 import { act, createElement } from 'react'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { enterValue, screenEachTest } from '../../lib/testRoot'
 import type { RotChecklistItem } from './api'
 import { blankDetail, rejoinderItem } from './model'
 
-const state = vi.hoisted(() => ({ simple: false }))
+const state = vi.hoisted(() => ({ simple: false, update: vi.fn() }))
 const raised: RotChecklistItem = {
   key: 'folio_copy', section: 'title', text: 'Furnish a copy of the folio.', status: 'raised', reply_text: 'Enclosed.',
   document_refs: [], risk_level: 'high', visible: true, raised: true,
@@ -13,7 +13,7 @@ vi.mock('./RotContext', () => ({
   useRot: () => {
     const d = blankDetail('m1', '2026-01-01T00:00:00Z')
     return {
-      matterId: 'm1', updateDetail: vi.fn(),
+      matterId: 'm1', updateDetail: state.update,
       detail: { ...d, meta: { ...d.meta, simple_view: state.simple }, checklist_items: [raised, rejoinderItem(raised)] },
     }
   },
@@ -42,5 +42,23 @@ describe('RejoindersTab in simple view', () => {
       expect(box.rows).toBe(rows)
       expect(box.classList.contains('text-lg')).toBe(simple)
     }
+  })
+})
+
+describe('RejoindersTab drafting', () => {
+  // A rejoinder's box is the rejoinder's own text; a raised requisition's box
+  // is its follow-up, kept in its notes. The other thread is left alone.
+  it.each([
+    ['Rejoinder / follow-up', 0, { notes: 'Please furnish it now.', text: raised.text }],
+    ['Rejoinder text', 1, { text: 'Please furnish it now.', notes: raised.key }],
+  ])('the box %j', async (label, at, patch) => {
+    state.simple = false
+    act(() => screen.root.render(createElement(RejoindersTab)))
+    const id = [...document.querySelectorAll('label')].find((l) => l.textContent === label)!.htmlFor
+    await enterValue(document.getElementById(id) as HTMLTextAreaElement, 'Please furnish it now.')
+    const before = [raised, rejoinderItem(raised)]
+    const next = state.update.mock.calls.at(-1)![0]({ ...blankDetail('m1'), checklist_items: before })
+    expect(next.checklist_items[at]).toMatchObject(patch)
+    expect(next.checklist_items[1 - at]).toBe(before[1 - at])
   })
 })

@@ -2,7 +2,7 @@ import { act, createElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
-import { enterValue, screenEachTest, untilDrawn } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest, untilDrawn } from '../../lib/testRoot'
 import type { RotChecklistItem, RotMatterDetail } from './api'
 import { blankDetail, builtInReplies } from './model'
 
@@ -10,8 +10,8 @@ const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.
 const api = vi.hoisted(() => ({ rotApi: { listCommonReplies: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
-const rot = vi.hoisted(() => ({ detail: null as RotMatterDetail | null }))
-vi.mock('./RotContext', () => ({ useRot: () => ({ matterId: 'm1', updateDetail: vi.fn(), detail: rot.detail ?? blankDetail('m1', '2026-01-01T00:00:00Z') }) }))
+const rot = vi.hoisted(() => ({ detail: null as RotMatterDetail | null, update: vi.fn() }))
+vi.mock('./RotContext', () => ({ useRot: () => ({ matterId: 'm1', updateDetail: rot.update, detail: rot.detail ?? blankDetail('m1', '2026-01-01T00:00:00Z') }) }))
 import RepliesTab from './RepliesTab'
 
 const { screen } = screenEachTest()
@@ -55,5 +55,34 @@ describe('RepliesTab with nothing answered yet', () => {
       if (shown) expect(document.querySelector('#rot-reply-text')!.parentElement!.parentElement!.textContent).toContain(shown)
       expect(document.body.textContent!.includes(noReplies)).toBe(said)
     })
+  })
+})
+
+describe('RepliesTab writing a reply', () => {
+  // A library reply goes on a new line and a qualifier after one space, each
+  // marking the requisition answered; a typed reply marks it answered too,
+  // but an emptied box leaves its status as it was. Only the chosen
+  // requisition changes.
+  const enclosed = 'Copies of the relevant documentation are enclosed herewith.'
+  it.each([
+    ['"Insert" after "Yes"', { status: 'answered', reply_text: 'Yes' }, 'insert', `Yes\n${enclosed}`, 'answered'],
+    ['a qualifier after "Yes"', { status: 'answered', reply_text: 'Yes' }, 'qualifier', "Yes Without prejudice to our client's rights.", 'answered'],
+    ['"Insert" on a pending requisition', {}, 'insert', enclosed, 'answered'],
+    ['a reply typed on a pending requisition', {}, 'No.', 'No.', 'answered'],
+    ['a raised requisition\'s reply emptied', { status: 'raised', reply_text: 'Yes' }, '', '', 'raised'],
+  ] as const)('%s', async (_case, patch, action, reply, status) => {
+    rot.detail = { ...blankDetail('m1', '2026-01-01T00:00:00Z'), checklist_items: [item('a'), item('b', patch)] }
+    api.rotApi.listCommonReplies.mockResolvedValue([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(RepliesTab))))
+    await enterValue(document.querySelector<HTMLSelectElement>('#rot-reply-item')!, 'b')
+    const insert = () => document.querySelector<HTMLButtonElement>('button[aria-label="Insert Enclosed herewith"]')
+    await untilDrawn(() => expect(insert()).not.toBeNull())
+    if (action === 'insert') await act(async () => insert()!.click())
+    else if (action === 'qualifier') await act(async () => buttonNamed('Without prejudice').click())
+    else await enterValue(document.querySelector<HTMLTextAreaElement>('#rot-reply-text')!, action)
+    const next = rot.update.mock.calls.at(-1)![0](rot.detail) as RotMatterDetail
+    expect(next.checklist_items[1]).toMatchObject({ reply_text: reply, status })
+    expect(next.checklist_items[0]).toBe(rot.detail.checklist_items[0])
   })
 })
