@@ -95,6 +95,45 @@ TEST_F(RotExports, AFailedPackageLeavesNoPartialFileAndNoLogRow) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports"), 0);
 }
 
+// A filing the matter's documents refuse is not the export's failure. Each
+// record an export is made with is read by the export itself, the firm's
+// settings, then the branding, then the requisitions settings: one that does
+// not read refuses both exports in its reader's words, writing and logging
+// nothing. Broken last to first, each refusal names the first one read.
+TEST_F(RotExports, AnUnreadableRecordRefusesTheExportAndARefusedFilingDoesNot) {
+    exec("CREATE TRIGGER refuse_files BEFORE INSERT ON matter_files BEGIN SELECT RAISE(ABORT, 'no filing'); END");
+    json r = ok("rot_export_document", {{"matterId", matter_id_}, {"exportType", "cover_pdf"}});
+    EXPECT_TRUE(fs::exists(r["path"].get<std::string>()));
+    r = ok("rot_export_zip", {{"matterId", matter_id_}});
+    EXPECT_TRUE(fs::exists(r["path"].get<std::string>()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 0);
+    exec("DROP TRIGGER refuse_files");
+
+    const std::string other = new_matter("Sale of 9 Ash Lane", "KB-0004");
+    const fs::path folder = fs::path(export_dir_) / ("requisitions-on-title_Sale_of_9_Ash_Lane_" + other);
+    ok("rot_save_settings", {{"settings", ok("rot_get_settings")}});  // the requisitions settings' own row
+    struct Case {
+        const char* breaking;
+        const char* error;
+    } cases[] = {
+        {"UPDATE rot_settings SET default_mode = X'FF' WHERE id = 'default'",
+         "Database error: Invalid column type Blob at index: 0, name: default_mode"},
+        {"UPDATE branding SET primary_color = X'FF' WHERE id = 'default'",
+         "Database error: Invalid column type Blob at index: 2, name: primary_color"},
+        {"UPDATE settings SET data_json = json_set(data_json, '$.firm', 7) WHERE id = 'default'",
+         "A saved record could not be read: invalid type: integer `7`, expected struct FirmSettings at line 1 column "},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.breaking);
+        exec(k.breaking);
+        EXPECT_TRUE(fail("rot_export_document", {{"matterId", other}, {"exportType", "checklist_pdf"}}).starts_with(k.error));
+        EXPECT_TRUE(fail("rot_export_zip", {{"matterId", other}}).starts_with(k.error));
+        EXPECT_FALSE(fs::exists(folder));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports"), 2);
+    }
+}
+
 // The matter's folder takes the first 40 characters of its title, letters
 // of the Irish alphabet kept as letters.
 TEST_F(RotExports, AMattersFolderTakesTheFirstFortyCharactersOfItsTitle) {
