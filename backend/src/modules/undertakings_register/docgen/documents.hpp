@@ -21,7 +21,8 @@ namespace tb::undertakings {
 // (the disclaimer and the five texts), and the folder its exports go to.
 struct UrExportContext : templates::DocSettings<UrSettings> {
     // The firm's, else the register's own, else the default; judged and made
-    // for an export, as the settings choose it for the preview.
+    // for an export; for the preview, as the settings choose it, made when
+    // missing and never refused.
     std::string exports_folder;
 };
 
