@@ -107,4 +107,16 @@ Result<std::string> service_exports_folder(const settings::AppSettings& s, const
     return files::path_text(folder);
 }
 
+Result<std::string> exports_folder_for(FolderUse use, const settings::AppSettings& s, const fs::path& data_dir,
+                                       const std::optional<std::string>& own) {
+    if (use == FolderUse::written) return service_exports_folder(s, data_dir, own);
+    const auto folder = usable_exports_folder(s, data_dir, own);
+    if (!folder) return std::string();
+    if (use == FolderUse::shown_and_made) {
+        std::error_code ec;
+        fs::create_directories(*folder, ec);
+    }
+    return files::path_text(*folder);
+}
+
 }  // namespace tb::exports

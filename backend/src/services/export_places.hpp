@@ -80,4 +80,20 @@ Result<std::filesystem::path> document_exports_dir(const templates::DocSettingsB
 Result<std::string> service_exports_folder(const settings::AppSettings& s, const std::filesystem::path& data_dir,
                                            const std::optional<std::string>& own = std::nullopt);
 
+// What a command does with the export folder. An export writes into it, so
+// the folder is judged and made first (service_exports_folder). A preview or
+// a context read writes nothing there: it takes the folder as the settings
+// choose it (usable_exports_folder), never judged and never refused, so a
+// folder an export cannot use never keeps the page from showing; `shown`
+// leaves a missing folder missing, `shown_and_made` makes it with its
+// parents, a failure passed over (the export that writes there reports it).
+enum class FolderUse { written, shown, shown_and_made };
+
+// The folder as `use` takes it, as text: the refusals of
+// service_exports_folder for `written`; for the others never a failure, and
+// empty when no folder can be worked out (no home folder for the default).
+Result<std::string> exports_folder_for(FolderUse use, const settings::AppSettings& s,
+                                       const std::filesystem::path& data_dir,
+                                       const std::optional<std::string>& own = std::nullopt);
+
 }  // namespace tb::exports

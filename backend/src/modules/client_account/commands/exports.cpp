@@ -122,8 +122,11 @@ Result<void> check_account_chosen(const Source& s) {
 // The day the documents are dated with, "%Y-%m-%d" (today in UTC).
 std::string today_iso() { return docgen::document_day_text("%Y-%m-%d"); }
 
+// The export folder is judged and made for an export; the preview, which
+// writes nothing there, takes it as the settings choose it.
 Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id,
-                           const std::optional<std::string>& bank_account_id = std::nullopt) {
+                           const std::optional<std::string>& bank_account_id = std::nullopt,
+                           exports::FolderUse use = exports::FolderUse::written) {
     const Viewer viewer = session_viewer(state);
     // With the accounts kept to each profile's own matters, nobody signed in
     // (the command line, a page before its sign-in) sees none: that is no
@@ -154,7 +157,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     TB_TRY(auto stale, stale_balances(c, viewer, dates::format_iso_date(cutoff ? *cutoff : *today)));
     for (auto& b : stale) in.dormant.push_back({b.matter_title, b.client_name, b.balance_cents, b.last_movement});
     TB_TRY_VOID(read_reported_account(c, bank_account_id, s));
-    TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), in.settings.default_exports_path));
+    TB_TRY(auto base, exports::exports_folder_for(use, app, state.data_dir(), in.settings.default_exports_path));
     s.base_folder = base;
     return s;
 }
@@ -196,7 +199,7 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const Source& s, c
 // opened the preview reads on a reader.
 Result<CaPreview> ca_get_preview_html(AppState& state, std::string matter_id) {
     const auto preview = [&](db::Connection& c) -> Result<CaPreview> {
-        TB_TRY(Source s, load_source(c, state, matter_id));
+        TB_TRY(Source s, load_source(c, state, matter_id, std::nullopt, exports::FolderUse::shown_and_made));
         return render_ca_preview(s.in);
     };
     return read_unless_storing(

@@ -71,16 +71,21 @@ struct Source {
 
 // The stored inputs of an export and what the documents print of the matter
 // and the firm: any change to them makes an export made meanwhile stale.
-Result<std::string> inputs_stamp(db::Connection& c, AppState& state, const std::string& matter_id) {
+Result<std::string> inputs_stamp(db::Connection& c, AppState& state, const std::string& matter_id,
+                                 exports::FolderUse use = exports::FolderUse::written) {
     TB_TRY(std::string stamp, workspace_stamp(c, matter_id));
-    TB_TRY(BundleOutputSettings output, load_bundle_output_settings(c, state.data_dir()));
+    TB_TRY(BundleOutputSettings output, load_bundle_output_settings(c, state.data_dir(), use));
     return stamp + "|" + output.firm.firm_name + "|" + output.exports_dir;
 }
 
-Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+// The preview takes the export folder as the settings choose it (`use`):
+// it writes nothing there, so a folder an export would refuse never keeps
+// the page from showing.
+Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id,
+                           exports::FolderUse use = exports::FolderUse::written) {
     Source s;
     TB_TRY(s.detail, load_bundle_detail(c, matter_id));
-    TB_TRY(s.output, load_bundle_output_settings(c, state.data_dir()));
+    TB_TRY(s.output, load_bundle_output_settings(c, state.data_dir(), use));
     TB_TRY(auto app, repo::read_settings(c));
     s.files_exports = app.case_hub.auto_archive_exports;
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
@@ -88,7 +93,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     TB_TRY(s.index_pdf, settle_bundle_index(s.detail, s.title, s.reference));
     TB_TRY(s.folders, files::program_folders(c, state.data_dir()));
     s.report = evaluate_bundle_compliance(s.detail, &s.folders);
-    TB_TRY(s.stamp, inputs_stamp(c, state, matter_id));
+    TB_TRY(s.stamp, inputs_stamp(c, state, matter_id, use));
     return s;
 }
 
@@ -278,7 +283,7 @@ Result<args::ExportResult> bundle_export_zip(AppState& state, std::string matter
 
 Result<BundlePreviewResult> bundle_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(Source s, load_source(db.conn(), state, matter_id));
+    TB_TRY(Source s, load_source(db.conn(), state, matter_id, exports::FolderUse::shown_and_made));
     std::string html = render_bundle_preview_html(s.detail, s.report, s.output.firm.firm_name, s.output.settings, s.title,
                                                   s.reference, docgen::document_day_words());
     return BundlePreviewResult{std::move(html), s.report, s.detail.index_rows};

@@ -245,13 +245,14 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c) {
         map_bundle_template_row);
 }
 
-Result<BundleOutputSettings> load_bundle_output_settings(db::Connection& c, const std::filesystem::path& data_dir) {
+Result<BundleOutputSettings> load_bundle_output_settings(db::Connection& c, const std::filesystem::path& data_dir,
+                                                         exports::FolderUse use) {
     TB_TRY(auto app, repo::read_settings(c));
     TB_TRY(auto branding, repo::read_branding(c));
     BundleOutputSettings out;
     TB_TRY(out.settings, load_bundle_settings(c));
     out.firm = templates::build_doc_settings_base(app, branding, std::nullopt);
-    TB_TRY(out.exports_dir, exports::service_exports_folder(app, data_dir, out.settings.export_folder_path));
+    TB_TRY(out.exports_dir, exports::exports_folder_for(use, app, data_dir, out.settings.export_folder_path));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "db/sqlite.hpp"
 #include "modules/court_bundle/records/bundle.hpp"
 #include "records/templates/template_records.hpp"
+#include "services/export_places.hpp"
 
 namespace tb::court_bundle {
 
@@ -51,7 +52,8 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c);
 
 // What the exports and the preview are made with: the firm's details and
 // its colours, the tool's settings, and the folder the matter's export
-// folders go under (made when missing).
+// folders go under (made when missing; judged first for an export, taken as
+// the settings choose it for the preview, which writes nothing there).
 struct BundleOutputSettings {
     templates::DocSettingsBase firm;  // the firm's details and colours, as every tool's documents take them
     BundleSettings settings;          // as load_bundle_settings gives them
@@ -60,7 +62,8 @@ struct BundleOutputSettings {
 // The application settings, the branding and the tool's settings, read in
 // that order; the first failure is answered as it is, so no export or
 // preview is made from details that do not read.
-Result<BundleOutputSettings> load_bundle_output_settings(db::Connection& c, const std::filesystem::path& data_dir);
+Result<BundleOutputSettings> load_bundle_output_settings(db::Connection& c, const std::filesystem::path& data_dir,
+                                                         exports::FolderUse use = exports::FolderUse::written);
 
 // Rebuilds the index with the index document's own pages counted, from the
 // matter's title and reference as the index document prints them; when that

@@ -31,11 +31,10 @@
 namespace tb::diary {
 namespace {
 
-// Whether the documents read are to be written: an export judges the folder
-// and makes it before anything is written, while the preview, which writes
-// nothing, takes the folder as the settings choose it, so that a folder it
-// cannot use never keeps the page from showing, nor is made by looking.
-enum class FolderUse { written, shown };
+// An export judges the folder and makes it before anything is written; the
+// preview, which writes nothing, takes it as the settings choose it, and
+// makes none by looking.
+using exports::FolderUse;
 
 // The firm's letterhead and folder; the firm-wide export folder of the
 // settings wins over the diary's own.
@@ -47,12 +46,7 @@ Result<DiaryExportContext> load_diary_export_context(db::Connection& c, AppState
     ctx.firm_name = app.firm.firm_name;
     ctx.primary_color = branding.primary_color;
     ctx.letterhead_footer = branding.letterhead_footer;
-    if (use == FolderUse::written) {
-        TB_TRY(ctx.exports_folder,
-               exports::service_exports_folder(app, state.data_dir(), settings.default_exports_path));
-    } else if (auto folder = exports::usable_exports_folder(app, state.data_dir(), settings.default_exports_path)) {
-        ctx.exports_folder = files::path_text(*folder);
-    }
+    TB_TRY(ctx.exports_folder, exports::exports_folder_for(use, app, state.data_dir(), settings.default_exports_path));
     return ctx;
 }
 

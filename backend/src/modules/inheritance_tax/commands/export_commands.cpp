@@ -214,7 +214,8 @@ Result<templates::ExportResult> it_export_cat_return_mapping(AppState& state, st
 Result<ItPreview> it_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(db.conn(), matter_id));
-    TB_TRY(ItDocContext ctx, load_it_doc_context(db.conn(), state.data_dir(), matter_id));
+    TB_TRY(ItDocContext ctx,
+           load_it_doc_context(db.conn(), state.data_dir(), matter_id, exports::FolderUse::shown_and_made));
     CatCalculationResult calc = calculate_cat(d);
     std::string html = it_preview_html(d, calc, ctx);
     return ItPreview{std::move(html), std::move(calc)};

@@ -49,7 +49,7 @@ std::string ItDocContext::matter_line() const {
 }
 
 Result<ItDocContext> load_it_doc_context(db::Connection& c, const std::filesystem::path& data_dir,
-                                         const std::string& matter_id) {
+                                         const std::string& matter_id, exports::FolderUse use) {
     TB_TRY(auto app, repo::read_settings(c));
     TB_TRY(auto branding, repo::read_branding(c));
     ItDocContext ctx;
@@ -57,7 +57,7 @@ Result<ItDocContext> load_it_doc_context(db::Connection& c, const std::filesyste
     ctx.firm_name = app.firm.firm_name;
     ctx.primary_color = branding.primary_color;
     ctx.letterhead_footer = branding.letterhead_footer;
-    TB_TRY(ctx.exports_folder, exports::service_exports_folder(app, data_dir, ctx.settings.export_folder_path));
+    TB_TRY(ctx.exports_folder, exports::exports_folder_for(use, app, data_dir, ctx.settings.export_folder_path));
     TB_TRY(ctx.matter_title, repo::get_matter_title(c, matter_id));
     TB_TRY(ctx.matter_reference, repo::get_matter_reference(c, matter_id));
     return ctx;

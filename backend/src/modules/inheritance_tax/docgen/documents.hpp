@@ -13,6 +13,7 @@
 #include "db/sqlite.hpp"
 #include "modules/inheritance_tax/records/detail.hpp"
 #include "modules/inheritance_tax/records/records.hpp"
+#include "services/export_places.hpp"
 
 namespace tb::inheritance {
 
@@ -28,9 +29,12 @@ struct ItDocContext {
     std::string matter_line() const;
 };
 
-// The headings and folders for the matter's documents.
+// The headings and folders for the matter's documents: the export folder is
+// judged and made for an export, taken as the settings choose it (made when
+// missing) for the preview, which writes nothing there.
 Result<ItDocContext> load_it_doc_context(db::Connection& c, const std::filesystem::path& data_dir,
-                                         const std::string& matter_id);
+                                         const std::string& matter_id,
+                                         exports::FolderUse use = exports::FolderUse::written);
 
 // A summary's file name from its bare export key (the key without "_pdf" or
 // "_docx") and the extension: "CAT_Summary.pdf"; a key without a stem of

@@ -41,7 +41,10 @@ struct ExportSource {
 
 // The firm's details, the branding, the intake's settings and the folder
 // exports go under, read in that order; the first failure is the export's.
-Result<IntakeExportContext> load_intake_export_context(db::Connection& c, const std::filesystem::path& data_dir) {
+// The folder is judged and made for an export; the preview, which writes
+// nothing there, takes it as the settings choose it.
+Result<IntakeExportContext> load_intake_export_context(db::Connection& c, const std::filesystem::path& data_dir,
+                                                       exports::FolderUse use) {
     IntakeExportContext ctx;
     TB_TRY(auto app, repo::read_settings(c));
     TB_TRY(auto branding, repo::read_branding(c));
@@ -54,13 +57,14 @@ Result<IntakeExportContext> load_intake_export_context(db::Connection& c, const 
     ctx.email = app.firm.email;
     ctx.primary_color = branding.primary_color;
     ctx.letterhead_footer = branding.letterhead_footer;
-    TB_TRY(auto base, exports::service_exports_folder(app, data_dir, ctx.settings.export_folder_path));
+    TB_TRY(auto base, exports::exports_folder_for(use, app, data_dir, ctx.settings.export_folder_path));
     ctx.export_folder = base;
     return ctx;
 }
 
 Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::optional<std::string>& matter_id,
-                                 const std::optional<std::string>& draft_id) {
+                                 const std::optional<std::string>& draft_id,
+                                 exports::FolderUse use = exports::FolderUse::written) {
     ExportSource s;
     s.matter_id = matter_id;
     s.draft_id = draft_id;
@@ -72,7 +76,7 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
     } else {
         return AppError::validation("matter_id or draft_id required");
     }
-    TB_TRY(s.ctx, load_intake_export_context(c, state.data_dir()));
+    TB_TRY(s.ctx, load_intake_export_context(c, state.data_dir(), use));
     s.title = s.detail.matter_scope.description;
     if (matter_id) {
         auto ref = repo::get_matter_reference(c, *matter_id);
@@ -157,7 +161,7 @@ Result<IntakeExportResult> export_written(AppState& state, const std::optional<s
 Result<IntakePreviewResult> intake_get_preview_html(AppState& state, std::optional<std::string> matter_id,
                                                     std::optional<std::string> draft_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(ExportSource s, load_source(db.conn(), state, matter_id, draft_id));
+    TB_TRY(ExportSource s, load_source(db.conn(), state, matter_id, draft_id, exports::FolderUse::shown_and_made));
     return build_intake_preview(s.detail, s.ctx, s.reference);
 }
 

@@ -27,26 +27,34 @@ namespace {
 
 // The firm's part as every tool's documents read it, the register's
 // settings, and the folder the register's exports go to (the firm's, else
-// the register's own, else the default).
-Result<UrExportContext> build_ur_export_context(db::Connection& c, const std::filesystem::path& data_dir) {
+// the register's own, else the default), judged and made for an export, as
+// the settings choose it and made when missing for the preview, which
+// writes nothing there and so is never refused by it.
+Result<UrExportContext> build_ur_export_context(db::Connection& c, const std::filesystem::path& data_dir,
+                                                exports::FolderUse use) {
     TB_TRY(auto app, repo::read_settings(c));
     TB_TRY(auto branding, repo::read_branding(c));
     TB_TRY(UrSettings settings, read_ur_settings(c));
     UrExportContext x;
     static_cast<templates::DocSettingsBase&>(x) =
         templates::build_doc_settings_base(app, branding, settings.export_folder_path);
-    TB_TRY(x.exports_folder, exports::service_exports_folder(app, data_dir, settings.export_folder_path));
+    TB_TRY(x.exports_folder, exports::exports_folder_for(use, app, data_dir, settings.export_folder_path));
     x.settings = std::move(settings);
     return x;
 }
 
-Result<UrDocumentSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+Result<UrDocumentSource> load_source_for(db::Connection& c, AppState& state, const std::string& matter_id,
+                                         exports::FolderUse use) {
     UrDocumentSource s;
     TB_TRY(s.detail, load_ur_detail(c, matter_id));
-    TB_TRY(s.ctx, build_ur_export_context(c, state.data_dir()));
+    TB_TRY(s.ctx, build_ur_export_context(c, state.data_dir(), use));
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     return s;
+}
+
+Result<UrDocumentSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+    return load_source_for(c, state, matter_id, exports::FolderUse::written);
 }
 
 // The register's documents, each made from one read of the matter.
@@ -72,7 +80,7 @@ Result<args::ExportResult> ur_export_zip(AppState& state, std::string matter_id)
 
 Result<UrPreview> ur_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(UrDocumentSource s, load_source(db.conn(), state, matter_id));
+    TB_TRY(UrDocumentSource s, load_source_for(db.conn(), state, matter_id, exports::FolderUse::shown_and_made));
     return build_ur_preview_html(s);
 }
 

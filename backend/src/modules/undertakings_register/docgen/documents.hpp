@@ -20,7 +20,10 @@ namespace tb::undertakings {
 // (the part every tool's documents read), the register's settings whole
 // (the disclaimer and the five texts), and the folder its exports go to.
 struct UrExportContext : templates::DocSettings<UrSettings> {
-    std::string exports_folder;  // the firm's, else the register's own, else the default; made
+    // The firm's, else the register's own, else the default; judged and made
+    // for an export; for the preview, as the settings choose it, made when
+    // missing and never refused.
+    std::string exports_folder;
 };
 
 // Everything one export is written from.
