@@ -452,16 +452,19 @@ TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
     ok("update_matter", {{"input", {{"id", r["matters"][3]["matter_id"]}, {"internal_notes", "touched"}}}});
     EXPECT_EQ(ok("showcase_get_status")["matters"][0]["reference"], "DEMO-04") << "most recently updated first";
 
-    // A firm-template document filed in a demonstration matter counts while it is current and live.
+    // A firm-template document filed in a demonstration matter counts while it is current and live:
+    // neither a superseded version nor a binned file counts.
     const std::string id1 = r["matters"][0]["matter_id"];
     const auto generated = ok("showcase_get_status")["firm_documents_archived"].get<std::int64_t>();
-    for (const char* notes : {"firm_template:client_progress_update:docx", "firm_template:x:pdf", "uploaded"})
+    for (const char* notes :
+         {"firm_template:client_progress_update:docx", "firm_template:x:pdf", "firm_template:y:docx", "uploaded"})
         exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, category, direction, version, "
              "version_group_id, is_current, notes, created_at, updated_at) VALUES (lower(hex(randomblob(8))), ?1, "
              "'a.docx', '/tmp/a.docx', 'general', 'outbound', 1, lower(hex(randomblob(8))), 1, ?2, "
              "'2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
              id1, std::string(notes));
     exec("UPDATE matter_files SET is_current = 0 WHERE notes = 'firm_template:x:pdf'");
+    exec("UPDATE matter_files SET deleted_at = '2026-01-02T00:00:00Z' WHERE notes = 'firm_template:y:docx'");
     EXPECT_EQ(ok("showcase_get_status")["firm_documents_archived"], generated + 1);
 
     ok("delete_matter", {{"id", id1}});
