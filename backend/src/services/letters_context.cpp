@@ -49,8 +49,10 @@ bool matter_fields(FieldValues& v, db::Connection& c, const std::string& matter_
 }
 
 void contract_fields(FieldValues& v, const ContractFields& k) {
-    v["seller_names"] = joined(k.seller_names);
-    v["buyer_names"] = joined(k.buyer_names);
+    // A contract just started holds a party row with no name typed in it: the
+    // printed join names only the parties that have one, never ", Vera Vendor".
+    v["seller_names"] = joined(text::named_texts(k.seller_names));
+    v["buyer_names"] = joined(text::named_texts(k.buyer_names));
     if (!k.property_address.empty()) {
         v["property_address"] = k.property_address;
         // The county found from the matter's own address stays.

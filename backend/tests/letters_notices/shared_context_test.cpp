@@ -245,6 +245,40 @@ TEST_F(LettersContext, EachSourceFillsOnlyWhatItHas) {
               "- Done last week (" + day_from_today(-7) + ")\n- Put off (" + day_from_today(-3) + ")");
 }
 
+// A contract just started holds a party row with no name typed in it. The
+// names a letter or a declaration prints join only the parties that have a
+// name, so a blank row beside "Vera Vendor" never prints ", Vera Vendor" and a
+// row of spaces alone prints no name at all.
+TEST_F(LettersContext, APrintedJoinOfThePartiesLeavesOutABlankRow) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* id;
+        Names sellers, buyers;
+        std::string seller_names, buyer_names;
+    };
+    const auto rows = [](const Names& names) {
+        json out = json::array();
+        for (const auto& n : names) out.push_back({{"fullName", n}});
+        return out;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"blank-first", {"", "Vera Vendor"}, {" ", "Cy Ryan"}, "Vera Vendor", "Cy Ryan"},
+             {"blank-only", {"\t"}, {" "}, "", ""},
+             {"two-named", {"Ann Smith", "Bo Smith"}, {"Cy Ryan", "Di Ryan"}, "Ann Smith, Bo Smith", "Cy Ryan, Di Ryan"}}) {
+        SCOPED_TRACE(c.id);
+        matter(c.id, "{}");
+        exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+             "(?1, ?2, 'contract-for-sale', ?3, ?4, ?4)",
+             std::string("t-") + c.id, c.id,
+             json{{"data", {{"sellers", rows(c.sellers)}, {"buyers", rows(c.buyers)}}}}.dump(), t0);
+        for (const char* command : {"lng_get_matter_fields", "sda_get_matter_fields"}) {
+            const json fields = ok(command, {{"matterId", c.id}});
+            EXPECT_EQ(fields.value("seller_names", "<left out>"), c.seller_names) << command;
+            EXPECT_EQ(fields.value("buyer_names", "<left out>"), c.buyer_names) << command;
+        }
+    }
+}
+
 // The matter's key dates are filled as the matter holds them, never put
 // into words: a letter or firm template that prints "Next key date:
 // {{completion_date}}" prints the stored text.
