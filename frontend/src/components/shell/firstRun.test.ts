@@ -30,6 +30,25 @@ describe('settings written by the first-run setup', () => {
     expect(s.data_safety.enabled).toBe(true)
     expect(s.data_safety.folder_path).toBe('/home/a/Vault')
   })
+  // A folder left blank is stored as none, trimmed otherwise; a blank cloud
+  // folder with the switch on is none too, not the folder stored before.
+  it.each<[string, Partial<typeof choices>, (s: ReturnType<typeof base>) => unknown, unknown]>([
+    ['an export folder of blanks', { exportFolder: '   ' }, (s) => s.export, { folder_path: null }],
+    ['a cloud folder of blanks with the switch on', { cloudOn: true, cloudFolder: '  ' }, (s) => s.sync.folder_path, null],
+    ['a vault folder chosen', { vaultFolder: ' /v/Safe ' }, (s) => s.data_safety.folder_path, '/v/Safe'],
+  ])('%s', (_, change, read, expected) => {
+    expect(read(settingsAfterSetup(base(), { ...choices, ...change }))).toEqual(expected)
+  })
+  it('stores no vault folder when none was chosen or stored, and leaves the other sections alone', () => {
+    const current = base()
+    current.data_safety.folder_path = null
+    current.appearance.theme = 'dark'
+    const s = settingsAfterSetup(current, choices)
+    expect(s.data_safety.folder_path).toBeNull()
+    expect(s.data_safety.keep_versions).toBe(current.data_safety.keep_versions)
+    expect(s.appearance).toEqual(current.appearance)
+    expect(s.tools).toEqual(current.tools)
+  })
   it('hides the demonstration prompts in real mode only', () => {
     expect(settingsAfterSetup(base(), choices).demo.hide_demo_ui).toBe(true)
     expect(settingsAfterSetup(base(), { ...choices, mode: 'explore' }).demo.hide_demo_ui).toBe(false)
