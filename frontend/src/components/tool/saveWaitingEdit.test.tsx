@@ -42,6 +42,7 @@ vi.mock('../../tools/matter-intake/api', async (importOriginal) => ({
 vi.mock('../../tools/closing-statement/api', async (importOriginal) => ({
   ...(await importOriginal<object>()), calculate: () => new Promise(() => {}),
 }))
+import type { RegisterDetail } from '../defectRegister/types'
 import { RegisterWorkspace, type RegisterBinding } from '../defectRegister/Workspace'
 import ClosingStatementWorkspace from '../../tools/closing-statement/ClosingStatementWorkspace'
 import { newDocument } from '../../tools/closing-statement/rules'
@@ -59,7 +60,7 @@ const throughProp = (prop: string) => async () => {
   const step = handed.props[prop] as () => Promise<void>
   await step().then(() => { void made.action() }).catch(() => undefined)
 }
-const register = { kit: { toolId: 'title-defects-resolver', mark: 'tdr', api: { getDetail: async () => null }, fail: () => {} }, save: async (d: unknown) => d, afterAction: 'reload', loadProblem: () => null, investigation: {}, defects: {}, screens: { overview: probe } } as unknown as RegisterBinding<never>
+const register = { kit: { toolId: 'title-defects-resolver', mark: 'tdr', api: { getDetail: async () => null }, fail: () => {} }, save: async (d: unknown) => d, afterAction: 'reload', loadProblem: () => null, investigation: {}, defects: {}, screens: { overview: probe } } as unknown as RegisterBinding<RegisterDetail>
 const contract = { summary: { id: 'm1', title: 'Purchase', referenceNumber: 'R-1', status: 'draft', completionPct: 0 }, data: {} }
 const stampDuty = { matter_id: 'm1', meta: { simple_view: false, execution_date: null }, scenarios: [], properties: [], parties: [], updated_at: 'stored' }
 const intake = { clients: [], matter_scope: { category_label: 'Litigation', description: '', urgency: null, matter_type: 'litigation_general' }, property: null, meta: { vulnerable_client: false }, conflicts: { status: 'clear' }, fees: { fee_estimate_eur: null }, dates: {}, notes: '', aml: { items: [], pep_screening: false, sanctions_screening: false, cdd_pathway: null } }
