@@ -5,7 +5,8 @@
 // a refused sample or save in the tool's own words alone (the refused edit
 // kept on screen), sets the execution date and reads the deadline, adds a comparison scenario,
 // renames and deletes it, walks the first-time buyer check and applies it,
-// exports the package, switches to the simple view, finds a file with no
+// exports the package (after a failed autosave the edit is stored first,
+// and no package is made while it cannot be), switches to the simple view, finds a file with no
 // primary scenario shown empty and calculated nowhere,
 // is told why when the file's document or case data cannot be read,
 // opens a file whose stored calculation claims the vacant-home "relief" (no
@@ -261,6 +262,39 @@ await h.main(async () => {
     await h.toast('Purchase_of_9_Strand_Road_stamp_duty_package.zip').waitFor()
     const order = calls.sent.slice(from).filter((c) => c.name === 'sd_export_zip' || (c.name === 'sd_save_detail' && c.body.includes('512000'))).map((c) => c.name)
     if (order[0] !== 'sd_save_detail') throw new Error(`sent in the order ${order.join(', ')}`)
+    return true
+  })
+
+  // An edit whose autosave failed is still to be stored: the package sends
+  // it again first, and while it cannot be stored no package is made, so
+  // none leaves out what was typed.
+  await h.check('a package asked for after a failed autosave stores the edit first, and waits while it cannot', async () => {
+    const id = fresh.value.id
+    await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
+    const field = workspace.getByLabel('Consideration (€)')
+    const exportButton = workspace.getByRole('button', { name: 'Export package' })
+    await field.waitFor()
+    await h.dismissToasts()
+    const route = '**/invoke/sd_save_detail'
+    await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))
+    try {
+      await field.fill('533000')
+      await workspace.getByTestId('sd-status').filter({ hasText: 'Integrated mode · error' }).waitFor()
+      const from = calls.sent.length
+      await exportButton.click()
+      await waitFor(async () => calls.sentSince('sd_save_detail', from).length > 0, 'the failed edit sent again')
+      await waitFor(async () => (await exportButton.isEnabled()), 'the export over')
+      if (calls.sentSince('sd_export_zip', from).length) throw new Error('a package made while the edit could not be stored')
+    } finally {
+      await page.unroute(route)
+    }
+    await h.dismissToasts()
+    const from = calls.sent.length
+    await exportButton.click()
+    await h.toast('Purchase_of_9_Strand_Road_stamp_duty_package.zip').waitFor()
+    const order = calls.sent.slice(from).filter((c) => c.name === 'sd_export_zip' || (c.name === 'sd_save_detail' && c.body.includes('533000'))).map((c) => c.name)
+    if (order.join(', ') !== 'sd_save_detail, sd_export_zip') throw new Error(`sent in the order ${order.join(', ')}`)
+    await waitFor(async () => primary((await h.invoke('sd_get_detail', { matterId: id })).value)?.input.consideration === 533000, 'the typed price stored')
     return true
   })
 

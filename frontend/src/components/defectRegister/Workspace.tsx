@@ -48,9 +48,8 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
   // farm's own text alone; title defects' the back end's reason).
   const saveFailed = useCallback((err: unknown) => kit.fail('Save failed', err), [kit])
   const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500, onError: saveFailed })
-  const { value: detail, status, edit, saveNow } = doc
+  const { value: detail, status, edit, saveNow, saveWaitingEdit } = doc
   const reload = useCallback(async () => { await (afterAction === 'reload' ? doc.reload() : doc.refresh()) }, [doc, afterAction])
-  const saveWaitingEdit = useCallback(async () => { if (status === 'pending' || status === 'saving') await saveNow() }, [status, saveNow])
   // The resolver's options outlive a visit to another tab, so the cards a
   // user generated are there when they come back to compare or push them.
   const [options, setOptions] = useState<HeldOptions | null>(null)

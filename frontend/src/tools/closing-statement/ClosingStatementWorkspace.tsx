@@ -30,15 +30,19 @@ export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) 
   const queryClient = useQueryClient()
   const read = useCallback(() => cs.getDetail(matterId), [matterId])
   const stored = useStoredDocument<CsDetail>({ queryKey: csKeys.detail(matterId), read, save: cs.saveDetail, delayMs: AUTOSAVE_DELAY_MS })
-  const { value, status, edit, saveNow } = stored
+  const { value, status, edit } = stored
   const calculation = useCsCalculation(matterId, value)
   const stamp = value?.updated_at
   const storedWarnings = useCsWarnings(matterId, stamp)
   const checklist = useCsChecklist(matterId, stamp)
   const matter = useMatter(matterId).data ?? null
 
-  /** A waiting edit is saved before anything replaces the document. */
-  const flush = useCallback(() => (status === 'pending' ? saveNow() : Promise.resolve(null)), [status, saveNow])
+  /**
+   * A waiting edit, one being saved or one whose save failed, is stored
+   * before anything the back end makes from the document or puts in its
+   * place; while it cannot be, the action is not made.
+   */
+  const flush = stored.saveWaitingEdit
   /** A document the back end answered (import, sample, restore) becomes the one shown. */
   const replaceDocument = useCallback(async (d: CsDetail) => {
     queryClient.setQueryData(csKeys.detail(matterId), d)

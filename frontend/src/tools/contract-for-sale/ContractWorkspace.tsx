@@ -4,7 +4,7 @@
 // change (and at once when the page is left); each save's answer goes into
 // the query cache.
 import { blankAsNull } from '../../lib/blankAsNull'
-import { useCallback, useEffect, useRef } from 'react'
+import { useCallback, useEffect } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
@@ -44,14 +44,13 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   // that fails keeps the path last read).
   const templateRead = useTemplatePath()
   const templatePath = templateRead.data ?? null
-  const { value: contract, status, edit, saveNow, replace: reload } = stored
-  // The documents are made from the stored contract: what was typed goes out first.
-  const statusRef = useRef(status)
-  statusRef.current = status
-  const flush = useCallback(async () => {
-    if (statusRef.current === 'pending' || statusRef.current === 'saving') await saveNow()
-  }, [saveNow])
-  useEffect(() => { void flush() }, [tab, flush])
+  const { value: contract, status, edit, replace: reload } = stored
+  // The documents are made from the stored contract: what was typed goes out
+  // first, an edit whose save failed included, and while it cannot be stored
+  // the action is not made. A change of tab sends it too; its failure is
+  // told by the autosave.
+  const flush = stored.saveWaitingEdit
+  useEffect(() => { flush().catch(() => undefined) }, [tab, flush])
   const editContract: EditContract = useCallback(
     (update, summary) => edit((c) => withEdit(c, update(c.data), summary)),
     [edit],

@@ -35,7 +35,7 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
     delayMs: 1500,
     onError: () => undefined, // the tab bar says "Save failed"; the change stays and goes with the next save
   })
-  const { value: detail, status, edit, reload: readAgain, saveNow } = doc
+  const { value: detail, status, edit, reload: readAgain, saveNow, saveWaitingEdit } = doc
   // The file as opened is saved once, after the pause an edit waits: the
   // save leaves the tool's record of the file for the other screens. An
   // edit made meanwhile is saved by its own pause instead.
@@ -58,10 +58,6 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
       fixedToast('Failed to load', err, { ownErrors: true })
     }
   }, [readAgain])
-
-  const saveWaitingEdit = useCallback(async () => {
-    if (statusNow.current === 'pending' || statusNow.current === 'saving') await saveNow()
-  }, [saveNow])
 
   const props: TabProps | null = detail ? { matterId, detail, edit, reload, saveWaitingEdit } : null
   return (

@@ -44,14 +44,13 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   // intake leaves its copy among the matter's tool documents, so a matter
   // without one has no intake yet (null), and is not asked for it.
   const readStored = useCallback(async () => ((await getToolData(matterId, TOOL_ID)) ? intake.getDetail(matterId) : null), [matterId])
-  const { value: detail, status, loadError: readError, absent, edit, replace, saveNow } = useStoredDocument<IntakeDetail>({
+  const { value: detail, status, loadError: readError, absent, edit, replace, saveWaitingEdit } = useStoredDocument<IntakeDetail>({
     queryKey: detailKey,
     read: readStored,
     save: intake.saveDetail,
     delayMs: 800,
     onError: reportSaveFailure,
   })
-  const saveWaitingEdit = async () => { if (status === 'pending' || status === 'saving') await saveNow() }
   const matter = useMatter(matterId).data
   const { query: evaluationQuery, failure: evaluationFailure, evaluation } = useRiskAssessment(detail)
 

@@ -48,11 +48,11 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const queryClient = useQueryClient()
   const navigate = useNavigate()
   const [tab, setTab] = useState<Tab>('calculator')
-  const { value: detail, status, savedAt, load, edit, saveNow, loadError } = useStampDutyDocument(matterId)
+  const { value: detail, status, savedAt, load, edit, saveWaitingEdit, loadError } = useStampDutyDocument(matterId)
   // The sample replaces the stored record and the package is made from it: an
-  // edit still waiting for its save goes out first, or the package leaves it
-  // out (and a late save would write it over the sample).
-  const saveWaitingEdit = async () => { if (status === 'pending' || status === 'saving') await saveNow() }
+  // edit still waiting for its save, or whose save failed, goes out first
+  // (`saveWaitingEdit`), or the package leaves it out (and a late save would
+  // write it over the sample); while it cannot be stored neither is made.
   const context = useStampDutyContext(matterId)
   const rates = useRateTable()
 

@@ -35,5 +35,5 @@ const saveFailed = (err: unknown) => fixedToast('Save failed', err)
 export function useStampDutyDocument(matterId: string) {
   const read = useCallback(() => sd.getDetail(matterId), [matterId])
   const doc = useStoredDocument<StampDutyDetail>({ queryKey: stampDutyKeys.detail(matterId), read, save: sd.saveDetail, delayMs: SAVE_DELAY_MS, onError: saveFailed, enabled: !!matterId })
-  return { value: doc.value, status: doc.status, edit: doc.edit, saveNow: doc.saveNow, load: doc.replace, savedAt: doc.savedAt, loadError: doc.loadError }
+  return { value: doc.value, status: doc.status, edit: doc.edit, saveNow: doc.saveNow, saveWaitingEdit: doc.saveWaitingEdit, load: doc.replace, savedAt: doc.savedAt, loadError: doc.loadError }
 }
