@@ -259,6 +259,9 @@ TEST_F(Machinery, GeneratedDocumentsAreFiledAsVersionsOnlyWithBothFiles) {
     };
     save("tpl-1", (out / "Will.docx").string(), std::nullopt);  // no PDF: nothing filed
     save("tpl-1", (out / "Will.docx").string(), (out / "missing.pdf").string());
+    save("tpl-1", (out / "Will.docx").string(), std::string());  // a conversion that gave no path
+    save("tpl-1", (out / "missing.docx").string(), (out / "Will.pdf").string());
+    save("tpl-1", std::nullopt, (out / "Will.pdf").string());
     EXPECT_EQ(files("1"), 0);
 
     save("tpl-1", (out / "Will.docx").string(), (out / "Will.pdf").string());

@@ -634,7 +634,9 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
                     "NULL AND deleted_at IS NULL"),
               29);
     EXPECT_EQ(text("SELECT source_type FROM aft_templates WHERE template_key = 'risk_advice_client'"), "uploaded_docx");
-    EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE id = 'user-tpl'"), "2025-05-02T10:00:00+00:00");
+    // The firm's own template is approved as last changed, in effect from the day it was made.
+    EXPECT_EQ(text("SELECT approved_at || '|' || effective_date FROM firm_templates WHERE id = 'user-tpl'"),
+              "2025-05-02T10:00:00+00:00|2025-05-01");
     // The letters tool's template is the firm's Word file now.
     EXPECT_EQ(text("SELECT source_type FROM lng_templates WHERE template_key = 'retainer_followup'"), "uploaded_docx");
     EXPECT_EQ(text("SELECT display_name FROM firm_templates WHERE template_key = 'retainer_followup'"),
