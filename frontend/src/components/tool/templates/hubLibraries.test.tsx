@@ -3,13 +3,13 @@
 // templates, nor one without favourites; an archive search that could not be
 // answered is told, not shown as no documents found; the empty box searches
 // with no text; a guide whose catalogue could not be read says so in the
-// tool's own wording.
+// tool's own wording; a hub with no case using it opens no generate workspace.
 import { act, type ReactElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi, type Mock } from 'vitest'
 import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
-import { screenEachTest } from '../../../lib/testRoot'
+import { locationProbe, screenEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const reads = vi.hoisted(() => {
@@ -117,6 +117,34 @@ describe('a template hub library', () => {
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
     expect(tool.reads[save]).toHaveBeenCalledTimes(1)
     expect(toast.error.mock.calls).toEqual([[said]])
+  })
+
+  // With no case using the tool there is nowhere to generate: the footer
+  // offers no case, the editor reads no case's fields, and "Open generate
+  // workspace" says to attach the tool first and leaves the page as it was.
+  it.each<[string, () => ReactElement, typeof reads.lmud, string, string]>([
+    ['leasehold', () => <LmudHubPage />, reads.lmud, 'Notice to members', 'Attach Leasehold & MUD to a case first, then generate from that case.'],
+    ['declarations', () => <SdaHubPage />, reads.sda, 'Statutory declaration of identity', 'Attach Statutory Declarations & Affidavits to a case first, then generate from that case.'],
+  ])('of the %s tool, with no case using it, opens no generate workspace', async (_tool, page, tool, title, said) => {
+    vi.clearAllMocks()
+    tool.listTemplates.mockResolvedValue([template(title, 'general')])
+    let location = ''
+    const Where = locationProbe((l) => { location = l })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter initialEntries={['/tools/hub']}><QueryClientProvider client={client}>{page()}<Where /></QueryClientProvider></MemoryRouter>))
+    const shown = (found: (b: HTMLButtonElement) => boolean) => () => {
+      const b = [...document.querySelectorAll('button')].find(found)
+      if (!b) throw new Error('not shown yet')
+      return b
+    }
+    const row = await vi.waitFor(shown((b) => !!b.textContent?.startsWith(title)))
+    await act(async () => row.click())
+    const open = await vi.waitFor(shown((b) => b.textContent === 'Open generate workspace'))
+    expect(document.body.textContent).not.toContain('Generate in case')
+    await act(async () => open.click())
+    expect(toast.error.mock.calls).toEqual([[said]])
+    expect(location).toBe('/tools/hub')
+    expect(tool.listAvailableFields).not.toHaveBeenCalled()
   })
 
   // In the box's place: the hits, a line that none matched, or the failure
