@@ -1,6 +1,6 @@
 import { useState } from 'react'
 import { CalendarClock, House, LogOut, Menu as MenuIcon, Settings, Shield, User, Users, Wrench, type LucideIcon } from 'lucide-react'
-import { NavLink, Outlet, useLocation } from 'react-router-dom'
+import { Link, Outlet, useLocation } from 'react-router-dom'
 import { DisclaimerScope, ShellDisclaimer } from '../common'
 import { Sheet } from '../ui/sheet'
 import { NewMatterDialog, NewMatterProvider } from '../matters/NewMatterDialog'
@@ -52,9 +52,10 @@ function NavEntryLink({ entry, stacked, onNavigate }: { entry: NavEntry; stacked
   const active = isNavEntryActive(entry, pathname)
   const Icon = entry.icon
   return (
-    <NavLink
+    // One rule lights the entry and tells assistive technology it is the
+    // current place: the router's own link would decide the second by itself.
+    <Link
       to={entry.to}
-      end={entry.end}
       onClick={onNavigate}
       aria-current={active ? 'page' : undefined}
       className={cn(
@@ -66,7 +67,7 @@ function NavEntryLink({ entry, stacked, onNavigate }: { entry: NavEntry; stacked
     >
       <Icon aria-hidden="true" className={stacked ? 'size-5' : 'size-4'} />
       {entry.label}
-    </NavLink>
+    </Link>
   )
 }
 
