@@ -20,7 +20,7 @@ const generateWords: Omit<GenerateTabProps<never, never>['words'], 'previewTitle
 }
 
 export default function GenerateTab() {
-  const { matterId, actor, saveNow, refreshDetail } = useWd()
+  const { matterId, actor, saveWaitingEdit, refreshDetail } = useWd()
   const tool = useDraftTool()
   const { preview, docxNote } = useDraftWords()
   const words = useMemo(() => ({ ...generateWords, previewTitle: preview.frame, docxNote }), [preview.frame, docxNote])
@@ -48,7 +48,7 @@ export default function GenerateTab() {
       fields={fields.data ?? []}
       previewTemplate={(templateId, draftHtml) => tool.api.previewDocument(matterId, templateId, sentDraft(draftHtml))}
       generateFromTemplate={async (templateId, draftHtml) => {
-        await saveNow()
+        await saveWaitingEdit()
         return tool.api.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: sentDraft(draftHtml), actor_profile_id: actor })
       }}
       custom={{
@@ -56,7 +56,7 @@ export default function GenerateTab() {
         defaultTitle: 'Custom document',
         preview: (draftHtml) => tool.api.previewCustomBlank(matterId, draftHtml),
         generate: async (title, draftHtml) => {
-          await saveNow()
+          await saveWaitingEdit()
           return tool.api.generateCustomBlank({ matter_id: matterId, title, draft_html: draftHtml, actor_profile_id: actor })
         },
       }}

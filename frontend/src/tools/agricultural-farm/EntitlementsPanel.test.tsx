@@ -31,7 +31,7 @@ describe('the entitlements validation box', () => {
     api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
     api.aftApi.validateEntitlements.mockResolvedValue(answer)
     const edit = vi.fn()
-    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit, saveNow: async () => null })))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit, saveWaitingEdit: async () => {} })))
     await vi.waitFor(() => buttonNamed('Validate LPIS / BISS'))
     await act(async () => buttonNamed('Validate LPIS / BISS').click())
     const box = () => document.querySelector('[data-testid="aft-validation"]')
@@ -52,7 +52,7 @@ describe('the entitlements validation box', () => {
     api.aftApi.getEntitlements.mockResolvedValue(stored)
     api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
     api.aftApi.validateEntitlements.mockResolvedValue({ valid: false, issues, lpis_total_ha: 10, bps_total_ha: 10.6, hectare_variance: 0 })
-    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow: async () => null })))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveWaitingEdit: async () => {} })))
     await vi.waitFor(() => buttonNamed('Validate LPIS / BISS'))
     await act(async () => buttonNamed('Validate LPIS / BISS').click())
     await vi.waitFor(() => expect(document.querySelectorAll('[data-testid="aft-issue"]')).toHaveLength(3))
@@ -69,14 +69,14 @@ describe('saving the entitlements', () => {
     api.aftApi.getEntitlements.mockResolvedValue(stored)
     api.aftApi.saveEntitlements.mockReset()
     api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
-    let land: (v: null) => void = () => {}
-    const saveNow = vi.fn(() => new Promise<null>((resolve) => { land = resolve }))
-    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow })))
+    let land: () => void = () => {}
+    const saveWaitingEdit = vi.fn(() => new Promise<void>((resolve) => { land = resolve }))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveWaitingEdit })))
     await vi.waitFor(() => buttonNamed('Save entitlements'))
     await act(async () => buttonNamed('Save entitlements').click())
-    await vi.waitFor(() => expect(saveNow).toHaveBeenCalled())
+    await vi.waitFor(() => expect(saveWaitingEdit).toHaveBeenCalled())
     expect(api.aftApi.saveEntitlements).not.toHaveBeenCalled()
-    await act(async () => land(null))
+    await act(async () => land())
     await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Entitlements saved'))
     expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', stored)
   })
@@ -89,7 +89,7 @@ describe('hectare boxes left empty', () => {
     api.aftApi.getEntitlements.mockResolvedValue({ ...stored, total_hectares_folio: 9.5 })
     api.aftApi.saveEntitlements.mockReset()
     api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
-    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow: async () => null })))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveWaitingEdit: async () => {} })))
     await vi.waitFor(() => buttonNamed('Save entitlements'))
     const box = (id: string) => document.getElementById(id) as HTMLInputElement
     expect([box('aft-declared').value, box('aft-folio').value]).toEqual(['10', '9.5'])
@@ -101,7 +101,7 @@ describe('hectare boxes left empty', () => {
     expect([box('aft-declared').value, box('aft-folio').value]).toEqual(['', ''])
     // Read back as stored, the 0 is an empty box too.
     api.aftApi.getEntitlements.mockResolvedValue(api.aftApi.saveEntitlements.mock.calls[0][1])
-    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm2', edit: vi.fn(), saveNow: async () => null })))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm2', edit: vi.fn(), saveWaitingEdit: async () => {} })))
     await vi.waitFor(() => buttonNamed('Save entitlements'))
     expect([box('aft-declared').value, box('aft-folio').value]).toEqual(['', ''])
   })
@@ -115,7 +115,7 @@ describe('entitlements that could not be read', () => {
     api.aftApi.getEntitlements.mockReset()
     api.aftApi.getEntitlements.mockRejectedValueOnce(new Error('Database error: disk I/O error')).mockResolvedValue(stored)
     api.aftApi.saveEntitlements.mockReset()
-    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow: async () => null })))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveWaitingEdit: async () => {} })))
     const unread = () => document.querySelector('[data-testid="aft-entitlements-unread"]')
     await vi.waitFor(() => expect(unread()).not.toBeNull())
     expect(unread()!.querySelector('[role="alert"]')!.textContent).toBe('The entitlements could not be read')
@@ -137,7 +137,7 @@ describe('moving to another case', () => {
     let answer: (v: unknown) => void = () => {}
     api.aftApi.getEntitlements.mockReset()
     api.aftApi.getEntitlements.mockResolvedValueOnce(stored).mockImplementationOnce(() => new Promise((resolve) => { answer = resolve }))
-    const props = { edit: vi.fn(), saveNow: async () => null }
+    const props = { edit: vi.fn(), saveWaitingEdit: async () => {} }
     await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', ...props })))
     await vi.waitFor(() => buttonNamed('Save entitlements'))
     await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm2', ...props })))

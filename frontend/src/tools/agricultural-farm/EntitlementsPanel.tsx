@@ -35,7 +35,8 @@ const ENTITLEMENTS_TITLE = 'LPIS / BISS entitlements'
 type PanelProps = {
   matterId: string
   edit: (update: (d: AftDetail) => AftDetail) => void
-  saveNow: () => Promise<unknown>
+  /** The farm document's `saveWaitingEdit`: the entitlements are stored on the document as saved. */
+  saveWaitingEdit: () => Promise<void>
 }
 
 // One card per matter: moving to another case starts it afresh, so the
@@ -44,7 +45,7 @@ export function EntitlementsPanel(props: PanelProps) {
   return <EntitlementsCard key={props.matterId} {...props} />
 }
 
-function EntitlementsCard({ matterId, edit, saveNow }: PanelProps) {
+function EntitlementsCard({ matterId, edit, saveWaitingEdit }: PanelProps) {
   const [e, setE] = useState<EntitlementsInfo | null>(null)
   const [saving, setSaving] = useState(false)
   const [validating, setValidating] = useState(false)
@@ -88,7 +89,7 @@ function EntitlementsCard({ matterId, edit, saveNow }: PanelProps) {
   const lpisTotal = e.lpis_parcels.reduce((s, p) => s + p.hectares, 0)
 
   async function store(): Promise<EntitlementsInfo> {
-    await saveNow()
+    await saveWaitingEdit()
     const saved = await aftApi.saveEntitlements(matterId, e!)
     edit((d) => ({ ...d, entitlements: saved }))
     return saved

@@ -13,7 +13,7 @@ import { counts, riskLevels } from './rules'
 import type { TabProps } from './tabs'
 
 export function OverviewTab(props: TabProps) {
-  const { matterId, detail, edit, saveNow } = props
+  const { matterId, detail, edit, saveWaitingEdit } = props
   const c = counts(detail)
   return (
     <RegisterOverviewTab
@@ -38,7 +38,7 @@ export function OverviewTab(props: TabProps) {
         </CardContent>
       }
       details={<PropertyDetails kit={farmKit} matterId={matterId} />}
-      panel={<EntitlementsPanel matterId={matterId} edit={edit} saveNow={saveNow} />}
+      panel={<EntitlementsPanel matterId={matterId} edit={edit} saveWaitingEdit={saveWaitingEdit} />}
     />
   )
 }

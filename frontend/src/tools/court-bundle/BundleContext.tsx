@@ -6,7 +6,7 @@
 // and the one the user asks for, not this one.
 // A failed action says its own fixed words: the back end's refusal text is
 // never shown, only the message of a failure the front end raised itself.
-import { createContext, useCallback, useContext, useMemo, useRef, type ReactNode } from 'react'
+import { createContext, useCallback, useContext, useMemo, type ReactNode } from 'react'
 import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } from './api'
@@ -60,13 +60,9 @@ export function BundleProvider({ matterId, children }: { matterId: string; child
   // A change still waiting for its autosave when an action runs would either
   // be dropped when the action's answer replaces the working copy, or, sent
   // after the action, store the copy from before it over the action's work.
-  const status = useRef(doc.saveStatus)
-  status.current = doc.saveStatus
-  const { saveNow } = doc
-  const flush = useCallback(async () => {
-    if (status.current === 'idle' || status.current === 'saved') return true
-    return (await saveNow()) !== null
-  }, [saveNow])
+  // The document's own step sends it (or one whose save failed) first.
+  const { saveWaitingEdit } = doc
+  const flush = useCallback(() => saveWaitingEdit().then(() => true, () => false), [saveWaitingEdit])
   const value = useMemo<BundleState>(() => ({ ...doc, actor, flush }), [doc, actor, flush])
   return <Ctx.Provider value={value}>{children}</Ctx.Provider>
 }

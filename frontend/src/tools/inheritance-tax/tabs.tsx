@@ -26,12 +26,12 @@ const ownWordsToast = (text: string, err: unknown) => fixedToast(text, err, { ow
 // Runs the calculation on what is saved and reloads the estate; `done` is
 // the toast that says it worked.
 function useRecalculate(done: string) {
-  const { matterId, saveNow, refreshDetail } = useIt()
+  const { matterId, saveWaitingEdit, refreshDetail } = useIt()
   const [running, setRunning] = useState(false)
   const run = async () => {
     setRunning(true)
     try {
-      await saveNow()
+      await saveWaitingEdit()
       // The calculation answers its result, not the estate: the estate is read
       // again, and a read failing then does not tell the calculation as failed.
       await itApi.calculate(matterId)
@@ -50,7 +50,7 @@ function useRecalculate(done: string) {
 }
 
 export function OverviewTab() {
-  const { matterId, detail, updateDetail, refreshDetail, saveNow } = useIt()
+  const { matterId, detail, updateDetail, refreshDetail, saveWaitingEdit } = useIt()
   const recalc = useRecalculate('Calculation updated')
   const [loadingSample, setLoadingSample] = useState(false)
   const applied = useRef(false)
@@ -75,7 +75,7 @@ export function OverviewTab() {
   const loadSample = async () => {
     setLoadingSample(true)
     try {
-      await saveNow()
+      await saveWaitingEdit()
       await refreshDetail(await itApi.loadSampleData(matterId))
       toast.success('Sample estate loaded')
     } catch (err) {
@@ -225,13 +225,13 @@ export function ProbateTab() {
 }
 
 export function ExportTab() {
-  const { matterId, detail, saveNow } = useIt()
+  const { matterId, detail, saveWaitingEdit } = useIt()
   const [busy, setBusy] = useState<string | null>(null)
   if (!detail) return null
   const run = async (id: string, action: () => Promise<{ path: string }>, done: string) => {
     setBusy(id)
     try {
-      await saveNow()
+      await saveWaitingEdit()
       const r = await action()
       toast.success(writtenText(done, r.path))
       await handOverExport(r.path)
