@@ -458,7 +458,7 @@ await h.main(async () => {
     if (typed[0] !== 'Searches for client.docx') throw new Error(`downloaded ${typed[0]}`)
     await h.toast('Exported to Searches for client.docx').waitFor()
 
-    // The window asks where, once the contract's checks have passed.
+    // The window asks where first, then the contract is checked and written.
     await asWindow([outDir])
     await askWhere().check()
     await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()

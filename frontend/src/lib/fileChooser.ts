@@ -4,7 +4,7 @@
 // browser's own file input and its bytes travel with the command that needs
 // them, and a folder (or a file to save to) is typed.
 import { isInsideShell } from '../api/bridge'
-import { saveDialog, type DialogOptions } from '../api/dialog'
+import { openDialog, saveDialog, type DialogOptions } from '../api/dialog'
 import type { UploadedFileContent } from '../api/documents'
 import { pickFile, pickFolder, readFileAsDataUrl } from '../api/files'
 import { getDefaultExportsPath } from '../api/settings'
@@ -93,11 +93,15 @@ export async function chooseFile(extensions: readonly string[] = []): Promise<Ch
   return { name: file.name, path: null, dataUrl: () => readAsDataUrl(file) }
 }
 
-/** Asks for a folder; `current` is where a typed path starts. Resolves null when cancelled. */
-export async function chooseFolder(current = ''): Promise<string | null> {
-  if (isInsideShell()) return pickFolder()
+/**
+ * Asks for a folder; `current` is where a typed path starts, and `title` says
+ * what the folder is for (the window's dialog carries it). Resolves null when
+ * cancelled.
+ */
+export async function chooseFolder(current = '', title?: string): Promise<string | null> {
+  if (isInsideShell()) return title ? openDialog({ directory: true, title }) : pickFolder()
   return askForPath({
-    title: 'Choose a folder',
+    title: title ?? 'Choose a folder',
     description: `This browser cannot show the folders on this computer. Type the full path of the folder, for example ${pathWords.exampleFolder}.`,
     label: 'Folder path',
     initial: current,

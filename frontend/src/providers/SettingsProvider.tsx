@@ -6,6 +6,8 @@ import { getBranding, getSettings, saveBranding, saveSettings, type AppSettings,
 import { queryKeys } from '../lib/queryKeys'
 import { applyAppearance, defaultBranding, layEditsOver, makeDefaultAppSettings, mergeSettings, saveEditsOver, type LeavingSaves } from '../lib/settings'
 import { useAutosave } from '../lib/useAutosave'
+import { failToast } from '../lib/failToast'
+import { useReadFailure, type ReadOutcome } from '../lib/useReadFailure'
 import { fenceFor } from '../lib/writeFence'
 import { useTheme } from './ThemeProvider'
 
@@ -15,6 +17,8 @@ interface SettingsContextValue {
   loading: boolean
   /** True once both documents have been read; saves are refused before that. */
   loaded: boolean
+  /** How the one read of the settings went, for a screen that tells of its failure. */
+  settingsRead: ReadOutcome
   saving: boolean
   /**
    * Saves the document `change` makes of the stored copy, read just before
@@ -132,9 +136,14 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
     [loaded, queryClient, sendBranding],
   )
 
+  const { isError: settingsFailed, error: settingsError, errorUpdatedAt: settingsFailedAt } = settingsQuery
+  const settingsRead = useMemo(
+    () => ({ isError: settingsFailed, error: settingsError, errorUpdatedAt: settingsFailedAt }),
+    [settingsFailed, settingsError, settingsFailedAt],
+  )
   const value = useMemo(
-    () => ({ settings, branding, loading, loaded, saving: savesRunning > 0, updateSettings, updateBranding }),
-    [settings, branding, loading, loaded, savesRunning, updateSettings, updateBranding],
+    () => ({ settings, branding, loading, loaded, settingsRead, saving: savesRunning > 0, updateSettings, updateBranding }),
+    [settings, branding, loading, loaded, settingsRead, savesRunning, updateSettings, updateBranding],
   )
   return <SettingsContext.Provider value={value}>{children}</SettingsContext.Provider>
 }
@@ -158,6 +167,17 @@ export function useAppSettings(): SettingsContextValue {
  * edited here over the latest stored copy: the cards beside the form (data
  * safety, sync, demo prompts) save the same document.
  */
+const notRead: ReadOutcome = { isError: false, error: null, errorUpdatedAt: 0 }
+
+/**
+ * A screen that tells of a failed settings read on entry: a toast in the back
+ * end's words, `text` when it gives none. The provider itself only logs it.
+ */
+export function useSettingsReadFailureToast(text = 'Failed to load settings') {
+  const ctx = useContext(SettingsContext)
+  useReadFailure(ctx?.settingsRead ?? notRead, (err) => failToast(text, err, 'reason'))
+}
+
 export function useSettingsDraft() {
   const { settings, loading, updateSettings } = useAppSettings()
   const leavingSaves = useRef<LeavingSaves>({ sent: 0 })

@@ -6,6 +6,9 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
+import { toast } from 'sonner'
+import { SettingsProvider } from '../../providers/SettingsProvider'
+import { ThemeProvider } from '../../providers/ThemeProvider'
 import { queryKeys } from '../../lib/queryKeys'
 import { enterValue, screenEachTest } from '../../lib/testRoot'
 import type { CfsMatterResponse } from './api'
@@ -17,6 +20,8 @@ const api = vi.hoisted(() => ({
   validateMatterData: vi.fn(async () => []), listExports: vi.fn(async () => []),
 }))
 vi.mock('./api', () => api)
+const settingsApi = vi.hoisted(() => ({ getSettings: vi.fn(), getBranding: vi.fn(async () => null) }))
+vi.mock('../../api/settings', async (actual) => ({ ...(await actual<object>()), ...settingsApi }))
 vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn(), warning: vi.fn() }) }))
 vi.mock('../../components/tool/ToolModuleNav', () => ({ default: () => null }))
 vi.mock('../../components/tool/MatterContextBanner', () => ({ default: () => null }))
@@ -79,4 +84,22 @@ describe('the reference box', () => {
     await vi.waitFor(() => expect(api.saveMatter).toHaveBeenCalled(), { timeout: 15_000 })
     expect(api.saveMatter.mock.calls.map((call) => call[2])).toEqual([sent])
   }, 30_000)
+})
+
+describe('a settings read that fails', () => {
+  // [what the back end answered, the toast on entering the contract]
+  it.each<[string, string]>([
+    ['disk I/O error', 'disk I/O error'],
+    ['', 'Failed to load settings'],
+  ])('refused with %j is told as %j', async (reason, told) => {
+    vi.mocked(toast.error).mockClear()
+    settingsApi.getSettings.mockRejectedValue(reason)
+    api.getMatter.mockResolvedValue(contract('Purchase', 'R-1'))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, { initialEntries: ['/matters/m1'] },
+      createElement(QueryClientProvider, { client }, createElement(ThemeProvider, null,
+        createElement(SettingsProvider, null, createElement(ContractWorkspace, { matterId: 'm1' })))))))
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(told))
+    expect(toast.error).toHaveBeenCalledTimes(1)
+  })
 })

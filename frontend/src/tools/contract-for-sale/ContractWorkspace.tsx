@@ -12,6 +12,7 @@ import type { ToolTab } from '../../components/tool/toolPage'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import { readMatterAgainIfRenamed } from '../../lib/matterQueries'
+import { useSettingsReadFailureToast } from '../../providers/SettingsProvider'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import * as cfs from './api'
 import type { CfsMatterResponse } from './api'
@@ -28,6 +29,9 @@ const tabs: ToolTab[] = contractTabs.map((id) => ({ id, label: contractTabLabels
 
 export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, contractTabs)
+  // The contract's documents carry the firm's details: settings that could
+  // not be read are said on entry, not left to pass for a firm with none.
+  useSettingsReadFailureToast()
   const read = useCallback(() => cfs.getMatter(matterId), [matterId])
   const queryClient = useQueryClient()
   // A save titles the matter after the property address and writes its

@@ -26,8 +26,8 @@ function refuseExport(blockers: string[]) {
 }
 
 /** The folder the window's picker gives; null when the user cancels or it cannot open (said in a toast). */
-function pickedFolder(): Promise<string | null> {
-  return chooseFolder().catch((err: unknown) => { toast.error(errorText(err, 'Could not open the folder picker')); return null })
+function pickedFolder(title?: string): Promise<string | null> {
+  return chooseFolder('', title).catch((err: unknown) => { toast.error(errorText(err, 'Could not open the folder picker')); return null })
 }
 
 export default function ExportTab({ matterId, data, templatePath, flush }: {
@@ -44,18 +44,18 @@ export default function ExportTab({ matterId, data, templatePath, flush }: {
   // Only the window can show this computer's folders.
   const canPickFolder = isInsideShell()
 
-  // The contract's checks come first, before anything is asked; the file is
-  // written into the export folder unless the window's user picks another.
+  // The file is written into the export folder unless the window's user
+  // picks another; a cancelled pick stops before the contract is checked.
   const exportOne = (t: ContractExportType) => run(t.type, async () => {
+    let folder: string | null = null
+    if (canPickFolder && askFolder) {
+      folder = await pickedFolder('Select save location')
+      if (!folder) return null
+    }
     const blockers = exportBlockers(t.type, await cfs.validateMatterData(data))
     if (blockers.length) {
       refuseExport(blockers)
       return null
-    }
-    let folder: string | null = null
-    if (canPickFolder && askFolder) {
-      folder = await pickedFolder()
-      if (!folder) return null
     }
     await flush()
     const name = exportFileName(t, fileName, data.property.address)

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { CfsSpecialCondition, MatterPayload, SelectedCondition } from './api'
-import { addCondition, conditionCount, contractExportTypes, contractSaveStatus, dateText, exportBlockers, exportFileName, exportPath, groupByCategory, moneyText, moveCondition, numberOrNull, removeCondition, withEdit, withTenure } from './rules'
+import { addCondition, conditionCount, contractExportTypes, contractSaveStatus, dateText, exportBlockers, exportFileName, exportPath, groupByCategory, matchesSearch, moneyText, moveCondition, numberOrNull, removeCondition, withEdit, withTenure } from './rules'
 
 const cond = (title: string, sortOrder: number): SelectedCondition => ({ conditionId: title, sortOrder, isCustom: false, title, text: '' })
 const library = (id: string, isSystem: boolean): CfsSpecialCondition => ({ id, profileId: null, title: id, bodyText: `${id} text`, category: null, isSystem, isArchived: false, createdAt: '', updatedAt: '' })
@@ -72,6 +72,22 @@ describe('contract rules', () => {
     ]
     expect(exportBlockers(contractPdf.type, issues)).toEqual(['At least one seller name is required.', 'Purchase price is required.'])
     expect(exportBlockers(searchesPdf.type, issues)).toEqual([])
+  })
+
+  it('finds a library condition by its title or wording as typed, whatever the case', () => {
+    const c: CfsSpecialCondition = { ...library('Insurance', true), bodyText: 'The Vendor shall maintain insurance.' }
+    const cases: [string, boolean][] = [
+      ['', true],
+      ['INSUR', true],
+      ['vendor shall', true],
+      ['maintain insurance.', true],
+      // The spaces typed are part of what is looked for.
+      ['insurance ', false],
+      [' vendor', true],
+      ['  ', false],
+      ['mortgage', false],
+    ]
+    for (const [text, kept] of cases) expect([text, matchesSearch(c, text)]).toEqual([text, kept])
   })
 
   it('counts conditions and groups searches in order of first appearance', () => {

@@ -137,9 +137,10 @@ export function conditionCategoryLabel(category: string): string {
   return conditionCategoryLabels[category.trim().toLowerCase()] ?? category
 }
 
+/** The search text as typed, spaces included, in the title or the wording, whatever the case. */
 export function matchesSearch(c: CfsSpecialCondition, text: string): boolean {
-  const q = text.trim().toLowerCase()
-  return q === '' || c.title.toLowerCase().includes(q) || c.bodyText.toLowerCase().includes(q)
+  const q = text.toLowerCase()
+  return c.title.toLowerCase().includes(q) || c.bodyText.toLowerCase().includes(q)
 }
 
 export function searchCounts(items: SearchItem[]) {
