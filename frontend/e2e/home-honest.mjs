@@ -192,5 +192,41 @@ await h.main(async () => {
       await page.unroute('**/invoke/get_settings')
     }
   })
+  // With the register switched off its place tells whether saves are mirrored,
+  // from the firm's switch, and when the last one was.
+  await h.step('with undertakings off the data safety card says On or Off and when the last save was mirrored', async () => {
+    const over = (change) => async (route) => {
+      const stored = await route.fetch()
+      await route.fulfill({ response: stored, json: change(await stored.json()) })
+    }
+    const fileManager = /Windows/i.test(await page.evaluate(() => navigator.userAgent)) ? 'File Explorer' : 'your file manager'
+    const cases = [
+      [true, null, 'On', `Saves copy to ${fileManager}`],
+      // Midday UTC stays the same day in any Irish or nearby time zone.
+      [true, '2026-12-30T12:05:00Z', 'On', /^Last save mirrored 30\/12\/2026, \d\d:05$/],
+      [false, null, 'Off', `Saves copy to ${fileManager}`],
+    ]
+    const wrong = []
+    try {
+      await h.goto('/')
+      for (const [enabled, lastSave, value, line] of cases) {
+        await page.unroute('**/invoke/get_settings')
+        await page.unroute('**/invoke/data_safety_get_status')
+        await page.route('**/invoke/get_settings', over((s) => ({ ...s, tools: { ...s.tools, enabled: { ...(s.tools?.enabled ?? {}), 'undertakings-register': false } }, data_safety: { ...s.data_safety, enabled } })))
+        await page.route('**/invoke/data_safety_get_status', over((st) => ({ ...st, enabled, last_save_at: lastSave })))
+        await page.reload({ waitUntil: 'domcontentloaded' })
+        const card = page.getByTestId('figure-safety')
+        await card.waitFor()
+        await h.atRest()
+        const lines = (await card.innerText()).split('\n').map((l) => l.trim()).filter(Boolean)
+        const lineOk = typeof line === 'string' ? lines[2] === line : line.test(lines[2] ?? '')
+        if (lines[0] !== 'Data safety' || lines[1] !== value || !lineOk || lines.length !== 3) wrong.push(`switch ${enabled ? 'on' : 'off'}, last save ${lastSave ?? 'none'}: ${JSON.stringify(lines)}`)
+      }
+    } finally {
+      await page.unroute('**/invoke/get_settings')
+      await page.unroute('**/invoke/data_safety_get_status')
+    }
+    return { pass: wrong.length === 0, detail: wrong.join('; ') }
+  })
   h.recordPageErrors()
 })

@@ -170,6 +170,27 @@ await h.main(async () => {
     problems.push(...found)
     return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
+  // A phone keeps the register to reading: no imports and no new file from the
+  // header, and the frame mounts no new-file dialog, so the empty list's
+  // "New client" opens nothing.
+  await h.check('at phone width the register has no header actions, and its empty list\'s New client opens nothing', async () => {
+    await page.getByRole('article').first().waitFor()
+    const problems = []
+    for (const name of ['Import handoff', 'Import web intake', 'New client']) {
+      if (await page.getByRole('button', { name, exact: true }).count()) problems.push(`"${name}" is offered`)
+    }
+    await page.getByRole('searchbox').fill('no such case anywhere')
+    const empty = page.getByRole('heading', { name: 'Create your first case' })
+    await empty.waitFor()
+    await empty.locator('..').getByRole('button', { name: 'New client', exact: true }).click()
+    await h.atRest('the page to settle after New client')
+    if (await page.getByRole('dialog').count()) {
+      problems.push('a dialog opened')
+      await page.keyboard.press('Escape')
+    }
+    await page.getByRole('searchbox').fill('')
+    return { pass: problems.length === 0, detail: problems.join('; ') }
+  })
   await h.shot('matters-390x844')
   h.recordPageErrors()
 })
