@@ -85,19 +85,24 @@ describe("the title defects firm hub's defect figures", () => {
   })
 })
 
+// The farm hub opened on its "Recent documents" tab over the archive hits given.
+async function openRecentDocuments(hits: unknown[]) {
+  vi.spyOn(farmKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+  vi.spyOn(farmKit.api, 'listTemplates').mockResolvedValue([])
+  vi.spyOn(farmKit, 'searchArchive').mockResolvedValue(hits as never)
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(FarmHub)))))
+  const tabButton = [...document.querySelectorAll('[role="tab"]')].find((b) => b.textContent === 'Recent documents') as HTMLElement
+  await act(async () => tabButton.click())
+}
+
 describe("the farm firm hub's newest documents", () => {
   // Nine documents come back in no order: the eight made last are listed,
   // the newest first, each a button naming the document and its matter.
   it('lists the eight newest, newest first, each a button', async () => {
     const made = [5, 1, 9, 3, 7, 2, 8, 4, 6]
     const hits = made.map((day) => ({ document: { id: `d${day}`, title: `Letter ${day}`, matter_id: 'm1', created_at: `2026-12-0${day}T10:00:00Z` }, matter_title: 'Sale of Kilbride' }))
-    vi.spyOn(farmKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
-    vi.spyOn(farmKit.api, 'listTemplates').mockResolvedValue([])
-    vi.spyOn(farmKit, 'searchArchive').mockResolvedValue(hits as never)
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(FarmHub)))))
-    const tabButton = [...document.querySelectorAll('[role="tab"]')].find((b) => b.textContent === 'Recent documents') as HTMLElement
-    await act(async () => tabButton.click())
+    await openRecentDocuments(hits)
     const rows = () => [...document.querySelectorAll('li > button')].map((b) => b.querySelector('span')?.textContent)
     await vi.waitFor(() => expect(rows()).toEqual([9, 8, 7, 6, 5, 4, 3, 2].map((day) => `Letter ${day} — Sale of Kilbride`)))
   })
@@ -109,13 +114,7 @@ describe("the farm firm hub's newest documents within one second", () => {
   it('orders times of every fraction length by when they were made', async () => {
     const made = ['10:00:00Z', '10:00:00.5Z', '10:00:00.123Z', '10:00:00.123456Z', '10:00:00.123456789Z', '09:59:59.999999999Z', '10:00:00.12Z', '10:00:00.1234567Z', '09:59:59Z']
     const hits = made.map((at, i) => ({ document: { id: `d${i}`, title: at, matter_id: 'm1', created_at: `2026-12-30T${at}` }, matter_title: 'Sale of Kilbride' }))
-    vi.spyOn(farmKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
-    vi.spyOn(farmKit.api, 'listTemplates').mockResolvedValue([])
-    vi.spyOn(farmKit, 'searchArchive').mockResolvedValue(hits as never)
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(FarmHub)))))
-    const tabButton = [...document.querySelectorAll('[role="tab"]')].find((b) => b.textContent === 'Recent documents') as HTMLElement
-    await act(async () => tabButton.click())
+    await openRecentDocuments(hits)
     const rows = () => [...document.querySelectorAll('li > button')].map((b) => b.querySelector('span > span')?.textContent)
     await vi.waitFor(() => expect(rows()).toEqual(['10:00:00.5Z', '10:00:00.123456789Z', '10:00:00.1234567Z', '10:00:00.123456Z', '10:00:00.123Z', '10:00:00.12Z', '10:00:00Z', '09:59:59.999999999Z']))
   })
