@@ -1387,11 +1387,16 @@ TEST(LmudReaders, ATemplateReadsByItsRecordsRules) {
         {with("version_number", 2147483647), {nullptr}},
         {with("version_number", 2147483648LL), {"invalid value: integer `2147483648`, expected i32"}},
         {with("version_number", 1.5), {"invalid type: floating point `1.5`, expected i32"}},
+        {with("version_number", -1), {nullptr}},
         {with("is_system", 0), {"invalid type: integer `0`, expected a boolean"}},
         {with("is_customised", nullptr), {"expected a boolean"}},
         {with("customisation_status", nullptr), {"expected a string"}},
         {with("detected_placeholders", {7}), {"expected struct DetectedPlaceholder"}},
         {"\"t1\"", {"expected struct LmudTemplate"}},
+        // A key the record does not have is passed over with its value; one
+        // given twice in the text is refused, not settled by the last.
+        {with("shared_with", {{"profiles", {1, nullptr}}}), {nullptr, written.c_str()}},
+        {base.dump().insert(1, R"("title":"Other",)"), {"duplicate field `title`"}},
     });
     // The written values in their order; element 9, the map, has no null.
     const auto ordered = nlohmann::ordered_json::parse(written);

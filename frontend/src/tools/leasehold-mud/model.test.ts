@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { ChecklistItem, ExecutionChecklistItem, LmudDetail } from './api'
-import { checklistSections, completeDetail, executionPercent, formatMoney, patchStepAt, withReply } from './model'
+import { categoryLabel, checklistSections, completeDetail, executionPercent, formatMoney, patchStepAt, templateCategories, withReply } from './model'
 import { withExecutionStatus } from '../../components/tool/executionStep'
 
 const item = (key: string, section: string, sort_order: number): ChecklistItem =>
@@ -52,6 +52,25 @@ describe('leasehold document rules', () => {
     expect(patchStepAt(steps, 0, { notes: 'seen' }).map((s) => [s.label, s.notes, s.evidence_refs])).toEqual([
       ['OMC accounts', 'seen', ['a.pdf']], ['MUD registration', null, []], ['OMC minutes', null, ['b.pdf']],
     ])
+  })
+
+  it('names the thirteen template categories in their order, each by its label', () => {
+    expect(templateCategories).toEqual([
+      ['contract_special_conditions', 'Contract special conditions'],
+      ['requisitions_leasehold', 'Requisitions — leasehold'],
+      ['closing_mud_apportionment', 'Closing & MUD apportionment'],
+      ['deed_of_assignment', 'Deed of assignment'],
+      ['share_transfer', 'Share transfer'],
+      ['sinking_fund_cert', 'Sinking fund certificate'],
+      ['service_charge_cert', 'Service charge certificate'],
+      ['deed_of_covenant', 'Deed of covenant'],
+      ['house_rules', 'House rules'],
+      ['mud_act_compliance', 'MUD Act compliance'],
+      ['insurance_compliance', 'Insurance compliance'],
+      ['general_leasehold', 'General leasehold'],
+      ['custom_blank', 'Custom blank'],
+    ])
+    expect(categoryLabel('closing_mud_apportionment')).toBe('Closing & MUD apportionment')
   })
 
   it('formats money', () => {
