@@ -1539,6 +1539,17 @@ TEST_F(LmudStore, MergeFieldsTakeTheLeaseReviewTheContractAndTheClosingStatement
     d["lease_review"]["ground_rent_amount"] = "";
     d["property"]["property_address"] = "Apt 12, Riverside Quay";
     d["property"]["folio_number"] = " ";
+    // Each particular of the file under its own key, none taken for another.
+    d["property"]["development_name"] = "Riverside Quay";
+    d["property"]["management_company"] = "Quay Managers Ltd";
+    d["property"]["owners_management_company"] = "Riverside Quay OMC CLG";
+    d["property"]["tenure"] = "Leasehold";
+    d["property"]["lease_term"] = "999 years from 2001";
+    d["property"]["ground_rent"] = "EUR 50 a year";
+    d["property"]["parking_space"] = "Space 14";
+    d["property"]["storage_unit"] = "Store 3";
+    d["apportionment"]["service_charge_year_end"] = "2026-12-31";
+    d["apportionment"]["notes"] = "Sinking fund levy paid";
     save(d);
     const std::string t0 = "2026-01-05T09:00:00+00:00";
     exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
@@ -1559,6 +1570,16 @@ TEST_F(LmudStore, MergeFieldsTakeTheLeaseReviewTheContractAndTheClosingStatement
         {"lessor_name", "Riverside Estates Ltd"},
         {"unexpired_term", "975 years"},
         {"folio_number", " "},
+        {"development_name", "Riverside Quay"},
+        {"management_company", "Quay Managers Ltd"},
+        {"owners_management_company", "Riverside Quay OMC CLG"},
+        {"tenure", "Leasehold"},
+        {"lease_term", "999 years from 2001"},
+        {"ground_rent", "EUR 50 a year"},
+        {"parking_space", "Space 14"},
+        {"storage_unit", "Store 3"},
+        {"service_charge_year_end", "2026-12-31"},
+        {"apportionment_notes", "Sinking fund levy paid"},
         {"property_address", "Apt 12, Riverside Quay"},
         {"seller_names", "Ann Smith, Bo Smith"},
         {"assignor_name", "Ann Smith, Bo Smith"},

@@ -2293,8 +2293,9 @@ TEST_F(UrCommands, TheRegisterSearchFindsItsTextAsTyped) {
     }
 }
 
-// Each register row carries its matter's property address: none without a
-// document, none when the stored document does not read.
+// Each register row and calendar event carries its matter's property
+// address: none without a document, none when the stored document does not
+// read.
 TEST_F(UrCommands, RegisterRowsCarryTheirMattersPropertyAddress) {
     state_->set_session(tb::Session{"profile-master", true});
     const std::string other = new_matter("Other", "M-2", "profile-master");
@@ -2308,9 +2309,22 @@ TEST_F(UrCommands, RegisterRowsCarryTheirMattersPropertyAddress) {
         for (const auto& row : ok("ur_list_register", {{"filter", json::object()}, {"viewerIsMaster", false}})) out[row["matter_id"]] = row["property_address"];
         return out;
     };
+    // A calendar event carries the same facts of its matter as a register row.
+    auto matter_facts = [&](const std::string& command, const json& filter) {
+        std::map<std::string, json> out;
+        for (const auto& e : ok(command, {{"filter", filter}, {"viewerIsMaster", false}}))
+            out[e["matter_id"]] = {e["matter_title"], e["matter_reference"], e["profile_id"], e["property_address"]};
+        return out;
+    };
+    const auto calendar_agrees = [&] {
+        EXPECT_EQ(matter_facts("ur_list_calendar", {{"include_reminders", false}}),
+                  matter_facts("ur_list_register", json::object()));
+    };
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, "3 Pier Rd"}, {other, nullptr}}));
+    calendar_agrees();
     exec("UPDATE ur_matter_meta SET data_json = 'not a document' WHERE matter_id = ?1", matter_id_);
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, nullptr}, {other, nullptr}}));
+    calendar_agrees();
 }
 
 // With today 1 March 2026: each filter narrows the live undertakings of live
