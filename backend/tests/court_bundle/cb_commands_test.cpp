@@ -323,8 +323,15 @@ TEST_F(CbCommands, EachSeededTemplateListsTheSectionsItsKindIsBuiltFrom) {
         }
         EXPECT_EQ(sections, k.sections) << k.id;
         std::vector<std::string> quick;
-        for (const auto& s : tb::court_bundle::build_bundle_sections(k.id, tb::court_bundle::BundleMode::quick, {}))
+        for (const auto& s : tb::court_bundle::build_bundle_sections(k.id, tb::court_bundle::BundleMode::quick, {})) {
             quick.push_back(s.key);
+            // A section keeps its place in the whole template list, so the
+            // optional ones quick mode leaves out still hold theirs.
+            std::int64_t place = -1;
+            for (std::size_t p = 0; p < listed[i]["sections"].size(); ++p)
+                if (listed[i]["sections"][p]["key"] == s.key) place = static_cast<std::int64_t>(p);
+            EXPECT_EQ(s.sort_order, place) << k.id << " " << s.key;
+        }
         EXPECT_EQ(quick, k.quick) << k.id;
     }
 }
