@@ -226,6 +226,14 @@ TEST(Fillers, RequisitionsTakeThePanelLendersItemsOnce) {
               6);
     EXPECT_EQ(apply_hub_to_requisitions_on_title(doc, m), 0);
     EXPECT_EQ(doc.checklist_items.size(), before + 6);
+
+    // With no lender in the hub, the lender the document names brings its pack.
+    m.case_profile.lender = std::nullopt;
+    rot::RotMatterDetail own = rot::new_rot_detail("m1");
+    own.meta.mortgage_lender = "bank of ireland";
+    EXPECT_EQ(apply_hub_to_requisitions_on_title(own, m), 12);  // six fields as above, six lender items
+    EXPECT_EQ(own.meta.mortgage_lender, std::optional<std::string>("Bank of Ireland"));
+    EXPECT_EQ(apply_hub_to_requisitions_on_title(own, m), 0);
 }
 
 // The register takes the hub's names into empty lists only, on the side the
@@ -268,6 +276,46 @@ TEST(Fillers, UndertakingsTakeTheHubsNamesOnlyIntoEmptyLists) {
         EXPECT_EQ(doc.parties.vendor_names, c.vendors_after);
         EXPECT_EQ(doc.parties.purchaser_names, c.purchasers_after);
         EXPECT_EQ(doc.property.address, "12 MAIN ST ");
+        EXPECT_EQ(undertakings::apply_hub_to_undertakings_register(doc, m), 0);
+    }
+}
+
+// The register's address and completion date follow the hub whenever its
+// value has text and differs: the address ignoring letter case, the date
+// exactly, both once trimmed.
+TEST(Fillers, UndertakingsFollowTheHubsAddressAndCompletionDate) {
+    struct Case {
+        const char* what;
+        std::string address;                  // held before
+        std::optional<std::string> date;      // held before
+        std::optional<std::string> hub_address;
+        std::optional<std::string> hub_date;
+        int touched;
+        std::string address_after;
+        std::optional<std::string> date_after;
+    };
+    const Case cases[] = {
+        {"both differ", "Old Road", "2026-05-01", "12 Main St", "2026-06-01", 2, "12 Main St", "2026-06-01"},
+        {"a trailing space is no difference", "12 Main St", "2026-05-01", "12 Main St ", "2026-05-01 ", 0,
+         "12 Main St", "2026-05-01"},
+        {"no date held", "12 main st", std::nullopt, "12 Main St", "2026-06-01", 1, "12 main st", "2026-06-01"},
+        {"a blank hub never wins", "Old Road", "2026-05-01", "  ", " ", 0, "Old Road", "2026-05-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = hub();
+        m.case_profile.property_address = c.hub_address;
+        m.case_profile.case_subject = std::nullopt;
+        m.key_dates.completion = c.hub_date;
+        undertakings::UrMatterDetail doc = undertakings::new_ur_detail("m1");
+        doc.property.address = c.address;
+        doc.property.folios = {"Kept"};
+        doc.meta.deadlines.completion_date = c.date;
+        doc.parties.vendor_names = {"Vera Vendor"};
+        doc.parties.purchaser_names = {"Typed"};
+        EXPECT_EQ(undertakings::apply_hub_to_undertakings_register(doc, m), c.touched);
+        EXPECT_EQ(doc.property.address, c.address_after);
+        EXPECT_EQ(doc.meta.deadlines.completion_date, c.date_after);
         EXPECT_EQ(undertakings::apply_hub_to_undertakings_register(doc, m), 0);
     }
 }
