@@ -133,10 +133,10 @@ export function InvoicesTab() {
   const [busy, setBusy] = useState(false)
   const [templateId, setTemplateId] = useState('')
   const templates = useQuery({ queryKey: ['time-billing-templates', actor], queryFn: () => trbApi.listTemplates(actor) })
-  // The texts an invoice can be drawn from: the live invoice, fee-note and
-  // credit-note templates, by title (report templates draw no invoice).
+  // The firm's templates in use, every kind, by title; one switched off is
+  // no longer offered.
   const invoiceTemplates = useMemo(() => (templates.data ?? [])
-    .filter((t) => t.is_active && t.category !== 'report')
+    .filter((t) => t.is_active)
     .sort((a, b) => a.title.localeCompare(b.title, 'en-IE')), [templates.data])
   // The same read as the context's settings, here for its failure: a rate not
   // yet read, or not readable, is no rate to figure VAT on.

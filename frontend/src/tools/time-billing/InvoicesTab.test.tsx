@@ -1,6 +1,7 @@
 // The invoice builder's VAT line figures VAT only on a rate it knows: the
 // matter's own, else the billing settings' once read; while they are unread
-// it names no rate, and a failed read is said so with its reason.
+// it names no rate, and a failed read is said so with its reason. Its
+// template box offers the firm's templates in use.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act, createElement } from 'react'
 import { describe, expect, it, vi } from 'vitest'
@@ -77,5 +78,27 @@ describe('the narrative preview', () => {
     expect(api.previewNarrative).toHaveBeenCalledWith('m1', 'detailed', ['e1'], [])
     const heading = [...document.querySelectorAll('p')].find((el) => el.textContent === 'Items needing review:')
     expect(heading?.parentElement?.textContent ?? null).toBe(shown)
+  })
+})
+
+describe('the invoice builder\'s template box', () => {
+  // Every template the firm has in use is offered by title after "Default",
+  // whatever its kind; one switched off is not.
+  it('offers the templates in use by title, a report template among them', async () => {
+    tb.override = null
+    tb.settings = { default_vat_rate: 23 }
+    api.getSettings.mockReset().mockResolvedValue({ default_vat_rate: 23 })
+    api.listTemplates.mockReset().mockResolvedValue([
+      { id: 't1', title: 'Standard invoice', category: 'invoice', is_active: true },
+      { id: 't2', title: 'Time report', category: 'report', is_active: true },
+      { id: 't3', title: 'Old fee note', category: 'fee_note', is_active: false },
+      { id: 't4', title: 'Credit note', category: 'credit_note', is_active: true },
+    ])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(InvoicesTab))))
+    const options = () => [...(document.getElementById('trb-inv-template') as HTMLSelectElement).options].map((o) => `${o.value}:${o.textContent}`)
+    await vi.waitFor(() => expect(options().length).toBeGreaterThan(1))
+    expect(api.listTemplates).toHaveBeenCalledWith('p1')
+    expect(options()).toEqual([':Default', 't4:Credit note', 't1:Standard invoice', 't2:Time report'])
   })
 })
