@@ -93,7 +93,12 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["matter_type"], "ProbateEstateSale");
     EXPECT_EQ(f["stage"], "Instruction");
-    EXPECT_EQ(fields(new_matter("Separation", "family_law"))["matter_type"], "FamilyLaw");
+    // No price on the matter and no contract: the key is absent, so a
+    // template's {{purchase_price}} stays unresolved rather than printing blank.
+    const json separation = fields(new_matter("Separation", "family_law"));
+    EXPECT_EQ(separation["matter_type"], "FamilyLaw");
+    EXPECT_FALSE(separation.contains("purchase_price"));
+    EXPECT_EQ(separation["contract_date"], "");
     EXPECT_EQ(f["completion_date"], "TBC");
     EXPECT_EQ(f["place"], "Galway, Co. Galway");
     EXPECT_EQ(f["commissioner_name"], "Áine Ní Bhriain");
@@ -159,6 +164,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
                                                      {"declarant_address", "Firm & branding"},
                                                      {"phone", "Firm & branding"},
                                                      {"purchase_price", "Financial"},
+                                                     {"outstanding_searches", "Other"},
                                                      {"matter_reference", "Matter"},
                                                      {"declarant_name", "Other"},
                                                      {"jurat", "Other"}}) {
