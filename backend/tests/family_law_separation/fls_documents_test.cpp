@@ -832,6 +832,18 @@ TEST_F(FlsDocuments, EachFieldOfTheRecordIsTakenOnlyWhereTheRecordHoldsText) {
          "guardian_names",
          "Ann, Bo"},
         {"no guardians", {}, "guardian_names", std::nullopt},
+        {"executors of every kind, in order",
+         {{"/executors",
+           {{{"id", "e1"}, {"full_name", "Sub"}, {"address", ""}, {"relationship", nullptr}, {"is_primary", false},
+             {"is_substitute", true}, {"is_professional", false}},
+            {{"id", "e2"}, {"full_name", "Firm"}, {"address", ""}, {"relationship", nullptr}, {"is_primary", false},
+             {"is_substitute", false}, {"is_professional", true}},
+            {{"id", "e3"}, {"full_name", "Main"}, {"address", ""}, {"relationship", nullptr}, {"is_primary", true},
+             {"is_substitute", false}, {"is_professional", false}}}}},
+         "executor_names",
+         "Sub, Firm, Main"},
+        {"a civil partnership, as one word", {{"/marital_status", "civil_partnership"}}, "marital_status",
+         "civilpartnership"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
