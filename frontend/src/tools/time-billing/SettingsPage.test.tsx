@@ -1,6 +1,8 @@
 // The billing settings form's read: one that fails says so with its reason and
 // "Try again" in place of the form, never "Loading…" for ever; "Try again"
-// reads the settings and shows the form from them.
+// reads the settings and shows the form from them. The form edits only the
+// auto-log switch of the automatic time rules: the rule list it was given goes
+// back as it came, so a firm's own rules survive a save of the other settings.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -9,9 +11,10 @@ import { describe, expect, it, vi } from 'vitest'
 import { mountEachTest, untilDrawn } from '../../lib/testRoot'
 
 const getSettings = vi.hoisted(() => vi.fn())
+const saveSettings = vi.hoisted(() => vi.fn())
 vi.mock('./api', async (original) => {
   const real = await original<{ trbApi: object }>()
-  return { ...real, trbApi: { ...real.trbApi, getSettings } }
+  return { ...real, trbApi: { ...real.trbApi, getSettings, saveSettings } }
 })
 vi.mock('../../components/common', async (original) => ({ ...(await original<object>()), LegalDisclaimer: () => null }))
 import { SettingsForm } from './SettingsPage'
@@ -47,5 +50,22 @@ describe('the billing settings form', () => {
     await act(async () => again.click())
     await until(() => expect(host.querySelector<HTMLInputElement>('input#trb-set-prefix')?.value).toBe('KB-'))
     expect(host.querySelector('[data-testid="trb-settings-unread"]')).toBeNull()
+  })
+
+  it('sends the rule list back as it was read when the auto-log switch is turned on and saved', async () => {
+    const rules = '[["letters-notices","generate",5,"letters","{tool}/{action}",true]]'
+    getSettings.mockReset()
+    getSettings.mockResolvedValue({ ...settings, auto_log_rules_json: rules })
+    saveSettings.mockReset()
+    saveSettings.mockImplementation(async (sent: object) => sent)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><SettingsForm /></MemoryRouter></QueryClientProvider>))
+    await until(() => expect(host.querySelector('#trb-set-autolog')).not.toBeNull())
+    await act(async () => host.querySelector<HTMLButtonElement>('#trb-set-autolog')!.click())
+    await until(() => expect(host.querySelector('#trb-set-autolog')?.getAttribute('aria-checked')).toBe('true'))
+    const button = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Save settings')!
+    await act(async () => button.click())
+    await until(() => expect(saveSettings).toHaveBeenCalledTimes(1))
+    expect(saveSettings.mock.calls[0][0]).toMatchObject({ auto_log_enabled: true, auto_log_rules_json: rules })
   })
 })
