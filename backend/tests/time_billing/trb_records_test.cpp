@@ -343,6 +343,28 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
         << arrangement.json;
     b["narrative_mode"] = {{"block", nullptr}};
     EXPECT_EQ(ok("trb_save_matter_billing", {{"billing", b}})["narrative_mode"], "block");
+    // The twelve values in declared order read like the object, the two
+    // documents kept as sent; a key the arrangement lacks is not kept.
+    json full = billing(purchase_);
+    full["billing_model"] = "capped";
+    full["arrangement_json"] = R"([{"label":"Contract"}])";
+    full["fixed_fee_cents"] = 180000;
+    full["cap_cents"] = 300000;
+    full["blended_rate_cents"] = 21000;
+    full["vat_rate_override"] = 13.5;
+    full["notes"] = "Agreed cap";
+    full["data_json"] = R"({"x":1})";
+    const std::vector<std::string> billing_keys{"matter_id", "billing_model", "arrangement_json", "fixed_fee_cents",
+                                                "cap_cents", "blended_rate_cents", "vat_rate_override",
+                                                "narrative_mode", "notes", "data_json", "created_at", "updated_at"};
+    const json from_twelve = ok("trb_save_matter_billing", {{"billing", as_array(full, billing_keys)}});
+    full["sync_version"] = 2;
+    const json from_keys = ok("trb_save_matter_billing", {{"billing", full}});
+    EXPECT_EQ(from_keys, from_twelve);
+    EXPECT_EQ(as_array(from_twelve, billing_keys).dump(),
+              "[\"" + purchase_ + "\",\"capped\",\"[{\\\"label\\\":\\\"Contract\\\"}]\",180000,300000,21000,13.5,"
+              "\"detailed\",\"Agreed cap\",\"{\\\"x\\\":1}\",\"2026-03-05T10:00:00Z\",\"2026-03-05T10:00:00Z\"]");
+    EXPECT_FALSE(from_keys.contains("sync_version"));
 
     // A role given as a one-member object reads as that variant; a cost below
     // 0 is a cost; a key that names no field is neither kept nor written back.
