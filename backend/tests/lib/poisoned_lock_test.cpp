@@ -85,6 +85,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     changed_deadline["status"] = "completed";
     const json diary = ok("dd_get_detail", {{"matterId", id}});
     const json diary_settings = ok("dd_get_settings");
+    const json will = ok("wd_get_detail", {{"matterId", id}});
     // A document of the matter, and a later version of it to file.
     const std::filesystem::path deed = outside_.path() / "Deed.pdf";
     std::ofstream(deed, std::ios::binary) << "%PDF";
@@ -244,6 +245,13 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         // template's placeholder map.
         {"wd_suggest_documents", {{"matterId", id}}},
         {"wd_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        // The will draft, its wizard, the library and the firm's defaults.
+        {"wd_get_detail", {{"matterId", id}}},
+        {"wd_save_detail", {{"detail", will}}},
+        {"wd_get_wizard_state", {{"matterId", id}}},
+        {"wd_get_settings", json::object()},
+        {"wd_list_templates", {{"profileId", nullptr}}},
+        {"wd_list_matter_type_defaults", json::object()},
         {"lmud_save_placeholder_map", {{"templateId", "t1"}, {"map", json::object()}}},
         // The farm register's what-if scenarios: a save, the list, a run
         // (which stores its result) and a delete.
@@ -392,6 +400,14 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     // A statement's preview is read from its text alone.
     EXPECT_EQ(ok("ca_preview_csv_import", {{"content", statement}})["rows"].size(), 1u);
     EXPECT_EQ(ok("ca_parse_pdf_statement", {{"content", "01/03/2024 Search fee -45.10"}})["rows"].size(), 1u);
+    // The will's checks, shares, gifts and summary are worked out from the
+    // draft sent, and the catalogue and the hand-over need nothing stored.
+    EXPECT_FALSE(ok("wd_list_placeholder_catalog").empty());
+    EXPECT_FALSE(ok("wd_recompute_warnings", {{"detail", will}}).empty());
+    EXPECT_TRUE(ok("wd_compare_intestacy", {{"detail", will}}).is_array());
+    EXPECT_TRUE(ok("wd_get_planning_summary", {{"detail", will}}).is_object());
+    EXPECT_EQ(ok("wd_calculate_gifts", {{"giftsList", json::array()}})["annual_limit"], 3000.0);
+    EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", id}, {"confirm", true}})["success"], true);
 
     // The next start finds the database as the last good command left it.
     state_.reset();
