@@ -165,21 +165,24 @@ TEST_F(FirmTemplates, ListingOrdersGeneralFirstAndFiltersByScope) {
     upload(docx, "Alpha general");
     upload(docx, "beta", "letters-notices");
     upload(docx, "Alpha will", "will-drafter");
+    // Names sort without regard to case: "Zulu" after "zeta", where byte
+    // order would put every capital first.
+    upload(docx, "Zulu will", "will-drafter");
     auto names = [](const json& list) {
         std::vector<std::string> out;
         for (const auto& t : list) out.push_back(t["display_name"]);
         return out;
     };
     EXPECT_EQ(names(ok("ft_list_templates", {{"toolScope", nullptr}})),
-              (std::vector<std::string>{"Alpha general", "beta", "Alpha will", "zeta letter"}));
+              (std::vector<std::string>{"Alpha general", "beta", "Alpha will", "zeta letter", "Zulu will"}));
     EXPECT_EQ(names(ok("ft_list_templates", {{"toolScope", "will-drafter"}})),
-              (std::vector<std::string>{"Alpha will", "zeta letter"}));
+              (std::vector<std::string>{"Alpha will", "zeta letter", "Zulu will"}));
 
     // A damaged map column lists as an empty map; a deleted row is gone.
     exec("UPDATE firm_templates SET placeholder_map_json = '{broken' WHERE display_name = 'beta'");
     exec("UPDATE firm_templates SET deleted_at = '2025-01-01T00:00:00Z' WHERE display_name = 'zeta letter'");
     auto all = ok("ft_list_templates", {{"toolScope", nullptr}});
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[1]["placeholder_map"], json::object());
 
     // Stored text may hold the short array form of a mapping.

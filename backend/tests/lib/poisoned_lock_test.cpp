@@ -8,6 +8,8 @@
 
 #include "client_account/ca_fixture.hpp"
 #include "deadline_diary/dd_fixture.hpp"
+#include "services/branding_files.hpp"
+#include "support/docx_files.hpp"
 #include "support/command_fixture.hpp"
 #include "undertakings_register/ur_fixture.hpp"
 
@@ -126,6 +128,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT group_concat(status || source_type || updated_at) FROM ca_transactions) || '/' || "
                              "(SELECT group_concat(IFNULL(last_synced_at, '') || updated_at) FROM ca_matter_meta)";
     const std::string before = text(kept);
+    const auto templates_before = file_names_in(dir_.path() / "templates");
 
     poison_writer();
 
@@ -153,6 +156,16 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"ft_list_available_fields", {{"matterId", nullptr}}},
         {"ft_generate_preview", {{"input", {{"template_id", "t1"}, {"matter_id", id}}}}},
         {"ft_set_template_governance", {{"input", {{"template_id", "t1"}}}}},
+        // An upload of a real Word file: its bytes pass every check made
+        // before the database is taken.
+        {"ft_upload_template",
+         {{"fileName", "care.docx"},
+          {"contentBase64", tb::branding::base64_encode(docx_of({"Dear {{client_name}}"}))},
+          {"displayName", "Care letter"},
+          {"toolScope", nullptr},
+          {"ownerProfileId", nullptr},
+          {"approvedByProfileId", nullptr},
+          {"effectiveDate", nullptr}}},
         // The official form catalogue: its readers, a download or rendering,
         // an upload whose bytes read, a map and a check for a new edition.
         {"of_list_forms", {{"category", nullptr}}},
@@ -415,7 +428,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), matters) << "nothing was written once poisoned";
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"), matters);
     EXPECT_EQ(text(kept), before);
-    // No copy of a refused upload is left in the matter's folder either.
+    // No copy of a refused upload is left in the matter's folder either,
+    // nor a refused template's file among the templates.
+    EXPECT_EQ(file_names_in(dir_.path() / "templates"), templates_before);
+    EXPECT_TRUE(file_names_in(dir_.path() / "templates" / "general").empty());
     EXPECT_EQ(file_names_in(dir_.path() / "matters" / id / "files"),
               file_names_of_rows("SELECT file_path FROM matter_files WHERE matter_id = '" + id + "'"));
 }
