@@ -428,6 +428,16 @@ TEST_F(TrbSettingsStaff, TheRateARuleOrNoneGivesAnEntry) {
         {"(staff, any type)", [&] { ok("trb_save_rate_rule", {{"rule", rule("staff", s, nullptr, 28000, 2)}}); }, 28000},
         {"(staff, type)",
          [&] { ok("trb_save_rate_rule", {{"rule", rule("both", s, "residential_purchase", 30000, 1)}}); }, 30000},
+        {"the dates, the cap and the kind of charging do not enter the selection",
+         [&] {
+             json r = rule("both", s, "residential_purchase", 30000, 1);
+             r["effective_from"] = "2999-01-01";
+             r["effective_to"] = "2000-01-01";
+             r["rate_type"] = "capped";
+             r["cap_cents"] = 1;
+             ok("trb_save_rate_rule", {{"rule", r}});
+         },
+         30000},
         {"delete (staff, type)", [&] { ok("trb_delete_rate_rule", {{"id", "both"}}); }, 28000},
         {"deactivate (staff, any type)",
          [&] {
