@@ -91,6 +91,8 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
     staff_twelve.push_back(nullptr);
     json rule_ten = rule_array;
     rule_ten.push_back(json::array());  // the milestones given, their text left to its default
+    json rule_eleven = rule_ten;
+    rule_eleven.push_back("");  // both milestone fields given: the next element is required
     const json draft_input = {{"matter_id", purchase_}, {"invoice_type", "interim"}, {"narrative_mode", "detailed"},
                               {"time_entry_ids", json::array()}, {"disbursement_ids", json::array()}};
     json d = disbursement("d1", purchase_);
@@ -176,6 +178,9 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
         {"trb_save_staff", {{"staff", staff_twelve}},
          "invalid args `staff` for command `trb_save_staff`: invalid length 12, expected fewer elements in array"},
         {"trb_save_rate_rule", {{"rule", rule_ten}},
+         "invalid args `rule` for command `trb_save_rate_rule`: invalid length 11, expected struct RateRule with 17 "
+         "elements"},
+        {"trb_save_rate_rule", {{"rule", rule_eleven}},
          "invalid args `rule` for command `trb_save_rate_rule`: invalid length 11, expected struct RateRule with 17 "
          "elements"},
         {"trb_save_rate_rule", {{"rule", with(rule, "rate_type", "retainer")}},

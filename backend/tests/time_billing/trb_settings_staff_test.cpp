@@ -294,6 +294,8 @@ TEST_F(TrbSettingsStaff, AProfilesStaffMemberAndTheFirstActiveOne) {
         {"UPDATE trb_staff_members SET deleted_at = '2026-03-05T10:00:00Z', is_active = 1 WHERE id = '" +
              velmor_staff_ + "'",
          {}, {}, {}},
+        // A flag is set when not 0, as the register shows it.
+        {"UPDATE trb_staff_members SET is_active = 2 WHERE id = '" + master_staff_ + "'", {}, {}, master_staff_},
     };
     for (const auto& step : steps) {
         if (!step.sql.empty()) exec(step.sql);
@@ -428,6 +430,16 @@ TEST_F(TrbSettingsStaff, TheRateARuleOrNoneGivesAnEntry) {
         {"(staff, any type)", [&] { ok("trb_save_rate_rule", {{"rule", rule("staff", s, nullptr, 28000, 2)}}); }, 28000},
         {"(staff, type)",
          [&] { ok("trb_save_rate_rule", {{"rule", rule("both", s, "residential_purchase", 30000, 1)}}); }, 30000},
+        {"the dates, the cap and the kind of charging do not enter the selection",
+         [&] {
+             json r = rule("both", s, "residential_purchase", 30000, 1);
+             r["effective_from"] = "2999-01-01";
+             r["effective_to"] = "2000-01-01";
+             r["rate_type"] = "capped";
+             r["cap_cents"] = 1;
+             ok("trb_save_rate_rule", {{"rule", r}});
+         },
+         30000},
         {"delete (staff, type)", [&] { ok("trb_delete_rate_rule", {{"id", "both"}}); }, 28000},
         {"deactivate (staff, any type)",
          [&] {
@@ -436,6 +448,10 @@ TEST_F(TrbSettingsStaff, TheRateARuleOrNoneGivesAnEntry) {
              ok("trb_save_rate_rule", {{"rule", r}});
          },
          26000},
+        // A flag is set when not 0, as every read of the rule shows it.
+        {"a stored active flag of 2 is set",
+         [&] { exec("UPDATE trb_rate_rules SET is_active = 2 WHERE id = 'staff'"); }, 28000},
+        {"and of 0 is not", [&] { exec("UPDATE trb_rate_rules SET is_active = 0 WHERE id = 'staff'"); }, 26000},
         {"a first rule of a kind with no rate decides its kind",
          [&] {
              json r = rule("type-fixed", nullptr, "residential_purchase", nullptr, 3);

@@ -129,7 +129,7 @@ Result<std::optional<std::string>> staff_for_profile(db::Connection& c, const st
     return profile_id ? c.scalar_text("SELECT id FROM trb_staff_members WHERE profile_id = ?1 AND deleted_at IS NULL "
                                       "ORDER BY sort_order, tb_name_fold(display_name), display_name, id LIMIT 1",
                                       *profile_id)
-                      : c.scalar_text("SELECT id FROM trb_staff_members WHERE is_active = 1 AND deleted_at IS NULL "
+                      : c.scalar_text("SELECT id FROM trb_staff_members WHERE is_active <> 0 AND deleted_at IS NULL "
                                       "ORDER BY sort_order, tb_name_fold(display_name), display_name, id LIMIT 1");
 }
 
@@ -142,7 +142,7 @@ Result<std::vector<RateRule>> active_rate_rules(db::Connection& c) {
     return db::read_rows<RateRule>(
         c,
         std::string(kRuleColumns) +
-            "WHERE deleted_at IS NULL AND is_active = 1 ORDER BY sort_order ASC, created_at ASC",
+            "WHERE deleted_at IS NULL AND is_active <> 0 ORDER BY sort_order ASC, created_at ASC",
         map_trb_rate_rule_row);
 }
 
