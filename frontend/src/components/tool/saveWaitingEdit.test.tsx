@@ -34,7 +34,7 @@ vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profile
 vi.mock('./ToolWorkspaceFrame', async (importOriginal) => ({ ...(await importOriginal<object>()), default: ({ children }: { children: ReactNode }) => children }))
 vi.mock('./MatterContextBanner', () => ({ default: () => null }))
 vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }) }))
-vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }), useSettingsReadFailureToast: () => undefined }))
 vi.mock('../../lib/matterQueries', async (importOriginal) => ({ ...(await importOriginal<object>()), useMatter: () => ({ data: undefined }) }))
 vi.mock('../../api/toolData', () => ({ getToolData: async () => ({ stored: true }) }))
 // A tab that only keeps the props it was given.
