@@ -347,6 +347,36 @@ describe('a finalised intake', () => {
     await untilDrawn(() => expect(host.querySelector('[data-testid="opened"]')).not.toBeNull())
     expect(toasts.success.mock.calls).toEqual([[said]])
   })
+
+  // A draft save that fails does not hold the matter back: the intake goes out
+  // as the screen holds it, and finalising stores it into the draft itself.
+  it('after a failed draft save, with the edit the save lost', async () => {
+    intakeApi.getDraft.mockResolvedValue(onReview)
+    intakeApi.listTemplates.mockResolvedValue([])
+    intakeApi.saveDraft.mockReset()
+    intakeApi.saveDraft.mockRejectedValue('Database error: locked')
+    intakeApi.checkDuplicates.mockResolvedValue([])
+    intakeApi.evaluate.mockReset()
+    intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
+    intakeApi.finalize.mockReset()
+    intakeApi.finalize.mockResolvedValue({ matter_id: 'm9', reference: null, propagation_manifest: [] })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+        <Routes>
+          <Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} />
+          <Route path="/matters/:id" element={<p data-testid="opened">opened</p>} />
+        </Routes>
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(host.querySelector('[data-testid="intake-risk-card"]')).not.toBeNull())
+    await act(async () => host.querySelector<HTMLInputElement>('#intake-reviewed')!.click())
+    await act(async () => buttonNamed('Finalize matter').click())
+    await untilDrawn(() => expect(host.querySelector('[data-testid="opened"]')).not.toBeNull())
+    expect(intakeApi.saveDraft).toHaveBeenCalled()
+    expect(intakeApi.finalize).toHaveBeenCalledTimes(1)
+    expect(intakeApi.finalize.mock.calls[0][0].meta.finalize_acknowledged).toBe(true)
+  })
 })
 
 // The AML step: each check's status by its label, a two-line notes field, the
