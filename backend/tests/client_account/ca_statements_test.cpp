@@ -809,6 +809,9 @@ TEST_F(CaStatements, DashboardFiguresAreComputed) {
     json d = dash();
     EXPECT_EQ(d["aged_over_90_days_cents"], 40000);
     EXPECT_EQ(d["recon_overdue"], true);
+    // A flag is set when not 0, as the account list shows it.
+    exec("UPDATE ca_bank_accounts SET is_active = 2");
+    EXPECT_EQ(dash()["recon_overdue"], true);
 
     ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2020-01-01"},
                                    {"periodEnd", "2020-01-31"}});

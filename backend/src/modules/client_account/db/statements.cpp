@@ -711,7 +711,7 @@ Result<bool> reconciliation_overdue(db::Connection& c, std::int32_t overdue_days
     if (!limit) return false;
     TB_TRY(std::int64_t n,
            db::read_count(c,
-                          "SELECT COUNT(*) FROM ca_bank_accounts a WHERE a.deleted_at IS NULL AND a.is_active = 1 AND "
+                          "SELECT COUNT(*) FROM ca_bank_accounts a WHERE a.deleted_at IS NULL AND a.is_active <> 0 AND "
                           "EXISTS (SELECT 1 FROM ca_transactions t WHERE t.bank_account_id = a.id AND t.deleted_at IS "
                           "NULL AND t.source_type <> 'suggested' AND t.status <> 'void' AND t.transaction_date < ?1) AND NOT EXISTS (SELECT 1 "
                           "FROM ca_reconciliations r WHERE r.bank_account_id = a.id AND r.deleted_at IS NULL AND "
