@@ -319,6 +319,19 @@ describe('finalising refused on the review step', () => {
 })
 
 // Finalising says the new matter's reference when it has one, then opens it.
+// The wizard on draft d1, with the matter page it opens once finalised.
+async function openWizardBesideTheMatter() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => root.render(
+    <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+      <Routes>
+        <Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} />
+        <Route path="/matters/:id" element={<p data-testid="opened">opened</p>} />
+      </Routes>
+    </MemoryRouter></QueryClientProvider>,
+  ))
+}
+
 describe('a finalised intake', () => {
   it.each<[string, string | null, string]>([
     ['with a reference', '2027/0004', 'Matter created: 2027/0004'],
@@ -333,15 +346,7 @@ describe('a finalised intake', () => {
     intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
     intakeApi.finalize.mockResolvedValue({ matter_id: 'm9', reference, propagation_manifest: [] })
     toasts.success.mockReset()
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => root.render(
-      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
-        <Routes>
-          <Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} />
-          <Route path="/matters/:id" element={<p data-testid="opened">opened</p>} />
-        </Routes>
-      </MemoryRouter></QueryClientProvider>,
-    ))
+    await openWizardBesideTheMatter()
     await untilDrawn(() => expect(host.querySelector('[data-testid="intake-risk-card"]')).not.toBeNull())
     await act(async () => buttonNamed('Finalize matter').click())
     await untilDrawn(() => expect(host.querySelector('[data-testid="opened"]')).not.toBeNull())
@@ -360,15 +365,7 @@ describe('a finalised intake', () => {
     intakeApi.evaluate.mockResolvedValue(assessed('low', 10))
     intakeApi.finalize.mockReset()
     intakeApi.finalize.mockResolvedValue({ matter_id: 'm9', reference: null, propagation_manifest: [] })
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => root.render(
-      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
-        <Routes>
-          <Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} />
-          <Route path="/matters/:id" element={<p data-testid="opened">opened</p>} />
-        </Routes>
-      </MemoryRouter></QueryClientProvider>,
-    ))
+    await openWizardBesideTheMatter()
     await untilDrawn(() => expect(host.querySelector('[data-testid="intake-risk-card"]')).not.toBeNull())
     await act(async () => host.querySelector<HTMLInputElement>('#intake-reviewed')!.click())
     await act(async () => buttonNamed('Finalize matter').click())
