@@ -261,6 +261,27 @@ TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     EXPECT_EQ(ok("list_matter_files", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// A version whose flag an older build or a hand edit left as some value but
+// 0 reads as current, so a next version of it files and takes its place:
+// the group ends with the new version as its only current one.
+TEST_F(MatterDocuments, AVersionReadAsCurrentTakesANextVersion) {
+    const struct {
+        const char* name;
+        int stored;
+    } cases[] = {{"Lease.pdf", 1}, {"Will.pdf", 2}, {"Deed.pdf", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto v1 = upload("m1", write_src(c.name, "one"));
+        exec("UPDATE matter_files SET is_current = ?1 WHERE id = ?2", c.stored, v1["id"].get<std::string>());
+        auto v2 = upload("m1", write_src(c.name, "two"), {{"version_group_id", v1["version_group_id"]}});
+        ASSERT_EQ(v2["version"], 2);
+        json marks = json::object();
+        for (const auto& f : ok("list_matter_file_versions", {{"fileId", v1["id"]}}))
+            marks[f["id"].get<std::string>()] = f["is_current"];
+        EXPECT_EQ(marks, json({{v2["id"].get<std::string>(), true}, {v1["id"].get<std::string>(), false}}));
+    }
+}
+
 // Both filing inputs may come as arrays of their values in order: the exact
 // count files, a shorter or longer one is refused before anything is written.
 TEST_F(MatterDocuments, TheFilingInputsReadInTheirArrayFormsToo) {

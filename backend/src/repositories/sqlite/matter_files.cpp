@@ -100,9 +100,12 @@ private:
     bool kept_ = false;
 };
 
+// Every live row the record reads as current (any flag but 0, as an older
+// build or a hand edit may leave it) steps down, so that the new version is
+// the group's only current one.
 Result<void> demote_group(db::Connection& c, const std::string& group_key, const std::string& now) {
     TB_TRY_VOID(c.execute(sql({"UPDATE matter_files SET is_current = 0, updated_at = ?2 WHERE ", kInGroup,
-                               " AND deleted_at IS NULL AND is_current = 1"}),
+                               " AND deleted_at IS NULL AND is_current != 0"}),
                           group_key, now));
     return {};
 }
@@ -489,10 +492,12 @@ Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, 
         if (input.version_group_id) {
             // The group must have a live current version in this same matter:
             // a group key from another matter must not demote its document.
+            // Current is what the record reads as current (any flag but 0),
+            // so a version shown as current can take a next one.
             TB_TRY(auto current,
                    first_file(c,
                               sql({"SELECT ", kColumns, " FROM matter_files WHERE ", kInGroup,
-                                   " AND matter_id = ?2 AND deleted_at IS NULL AND is_current = 1 "
+                                   " AND matter_id = ?2 AND deleted_at IS NULL AND is_current != 0 "
                                    "ORDER BY version DESC LIMIT 1"}),
                               *input.version_group_id, input.matter_id));
             if (!current) return AppError::not_found("Version group not found: " + text::shown_id(*input.version_group_id));
