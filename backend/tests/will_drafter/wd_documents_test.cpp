@@ -130,6 +130,18 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     d["residuary"]["shares"] = json::array({"50%", "50%"});
     save(d);
     EXPECT_EQ(ok("wd_get_matter_fields", {{"matterId", "m1"}})["residuary_clause"], "A (50%), B (50%), C");
+    // A will with no gifts and no residuary beneficiary has neither field, not
+    // an empty one: the fields, and the snapshot hash a generated document
+    // keeps of them, hold only what the will says.
+    json bare_will = d;
+    bare_will["specific_gifts"] = json::array();
+    bare_will["residuary"]["primary_beneficiaries"] = json::array();
+    save(bare_will);
+    f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+    EXPECT_TRUE(f.contains("marital_status"));
+    EXPECT_FALSE(f.contains("specific_gifts_body"));
+    EXPECT_FALSE(f.contains("residuary_clause"));
+    save(d);
 
     // A matter nobody opened the will of: the firm's and the matter's fields only.
     const std::string other = new_matter("Bare");
