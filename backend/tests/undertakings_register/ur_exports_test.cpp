@@ -251,6 +251,29 @@ TEST_F(UrExports, UnknownTypesAndMissingMattersAreRefusedBeforeAnythingIsWritten
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports"), 0);
 }
 
+// A stored register that does not read is never exported or shown as an
+// empty one: each command answers the reader's error, and no file, log row
+// or filing is left.
+TEST_F(UrExports, AStoredRegisterThatDoesNotReadIsRefusedWithNothingWritten) {
+    exec("UPDATE ur_matter_meta SET data_json = '{\"meta\": 5}' WHERE matter_id = ?1", matter_id_);
+    const struct {
+        const char* command;
+        json args;
+    } cases[] = {
+        {"ur_export_document", {{"matterId", matter_id_}, {"exportType", "register_pdf"}}},
+        {"ur_export_document", {{"matterId", matter_id_}, {"exportType", "register_xlsx"}}},
+        {"ur_export_zip", {{"matterId", matter_id_}}},
+        {"ur_get_preview_html", {{"matterId", matter_id_}}},
+    };
+    for (const auto& c : cases) {
+        const std::string error = fail(c.command, c.args);
+        EXPECT_EQ(error.rfind("A saved record could not be read: ", 0), 0u) << c.command << ": " << error;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_tool = 'undertakings-register'"), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder()));
+}
+
 TEST_F(UrExports, AChaseLetterWithNothingToChaseIsRefused) {
     exec("UPDATE ur_undertakings SET status = 'fulfilled' WHERE matter_id = ?1", matter_id_);
     for (const char* type : {"chase_letter", "chase_letter_pdf", "chase_letter_docx"})
