@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -616,6 +617,52 @@ TEST_F(FlsSharedWithWd, ATemplatesCustomisationIsReadFromItsSourceTextAndFile) {
             EXPECT_EQ(listed["is_customised"], c.customised);
             EXPECT_EQ(listed["customisation_status"], c.status);
             ok(cmd(t, "delete_template"), {{"templateId", id}});
+        }
+    }
+}
+
+// Neither library records which text a stored body started from, so a
+// built-in holding its shipped text reads as the firm's text from the seed
+// on, the same as one the firm edited: what the badge tells apart is an empty
+// text, a text and a Word file. Each step's status is the one read back by id
+// and in the list.
+TEST_F(FlsSharedWithWd, ABuiltInsStatusThroughSeedEditsWordFileAndRestore) {
+    struct Step {
+        std::string what;
+        std::function<void(const DraftingTool&, const std::string&, const std::string&)> act;
+        std::string status;
+    };
+    const std::string word = tb::files::base64_encode(docx_of({"Will of {{testator_name}}"}));
+    const std::vector<Step> steps = {
+        {"as seeded", [](auto&, auto&, auto&) {}, "firm_text"},
+        {"edited", [&](const DraftingTool& t, const std::string& id, const std::string&) {
+             ok(cmd(t, "update_template_body"), {{"templateId", id}, {"body", "Our own will for {{testator_name}}"}});
+         }, "firm_text"},
+        {"edited back to the shipped text", [&](const DraftingTool& t, const std::string& id, const std::string& shipped) {
+             ok(cmd(t, "update_template_body"), {{"templateId", id}, {"body", shipped}});
+         }, "firm_text"},
+        {"replaced by a firm Word file", [&](const DraftingTool& t, const std::string& id, const std::string&) {
+             ok(cmd(t, "replace_template_docx"), {{"templateId", id}, {"fileName", "firm.docx"}, {"contentBase64", word}});
+         }, "firm_docx"},
+        {"restored", [&](const DraftingTool& t, const std::string& id, const std::string&) {
+             ok(cmd(t, "restore_template_default"), {{"templateId", id}});
+         }, "firm_text"},
+    };
+    for (const auto& t : kTools) {
+        const std::string id = template_id(t, "simple_will");
+        const std::string shipped = ok(cmd(t, "get_template"), {{"templateId", id}})["body_template"];
+        for (const Step& s : steps) {
+            SCOPED_TRACE(t.prefix + ": " + s.what);
+            s.act(t, id, shipped);
+            const json read = ok(cmd(t, "get_template"), {{"templateId", id}});
+            EXPECT_EQ(read["customisation_status"], s.status);
+            EXPECT_EQ(read["is_customised"], true);
+            json listed;
+            for (const json& x : ok(cmd(t, "list_templates"), {{"profileId", nullptr}}))
+                if (x["id"] == id) listed = x;
+            ASSERT_TRUE(listed.is_object());
+            EXPECT_EQ(listed["customisation_status"], s.status);
+            EXPECT_EQ(listed["is_customised"], true);
         }
     }
 }
