@@ -233,6 +233,28 @@ TEST(SddEvaluation, EdgeFigures) {
     EXPECT_EQ(e.action_required.size(), 1u);
     EXPECT_EQ(e.risks.size(), 1u);
 
+    // Searches that are all hidden count as none: no figures, no search
+    // actions, risks or warnings of their own, but their cost still counts
+    // and the open red finding still speaks.
+    SddDetail hidden = none;
+    hidden.searches = {item("a", SearchStatus::ordered, false), item("b", SearchStatus::received, false),
+                       item("c", SearchStatus::issues_found, false), item("d", SearchStatus::reviewed, false)};
+    hidden.searches[0].ordered_date = "2025-01-10";
+    hidden.searches[0].risk_level = RiskLevel::red;
+    hidden.searches[1].risk_level = RiskLevel::red;
+    hidden.searches[2].cost_eur = 120.5;
+    hidden.meta.deadlines.completion_date = "2026-02-01";
+    e = evaluate_sdd(hidden, reminder_days(14), day(2026, 1, 1));
+    EXPECT_EQ(e.progress.total_visible, 0);
+    EXPECT_EQ(e.progress.ordered + e.progress.received + e.progress.issues_found + e.progress.reviewed, 0);
+    EXPECT_DOUBLE_EQ(e.progress.pct_complete, 0.0);
+    EXPECT_DOUBLE_EQ(e.readiness_pct, 0.0);
+    ASSERT_EQ(e.action_required.size(), 1u);
+    EXPECT_EQ(e.action_required[0].kind, "open_red_finding");
+    ASSERT_EQ(e.risks.size(), 1u);
+    EXPECT_EQ(e.risks[0].finding_id, "f");
+    EXPECT_EQ(e.warnings, (std::vector<std::string>{"Total recorded search costs: \xE2\x82\xAC" "120.50"}));
+
     SddDetail ordered;
     ordered.searches = {item("a", SearchStatus::ordered), item("b", SearchStatus::ordered),
                         item("c", SearchStatus::ordered)};
