@@ -895,7 +895,8 @@ TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
 // A "searches" element that is no object has no "issues_found" status.
 // Searches never saved, or saved as text that is not JSON, hold no findings
 // and are no fault. A finding whose own key no rule knows still raises what
-// its words name, and is said unmapped as well.
+// its words name, and is said unmapped as well; one finding whose words name
+// two rules raises the defect of each.
 TEST_F(Aft, DetectionReadsEveryFindingsElementByItsKeysRules) {
     EXPECT_EQ(ok("aft_run_detection", {{"matterId", matter_id_}}).dump(),
               R"({"new_defects":[],"updated_items":[],"warnings":[]})");
@@ -919,6 +920,9 @@ TEST_F(Aft, DetectionReadsEveryFindingsElementByItsKeysRules) {
         {R"({"findings":[{"search_key":"odd","title":"See Planning_Search","description":"x"}]})",
          {"Unmapped SDD finding: odd (See Planning_Search)"},
          {"defect_planning_breach"}},
+        {R"({"findings":[{"search_key":"flood_risk","title":"Flood","description":"and mud_search arrears"}]})",
+         json::array(),
+         {"defect_flood_risk", "defect_mud_arrears"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
