@@ -86,6 +86,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     json changed_deadline = deadline;
     changed_deadline["status"] = "completed";
     const json diary = ok("dd_get_detail", {{"matterId", id}});
+    const json diary_version =
+        ok("dd_save_version", {{"matterId", id}, {"label", "Before exchange"}, {"snapshotJson", nullptr}});
     const json diary_settings = ok("dd_get_settings");
     const json will = ok("wd_get_detail", {{"matterId", id}});
     // A document of the matter, and a later version of it to file.
@@ -113,7 +115,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT COUNT(*) || group_concat(is_current || IFNULL(deleted_at, '')) FROM matter_files) || '/' || "
                              "(SELECT COUNT(*) || group_concat(status || sync_version || IFNULL(postponed_to, '') || "
                              "IFNULL(deleted_at, '')) FROM dd_deadlines) || '/' || "
-                             "(SELECT COUNT(*) FROM dd_audit_log) || '/' || (SELECT IFNULL(group_concat(updated_at), '') FROM dd_matter_meta) || "
+                             "(SELECT COUNT(*) FROM dd_audit_log) || '/' || (SELECT COUNT(*) FROM dd_versions) || '/' || (SELECT IFNULL(group_concat(updated_at), '') FROM dd_matter_meta) || "
                              "'/' || (SELECT updated_at || sync_version || court_vacation_days_json FROM dd_settings) || "
                              "'/' || (SELECT COUNT(*) FROM sd_matter_data) || '/' || "
                              "(SELECT updated_at FROM sd_settings) || '/' || "
@@ -325,6 +327,16 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"dd_get_detail", {{"matterId", id}}},
         {"dd_save_detail", {{"detail", diary}}},
         {"dd_get_default_exports_path", json::object()},
+        // The diary's counts, dashboard and critical path; its versions, audit
+        // log and sample data.
+        {"dd_get_diary_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"dd_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"dd_get_critical_path", {{"matterId", id}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"dd_save_version", {{"matterId", id}, {"label", "After exchange"}, {"snapshotJson", nullptr}}},
+        {"dd_list_versions", {{"matterId", id}}},
+        {"dd_restore_version", {{"versionId", diary_version.at("id")}}},
+        {"dd_list_audit_log", {{"matterId", id}}},
+        {"dd_load_sample_data", {{"matterId", id}}},
         // The diary's settings, its court vacation days and its preview.
         {"dd_get_settings", json::object()},
         {"dd_save_settings", {{"settings", diary_settings}}},
