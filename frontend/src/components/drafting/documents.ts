@@ -2,7 +2,7 @@
 // profile sees it, the matter's merge fields and the shared components'
 // view of the tool.
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { toast } from 'sonner'
+import { toggleStar } from '../tool/templates/favourite'
 import { useSession } from '../../providers/ProfileProvider'
 import type { WdTemplate } from './records'
 import { templateCategories } from './model'
@@ -20,20 +20,15 @@ export function useWdTemplates() {
   return { profileId, query, key: templatesKey(id, profileId) }
 }
 
-/** Starring is for a signed-in profile only; the list is read again after. */
+/**
+ * Starring is for a signed-in profile only; the list is read again after. A
+ * refusal says the back end's reason, as the drafting screens' failures do.
+ */
 export function useFavourite() {
   const queryClient = useQueryClient()
   const { api } = useDraftTool()
   const { key, profileId } = useWdTemplates()
-  return async (t: WdTemplate) => {
-    if (!profileId) return
-    try {
-      await api.toggleFavourite(profileId, t.id)
-      await queryClient.invalidateQueries({ queryKey: key })
-    } catch (e) {
-      toast.error(e instanceof Error ? e.message : String(e))
-    }
-  }
+  return (t: WdTemplate) => toggleStar(profileId, t.id, api.toggleFavourite, () => queryClient.invalidateQueries({ queryKey: key }), 'reason')
 }
 
 /** The matter's merge fields, read again each time a tab showing them opens:

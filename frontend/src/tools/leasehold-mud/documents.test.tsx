@@ -37,7 +37,7 @@ describe('starring a leasehold template', () => {
   })
 
   it.each([
-    ['the back end refuses', 'Database error: database is locked', 'Could not update favourite'],
+    ['the back end refuses', 'Database error: database is locked', 'Failed to update favourite'],
     ['the page itself fails', new Error('The answer could not be read'), 'The answer could not be read'],
   ])('says its own words when %s', async (_case, refusal, shown) => {
     session.current = { profileId: 'p-1', isMaster: false }

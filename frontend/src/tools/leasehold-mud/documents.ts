@@ -4,7 +4,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { useSession } from '../../providers/ProfileProvider'
 import { lmudApi, type LmudTemplate } from './api'
 import { leaseholdWords, templateCategories, TOOL_ID } from './model'
-import { failToast } from '../../lib/failToast'
+import { toggleStar } from '../../components/tool/templates/favourite'
 
 export const categories = templateCategories.map(([id, label]) => ({ id, label }))
 
@@ -24,15 +24,8 @@ export function useLmudTemplates() {
 export function useFavourite() {
   const queryClient = useQueryClient()
   const { key, profileId } = useLmudTemplates()
-  return async (t: LmudTemplate) => {
-    if (!profileId) return
-    try {
-      await lmudApi.toggleFavourite(profileId, t.id)
-      await queryClient.invalidateQueries({ queryKey: key })
-    } catch (err) {
-      failToast('Could not update favourite', err, leaseholdWords.failWording)
-    }
-  }
+  return (t: LmudTemplate) =>
+    toggleStar(profileId, t.id, lmudApi.toggleFavourite, () => queryClient.invalidateQueries({ queryKey: key }), leaseholdWords.failWording)
 }
 
 export function useMatterFields(matterId: string | null | undefined) {

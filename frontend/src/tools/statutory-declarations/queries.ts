@@ -1,7 +1,7 @@
 // The declarations screens' cached reads: the template library of the
 // signed-in profile (with its stars) and the matter's merge fields.
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { failToast } from '../../lib/failToast'
+import { toggleStar } from '../../components/tool/templates/favourite'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useProfile } from '../../providers/ProfileProvider'
 import { sdaApi, type FieldEntry, type SdaTemplate } from './api'
@@ -35,14 +35,6 @@ export function useTemplateLibrary() {
   const queryClient = useQueryClient()
   const templates = useQuery({ queryKey: templatesKey(profileId), queryFn: () => sdaApi.listTemplates(profileId) })
   const reload = () => queryClient.invalidateQueries({ queryKey: templatesKey(profileId) })
-  const star = async (t: SdaTemplate) => {
-    if (!profileId) return
-    try {
-      await sdaApi.toggleFavourite(profileId, t.id)
-      await reload()
-    } catch (err) {
-      failToast('Save failed', err, declarationWords.failWording)
-    }
-  }
+  const star = (t: SdaTemplate) => toggleStar(profileId, t.id, sdaApi.toggleFavourite, reload, declarationWords.failWording)
   return { templates: templates.data ?? [], read: templates, reload, star }
 }

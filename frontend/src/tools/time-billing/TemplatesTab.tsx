@@ -4,11 +4,11 @@
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
-import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Button } from '../../components/ui/button'
 import { TabBar } from '../../components/ui/tabs'
+import { toggleStar } from '../../components/tool/templates/favourite'
 import { errorText } from '../../lib/errorText'
 import { trbApi } from './api'
 import { bodyExcerpt } from './model'
@@ -23,15 +23,9 @@ export default function TemplatesTab() {
   const { actor } = useTb()
   const queryClient = useQueryClient()
   const templates = useQuery({ queryKey: ['time-billing-templates', actor], queryFn: () => trbApi.listTemplates(actor) })
-  const toggleFavourite = async (templateId: string) => {
-    if (!actor) return
-    try {
-      await trbApi.toggleFavourite(actor, templateId)
-      await queryClient.invalidateQueries({ queryKey: ['time-billing-templates', actor] })
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to update favourite'))
-    }
-  }
+  // A refusal says the back end's reason, else the screen's own words.
+  const toggleFavourite = (templateId: string) =>
+    toggleStar(actor, templateId, trbApi.toggleFavourite, () => queryClient.invalidateQueries({ queryKey: ['time-billing-templates', actor] }), 'reason')
   const [open, setOpen] = useState<string | null>(null)
   const [category, setCategory] = useState<string>('all')
   const shown = (templates.data ?? []).filter((t) => category === 'all' || t.category === category)

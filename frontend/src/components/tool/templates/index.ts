@@ -9,6 +9,7 @@ export { HubGenerateFooter, HubTemplateLibrary, useHubTemplateChoice, type HubCa
 export { ExportButtons, type ExportButtonsProps, type ExportFormat, type ExportableDocument } from './ExportButtons'
 export { safeFileName } from './exportNames'
 export { toastFailure } from './failure'
+export { FAVOURITE_FAILED, toggleStar } from './favourite'
 export { CollapsibleSection } from './CollapsibleSection'
 export { default as LivePreviewPanel } from './LivePreviewPanel'
 export { PlaceholderGuide, type PlaceholderGuideProps } from './PlaceholderGuide'

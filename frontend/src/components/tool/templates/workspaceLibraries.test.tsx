@@ -38,6 +38,7 @@ import { TemplatesTab as LmudTemplatesTab } from '../../../tools/leasehold-mud/D
 import { GenerateTab as LmudGenerateTab } from '../../../tools/leasehold-mud/GenerateTab'
 import type { TabProps as LmudTabProps } from '../../../tools/leasehold-mud/tabs'
 import { willDrafter } from '../../../tools/will-drafter/tool'
+import { familyLaw } from '../../../tools/family-law-separation/tool'
 
 const { screen } = screenEachTest()
 const template = (title: string, category: string) => ({
@@ -46,7 +47,8 @@ const template = (title: string, category: string) => ({
 })
 const reason = 'Database error: disk I/O error'
 const wd = { ...willDrafter, api: { ...willDrafter.api, ...reads.wd } } as DraftingTool
-const drafting = (tab: ReactElement) => <DraftToolProvider tool={wd}>{tab}</DraftToolProvider>
+const drafting = (tab: ReactElement, tool = wd) => <DraftToolProvider tool={tool}>{tab}</DraftToolProvider>
+const fls = { ...familyLaw, api: { ...familyLaw.api, ...reads.wd } } as DraftingTool
 // The leasehold tabs read only the matter's id and the reload here.
 const lmudTab = { matterId: 'm1', reload: async () => undefined } as unknown as LmudTabProps
 
@@ -72,6 +74,41 @@ describe('a workspace template library', () => {
   ])('of the %s tab shows each answer as it is', async (_tab, read, page, title, category, said, failure = reason) => {
     await expectListShowsEachAnswer({ root: screen.root, read, screen: page(), rows: [template(title, category)], row: title,
       empty: 'No templates match this filter.', toastError: toast.error, said, reason: failure })
+  })
+})
+
+// A star the back end could not store (the template's row gone, say) is told
+// in the tool's own wording, and the library is not read again; the letters
+// tool alone shows nothing for it.
+describe('a workspace library whose star could not be stored', () => {
+  const goneRow = 'Database error: FOREIGN KEY constraint failed'
+  it.each<[string, typeof reads.wd, () => ReactElement, string, string, unknown, unknown[] | null]>([
+    ['letters Templates', reads.lng, () => <LngTemplatesTab />, 'General chase letter', 'general', goneRow, null],
+    ['letters Generate', reads.lng, () => <LngGenerateTab />, 'General chase letter', 'general', goneRow, null],
+    ['declarations Templates', reads.sda, () => <SdaTemplatesTab matterId="m1" />, 'Statutory declaration of identity', 'general', goneRow, ['Failed to update favourite']],
+    ['declarations Templates, failing in the page,', reads.sda, () => <SdaTemplatesTab matterId="m1" />, 'Statutory declaration of identity', 'general', pageError, ['The bridge is not ready']],
+    ['declarations Generate', reads.sda, () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />, 'Statutory declaration of identity', 'general', goneRow, ['Failed to update favourite']],
+    ['leasehold Templates', reads.lmud, () => <LmudTemplatesTab {...lmudTab} />, 'Deed of covenant', 'general', goneRow, ['Failed to update favourite']],
+    ['leasehold Generate', reads.lmud, () => <LmudGenerateTab {...lmudTab} />, 'Deed of covenant', 'general', goneRow, ['Failed to update favourite']],
+    ['will drafter Templates', reads.wd, () => drafting(<WdTemplatesTab />), 'Simple will (Ireland)', 'simple_will', goneRow, [goneRow]],
+    ['will drafter Templates, refused without words,', reads.wd, () => drafting(<WdTemplatesTab />), 'Simple will (Ireland)', 'simple_will', '', ['Failed to update favourite']],
+    ['will drafter Generate, refused without words,', reads.wd, () => drafting(<WdGenerateTab />), 'Simple will (Ireland)', 'simple_will', '', ['Failed to update favourite']],
+    ['family law Templates, refused without words,', reads.wd, () => drafting(<WdTemplatesTab />, fls), 'Simple will (Ireland)', 'simple_will', '', ['Failed to update favourite']],
+  ])('of the %s tab', async (_tab, tool, page, title, category, failure, said) => {
+    tool.listTemplates.mockResolvedValue([template(title, category)])
+    tool.toggleFavourite.mockImplementation(async () => Promise.reject(failure))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{page()}</QueryClientProvider></MemoryRouter>))
+    const star = () => document.querySelector<HTMLElement>(`button[aria-label="Add ${title} to favourites"]`)
+    await untilDrawn(() => expect(star()).not.toBeNull())
+    await act(async () => star()!.click())
+    expect(tool.toggleFavourite).toHaveBeenCalledWith('p1', 't1')
+    if (said) await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(...said))
+    else {
+      await act(async () => {})
+      expect(toast.error).not.toHaveBeenCalled()
+    }
+    expect(tool.listTemplates).toHaveBeenCalledTimes(1)
   })
 })
 
