@@ -724,6 +724,104 @@ TEST_F(LngLibrary, SuggestionsFollowTheDiaryTheRequisitionsAndTheMatterType) {
     EXPECT_EQ(firm[0]["reason"], "Outstanding requisition replies");
 }
 
+// Which undertakings are outstanding (every status but fulfilled and
+// discharged) and which stages call for the two completion letters, each
+// case alone on the matter.
+TEST_F(LngLibrary, SuggestionsFollowTheUndertakingsAndTheStage) {
+    struct Case {
+        std::vector<std::string> undertakings;  // their statuses
+        std::string stage, expected;
+    };
+    const Case cases[] = {
+        {{"draft"}, "instruction", "undertaking_chase/90"},
+        {{"active"}, "instruction", "undertaking_chase/90"},
+        {{"pending_fulfilment"}, "instruction", "undertaking_chase/90"},
+        {{"breached"}, "instruction", "undertaking_chase/90"},
+        {{"waived"}, "instruction", "undertaking_chase/90"},
+        {{"expired"}, "instruction", "undertaking_chase/90"},
+        {{"fulfilled", "discharged"}, "instruction", ""},
+        {{"fulfilled", "discharged", "active"}, "instruction", "undertaking_chase/90"},
+        {{}, "contract", ""},
+        {{}, "requisitions", ""},
+        {{}, "completion", "completion_cover/75 funds_statement/70"},
+        {{}, "post_completion", "completion_cover/75 funds_statement/70"},
+        {{}, "closed", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage + " " + std::to_string(c.undertakings.size()) + " " +
+                     (c.undertakings.empty() ? "" : c.undertakings.back()));
+        exec("DELETE FROM ur_undertakings");
+        exec("UPDATE matters SET stage = ?1 WHERE id = 'm1'", c.stage);
+        for (std::size_t i = 0; i < c.undertakings.size(); ++i)
+            exec("INSERT INTO ur_undertakings (id, matter_id, title, status, created_at, updated_at) VALUES "
+                 "(?1, 'm1', 'Lodge deeds', ?2, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')",
+                 "u" + std::to_string(i), c.undertakings[i]);
+        std::string got;
+        for (const auto& s : ok("lng_suggest_letters", {{"matterId", "m1"}}))
+            got += (got.empty() ? "" : " ") + s["template_key"].get<std::string>() + "/" +
+                   std::to_string(s["priority"].get<int>());
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// A matter-type default adds its template only where no rule has: a letter
+// a fixed rule suggests keeps that rule's reason, two defaults naming one
+// letter give it once, and a default's reason carries the row's category
+// while the suggestion keeps the letter's own. With all six fixed letters
+// suggested, two of three defaults fill the list to eight.
+TEST_F(LngLibrary, MatterTypeDefaultsFillWhatTheFixedRulesLeaveOnceEach) {
+    const auto set_default = [&](const std::string& type, const std::string& category, const std::string& key) {
+        ok("lng_set_matter_type_default", {{"matterType", type}, {"category", category}, {"templateId", template_id(key)}});
+    };
+    const auto suggested = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : ok("lng_suggest_letters", {{"matterId", "m1"}}))
+            out.push_back(s["template_key"].get<std::string>() + "/" + s["category"].get<std::string>() + "/" +
+                          s["reason"].get<std::string>() + "/" + std::to_string(s["priority"].get<int>()));
+        return out;
+    };
+    set_default("residentialsale", "client_updates", "undertaking_chase");
+    set_default("residentialsale", "chase_reminder", "file_closure");
+    set_default("residentialsale", "pre_action_wp", "file_closure");
+    const std::set<std::string> closure = {
+        "file_closure/general_practice/Default for residentialsale / chase_reminder/60",
+        "file_closure/general_practice/Default for residentialsale / pre_action_wp/60"};
+
+    const auto alone = suggested();
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(alone[0], "undertaking_chase/chase_reminder/Default for residentialsale / client_updates/60");
+    EXPECT_TRUE(closure.contains(alone[1])) << alone[1];
+
+    exec("INSERT INTO ur_undertakings (id, matter_id, title, status, created_at, updated_at) VALUES "
+         "('u1', 'm1', 'Lodge deeds', 'active', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    const auto with_rule = suggested();
+    ASSERT_EQ(with_rule.size(), 2u);
+    EXPECT_EQ(with_rule[0], "undertaking_chase/chase_reminder/Outstanding undertakings/90");
+    EXPECT_TRUE(closure.contains(with_rule[1])) << with_rule[1];
+
+    exec("INSERT INTO dd_deadlines (id, matter_id, title, status, due_date, created_at, updated_at) VALUES "
+         "('d1', 'm1', 'Closing', 'pending', '2020-01-01', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', "
+         "'{\"checklist_items\":[{\"status\":\"raised\"}]}', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    exec("UPDATE matters SET stage = 'completion', matter_type = 'litigation_general' WHERE id = 'm1'");
+    set_default("litigationgeneral", "client_updates", "client_progress_update");
+    set_default("litigationgeneral", "chase_reminder", "authority_request");
+    set_default("litigationgeneral", "general_practice", "retainer_followup");
+    const auto full = ok("lng_suggest_letters", {{"matterId", "m1"}});
+    ASSERT_EQ(full.size(), 8u);
+    std::vector<std::string> keys;
+    for (const auto& s : full) keys.push_back(s["template_key"]);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 6),
+              (std::vector<std::string>{"undertaking_chase", "deadline_chase_client", "rejoinder_draft",
+                                        "completion_cover", "funds_statement", "pre_action_letter"}));
+    const std::set<std::string> defaults = {"client_progress_update", "authority_request", "retainer_followup"};
+    for (std::size_t i = 6; i < 8; ++i) {
+        EXPECT_TRUE(defaults.contains(keys[i])) << keys[i];
+        EXPECT_EQ(full[i]["priority"], 60);
+    }
+    EXPECT_NE(keys[6], keys[7]);
+}
+
 // A matter, template or default that cannot be read is the error of both the
 // suggestions and the matter detail that carries them, never "nothing to
 // suggest"; a matter that is not there still has nothing to suggest.
