@@ -639,6 +639,20 @@ TEST_F(UrExports, ThePreviewOfABareRegisterKeepsEveryPartInItsPlace) {
                         "the charge' is overdue.</li></ul><p class=\"footer\">"),
               std::string::npos)
         << html;
+
+    // With nothing left to warn of, the page has no Warnings heading at all:
+    // the table runs straight into the footer.
+    d["property"]["address"] = "7 Larchmere Court, Dublin 6";
+    ok("ur_save_detail", {{"detail", d}});
+    s["disclaimer_text"] = "Not advice.";
+    ok("ur_save_settings", {{"settings", s}});
+    exec("UPDATE ur_undertakings SET status = 'fulfilled' WHERE matter_id = ?1 AND title = 'Discharge the charge'", bare);
+    const json quiet = ok("ur_get_preview_html", {{"matterId", bare}});
+    EXPECT_EQ(quiet["evaluation"]["warnings"], json::array());
+    html = quiet["html"];
+    EXPECT_EQ(html.find("Warnings"), std::string::npos) << html;
+    EXPECT_TRUE(html.ends_with("</tr></table><p class=\"footer\">Not advice. | Catalog 2026.1 | </p></body></html>"))
+        << html;
 }
 
 }  // namespace
