@@ -77,6 +77,9 @@ TEST(LmudLeaseTerm, CountsCalendarYearsAndReadsTheThreeDateForms) {
     // Inputs the calculation does not apply to leave the record as sent.
     const std::pair<std::optional<std::string>, std::optional<std::string>> untouched[] = {
         {"2005/01/01", "999"}, {"1 January 2005", "999"}, {"2005-02-30", "999"}, {std::nullopt, "999"},
+        // Days no calendar has, in the day-first forms too: 29 February of a
+        // common year and 31 April.
+        {"29/02/2005", "999"}, {"31-04-2005", "999"},
         {"2005-01-01", "0"},   {"2005-01-01", "-5"},         {"2005-01-01", "25.5"}, {"2005-01-01", ""},
         {"2005-01-01", " 25"}, {"2005-01-01", "25 years"},   {"2005-01-01", std::nullopt},
         // A sign alone, two signs, and a term past the signed 32-bit range do not read.
