@@ -268,6 +268,32 @@ TEST_F(TrbSettingsStaff, StaffMembersAreSavedListedAndDeleted) {
     EXPECT_TRUE(ok("trb_delete_staff", {{"id", "nobody"}}).is_null());
 }
 
+// A member who leaves takes nothing with them: their time entries, their
+// running timer and the rules naming them stay as they were, row for row.
+TEST_F(TrbSettingsStaff, DeletingAMemberLeavesTheirEntriesTimerAndRules) {
+    save_entry(entry("e-left", purchase_, velmor_staff_, 30, 25000, 12500));
+    ok("trb_start_timer",
+       {{"input", {{"profile_id", "profile-velmor"}, {"matter_id", purchase_}, {"staff_id", velmor_staff_}}}});
+    ok("trb_save_rate_rule", {{"rule", rule("r-left", velmor_staff_, nullptr, 28000)}});
+    const auto theirs = [&] {
+        return text(
+            "SELECT ifnull((SELECT group_concat(id || staff_id || duration_minutes || amount_cents || updated_at || "
+            "ifnull(deleted_at, '-')) FROM trb_time_entries), 'no entries') || '/' || "
+            "ifnull((SELECT group_concat(id || staff_id || matter_id || updated_at) FROM trb_active_timers), "
+            "'no timer') || '/' || "
+            "ifnull((SELECT group_concat(id || staff_id || is_active || updated_at || ifnull(deleted_at, '-')) "
+            "FROM trb_rate_rules), 'no rules')");
+    };
+    const std::string before = theirs();
+    clock_.advance(std::chrono::minutes{1});
+    EXPECT_TRUE(ok("trb_delete_staff", {{"id", velmor_staff_}}).is_null());
+    EXPECT_EQ(text("SELECT deleted_at FROM trb_staff_members WHERE id = ?1", velmor_staff_),
+              "2026-03-05T10:01:00+00:00");
+    EXPECT_EQ(theirs(), before);
+    ASSERT_EQ(ok("trb_list_rate_rules").size(), 1u);
+    EXPECT_EQ(ok("trb_list_rate_rules")[0]["staff_id"], velmor_staff_);
+}
+
 // Whom an automatic entry is put down to: the profile's member, active or
 // not, and nobody else when the profile has none; without a profile, the
 // first live active member by sort order.
