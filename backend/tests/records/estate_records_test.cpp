@@ -271,9 +271,17 @@ TEST(EstateRecords, TheDraftsIntestacyLineAnOptionalEstimateAndAMixedAssetListRe
         {share, R"({"beneficiary_label":"Spouse","relationship":"spouse","share_fraction":0.5,"share_percent":50})",
          "invalid type: floating point `0.5`, expected a string"},
         {share, R"(["Spouse","spouse","1/2",50])", "invalid length 4, expected struct IntestacyShare with 5 elements"},
+        {share, spouse + R"("share_percent":50.0,"basis":{"act":[1965,{"s":67}]},"notes":"s.67"})",
+         spouse + R"("share_percent":50.0,"notes":"s.67"})"},
         {share, R"({"beneficiary_label":"Spouse","relationship":"spouse","share_percent":50})",
          "missing field `share_fraction`"},
         {estimate, "null", "null"},
+        // Without its notes, and with a key it does not know, the estimate
+        // reads and is written with every key, the notes null.
+        {estimate, R"({"estimated_estate_value":500000,"estimated_taxable_gifts":0,"estimated_cat_liability":1.5,)"
+                   R"("small_gift_exemption_used":3000,"source":"simplified_estimator","currency":["EUR",{"x":null}]})",
+         R"({"estimated_estate_value":500000.0,"estimated_taxable_gifts":0.0,"estimated_cat_liability":1.5,)"
+         R"("small_gift_exemption_used":3000.0,"source":"simplified_estimator","notes":null,"beneficiary_estimates":[]})"},
         {estimate, R"("none")", "invalid type: string \"none\", expected struct CatEstimate"},
         {estimate, R"({"estimated_estate_value":1,"estimated_taxable_gifts":0,"estimated_cat_liability":0,"small_gift_exemption_used":0,"source":null})",
          "invalid type: null, expected a string"},
