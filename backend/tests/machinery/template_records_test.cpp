@@ -144,6 +144,47 @@ TEST(TemplateRecords, DetectedPlaceholderScoresAndForms) {
               "invalid type: string \"client_name\", expected struct PlaceholderMapping");
 }
 
+// The placeholder map as a template row's column holds it, read as one whole
+// text: each token any text after its escapes, each mapping in either form
+// with its three texts required, and the first bad mapping failing the map.
+TEST(TemplateRecords, APlaceholderMapReadFromStoredText) {
+    using Map = std::map<std::string, PlaceholderMapping>;
+    struct Case {
+        std::string text;
+        std::string want;  // the map written again, or the refusal
+    };
+    const std::vector<Case> cases = {
+        {R"({"{{testator_name}}":{"field_key":"testator_name","fallback":"","format":"plain"}})",
+         R"({"{{testator_name}}":{"field_key":"testator_name","fallback":"","format":"plain"}})"},
+        {R"({"{{t}}":["a","","plain"]})", R"({"{{t}}":{"field_key":"a","fallback":"","format":"plain"}})"},
+        {R"({"":["a","",""]})", R"({"":{"field_key":"a","fallback":"","format":""}})"},
+        {R"({"{{t}}":{"label":{"x":[1,null]},"field_key":"a","fallback":"","format":"plain"}})",
+         R"({"{{t}}":{"field_key":"a","fallback":"","format":"plain"}})"},
+        {R"({"\u007b{t}}":{"field_\u006bey":"a","fallback":"","format":""}})",
+         R"({"{{t}}":{"field_key":"a","fallback":"","format":""}})"},
+        {" \t{}\r\n", "{}"},
+        {R"({"{{t}}":{"field_key":"a","fallback":""}})", "missing field `format` at line 1 column 40"},
+        {R"({"{{t}}":{"field_key":"a"}})", "missing field `fallback` at line 1 column 26"},
+        {R"({"{{t}}":{"Field_key":"a","fallback":"","format":""}})", "missing field `field_key` at line 1 column 52"},
+        {R"({"{{t}}":[]})", "invalid length 0, expected struct PlaceholderMapping with 3 elements at line 1 column 11"},
+        {R"({"{{t}}":["a","",""]} {})", "trailing characters at line 1 column 23"},
+        {R"({"{{t}}":["a","","plain","x"]})", "trailing characters at line 1 column 26"},
+        {R"({"{{t}}":["a","","plain",]})", "trailing comma at line 1 column 26"},
+        {R"({"{{t}}":null})", "invalid type: null, expected struct PlaceholderMapping at line 1 column 13"},
+        {R"({"{{t}}":"a"})", "invalid type: string \"a\", expected struct PlaceholderMapping at line 1 column 12"},
+        {R"({"{{t}}":{"field_key":"a","fallback":null,"format":""}})",
+         "invalid type: null, expected a string at line 1 column 41"},
+        {R"({"{{t}}":["a","",5]})", "invalid type: integer `5`, expected a string at line 1 column 18"},
+        {R"({"a":["a","",""],"b":{"x":1}})", "missing field `field_key` at line 1 column 28"},
+        {"[]", "invalid type: sequence, expected a map at line 1 column 0"},
+        {"null", "invalid type: null, expected a map at line 1 column 4"},
+    };
+    for (const auto& c : cases) {
+        auto r = tb::json::from_text<Map>(c.text);
+        EXPECT_EQ(r.ok() ? tb::json::to_text(r.value()) : r.error().detail(), c.want) << c.text;
+    }
+}
+
 TEST(TemplateRecords, InputsInObjectAndArrayForm) {
     using Gen = ToolGenerateInput<WideTool>;
     auto g = tb::json::from_value<Gen>(json{"m1", "t1", nullptr, nullptr});
