@@ -353,6 +353,10 @@ TEST_F(ItRecords, TheStoredMetaReadsByItsOwnRules) {
          "invalid type: integer `2026`, expected a string"},
         {"the estate type as a number", R"({"mode":"quick","estate_type":1,"executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
          "expected value"},
+        {"the mode as a boolean", R"({"mode":true,"estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
+         "expected value at line 1 column 87"},
+        {"the estate type as an array of its name", R"({"mode":"quick","estate_type":["testate"],"executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
+         "expected value at line 1 column 109"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

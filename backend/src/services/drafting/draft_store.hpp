@@ -77,7 +77,8 @@ public:
                                       const Detail& d, const std::optional<std::string>& actor_profile_id) const;
     Result<std::vector<DraftVersion>> list_versions(db::Connection& c, const std::string& matter_id) const;
     // The version's snapshot becomes the matter's document; a snapshot that
-    // does not read is a Serialization error and nothing is written.
+    // does not read is refused in words ("The saved version does not read:
+    // ...", the reader's message with its place) and nothing is written.
     Result<Detail> restore_version(db::Connection& c, const std::string& version_id) const;
 
     const DraftTables& tables() const { return cfg_.tables; }
