@@ -255,6 +255,32 @@ TEST_F(SdaLibrary, TheNextStartSeedsAgainOnlyWhatIsGone) {
     EXPECT_EQ(text("SELECT group_concat(id || updated_at, ',') FROM sda_templates WHERE sort_order < 9"), builtins);
 }
 
+// The blank slot is a system template as well: while it is live the nine
+// built-ins, all retired, stay so; once it goes too, the next start writes
+// the nine afresh (new ids, one time) beside a new blank.
+TEST_F(SdaLibrary, TheBuiltInsComeBackOnlyWhenNoLiveSystemTemplateIsLeft) {
+    const std::string live = "SELECT IFNULL(group_concat(sort_order, ','), '') FROM (SELECT sort_order FROM "
+                             "sda_templates WHERE deleted_at IS NULL ORDER BY sort_order)";
+    struct Case {
+        const char* retire;
+        const char* live_after;
+        std::int64_t rows_after;
+    };
+    for (const Case& k : std::initializer_list<Case>{
+             {"template_key <> 'custom_blank'", "9999", 10},
+             {"template_key = 'custom_blank'", "0,1,2,3,4,5,6,7,8,9999", 20},
+         }) {
+        SCOPED_TRACE(k.retire);
+        exec(std::string("UPDATE sda_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE ") + k.retire);
+        state_.reset();
+        open_installation(dir_.path());
+        EXPECT_EQ(text(live), k.live_after);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates"), k.rows_after);
+    }
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM sda_templates WHERE deleted_at IS NULL AND sort_order < 9"), 1);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT template_key) FROM sda_templates WHERE deleted_at IS NULL"), 10);
+}
+
 // The tables' own rules, met by statements no declarations command makes:
 // one live system template per key (a firm's copy or a retired one may share
 // it), and a template removed for real taking its versions, defaults and
