@@ -1052,6 +1052,13 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
         ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
         EXPECT_EQ(text(stamp).substr(0, want.size()), want) << status;
     }
+    // Two entries for one item: the first takes it while it is pending, the
+    // second finds it pending no longer.
+    exec("UPDATE aft_investigation_items SET status = 'pending' WHERE item_key = 'reg_burdens_review'");
+    import["checklist_items"] = {{"reg_burdens_review", "Burdens", "in_progress", "registration"},
+                                 {"reg_burdens_review", "Burdens", "clear", "registration"}};
+    ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
+    EXPECT_EQ(text("SELECT status FROM aft_investigation_items WHERE item_key = 'reg_burdens_review'"), "in_progress");
 
     // An item past pending keeps its status, and the matter's status moved
     // on by hand is left as it stands: only a first import starts the
@@ -1298,6 +1305,21 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          },
          {"contract-for-sale"},
          {{"/property_address", nullptr}, {"/folios", empty_list}, {"/sellers", empty_list}, {"/completion_date", nullptr}}},
+        // Every source with something to offer, each once, in the order the
+        // workspace lists them: the hub first, the contract last.
+        {"every source at once",
+         [&](const std::string& id) {
+             ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
+             json r = nothing_raised(id);
+             r["checklist_items"][0]["raised"] = true;
+             ok("rot_save_detail", {{"detail", r}});
+             json d = ok("sdd_get_detail", {{"matterId", id}});
+             d["property"]["address"] = "Ardvane, Tullamore";
+             ok("sdd_save_detail", {{"detail", d}});
+             ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"folios", {"OY1"}}}}}}});
+         },
+         {"case-hub", "searches-due-diligence", "requisitions-on-title", "contract-for-sale"},
+         {{"/folios", {"OY1"}}, {"/findings", empty_list}}},
     };
     for (const auto& c : cases) {
         const std::string id = new_matter(c.name);
