@@ -194,8 +194,8 @@ TEST(AftRecords, TheSettingsScenarioFilterAndGenerationInputReadByTheirOwnRules)
 }
 
 // A template given as the array of its twenty values reads with a null for
-// an optional text and refuses a twenty-first; a time with an offset is held
-// and written back in UTC.
+// an optional text and refuses a nineteen or a twenty-first; a time with an
+// offset is held and written back in UTC.
 TEST(AftRecords, ATemplatesArrayFormAndItsTimesInUtc) {
     const auto definition = builtin_template_definition("partner_review_note");
     ASSERT_TRUE(definition);
@@ -213,6 +213,11 @@ TEST(AftRecords, ATemplatesArrayFormAndItsTimesInUtc) {
     EXPECT_EQ(back["created_at"], "2026-03-01T09:00:00Z");
     EXPECT_EQ(back["template_key"], "partner_review_note");
 
+    // Every value has its place, the last one too: nineteen are too few.
+    json short_by_one = values;
+    short_by_one.erase(short_by_one.size() - 1);
+    EXPECT_EQ(read_error<AftTemplate>(short_by_one.dump()),
+              "invalid length 19, expected struct AftTemplate with 20 elements");
     values.push_back(nullptr);
     EXPECT_EQ(read_error<AftTemplate>(values.dump()), "invalid length 21, expected fewer elements in array");
 }

@@ -412,14 +412,6 @@ TEST_F(AftTemplates, AnUploadsFileIsReplacedInPlaceAndDetectionReadsTheFileAsItI
     EXPECT_EQ(ok("aft_detect_placeholders", {{"templateId", id}}), json::array());
 }
 
-// A template's detected placeholders and its map, as a caller sends them and
-// as its row holds them: a caller's that do not read refuse the call; a
-// stored text that does not read whole is an empty list or map, and the
-// template still loads.
-// A template as a caller sends it: each key read by its kind, an enumeration
-// by its text alone or as a one-key object, whole numbers within 32 bits, the
-// optional keys left out written back as null, and a key the record does not
-// have passed over. A refusal names the argument and the command.
 // The keys a command may leave out, send as null or send beside its own:
 // an optional key reads as none either way, a key the command does not take
 // is passed over, and an empty map is a map with nothing in it.
@@ -455,6 +447,10 @@ TEST_F(AftTemplates, OptionalEmptyAndExtraKeysAreTakenAsTheCommandReadsThem) {
     }
 }
 
+// A template as a caller sends it: each key read by its kind, an enumeration
+// by its text alone or as a one-key object, whole numbers within 32 bits, the
+// optional keys left out written back as null, and a key the record does not
+// have passed over. A refusal names the argument and the command.
 TEST_F(AftTemplates, ATemplateSentReadsEachKeyByItsKind) {
     const json stored = ok("aft_get_template", {{"id", template_id("partner_review_note")}});
     const std::string refused = "invalid args `template` for command `aft_upsert_template`: ";
@@ -511,6 +507,10 @@ TEST_F(AftTemplates, ATemplateSentReadsEachKeyByItsKind) {
     }
 }
 
+// A template's detected placeholders and its map, as a caller sends them and
+// as its row holds them: a caller's that do not read refuse the call; a
+// stored text that does not read whole is an empty list or map, and the
+// template still loads.
 TEST_F(AftTemplates, PlaceholderRecordsReadFromTheCallerAndFromTheRow) {
     const std::string id = template_id("partner_review_note");
     const json stored = ok("aft_get_template", {{"id", id}});
