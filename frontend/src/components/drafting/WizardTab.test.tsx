@@ -104,6 +104,18 @@ describe('WizardTab', () => {
     expect(current.funeral_wishes).toMatchObject({ burial_or_cremation: 'sea_burial', location_preference: 'Off Howth Head' })
   })
 
+  it('offers burial, cremation and no preference, stores the chosen name, and stores none when the choice is cleared', async () => {
+    await open(atStep('funeral'))
+    const select = host.querySelector('#wd-burial') as HTMLSelectElement
+    expect([...select.options].map((o) => [o.value, o.textContent])).toEqual([
+      ['', 'Select preference'], ['burial', 'Burial'], ['cremation', 'Cremation'], ['no_preference', 'No preference'],
+    ])
+    for (const [value, stored] of [['cremation', 'cremation'], ['no_preference', 'no_preference'], ['burial', 'burial'], ['', null]] as const) {
+      await choose('wd-burial', value)
+      expect(current.funeral_wishes.burial_or_cremation, value).toBe(stored)
+    }
+  })
+
   it('adds a residuary beneficiary with an empty share at the same place, whatever shares the stored draft gives', async () => {
     const cases: { name: string; names: string[]; shares: string[]; after: string[] }[] = [
       { name: 'a share for each', names: ['Mary Byrne'], shares: ['100%'], after: ['100%', ''] },

@@ -21,6 +21,12 @@ describe('will drafter rules', () => {
     expect(d.execution_checklist).toHaveLength(9)
     expect(d.execution_checklist[6].label).toBe('Will attested by two independent witnesses')
     expect(d.trusts.remainder_beneficiaries).toEqual([])
+    // A new draft's trusts hold the five required members alone: no duration,
+    // tenant or notes is put in for the back end to read as given.
+    expect(d.trusts).toEqual({
+      discretionary_trust_enabled: false, discretionary_trust_beneficiaries: [], discretionary_trust_trustees: [],
+      life_interest_enabled: false, remainder_beneficiaries: [],
+    })
   })
 
   it.each([
