@@ -202,10 +202,16 @@ TEST(StampDutyLetter, TheLetterGoesToTheFirstTransfereeByItsExactRole) {
         d.parties = c.parties;
         auto docx = tb::stamp_duty::advice_letter_docx(d, {}, {}, std::nullopt);
         ASSERT_TRUE(docx.ok());
-        const auto paragraphs = docx_paragraphs(docx.value());
+        std::vector<bool> bold;
+        const auto paragraphs = docx_paragraphs(docx.value(), &bold);
         // Nine paragraphs: a letter without a reference has no "Ref: " line.
         ASSERT_EQ(paragraphs.size(), 9u);
         EXPECT_EQ(paragraphs[2], c.salutation);
+        // A firm with no name yet keeps its lines, empty: the bold heading
+        // first and the name under the close, the only bold line the first.
+        EXPECT_EQ(paragraphs[0], "");
+        EXPECT_EQ(paragraphs[8], "");
+        EXPECT_EQ(bold, (std::vector<bool>{true, false, false, false, false, false, false, false, false}));
     }
 }
 
@@ -340,6 +346,7 @@ TEST(StampDutyWord, EachFileHoldsItsParagraphsInOrderAndLeavesOutWhatTheFileLack
     const DutyBand first{"Up to " + eur + "1,000,000", 0, 1e6, 1, 1e6, 10000};
     const DutyBand second{eur + "1,000,001 \xE2\x80\x93 " + eur + "1,500,000", 1e6, 1.5e6, 2, 2e5, 4000};
     const DutyBand third{"Over " + eur + "1,500,000", 1.5e6, std::nullopt, 6, 5e5, 30000};
+    const DutyBand commercial{"Non-residential", 0, std::nullopt, 7.5, 3e5, 22500};
     const std::string firm = "Kilbride & Co";
     const Case cases[] = {
         {"three bands, a reference, a property, bank details and a deadline", "KP-1", {first, second, third}, true, true,
@@ -363,6 +370,12 @@ TEST(StampDutyWord, EachFileHoldsItsParagraphsInOrderAndLeavesOutWhatTheFileLack
          {"Yours faithfully,", firm},
          {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: " + eur + "4000.00", "IBAN: IE29AIBK93115212345678",
           "Reference: " + dash + "Stamp Duty"}},
+        // A rate with a fraction keeps its one decimal as it stands.
+        {"a non-residential band at 7.5%", "KP-1", {commercial}, false, false, false,
+         {firm, "STAMP DUTY COMPUTATION REPORT", "Reference: KP-1", "Total duty: " + eur + "22500.00",
+          "Taxable base: " + eur + "300000.00", commercial.label + dash + "7.5% on " + eur + "300000.00 = " + eur + "22500.00"},
+         {firm, "Ref: KP-1"},
+         {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: " + eur + "22500.00", "Reference: KP-1" + dash + "Stamp Duty"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
