@@ -435,6 +435,11 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
         {with("title", ""), "ok"},
         {with("status", "Sent to the other side"), "ok"},
         {with("category", nullptr), "expected value"},
+        // Only a stored row's column falls back to the first category; the record takes the names alone.
+        {with("category", "Codicil"),
+         "unknown variant `Codicil`, expected one of `simple_will`, `mirror_will_a`, `mirror_will_b`, `codicil`, "
+         "`letter_of_advice`, `executor_pack`, `discretionary_trust_schedule`, `life_interest_trust_schedule`, "
+         "`asset_summary`, `custom_blank`"},
         // The category's other form, a lone key naming it with null, reads too.
         {with("category", ordered::parse(R"({"codicil":null})")), "ok"},
         {with("created_at", "2026-03-01 10:00:00"), "premature end of input"},

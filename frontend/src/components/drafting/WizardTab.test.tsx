@@ -1,7 +1,7 @@
-// The wizard over the draft in memory: what a hidden field held stays in the
-// draft, a stored funeral preference the select does not offer stays stored,
-// "Back" marks the step it leaves, and "Save draft" on the review step stays
-// there.
+// The wizard over the draft in memory: its eight steps named in order, what
+// a hidden field held stays in the draft, a stored funeral preference the
+// select does not offer stays stored, "Back" marks the step it leaves, and
+// "Save draft" on the review step stays there.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -66,6 +66,17 @@ async function press(name: string) {
 }
 
 describe('WizardTab', () => {
+  it('names the eight steps in their order on every step, marking the one the draft is on', async () => {
+    const labels = ['Testator', 'Executors', 'Guardians', 'Specific gifts', 'Residuary', 'Funeral wishes', 'Additional', 'Review']
+    const steps: WizardStep[] = ['testator', 'executors', 'guardians', 'specific_gifts', 'residuary', 'funeral', 'additional', 'review']
+    for (const [i, step] of steps.entries()) {
+      await open(atStep(step))
+      const chips = [...host.querySelectorAll('ol[aria-label="Wizard steps"] > li')]
+      expect(chips.map((c) => c.textContent), step).toEqual(labels)
+      expect(chips.filter((c) => c.getAttribute('aria-current') === 'step').map((c) => c.textContent), step).toEqual([labels[i]])
+    }
+  })
+
   it('hides a field whose switch or mode is turned away but keeps what it held in the draft', async () => {
     const cases: {
       name: string; field: string; fill: () => Promise<void>; away: () => Promise<void>; kept: (d: WillDraftDetail) => unknown; value: unknown
