@@ -42,6 +42,12 @@ describe('closing statement rules', () => {
     const d = newDocument('m1', new Date('2026-05-01T00:00:00Z'))
     expect(d.apportionments.map((l) => l.catalog_key)).toEqual(['council_rates', 'service_charge', 'ground_rent', 'insurance', 'sinking_fund', 'water'])
     expect(d.apportionments[0].period_end).toBe('2026-12-31')
+    // The header and stamp duty block a matter with nothing stored gets from the back end.
+    expect(d.meta).toStrictEqual({
+      completion_date: null, property_address: null, currency: 'EUR', rules_version: '2026.1',
+      vendor_liable_notice: 'Vendor liability is calculated up to the day before completion (standard Irish practice).', simple_view: false,
+    })
+    expect(d.stamp_duty).toStrictEqual({ amount: null, source: null, manual_override: false, notes: null, execution_date: null })
     const calculated = { ...d, statement: { balance_due: 1 } as never, apportionments: d.apportionments.map((l) => ({ ...l, calculation: { net_adjustment: 1 } as never })) }
     expect(calculationInputs(calculated)).toBe(calculationInputs(d))
     expect(calculationInputs({ ...d, purchase: { ...d.purchase, price: 1 } })).not.toBe(calculationInputs(d))
