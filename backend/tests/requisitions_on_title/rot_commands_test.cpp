@@ -741,6 +741,47 @@ TEST_F(Rot, TheEvaluationAnswersTheStoredDocumentAndWritesNothing) {
               std::string::npos);
 }
 
+// The preview is made from the document as it loads (the catalogue's
+// visibility decided again, whatever the stored flags say) and answers its
+// page, then the very evaluation the evaluation command gives; it writes
+// nothing.
+TEST_F(Rot, ThePreviewAnswersItsPageThenTheEvaluationOfTheLoadedDocument) {
+    json d = detail();
+    d["property"]["address"] = "4 <Elm> & Row's";
+    item(d, "contract_copy")->at("status") = "na";
+    item(d, "boundaries")->at("status") = "answered";
+    item(d, "boundaries")->at("reply_text") = "Yes";
+    const int visible = count_visible(save(d));
+    // A stored flag that the matter's facts do not bear out: no leasehold tenure.
+    exec("UPDATE rot_matter_data SET data_json = (SELECT json_set(data_json, '$.checklist_items[' || j.key || "
+         "'].visible', json('true')) FROM json_each(data_json, '$.checklist_items') AS j "
+         "WHERE json_extract(j.value, '$.key') = 'leasehold_title')");
+    const std::string row = "SELECT data_json || sync_version || updated_at FROM rot_matter_data";
+    const std::string stored = text(row);
+
+    const auto answer = call("rot_get_preview_html", {{"matterId", matter_id_}});
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    const auto p = nlohmann::ordered_json::parse(answer.json);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : p.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"html", "evaluation"}));
+    const auto evaluation = call("rot_evaluate_checklist", {{"matterId", matter_id_}});
+    ASSERT_TRUE(evaluation.ok) << evaluation.error_text();
+    EXPECT_EQ(p["evaluation"].dump(), nlohmann::ordered_json::parse(evaluation.json).dump());
+    EXPECT_EQ(p["evaluation"]["progress"]["total_visible"], visible);
+
+    const std::string html = p["html"].get<std::string>();
+    EXPECT_NE(html.find("<p><strong>Address:</strong> 4 &lt;Elm&gt; &amp; Row's</p>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Requisitions (" + std::to_string(visible - 1) + ")</h2>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<p class=\"reply\"><strong>Reply:</strong> Yes</p>"), std::string::npos);
+    EXPECT_EQ(html.find(item(d, "leasehold_title")->at("text").get<std::string>()), std::string::npos);
+    EXPECT_EQ(html.find(item(d, "contract_copy")->at("text").get<std::string>()), std::string::npos);
+    EXPECT_EQ(text(row), stored);
+
+    EXPECT_NE(fail("rot_get_preview_html", {{"matterId", "no-such-matter"}}).find("Matter not found: no-such-matter"),
+              std::string::npos);
+}
+
 // The commands that take no argument answer without an argument object, and
 // with one holding keys they do not ask for; the lender banks come from the
 // program's own table, so they answer alike whatever the database holds,
