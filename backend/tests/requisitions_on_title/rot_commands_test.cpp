@@ -66,6 +66,54 @@ TEST_F(Rot, ADocumentStoredByTheEarlierBuildStillOpens) {
               std::string::npos);
 }
 
+// The checklist is a required member of both the stored document and a saved
+// version: one missing or null, or holding an item that does not read, fails
+// the whole read in the reader's words. Nothing is repaired: the stored text
+// stays as it is, and a failed restore leaves the document it would replace.
+TEST_F(Rot, AChecklistThatDoesNotReadFailsTheOpenAndTheRestoreWhole) {
+    json d = detail();
+    d["property"]["address"] = "4 Elm Row, Dublin 4";
+    save(d);
+    const std::string version = ok("rot_save_version", {{"matterId", matter_id_}, {"label", "Kept"}})["id"];
+    const std::string stored_text = text("SELECT data_json FROM rot_matter_data");
+    const json stored = json::parse(stored_text);
+    const json snapshot = json::parse(text("SELECT snapshot_json FROM rot_versions"));
+    const json good_item = stored["checklist_items"][0];
+    json without_raised = good_item;
+    without_raised.erase("raised");
+    const struct {
+        const char* name;
+        std::optional<json> items;  // none: the member left out
+        std::string error;          // the reader's message, before its line and column
+    } cases[] = {
+        {"left out", std::nullopt, "missing field `checklist_items`"},
+        {"null", json(nullptr), "invalid type: null, expected a sequence"},
+        {"a second item without raised", json::array({good_item, without_raised}), "missing field `raised`"},
+    };
+    for (const auto& c : cases) {
+        const auto with_items = [&](json doc) {
+            if (c.items)
+                doc["checklist_items"] = *c.items;
+            else
+                doc.erase("checklist_items");
+            return doc.dump();
+        };
+        const std::string planted = with_items(stored);
+        exec("UPDATE rot_matter_data SET data_json = ?1", planted);
+        const std::string opened = fail("rot_get_detail", {{"matterId", matter_id_}});
+        EXPECT_EQ(opened.rfind("A saved record could not be read: " + c.error + " at line 1 column ", 0), 0u)
+            << c.name << ": " << opened;
+        EXPECT_EQ(text("SELECT data_json FROM rot_matter_data"), planted) << c.name;
+
+        exec("UPDATE rot_matter_data SET data_json = ?1", stored_text);
+        exec("UPDATE rot_versions SET snapshot_json = ?1", with_items(snapshot));
+        const std::string restored = fail("rot_restore_version", {{"versionId", version}});
+        EXPECT_EQ(restored.rfind("The saved version does not read: " + c.error + " at line 1 column ", 0), 0u)
+            << c.name << ": " << restored;
+        EXPECT_EQ(text("SELECT data_json FROM rot_matter_data"), stored_text) << c.name;
+    }
+}
+
 TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
     json d = detail();
     json* folio = item(d, "folio_copy");
