@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "modules/stamp_duty/engine/bands.hpp"
 #include "modules/stamp_duty/engine/calculate.hpp"
 #include "modules/stamp_duty/engine/warnings.hpp"
 #include "stamp_duty/sd_fixture.hpp"
@@ -690,6 +691,67 @@ TEST(StampDutyWarnings, TheLargeDutyIsNamedToTheNearestWholeEuro) {
             EXPECT_EQ(message,
                       std::string("Stamp duty exceeds \xE2\x82\xAC") + c.written + " \xE2\x80\x94 verify before filing.");
         }
+    }
+}
+
+// The band builders on the rates of today's deeds: every band with its
+// label, edges, rate, amount and duty, an edge amount giving no empty band
+// beyond it, and the total the sum of the bands' duty.
+TEST(StampDutyBandBuilders, EachBandCarriesItsEdgesRateAndDuty) {
+    using namespace std::chrono;
+    using tb::stamp_duty::BandList;
+    using tb::stamp_duty::DutyBand;
+    const auto rates = tb::stamp_duty::conveyance_rates_on(2026y / June / 1d);
+    ASSERT_TRUE(rates.residential && rates.non_residential);
+    const auto scale = [&](double amount, bool block) {
+        return tb::stamp_duty::residential_bands(amount, block, *rates.residential);
+    };
+    const auto flat = [&](std::string_view label, double amount) {
+        return tb::stamp_duty::flat_rate_band(label, amount, rates.non_residential->rate_pct);
+    };
+    const std::optional<double> open;
+    const struct {
+        const char* name;
+        BandList built;
+        std::vector<DutyBand> bands;
+        double total;
+    } cases[] = {
+        {"500,000", scale(500000, false), {{kUpTo1m, 0, 1e6, 1.0, 500000, 5000}}, 5000},
+        {"1,200,000", scale(1200000, false),
+         {{kUpTo1m, 0, 1e6, 1.0, 1e6, 10000}, {kSecond, 1e6, 1.5e6, 2.0, 200000, 4000}}, 14000},
+        {"2,000,000", scale(2000000, false),
+         {{kUpTo1m, 0, 1e6, 1.0, 1e6, 10000}, {kSecond, 1e6, 1.5e6, 2.0, 500000, 10000},
+          {kOver15, 1.5e6, open, 6.0, 500000, 30000}},
+         50000},
+        {"2,000,000 in an apartment block", scale(2000000, true),
+         {{kUpTo1m, 0, 1e6, 1.0, 1e6, 10000}, {kApartment, 1e6, open, 2.0, 1e6, 20000}}, 30000},
+        {"1,200,000 in an apartment block", scale(1200000, true),
+         {{kUpTo1m, 0, 1e6, 1.0, 1e6, 10000}, {kApartment, 1e6, open, 2.0, 200000, 4000}}, 14000},
+        {"exactly 1,000,000", scale(1000000, false), {{kUpTo1m, 0, 1e6, 1.0, 1e6, 10000}}, 10000},
+        {"exactly 1,000,000 in an apartment block", scale(1000000, true), {{kUpTo1m, 0, 1e6, 1.0, 1e6, 10000}}, 10000},
+        {"exactly 1,500,000", scale(1500000, false),
+         {{kUpTo1m, 0, 1e6, 1.0, 1e6, 10000}, {kSecond, 1e6, 1.5e6, 2.0, 500000, 10000}}, 20000},
+        {"nothing", scale(0, false), {}, 0},
+        {"below nothing", scale(-100, true), {}, 0},
+        {"a commercial 400,000", flat(kFlat, 400000), {{kFlat, 0, open, 7.5, 400000, 30000}}, 30000},
+        {"a portion under the caller's label", flat(kPortion, 200000), {{kPortion, 0, open, 7.5, 200000, 15000}}, 15000},
+        {"a commercial nothing", flat(kFlat, 0), {}, 0},
+        {"a commercial below nothing", flat(kFlat, -1), {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.built.bands.size(), c.bands.size());
+        for (std::size_t i = 0; i < c.bands.size(); ++i) {
+            const DutyBand& got = c.built.bands[i];
+            const DutyBand& want = c.bands[i];
+            EXPECT_EQ(got.label, want.label);
+            EXPECT_EQ(got.from, want.from);
+            EXPECT_EQ(got.to, want.to);
+            EXPECT_EQ(got.rate_pct, want.rate_pct);
+            EXPECT_NEAR(got.taxable_amount, want.taxable_amount, 1e-9);
+            EXPECT_NEAR(got.duty_amount, want.duty_amount, 1e-9);
+        }
+        EXPECT_NEAR(c.built.total, c.total, 1e-9);
     }
 }
 
