@@ -129,6 +129,11 @@ TEST(DiaryRecords, DeadlineReadingCases) {
         {"a link as text", "tool_links_json", json::parse(R"(["court-bundle"])"), false, "expected struct ToolLink"},
         {"a link with a key it does not know", "tool_links_json",
          json::parse(R"([{"tool_id":"court-bundle","label":"Court Bundle","colour":[1]}])"), false, "read"},
+        // The four codes have no default: a deadline without one is refused.
+        {"no priority", "priority", nullptr, true, "missing field `priority`"},
+        {"no status", "status", nullptr, true, "missing field `status`"},
+        {"no source type", "source_type", nullptr, true, "missing field `source_type`"},
+        {"no risk level", "risk_level", nullptr, true, "missing field `risk_level`"},
         {"a deadline as text", nullptr, "Completion", false, "expected struct Deadline"},
         {"a deadline of null", nullptr, nullptr, false, "expected struct Deadline"},
     };
@@ -478,7 +483,9 @@ TEST(DiaryRecords, AnIssueAndASuggestionReadByTheirOwnRules) {
         {"ten suggestion values", false, nullptr, suggestion_values(10), false, "fewer elements in array"},
         {"a risk level outside the four", true, "risk_level", "severe", false,
          "unknown variant `severe`, expected one of `low`, `medium`, `high`, `critical`"},
+        {"an issue without its risk level", true, "risk_level", nullptr, true, "missing field `risk_level`"},
         {"a priority in another case", false, "priority", "High", false, "unknown variant `High`"},
+        {"a suggestion without its priority", false, "priority", nullptr, true, "missing field `priority`"},
         {"an offset with a fraction", false, "default_offset_days", 7.5, false, "invalid type"},
         {"an offset past the range", false, "default_offset_days", 2147483648LL, false, "invalid value"},
         {"a due date of null", false, "suggested_due_date", nullptr, false, "read"},
