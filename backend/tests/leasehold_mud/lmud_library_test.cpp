@@ -649,6 +649,9 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
     EXPECT_EQ(all[0]["document"]["matter_id"], gone);
     EXPECT_EQ(all[0]["matter_title"], "Deleted purchase");
     EXPECT_TRUE(search({{"category", "nothing"}}).empty());
+    // The category is the stored name, matched as typed: another case is another text.
+    EXPECT_EQ(search({{"category", "house_rules"}}), all);
+    EXPECT_TRUE(search({{"category", "House_Rules"}}).empty());
     EXPECT_TRUE(search({{"matter_id", ""}}).empty());
     // The leasehold archive carries the two dates without narrowing by them,
     // even a range no document falls in.
