@@ -16,7 +16,11 @@
 // the checklist finds them and exports all the same, money typed key by key
 // ("100.05", "0.05") is stored as typed, and emptied money fields store 0 or
 // none as their kind says; the sample figures load with their balance shown, and a version
-// with a blank label is refused. Each step checks the back end too.
+// with a blank label is refused. On a fourth, the pre-export checklist card
+// shows the items as the back end evaluates them (a standard item stored as
+// overridden judged afresh, the solicitor's own item with its note) and counts
+// the done ones again once a completion date is typed. Each step checks the
+// back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/closing-statement.mjs
@@ -380,6 +384,39 @@ await h.main(async () => {
     await page.getByText('No saved versions yet.').waitFor()
     const versions = (await h.invoke('cs_list_versions', { matterId: third })).value ?? []
     return { pass: versions.length === 0, detail: `balance ${money}, ${versions.length} version(s)` }
+  })
+
+  await h.step('the pre-export checklist shows each item as evaluated with its notes, and counts the done ones again after an edit', async () => {
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 5 Bridge Street', client_name: 'Ciara Walsh', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'closing-statement' },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const fourth = made.value.id
+    const d = (await h.invoke('cs_get_detail', { matterId: fourth })).value
+    // A standard item stored as overridden is judged afresh; the solicitor's own item keeps its status.
+    d.checklist[0].status = 'overridden'
+    d.checklist.push({ key: 'keys', label: 'Keys arranged', status: 'overridden', required: false, notes: 'Agent holds two sets' })
+    const put = await h.invoke('cs_save_detail', { detail: d })
+    if (!put.ok) throw new Error(put.error)
+    await h.goto(`/matters/${fourth}/overview?tool=closing-statement`)
+    const card = page.getByTestId('cs-checklist')
+    const shown = async () => {
+      const count = ((await card.getByText(/^\d+\/\d+$/).textContent().catch(() => '')) ?? '').trim()
+      const rows = await card.evaluate((el) => [...el.querySelector('ul').children].map((li) => `${li.querySelector('[aria-label]')?.getAttribute('aria-label')} ${li.textContent}`))
+      return [count, ...rows].join(' | ')
+    }
+    const rows = (count, completion) => [count, `${completion} Completion date set`, 'pending Purchase price set', 'pending Apportionments reviewed or marked N/A',
+      'pending Stamp duty figure present', 'not applicable Mortgage redemption confirmed (if applicable)', 'pending Legal fees entered',
+      'done Keys arrangedAgent holds two sets'].join(' | ')
+    const before = rows('2/7', 'pending')
+    await waitFor(async () => (await shown().catch(() => '')) === before, 'the evaluated checklist').catch(() => {})
+    const first = await shown()
+    await page.getByLabel('Completion date', { exact: true }).fill('2026-07-01')
+    await saved()
+    const after = rows('3/7', 'done')
+    await waitFor(async () => (await shown().catch(() => '')) === after, 'the checklist after the date').catch(() => {})
+    const second = await shown()
+    return { pass: first === before && second === after, detail: `opened: ${first}; after the date: ${second}` }
   })
 
   h.recordPageErrors()

@@ -657,6 +657,16 @@ TEST(CsWhatIf, EachScenarioRecalculatesAtItsOwnDate) {
     // The document sent is not changed.
     EXPECT_DOUBLE_EQ(d.statement->balance_due, 57837.60);
     EXPECT_DOUBLE_EQ(cs_what_if(new_cs_detail("m2"), {}, today()).baseline_balance, 0.0);
+    // With no scenario to compare the answer still carries the balance sent;
+    // figures without a calculated statement are not worked into one.
+    CsDetail uncalculated = d;
+    uncalculated.statement.reset();
+    const std::pair<const CsDetail*, double> baselines[] = {{&d, 57837.60}, {&uncalculated, 0.0}};
+    for (const auto& [sent, want] : baselines) {
+        const auto none = cs_what_if(*sent, {}, today());
+        EXPECT_TRUE(none.scenarios.empty());
+        EXPECT_DOUBLE_EQ(none.baseline_balance, want);
+    }
 }
 
 // An import fills only what the statement does not hold yet: a figure of
