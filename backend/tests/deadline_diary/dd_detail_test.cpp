@@ -940,8 +940,9 @@ TEST_F(DiaryDetail, IssueLibraryKeepsItsSystemEntries) {
 // An entry sent with an id of its own is stored under it; a later upsert of
 // it keeps when it was made (whatever times the record carries), raises its
 // version and its stamp, and may move it: the list is by sort order, then by
-// title. A deleted entry stays hidden: an upsert of its id is refused and the
-// row is left as it was.
+// title as the database orders text, byte by byte, so a capital comes before
+// every small letter. A deleted entry stays hidden: an upsert of its id is
+// refused and the row is left as it was.
 TEST_F(DiaryDetail, AnUpsertKeepsTheEntrysBirthRaisesItsVersionAndTheListIsBySortOrderThenTitle) {
     auto entry = [](const std::string& id, const std::string& key, const std::string& title, int sort_order) {
         return json{{"id", id},          {"issue_key", key},       {"category", "general"},
@@ -957,6 +958,7 @@ TEST_F(DiaryDetail, AnUpsertKeepsTheEntrysBirthRaisesItsVersionAndTheListIsBySor
     EXPECT_NE(first["created_at"], "2020-01-01T00:00:00Z");
     ok("dd_upsert_issue", {{"issue", entry("own-a", "own_a", "Alpha", 5)}});
     ok("dd_upsert_issue", {{"issue", entry("own-c", "own_c", "Charlie", 1)}});
+    ok("dd_upsert_issue", {{"issue", entry("own-d", "own_d", "alpha", 5)}});
     const std::string version = "SELECT sync_version FROM dd_issue_library WHERE id = 'own-b'";
     EXPECT_EQ(count(version), 1);
     auto ids = [&] {
@@ -964,7 +966,7 @@ TEST_F(DiaryDetail, AnUpsertKeepsTheEntrysBirthRaisesItsVersionAndTheListIsBySor
         for (const json& i : ok("dd_list_issues")) out.push_back(i["id"]);
         return out;
     };
-    EXPECT_EQ(ids(), (std::vector<std::string>{"own-c", "own-a", "own-b"}));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"own-c", "own-a", "own-b", "own-d"}));
 
     const json moved = ok("dd_upsert_issue", {{"issue", entry("own-b", "own_b", "Bravo", 0)}});
     EXPECT_EQ(moved["created_at"], first["created_at"]);
@@ -972,13 +974,13 @@ TEST_F(DiaryDetail, AnUpsertKeepsTheEntrysBirthRaisesItsVersionAndTheListIsBySor
     EXPECT_GE(tb::db::parse_rfc3339(moved["updated_at"].get<std::string>()).value(),
               tb::db::parse_rfc3339(first["updated_at"].get<std::string>()).value());
     EXPECT_EQ(count(version), 2);
-    EXPECT_EQ(ids(), (std::vector<std::string>{"own-b", "own-c", "own-a"}));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"own-b", "own-c", "own-a", "own-d"}));
 
     ok("dd_delete_issue", {{"issueId", "own-a"}});
     EXPECT_EQ(fail("dd_upsert_issue", {{"issue", entry("own-a", "own_a", "Alpha again", 5)}}),
               "Not found: Issue not found after save");
     EXPECT_EQ(text("SELECT title FROM dd_issue_library WHERE id = 'own-a'"), "Alpha");
-    EXPECT_EQ(ids(), (std::vector<std::string>{"own-b", "own-c"}));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"own-b", "own-c", "own-d"}));
 }
 
 // A key belongs to one live entry: a deletion frees it, and the empty key is

@@ -437,6 +437,12 @@ TEST_F(DiaryEngine, CalendarRowsFromTheDatedDeadlines) {
     doc.deadlines.erase(doc.deadlines.begin() + 2);
     doc.deadlines.erase(doc.deadlines.begin());
     EXPECT_TRUE(collect_calendar_events(doc, label, "Main St", "R1").empty());
+    // A pending deadline, once dated, is as firm as a completed one.
+    doc.deadlines[0].due_date = "2025-07-03";
+    const auto pending = collect_calendar_events(doc, label, "Main St", "R1");
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].status, "CONFIRMED");
+    EXPECT_EQ(pending[0].date, "2025-07-03");
     doc.deadlines.clear();
     EXPECT_TRUE(collect_calendar_events(doc, label, "Main St", "R1").empty());
 }

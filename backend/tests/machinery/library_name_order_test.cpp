@@ -26,7 +26,6 @@ TEST_F(LibraryNameOrder, EntriesAtOnePositionListWithAFadaAmongTheirPlainLetters
     } cases[] = {
         {"aft_common_library", list("aft_list_common_library")},
         {"tdr_common_library", list("tdr_list_common_library")},
-        {"dd_issue_library", list("dd_list_issues")},
         {"trb_templates", list("trb_list_templates")},
         {"cb_templates", list("bundle_list_templates"), "label"},
         {"trb_rate_rules", list("trb_list_rate_rules"), "label",

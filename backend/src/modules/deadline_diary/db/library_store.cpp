@@ -65,7 +65,7 @@ Result<std::vector<DiaryIssue>> list_dd_issues(db::Connection& c) {
     return db::read_rows<DiaryIssue>(c,
                                      "SELECT id, issue_key, category, title, description, suggested_action, "
                                      "risk_level, is_system, sort_order, created_at, updated_at FROM dd_issue_library "
-                                     "WHERE deleted_at IS NULL ORDER BY sort_order, tb_name_fold(title), title",
+                                     "WHERE deleted_at IS NULL ORDER BY sort_order, title",
                                      map_issue);
 }
 
