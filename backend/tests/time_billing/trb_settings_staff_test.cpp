@@ -107,6 +107,14 @@ TEST_F(TrbSettingsStaff, AStartRestoresOnlyWhatIsWhollyGone) {
 // start with no live profile makes no staff, and the next one after the
 // profiles are back makes one per profile.
 TEST_F(TrbSettingsStaff, AStartRemakesTheTemplatesOnceNoneIsLiveAndStaffOnlyFromLiveProfiles) {
+    // The blank slot is a system template too: while it is live, the six
+    // built-ins deleted around it are not brought back.
+    exec("UPDATE trb_templates SET deleted_at = '2026-03-05T10:00:00Z' WHERE is_system = 1 AND template_key <> "
+         "'custom_blank'");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(text("SELECT group_concat(template_key, ',') FROM trb_templates WHERE deleted_at IS NULL"), "custom_blank");
+
     const std::string old_ids = text("SELECT group_concat(id, ',') FROM trb_templates");
     exec("UPDATE trb_templates SET deleted_at = '2026-03-05T10:00:00Z' WHERE is_system = 1");
     exec("UPDATE trb_staff_members SET deleted_at = '2026-03-05T10:00:00Z'");
@@ -149,6 +157,33 @@ TEST_F(TrbSettingsStaff, TheDefaultRecordIsTheFreshRowAndProfilesGiveStaffAtTheS
     EXPECT_EQ(text("SELECT group_concat(profile_id || '@' || role || '@' || default_hourly_rate_cents, ',') FROM "
                    "(SELECT * FROM trb_staff_members WHERE deleted_at IS NULL ORDER BY display_name)"),
               "profile-velmor@solicitor@31000,profile-master@solicitor@31000");
+}
+
+// A flag column is set by any number but 0, and a time that does not read
+// is the moment of the read, so a hand-edited row still answers.
+TEST_F(TrbSettingsStaff, AStoredFlagIsSetUnlessZeroAndATimeThatDoesNotReadIsTheReadsOwn) {
+    struct Case {
+        std::int64_t stored;
+        bool reads;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{-1, true}}) {
+        exec("UPDATE trb_settings SET tool_enabled = ?1, auto_log_enabled = ?1, auto_attach_to_new_matters = ?1, "
+             "restrict_reports_by_profile = ?1",
+             c.stored);
+        const json s = ok("trb_get_settings");
+        for (const char* key :
+             {"tool_enabled", "auto_log_enabled", "auto_attach_to_new_matters", "restrict_reports_by_profile"})
+            EXPECT_EQ(s[key], c.reads) << key << " stored as " << c.stored;
+    }
+
+    exec("UPDATE trb_settings SET updated_at = 'last Tuesday'");
+    const auto before = std::chrono::system_clock::now();
+    const json s = ok("trb_get_settings");
+    const auto after = std::chrono::system_clock::now();
+    const auto read = tb::db::parse_rfc3339(s["updated_at"].get<std::string>());
+    ASSERT_TRUE(read) << s["updated_at"];
+    EXPECT_LE(before, *read);
+    EXPECT_LE(*read, after);
 }
 
 TEST_F(TrbSettingsStaff, SavingSettingsKeepsTheInvoiceCounterAndChecksItsValues) {

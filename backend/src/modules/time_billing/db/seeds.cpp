@@ -58,12 +58,13 @@ Result<void> seed_time_billing(db::Connection& c) {
                                   "AND category = 'invoice'",
                                   b.category, b.key));
     TB_TRY(bool no_blank, no_rows(c, "SELECT COUNT(*) FROM trb_templates WHERE template_key = 'custom_blank' AND deleted_at IS NULL"));
+    // The blank slot is a step of its own and takes its own reading of the clock.
     if (no_blank)
         TB_TRY_VOID(insert_all(c, "trb_templates",
                                {Cols{{"template_key", "custom_blank"}, {"title", "Custom blank"}, {"is_system", 1},
                                      {"source_type", "builtin_text"}, {"sort_order", 9999},
                                      {"body_template", "{{firm_name}}\n\nDate: {{date}}\nRe: {{matter_reference}}\n\n{{narrative_text}}\n\n{{disclaimer}}"}}},
-                               now));
+                               trb_now_text()));
     TB_TRY_VOID(fill_missing_texts(c, "trb_templates", catalogue::billing));
     TB_TRY(bool no_staff, no_rows(c, "SELECT COUNT(*) FROM trb_staff_members WHERE deleted_at IS NULL"));
     if (!no_staff) return {};
