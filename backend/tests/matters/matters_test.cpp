@@ -572,6 +572,16 @@ TEST_F(Matters, ListFiltersAndSearch) {
     };
     for (const auto& k : cases) EXPECT_EQ(ids_of(ok("list_matters", {{"query", k.query}})), k.titles) << k.query.dump();
 
+    // A closed file is neither active nor archived: a list of active cases
+    // leaves it out, one of every status keeps it.
+    ok("update_matter", {{"input", {{"id", c["id"]}, {"status", "completed"}}}});
+    const std::vector<Case> closed = {
+        {{{"include_all_profiles", true}, {"status", "active"}}, {"Alpha purchase"}},
+        {{{"include_all_profiles", true}, {"status", "completed"}}, {"Charlie"}},
+        {{{"include_all_profiles", true}}, {"Charlie", "Bravo sale", "Alpha purchase"}},
+    };
+    for (const auto& k : closed) EXPECT_EQ(ids_of(ok("list_matters", {{"query", k.query}})), k.titles) << k.query.dump();
+
     EXPECT_EQ(fail("list_matters", {{"query", json::object()}}),
               "invalid args `query` for command `list_matters`: missing field `include_all_profiles`");
     EXPECT_EQ(fail("list_matters", {{"query", {{"include_all_profiles", 1}}}}),

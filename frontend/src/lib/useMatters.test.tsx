@@ -66,6 +66,31 @@ describe('a new case and its owner', () => {
   })
 })
 
+// The list is read for whoever is signed in: the master sees every profile's
+// cases, a solicitor their own, a caller's keys laid over that scope; with
+// nobody signed in nothing is asked and the list is empty and done.
+describe('the list as it is read', () => {
+  it.each([
+    ['the master', { profileId: 'profile-master', displayName: 'Master', isMaster: true }, {}, '{"include_all_profiles":true}'],
+    ['a solicitor', { profileId: 'p-ann', displayName: 'Ann', isMaster: false }, {}, '{"profile_id":"p-ann","include_all_profiles":false}'],
+    ['a solicitor, the caller naming a status and lifting the scope', { profileId: 'p-ann', displayName: 'Ann', isMaster: false }, { status: 'active' as const, include_all_profiles: true }, '{"profile_id":"p-ann","include_all_profiles":true,"status":"active"}'],
+    ['nobody', null, {}, null],
+  ])('for %s', async (_case, session, query, sent) => {
+    signedIn.session = session
+    bridge.listMatters.mockResolvedValue([{ id: 'm1', title: 'Sale of 4 Main St' }])
+    const page: { matters?: ReturnType<typeof useMatters> } = {}
+    await mountMatters(page, query)
+    if (sent) {
+      await vi.waitFor(() => expect(page.matters!.matters.map((m) => m.title)).toEqual(['Sale of 4 Main St']))
+      expect(bridge.listMatters.mock.calls.map(([q]) => JSON.stringify(q))).toEqual([sent])
+    } else {
+      expect(bridge.listMatters).not.toHaveBeenCalled()
+      expect(page.matters!.matters).toEqual([])
+    }
+    expect(page.matters!.loading).toBe(false)
+  })
+})
+
 describe('the list actions', () => {
   const solicitor = { profileId: 'p-ann', displayName: 'Ann', isMaster: false }
   const listed = [
@@ -169,6 +194,9 @@ describe('the list actions', () => {
     ['a cancelled dialog', 'm1', () => files.savePath.mockResolvedValue(null), null, null, false],
     ['a refused export', 'm1', () => bridge.exportMatter.mockRejectedValue('Disk full'), null, 'Export failed', true],
     ['a written package', 'm1', () => {}, '/exports/written.zip', null, true],
+    // The package is written whatever the folder: one the program will not
+    // show is no failed export.
+    ['a written package in a folder that cannot be shown', 'm1', () => files.reveal.mockRejectedValue('Not a folder the program shows'), '/exports/written.zip', null, true],
   ])('exporting %s', async (_case, id, arrange, answer, failure, sent) => {
     arrange()
     const page = await mountListed()
