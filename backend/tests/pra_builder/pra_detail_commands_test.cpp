@@ -841,6 +841,45 @@ TEST_F(PraDetailCommands, SampleFolioAndConsiderationFollowTheCaseProfile) {
     }
 }
 
+// The sample's parties and description take the case profile's facts before
+// the matter's client and the sample's own texts, a fact given empty
+// included: the user stated it so.
+TEST_F(PraDetailCommands, SamplePartiesAndDescriptionTakeTheCaseProfilesFactsFirst) {
+    struct Case {
+        const char* what;
+        const char* type;
+        json profile;
+        std::string first, second, description;
+    };
+    const Case cases[] = {
+        {"a purchase with every fact", "residential_purchase",
+         {{"vendor_name", "Vera Vendor"}, {"purchaser_name", "Paul Buyer"}, {"case_summary", "Summary"},
+          {"case_subject", "Subject"}},
+         "Vera Vendor", "Paul Buyer", "Summary"},
+        {"a purchase with only a subject", "residential_purchase", {{"case_subject", "Subject"}},
+         "Cathal & Sarah Quinn", "Aoife Murphy", "Subject"},
+        {"a purchase with empty facts", "residential_purchase",
+         {{"vendor_name", ""}, {"purchaser_name", ""}, {"case_summary", ""}, {"case_subject", "Subject"}}, "", "",
+         ""},
+        {"a remortgage with its lender", "remortgage_transfer",
+         {{"lender", "AIB"}, {"vendor_name", "Vera Vendor"}, {"purchaser_name", "Paul Buyer"},
+          {"case_subject", "Subject"}},
+         "Aoife Murphy", "AIB", "Subject"},
+        {"a remortgage with an empty lender", "remortgage_transfer", {{"lender", ""}}, "Aoife Murphy", "",
+         "Remortgage registration \xE2\x80\x94 charge over registered title."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = new_matter(c.what, "pra-builder", c.type, c.profile);
+        json s = ok("pra_load_sample_data", {{"matterId", id}});
+        const json& parties = s["applications"][0]["parties"];
+        ASSERT_EQ(parties.size(), 2u);
+        EXPECT_EQ(parties[0]["name"], c.first);
+        EXPECT_EQ(parties[1]["name"], c.second);
+        EXPECT_EQ(s["matter"]["description"], c.description);
+    }
+}
+
 TEST(PraCounty, WholeNamesLongestFirstAndEmptyWhenNoneIsNamed) {
     const std::pair<const char*, const char*> cases[] = {
         {"4 Main Street, Callan, Co. Kilkenny", "Kilkenny"},
