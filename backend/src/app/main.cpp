@@ -36,6 +36,7 @@
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
 #include "lib/startup.hpp"
+#include "services/office_suite.hpp"
 #include "services/read_db.hpp"
 
 namespace {
@@ -155,6 +156,9 @@ int main(int argc, char** argv) {
         const int rc = run_call(o, data_dir);
         std::cout.flush();
         std::fflush(nullptr);
+        // _Exit runs no exit handlers: the office suite's profiles kept warm
+        // for a next conversion this process will not make go first.
+        tb::remove_idle_office_profiles();
         std::_Exit(rc);
     }
 
@@ -229,6 +233,7 @@ int main(int argc, char** argv) {
     // the tables every start builds, which the operating system frees faster
     // than their destructors would.
     tb::close_state(std::move(state).value());
+    tb::remove_idle_office_profiles();
     std::quick_exit(rc);
 #endif
 }

@@ -30,18 +30,17 @@ struct KeptProfiles {
     std::vector<fs::path> idle;
 };
 
-void remove_kept_profiles();
-
 KeptProfiles& kept() {
     static KeptProfiles* k = [] {
         auto* made = new KeptProfiles;
-        std::atexit(remove_kept_profiles);
+        std::atexit(remove_idle_office_profiles);
         return made;
     }();
     return *k;
 }
+}  // namespace
 
-void remove_kept_profiles() {
+void remove_idle_office_profiles() {
     std::vector<fs::path> idle;
     {
         std::lock_guard lk(kept().m);
@@ -50,7 +49,6 @@ void remove_kept_profiles() {
     std::error_code ec;
     for (const auto& p : idle) fs::remove_all(p, ec);
 }
-}  // namespace
 
 std::optional<fs::path> soffice_on_path(const std::string& path_var) {
     std::stringstream ss(path_var);

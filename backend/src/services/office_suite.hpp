@@ -19,6 +19,13 @@ std::optional<std::filesystem::path> find_soffice();
 // could hand it a program of that name to run.
 std::optional<std::filesystem::path> soffice_on_path(const std::string& path_var);
 
+// Removes the profiles kept for the next run (not those lent out now); a
+// later run makes a new one. The process does this as it ends: std::exit
+// calls it, and whatever ends the process without the handlers std::exit runs
+// (std::_Exit, std::quick_exit) must call it first, or every process that
+// converted leaves its profile in the temporary folder.
+void remove_idle_office_profiles();
+
 // A user profile of the suite's, lent to one run at a time.
 //
 // A run with a fresh profile first fills it (settings, the bundled
@@ -30,7 +37,7 @@ std::optional<std::filesystem::path> soffice_on_path(const std::string& path_var
 // that failed, timed out or was killed may have left its profile half
 // written or locked: it spoils it, and the profile is removed instead of
 // lent again. Profiles are private folders (owner only) in the temporary
-// folder, removed when the process ends.
+// folder, removed when the process ends (see remove_idle_office_profiles).
 class OfficeProfile {
 public:
     OfficeProfile(OfficeProfile&& o) noexcept : path_(std::move(o.path_)), spoiled_(o.spoiled_) { o.path_.clear(); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "services/docgen/office_convert.hpp"
+#include "services/office_suite.hpp"
 #include "support/processes.hpp"
 
 using namespace tb::docgen;
@@ -101,6 +102,21 @@ TEST_F(FakeOffice, ProfileIsKeptWarmUntilARunFails) {
     script(kWritePdf);
     ASSERT_TRUE(convert_docx_to_pdf(docx()).ok());
     EXPECT_NE(last_profile(dir), first);
+    EXPECT_TRUE(fs::is_directory(last_profile(dir)));
+}
+
+// The profile kept warm for the next run is the process's to remove as it
+// ends, since the program ends without the handlers std::exit runs: removed,
+// it is gone from the temporary folder and the next run makes a new one.
+TEST_F(FakeOffice, KeptProfilesAreRemovedAsTheProcessEnds) {
+    script(kWritePdf);
+    ASSERT_TRUE(convert_docx_to_pdf(docx()).ok());
+    const std::string kept = last_profile(dir);
+    ASSERT_TRUE(fs::is_directory(kept)) << kept;
+    tb::remove_idle_office_profiles();
+    EXPECT_FALSE(fs::exists(kept)) << kept;
+    ASSERT_TRUE(convert_docx_to_pdf(docx()).ok());
+    EXPECT_NE(last_profile(dir), kept);
     EXPECT_TRUE(fs::is_directory(last_profile(dir)));
 }
 
