@@ -646,10 +646,14 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     };
     EXPECT_EQ(checklist({{"reg_folio_match", "clear"}})["reg_folio_match"], "clear");
     auto after = checklist({{"reg_folio_match", "issue_found"}, {"plan_permission_status", "in_progress"},
-                            {"reg_pending_apps", "raised"}});
+                            {"reg_pending_apps", "raised"}, {"eas_drainage", "not_applicable"},
+                            {"eas_rights_of_way", "Clear"}});
     EXPECT_EQ(after["reg_folio_match"], "clear");
     EXPECT_EQ(after["plan_permission_status"], "in_progress");
     EXPECT_EQ(after["reg_pending_apps"], "pending");
+    EXPECT_EQ(after["eas_drainage"], "not_applicable");
+    // The status words are read as written: another case is another word.
+    EXPECT_EQ(after["eas_rights_of_way"], "pending");
 }
 
 // A finding the searches tool reads goes to the register as that tool reads

@@ -107,10 +107,16 @@ TEST_F(Tdr, TheSettingsReadAsStoredAndASaveStampsItsOwnTime) {
               json::array({"Auto-detect is disabled in settings"}));
     EXPECT_EQ(ok("tdr_get_settings")["auto_detect_enabled"], false);
 
-    exec("UPDATE tdr_settings SET default_mode = 'FULL', auto_detect_enabled = 2, default_exports_path = '/x'");
+    exec("UPDATE tdr_settings SET default_mode = 'FULL', auto_detect_enabled = 2, default_exports_path = '/x', "
+         "updated_at = 'yesterday'");
+    const std::string before = tb::db::now_rfc3339().substr(0, 19);
     d = ok("tdr_get_settings");
     EXPECT_EQ(d["default_mode"], "quick");
     EXPECT_EQ(d["auto_detect_enabled"], true);
+    // A stored time that does not read is the moment of reading.
+    const std::string read = d["updated_at"];
+    EXPECT_TRUE(std::regex_match(read, std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?Z)"))) << read;
+    EXPECT_GE(read.substr(0, 19), before) << read;
     EXPECT_NE(ok("tdr_get_default_exports_path").get<std::string>(), "/x");
 
     sent.erase("disclaimer_text");
