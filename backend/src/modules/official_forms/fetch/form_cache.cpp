@@ -271,12 +271,14 @@ Result<FormFetched> store_fetch(db::Connection& c, const PreparedFetch& p) {
     if (p.kind == PreparedFetch::Kind::downloaded) TB_TRY_VOID(record_download(c, p.form_id, p.download));
     if (p.kind == PreparedFetch::Kind::rendered) TB_TRY_VOID(record_render(c, p.form_id, p.path));
     if (p.detected_again) TB_TRY_VOID(record_detected(c, p.form_id, *p.detected_again));
-    // The new edition stands for the form now: the file it replaces (the
-    // firm's upload, an older download of another kind) goes, and a failure
-    // to remove it changes nothing of what was stored.
+    // The new edition stands for the form once it is committed: the file it
+    // replaces (the firm's upload, an older download of another kind) goes
+    // then, and a failure to remove it changes nothing of what was stored.
     if (p.replaced && !stays_after_fetch(p, *p.replaced)) {
-        std::error_code ec;
-        if (!fs::is_directory(fs::symlink_status(*p.replaced, ec))) fs::remove(*p.replaced, ec);
+        c.after_commit([replaced = *p.replaced] {
+            std::error_code ec;
+            if (!fs::is_directory(fs::symlink_status(replaced, ec))) fs::remove(replaced, ec);
+        });
     }
     FormFetched out{p.before, {}};
     TB_TRY(out.after, load_official_form(c, p.form_id));
