@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -436,6 +437,48 @@ TEST_F(OfficialFormsFetch, RefreshReportsPlaceholdersGainedAndLost) {
     EXPECT_EQ(removed, (std::vector<std::string>{"client_name", "property_address"}));
     EXPECT_TRUE(r["form"]["detected_placeholders"].empty());
     EXPECT_EQ(r["form"]["file_format"], "pdf");
+}
+
+// A new edition takes the place of the file the form named: once it is
+// stored, that file goes from the form's folder, while a file the row was
+// made to name elsewhere, and every file when the check fails, stays.
+TEST_F(OfficialFormsFetch, ARefreshRemovesTheFileItReplacesFromTheFormsOwnFolderOnly) {
+    const fs::path folder = data / "official_forms" / "LR_17_3";
+    struct Case {
+        const char* name;
+        fs::path before;  // the file the row names when the check starts
+        int status;
+        bool stays;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the firm's upload", folder / "ours.docx", 200, false},
+             {"an older download of another kind", folder / "official.doc", 200, false},
+             {"the firm's upload when the check fails", folder / "ours.docx", 500, true},
+             {"another form's file", data / "official_forms" / "LR_FORM_3" / "theirs.docx", 200, true},
+             {"a file outside the data folder", data.parent_path() / "elsewhere.docx", 200, true},
+             {"the download itself", folder / "official.pdf", 200, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        publisher.status = 200;
+        ok("of_fetch_form", {{"id", "of-lr17-001"}});
+        fs::create_directories(c.before.parent_path());
+        std::ofstream(c.before, std::ios::binary) << docx_of({"For {{client_name}}"});
+        // Validators forgotten, as an upload forgets them: the publisher
+        // answers with the edition itself.
+        exec("UPDATE official_forms SET file_path = ?1, cache_etag = NULL, cache_last_modified = NULL "
+             "WHERE id = 'of-lr17-001'",
+             c.before.string());
+        publisher.status = c.status;
+        if (c.status == 200) {
+            EXPECT_EQ(ok("of_refresh_form", {{"id", "of-lr17-001"}})["form"]["file_path"],
+                      (folder / "official.pdf").string());
+        } else {
+            fail("of_refresh_form", {{"id", "of-lr17-001"}});
+            EXPECT_EQ(row("file_path"), c.before.string());
+        }
+        EXPECT_EQ(fs::exists(c.before), c.stays);
+        EXPECT_TRUE(fs::exists(folder / "official.pdf"));
+    }
 }
 
 // The download and the flushed write of the form's file happen with the

@@ -96,9 +96,9 @@ std::set<std::string> keys_of(const std::vector<DetectedPlaceholder>& list) {
 }
 
 // Asks the publisher for the current edition. The cached copy stays until a
-// new one has arrived: a failed check reports its failure and keeps it. The
-// placeholders are read again from the file with the writer free and stored
-// with the fetch.
+// new one has arrived: a failed check reports its failure and keeps it; once
+// the new edition is stored, the file it replaces goes. The placeholders are
+// read again from the file with the writer free and stored with the fetch.
 Result<OfRefreshResult> of_refresh_form(AppState& state, std::string id) {
     {
         TB_TRY(auto r, read_db(state));

@@ -1,5 +1,6 @@
 #include "modules/official_forms/fetch/form_cache.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -71,6 +72,7 @@ struct PreparedFetch {
     DownloadRecord download;
     std::vector<std::pair<fs::path, std::string>> writes;  // final path, bytes
     std::optional<std::string> detected_again;          // JSON, with `detect_again`
+    std::optional<fs::path> replaced;                   // with `detect_again`: the file named before
     std::shared_ptr<files::PreparedWrites> ahead = std::make_shared<files::PreparedWrites>();
 };
 
@@ -234,10 +236,25 @@ Result<std::shared_ptr<PreparedFetch>> prepare_fetch(db::Connection& reader, con
     }
     if (detect_again) {
         TB_TRY(p->detected_again, detected_again(*p, row));
+        // Only a file in the form's own folder is ever taken away: a row
+        // edited to name a file elsewhere never has it removed.
+        if (row.file_path && !row.file_path->empty() &&
+            files::path_is_inside(data_dir / "official_forms" / row.short_code, *row.file_path))
+            p->replaced = fs::path(*row.file_path);
     }
     for (const auto& [file, bytes] : p->writes) p->ahead->prepare(file.parent_path(), bytes);
     hold_points::reach(kFormFetchedHold);
     return p;
+}
+
+// Whether `file` is one the fetch leaves in place: the file the form names
+// once stored, or one it has just written.
+bool stays_after_fetch(const PreparedFetch& p, const fs::path& file) {
+    const auto same = [&](const fs::path& other) {
+        return file.lexically_normal() == other.lexically_normal();
+    };
+    if (same(fs::path(p.path))) return true;
+    return std::any_of(p.writes.begin(), p.writes.end(), [&](const auto& w) { return same(w.first); });
 }
 
 // The second step, in a short write: the row still as the fetch found it,
@@ -254,6 +271,15 @@ Result<FormFetched> store_fetch(db::Connection& c, const PreparedFetch& p) {
     if (p.kind == PreparedFetch::Kind::downloaded) TB_TRY_VOID(record_download(c, p.form_id, p.download));
     if (p.kind == PreparedFetch::Kind::rendered) TB_TRY_VOID(record_render(c, p.form_id, p.path));
     if (p.detected_again) TB_TRY_VOID(record_detected(c, p.form_id, *p.detected_again));
+    // The new edition stands for the form once it is committed: the file it
+    // replaces (the firm's upload, an older download of another kind) goes
+    // then, and a failure to remove it changes nothing of what was stored.
+    if (p.replaced && !stays_after_fetch(p, *p.replaced)) {
+        c.after_commit([replaced = *p.replaced] {
+            std::error_code ec;
+            if (!fs::is_directory(fs::symlink_status(replaced, ec))) fs::remove(replaced, ec);
+        });
+    }
     FormFetched out{p.before, {}};
     TB_TRY(out.after, load_official_form(c, p.form_id));
     return out;

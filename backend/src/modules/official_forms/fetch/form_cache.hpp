@@ -58,8 +58,11 @@ struct FormFetched {
 // firm has since changed, which is rendered again on today's (and still
 // answered when that fails). `force` true: the publisher is asked again
 // (conditionally, when a cached file exists), or the body is rendered again.
-// `detect_again`: the placeholders are read again from the file the form
-// names afterwards (a Word file's; none for a PDF) and stored with it.
+// `detect_again` (a check for a new edition): the placeholders are read
+// again from the file the form names afterwards (a Word file's; none for a
+// PDF) and stored with it, and the file the form named before, when it lies
+// in the form's folder and is not the one it names now, is removed once the
+// new one is stored.
 //
 // The download, the conversion of a legacy Word file and the flushed writes
 // happen before the writer is taken; the write only gives the files their
