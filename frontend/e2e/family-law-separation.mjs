@@ -23,7 +23,9 @@
 // settings record shows and saves the rest as read; a gift's description
 // takes two lines; the review step's "Preview will" and "Generate
 // documents" open those tabs; a record stored without execution steps shows
-// the nine standard ones and stores them with the first edit. Every screen is checked
+// the nine standard ones and stores them with the first edit; a step marked
+// complete is dated the user's day, and the overview counts it and a step
+// not needed as done. Every screen is checked
 // with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
@@ -535,6 +537,26 @@ await h.main(async () => {
     const want = ['capacity_confirmed', 'instructions_taken', 'draft_prepared', 'advice_given', 'execution_arranged', 'will_signed', 'witnesses_attested', 'original_stored', 'copies_provided']
       .map((k) => `${k}:${k === 'will_signed' ? 'na' : 'pending'}`).join(' ')
     if (marks !== want) throw new Error(`stored steps: ${marks}`)
+    return true
+  })
+
+  // The user's own day, read in the page as the workspace reads it.
+  const pageDay = () => page.evaluate(() => {
+    const t = new Date()
+    return `${t.getFullYear()}-${String(t.getMonth() + 1).padStart(2, '0')}-${String(t.getDate()).padStart(2, '0')}`
+  })
+
+  await h.check('a step marked complete is dated today, and the overview counts it and a step not needed as done', async () => {
+    const before = await pageDay()
+    await workspace.getByLabel('Testator capacity confirmed').selectOption('complete')
+    await workspace.getByTestId('wd-execution-count').filter({ hasText: '1 of 9 steps complete' }).waitFor()
+    await waitFor(async () => (await stored()).execution_checklist[0].status === 'complete', 'the step to be stored', 15_000)
+    const after = await pageDay()
+    const steps = (await stored()).execution_checklist
+    if (![before, after].includes(steps[0].completed_at)) throw new Error(`completed_at ${steps[0].completed_at}, today ${after}`)
+    if (steps[5].key !== 'will_signed' || steps[5].status !== 'na' || steps[5].completed_at !== null) throw new Error(`the step not needed: ${JSON.stringify(steps[5])}`)
+    await tab('Overview').click()
+    await workspace.getByTestId('wd-execution-settled').filter({ hasText: /^2\/9$/ }).waitFor()
     return true
   })
 

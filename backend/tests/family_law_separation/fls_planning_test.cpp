@@ -181,6 +181,7 @@ TEST_F(DraftingChecksBothTools, TheExecutionRecordReadsEachFormAndRefusesWhatItC
         {with("signed_at", "the Tuesday after Easter"), "signed_at", "the Tuesday after Easter"},
         {with("document_executed_at", "not yet"), "document_executed_at", "not yet"},
         {base, "signed_at", nullptr},
+        {base, "document_executed_at", nullptr},
         {with("notes", ""), "notes", ""},
         {as_array(with("witness_name", "Nora Walsh")), "witness_name", "Nora Walsh"},
     };

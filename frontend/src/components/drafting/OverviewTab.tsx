@@ -36,7 +36,7 @@ export default function OverviewTab() {
         <Stat title="Mode" value={modeLabel(detail.meta.mode)} />
         <Stat title="Wizard progress" value={`${wizardProgress(detail.wizard_state)}%`} testId="wd-progress" />
         <Stat title="Warnings" value={String(openWarnings)} />
-        <Stat title="Execution" value={`${checklistSettled(detail.execution_checklist)}/${detail.execution_checklist.length}`} />
+        <Stat title="Execution" value={`${checklistSettled(detail.execution_checklist)}/${detail.execution_checklist.length}`} testId="wd-execution-settled" />
       </div>
       {t.full_name.trim() !== '' && (
         <Card>
