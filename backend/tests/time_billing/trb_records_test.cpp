@@ -349,7 +349,17 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
     e2["sync_version"] = 9;
     e2["started_at"] = "not a time";
     EXPECT_EQ(save_entry(as_array(e2, kEntryKeys))["source"], "timer");
-    EXPECT_EQ(save_entry(e2)["started_at"], "not a time");
+    // The table's sync columns are no part of the record: sent with an
+    // entry, they neither bin it nor touch the row's own.
+    e2["deleted_at"] = "2025-01-01T00:00:00Z";
+    e2["sync_status"] = "synced";
+    e2["remote_id"] = "remote-7";
+    const json resaved = save_entry(e2);
+    EXPECT_EQ(resaved["started_at"], "not a time");
+    EXPECT_EQ(resaved.size(), 21u);
+    EXPECT_EQ(text("SELECT ifnull(deleted_at, '-') || '|' || sync_version || '|' || sync_status || '|' || "
+                   "ifnull(remote_id, '-') FROM trb_time_entries WHERE id = 'e2'"),
+              "-|1|local|-");
 
     // "summary" reads as summarised and is written "summarised"; 23 is written 23.0.
     json b = billing(purchase_);

@@ -34,7 +34,10 @@ describe('billing screen rules', () => {
     ['an automatic entry\'s own', 'doc_generation', 'Doc generation'],
   ])('lists the form\'s categories for %s', (_case, stored, extra) => {
     const options = categoryOptions(stored)
-    expect(options.slice(0, 9).map((c) => c.value)).toEqual(['general', 'attendance', 'correspondence', 'drafting', 'research', 'court', 'travel', 'admin', 'other'])
+    expect(options.slice(0, 9).map((c) => `${c.value} ${c.label}`)).toEqual([
+      'general General', 'attendance Attendance', 'correspondence Correspondence', 'drafting Drafting', 'research Research',
+      'court Court', 'travel Travel', 'admin Admin', 'other Other',
+    ])
     expect(options.slice(9)).toEqual(extra ? [{ value: stored, label: extra }] : [])
   })
   it.each([
