@@ -2322,6 +2322,15 @@ TEST_F(UrCommands, RegisterRowsCarryTheirMattersPropertyAddress) {
     };
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, "3 Pier Rd"}, {other, nullptr}}));
     calendar_agrees();
+    // A stored document whose address is the empty text gives none too.
+    json stored_blank = detail(other);
+    stored_blank["property"]["address"] = "";
+    ok("ur_save_detail", {{"detail", stored_blank}});
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.property.address') FROM ur_matter_meta WHERE matter_id = '" +
+                   other + "'"),
+              "");
+    EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, "3 Pier Rd"}, {other, nullptr}}));
+    calendar_agrees();
     exec("UPDATE ur_matter_meta SET data_json = 'not a document' WHERE matter_id = ?1", matter_id_);
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, nullptr}, {other, nullptr}}));
     calendar_agrees();

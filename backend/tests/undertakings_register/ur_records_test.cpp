@@ -154,8 +154,12 @@ TEST(UrRecords, TheMatterBlocksReadByTheirKeysAndRefuseTheWrongTypes) {
               R"({"acting_for":null,"purchaser_names":[],"purchaser_solicitor":null,"vendor_names":[],"vendor_solicitor":null})");
     EXPECT_EQ(json::to_text(UrPropertyInfo{}),
               R"({"address":"","county":null,"eircode":null,"folios":[],"tenure":null,"property_type":null})");
+    EXPECT_EQ(json::to_value(UrPropertyInfo{}).dump(),
+              R"({"address":"","county":null,"eircode":null,"folios":[],"property_type":null,"tenure":null})");
     EXPECT_EQ(json::to_text(UrDeadlines{}),
               R"({"contract_date":null,"completion_date":null,"undertaking_review_date":null})");
+    EXPECT_EQ(json::to_value(UrDeadlines{}).dump(),
+              R"({"completion_date":null,"contract_date":null,"undertaking_review_date":null})");
     auto extra = json::from_text<UrParties>(R"({"vendor_names":["A"],"purchaser_names":[],"side":"vendor"})");
     ASSERT_TRUE(extra.ok());
     EXPECT_EQ(json::to_text(extra.value()).find("side"), std::string::npos);
@@ -187,6 +191,16 @@ TEST(UrRecords, TheMatterBlocksReadByTheirKeysAndRefuseTheWrongTypes) {
     auto parties_value = json::from_value<UrParties>(json::to_value(names));
     ASSERT_TRUE(parties_value.ok());
     EXPECT_EQ(parties_value.value(), names);
+    // And the dates: an empty text and one that is no date come back as given.
+    UrDeadlines dates;
+    dates.contract_date = "";
+    dates.undertaking_review_date = "before Christmas";
+    auto dates_text = json::from_text<UrDeadlines>(json::to_text(dates));
+    ASSERT_TRUE(dates_text.ok());
+    EXPECT_EQ(dates_text.value(), dates);
+    auto dates_value = json::from_value<UrDeadlines>(json::to_value(dates));
+    ASSERT_TRUE(dates_value.ok());
+    EXPECT_EQ(dates_value.value(), dates);
 }
 
 // A library template's due days are a 32-bit whole number or none, its flag
