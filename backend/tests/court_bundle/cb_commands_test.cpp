@@ -3,11 +3,13 @@
 // written for the test, suggestions, redaction areas, versions, comments and
 // the sample.
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <regex>
 #include <stdexcept>
 
 #include "court_bundle/cb_fixture.hpp"
+#include "db/app_meta.hpp"
 #include "modules/court_bundle/db/sample.hpp"
 #include "modules/court_bundle/engine/sections.hpp"
 #include "support/null_member.hpp"
@@ -1026,6 +1028,45 @@ TEST_F(CbCommands, VersionsListNewestFirstPassOverTheDeletedAndRestoreAtTheirOwn
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0]["label"], "First");
     EXPECT_EQ(fail("bundle_restore_version", {{"versionId", second["id"]}}), "Not found: Version not found");
+}
+
+// A label is kept as typed, spaces and fadas included; a stored time is
+// answered in UTC whatever offset it was stored with, and one that does not
+// read as the moment it is read. A restore rewrites the matter's copy of
+// the workspace along with the workspace.
+TEST_F(CbCommands, AVersionKeepsItsLabelAsTypedAndAnswersItsTimeInUtc) {
+    for (const std::string label : {"  Before filing ", "Réamh-chomhdú"}) {
+        EXPECT_EQ(ok("bundle_save_version", {{"matterId", matter_id_}, {"label", label}})["label"], label);
+    }
+    EXPECT_EQ(text("SELECT group_concat('[' || label || ']', '') FROM (SELECT label FROM cb_versions ORDER BY rowid)"),
+              "[  Before filing ][Réamh-chomhdú]");
+    const json v = ok("bundle_save_version", {{"matterId", matter_id_}, {"label", "Times"}});
+    const std::string id = v["id"];
+    const std::pair<const char*, const char*> times[] = {
+        {"2026-03-02T10:15:00+01:00", "2026-03-02T09:15:00Z"},
+        {"2026-03-02T09:15:00.500+00:00", "2026-03-02T09:15:00.500Z"},
+        {"2026-03-01T23:30:00-01:00", "2026-03-02T00:30:00Z"},
+    };
+    const auto listed_time = [&] {
+        for (const auto& one : ok("bundle_list_versions", {{"matterId", matter_id_}}))
+            if (one["id"] == id) return one["created_at"].get<std::string>();
+        return std::string("not listed");
+    };
+    for (const auto& [stored_time, answered] : times) {
+        exec("UPDATE cb_versions SET created_at = ?1 WHERE id = ?2", stored_time, id);
+        EXPECT_EQ(listed_time(), answered) << stored_time;
+    }
+    exec("UPDATE cb_versions SET created_at = '2 March 2026' WHERE id = ?1", id);
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    const auto read = tb::db::parse_rfc3339(listed_time());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_GE(*read, before);
+
+    ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "core_bundle"}});
+    EXPECT_EQ(ok("bundle_restore_version", {{"versionId", id}})["bundles"][0]["template_id"], "book_of_pleadings");
+    const std::string mirror =
+        text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + matter_id_ + "' AND tool_id = 'court-bundle'");
+    EXPECT_EQ(json::parse(mirror), stored());
 }
 
 TEST_F(CbCommands, VersionsCommentsAndTheSample) {

@@ -639,16 +639,19 @@ TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
 
     // An empty text makes no cell in any column, an exhibit or notes given
     // as empty text included; the pages stay numbers and the date is
-    // written nowhere.
+    // written nowhere; an exhibit label and notes fill D and G.
     tb::court_bundle::BundleWorkspaceDetail bare;
     bare.index_rows.push_back({"", "Pleadings", "", std::string(), 2, 4, std::string("2026-03-01"), std::string()});
     bare.index_rows.push_back({"C", "", "Order", std::nullopt, 5, 5, std::string("2026-03-02"), std::nullopt});
+    bare.index_rows.push_back({"D", "Affidavits", "Grounding affidavit", std::string("AB-1"), 6, 9,
+                               std::string("2026-03-03"), std::string("Sworn 3 March")});
     auto made = tb::court_bundle::write_bundle_index_workbook(bare, "Byrne v. Kilduff");
     ASSERT_TRUE(made.ok());
     rows = cells_by_row(made.value());
     EXPECT_EQ(rows[5], "C5=Pleadings E5=#2 F5=#4 ");
     EXPECT_EQ(rows[6], "A6=C B6=Order E6=#5 F6=#5 ");
-    EXPECT_EQ(rows.count(7), 0u);
+    EXPECT_EQ(rows[7], "A7=D B7=Grounding affidavit C7=Affidavits D7=AB-1 E7=#6 F7=#9 G7=Sworn 3 March ");
+    EXPECT_EQ(rows.count(8), 0u);
     const std::string all = zip_entry(made.value(), "xl/sharedStrings.xml") + zip_entry(made.value(), "xl/worksheets/sheet1.xml");
     EXPECT_EQ(all.find("2026-03-0"), std::string::npos);
 
