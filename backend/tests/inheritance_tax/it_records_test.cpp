@@ -527,7 +527,16 @@ TEST_F(ItRecords, TheSettingsArgumentReadsByTheRecordsOwnRulesAndTakesNoDefaults
          "invalid length 5, expected struct InheritanceTaxSettings with 6 elements"},
         {"mode with a capital", [](json& s) { s["default_mode"] = "Quick"; }, "unknown variant `Quick`, expected `quick` or `full`"},
         {"no time", [](json& s) { s.erase("updated_at"); }, "missing field `updated_at`"},
-        {"a bare date for the time", [](json& s) { s["updated_at"] = "2020-01-01"; }, "?"},
+        {"a bare date for the time", [](json& s) { s["updated_at"] = "2020-01-01"; },
+         "`updated_at` \"2020-01-01\" is not a valid date and time: premature end of input"},
+        {"a key that is not a field, nested values in it",
+         [](json& s) { s["extra"] = {{"a", json::array({1, {{"b", nullptr}}})}}; }, ""},
+        {"a field's name with a capital, skipped",
+         [](json& s) {
+             s.erase("default_mode");
+             s["Default_mode"] = "full";
+         },
+         "missing field `default_mode`"},
         {"no payment reference", [](json& s) { s.erase("payment_reference_template"); }, "missing field `payment_reference_template`"},
         {"text for the record", [](json& s) { s = "x"; }, "invalid type: string \"x\", expected struct InheritanceTaxSettings"},
     };
@@ -548,9 +557,7 @@ TEST_F(ItRecords, TheSettingsArgumentReadsByTheRecordsOwnRulesAndTakesNoDefaults
         ASSERT_FALSE(answer.ok);
         const std::string error = answer.error_text();
         EXPECT_EQ(error.rfind(refused, 0), 0u) << error;
-        if (std::string(c.message) != "?") {
-            EXPECT_EQ(error.substr(refused.size()), c.message);
-        }
+        EXPECT_EQ(error.substr(refused.size()), c.message);
         EXPECT_EQ(ok("it_get_settings"), before) << "a refused record changes nothing";
     }
 }
