@@ -607,8 +607,9 @@ TEST(DbSchema, WhatGoesWithAMatterInTheDocumentTools) {
 }
 
 // The completion spine keeps one row per matter and key (its INSERT OR IGNORE
-// leaves the first as it was); a portal link takes the uploads made through
-// it but not the log or the signing queue that name it; a matter takes its
+// leaves the first as it was) and only the four statuses; a portal link has a
+// hash of its own and takes the uploads made through it (each of a known
+// kind) but not the log or the signing queue that name it; a matter takes its
 // spine, portal and payment rows.
 TEST(DbSchema, TheSpineThePortalAndPaymentRequestsBelongToTheirMatter) {
     TempDir dir;
@@ -637,6 +638,13 @@ TEST(DbSchema, TheSpineThePortalAndPaymentRequestsBelongToTheirMatter) {
         {"INSERT INTO matter_completion_stages (matter_id, stage_key, auto_status, manual_status, updated_at) VALUES ('m1', 'k3', NULL, NULL, 'y')", true},
         {"UPDATE matter_completion_stages SET manual_status = 'amber', status = 'amber' WHERE stage_key = 'k3'", true},
         {"UPDATE matter_completion_stages SET auto_status = 'grey' WHERE stage_key = 'k3'", false},
+        {"UPDATE matter_completion_stages SET manual_status = 'grey' WHERE stage_key = 'k3'", false},
+        {"UPDATE matter_completion_stages SET status = 'grey' WHERE stage_key = 'k3'", false},
+        // A visit is matched by the hash alone, so no two links may share one.
+        {"INSERT INTO client_portal_tokens (id, matter_id, token_hash, expires_at, created_at) VALUES ('t-other', 'm1', 'hash-other', 'y', 'y')", true},
+        {"INSERT INTO client_portal_tokens (id, matter_id, token_hash, expires_at, created_at) VALUES ('t-same', 'm1', 'token_hash-m1', 'y', 'y')", false},
+        {"INSERT INTO client_portal_uploads (id, matter_id, token_id, filename, stored_path, upload_type, created_at) VALUES ('u-poa', 'm1', 'id-m1', 'f', 'p', 'proof_of_address', 'y')", true},
+        {"INSERT INTO client_portal_uploads (id, matter_id, token_id, filename, stored_path, upload_type, created_at) VALUES ('u-bad', 'm1', 'id-m1', 'f', 'p', 'passport', 'y')", false},
     };
     for (const auto& k : cases) {
         auto r = c->exec_batch(k.sql);

@@ -416,16 +416,24 @@ TEST(ToolSchema, TheFirmRegistryCopiesUploadedFilesAndCountsTheLiveOnesApproved)
     std::vector<std::string> copied;
     for (const auto& [prefix, scope] : tools) {
         const std::string id = std::string(prefix) + "-up";
+        // Found placeholders, their mapping, the version and the sync count
+        // travel with the file, so none may fall back to its default.
         r = c->exec_batch("INSERT INTO " + std::string(prefix) +
-                          "_templates (id, template_key, title, source_type, file_path, created_at, updated_at) "
+                          "_templates (id, template_key, title, source_type, file_path, detected_placeholders_json, "
+                          "placeholder_map_json, version_number, created_at, updated_at, sync_version) "
                           "VALUES ('" + id + "', 'own', 'Own " + prefix + "', 'uploaded_docx', 'templates/" + id +
-                          ".docx', '2025-03-04T10:00:00Z', '2025-03-04T10:00:00Z')");
+                          ".docx', '[\"{{" + prefix + "}}\"]', '{\"{{" + prefix +
+                          "}}\":\"client_name\"}', 3, '2025-03-04T10:00:00Z', '2025-03-05T09:30:00Z', 4)");
         ASSERT_TRUE(r.ok()) << r.error().message();
-        copied.push_back(id + "|" + scope + "|Own " + prefix + "|" + id + ".docx|" + scope + ":" + id);
+        copied.push_back(id + "|" + scope + "|own|Own " + prefix + "|" + id + ".docx|uploaded_docx|templates/" + id +
+                         ".docx|[\"{{" + prefix + "}}\"]|{\"{{" + prefix + "}}\":\"client_name\"}|3|" + scope + ":" +
+                         id + "|2025-03-04T10:00:00Z|2025-03-05T09:30:00Z|\\N|4");
     }
     std::sort(copied.begin(), copied.end());
     ASSERT_NO_FATAL_FAILURE(migrate(*c, list));
-    EXPECT_EQ(rows(*c, "SELECT id, tool_scope, display_name, filename, migrated_from FROM firm_templates "
+    EXPECT_EQ(rows(*c, "SELECT id, tool_scope, template_key, display_name, filename, source_type, file_path, "
+                       "detected_placeholders_json, placeholder_map_json, version_number, migrated_from, created_at, "
+                       "updated_at, deleted_at, sync_version FROM firm_templates "
                        "WHERE tool_scope <> 'letters-notices' ORDER BY id"),
               copied);
     EXPECT_EQ(rows(*c, "SELECT id, tool_scope, display_name, filename, migrated_from, deleted_at, approved_at, "
