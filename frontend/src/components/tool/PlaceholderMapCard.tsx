@@ -2,13 +2,17 @@ import { useEffect, useState } from 'react'
 import { toast } from 'sonner'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
-import { failToast } from '../../lib/failToast'
+import { failToast, type FailWording } from '../../lib/failToast'
 import { type PlaceholderMap, type TemplateField, type ToolTemplate } from './toolPage'
 import { mapperTokens } from './templates/rules'
 import { MappedTokenRows } from './templates/TemplateMapper'
 
-/** Maps each placeholder of a firm template to a field of the case file. */
-export function PlaceholderMapCard({ template, fields, onSave }: { template: ToolTemplate; fields: TemplateField[]; onSave: (map: PlaceholderMap) => Promise<unknown> }) {
+/**
+ * Maps each placeholder of a firm template to a field of the case file; a
+ * failed save is worded as `failWording` says (by default "Save failed", the
+ * reason beneath).
+ */
+export function PlaceholderMapCard({ template, fields, onSave, failWording }: { template: ToolTemplate; fields: TemplateField[]; onSave: (map: PlaceholderMap) => Promise<unknown>; failWording?: FailWording }) {
   const [map, setMap] = useState<PlaceholderMap>(() => ({ ...(template.placeholder_map ?? {}) }))
   const [saving, setSaving] = useState(false)
   // Another template shown: its own stored mapping, not the unsaved one.
@@ -23,7 +27,7 @@ export function PlaceholderMapCard({ template, fields, onSave }: { template: Too
       await onSave(map)
       toast.success('Placeholder map saved')
     } catch (err) {
-      failToast('Save failed', err)
+      failToast('Save failed', err, failWording)
     } finally {
       setSaving(false)
     }

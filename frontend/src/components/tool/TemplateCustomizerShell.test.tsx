@@ -12,6 +12,8 @@ import TemplateCustomizerShell from './TemplateCustomizerShell'
 import { FirmTemplateHubLink } from './FirmTemplateHubLink'
 import { PlaceholderMapCard } from './PlaceholderMapCard'
 import { dataUrlBase64, fileBaseName, type ToolTemplate } from './toolPage'
+import { willDrafter } from '../../tools/will-drafter/tool'
+import { familyLaw } from '../../tools/family-law-separation/tool'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -138,6 +140,30 @@ describe('TemplateCustomizerShell', () => {
     expect(toast.error).toHaveBeenLastCalledWith('Save failed', expect.anything())
     expect(onUpdated).toHaveBeenCalledTimes(1)
     expect(button('Save mapping').disabled).toBe(false)
+  })
+})
+
+// On a case's templates tab the drafting tools say a refused save in the back
+// end's words alone, "Save failed" only when there are none; a card given no
+// words of its own says "Save failed" with the reason beneath.
+describe('A refused save on the customiser card', () => {
+  const refusal = 'Database error: database is locked'
+  const docx = { ...builtIn, source_type: 'uploaded_docx', file_path: '/firm/letter.docx', is_customised: true }
+  it.each([
+    ['the will drafter, its text', willDrafter.templateWords, builtIn, 'Save text', refusal, [refusal]],
+    ['the will drafter, its mapping, no reason', willDrafter.templateWords, docx, 'Save mapping', '', ['Save failed']],
+    ['the separation tool, its text, no reason', familyLaw.templateWords, builtIn, 'Save text', '', ['Save failed']],
+    ['the separation tool, its mapping', familyLaw.templateWords, docx, 'Save mapping', refusal, [refusal]],
+    ['a card without words, its mapping', undefined, docx, 'Save mapping', refusal, ['Save failed', { description: refusal }]],
+  ] as const)('in %s', async (_case, words, template, label, reason, shown) => {
+    toast.error.mockClear()
+    const save = vi.fn(async () => {
+      throw reason
+    })
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={template} fields={fields} onUpdated={vi.fn()} words={words} actions={actions({ saveBody: save, savePlaceholderMap: save })} /></MemoryRouter>))
+    await act(async () => button(label).click())
+    expect(save).toHaveBeenCalledTimes(1)
+    expect(toast.error.mock.calls).toEqual([shown])
   })
 })
 

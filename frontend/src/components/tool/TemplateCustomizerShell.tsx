@@ -26,7 +26,7 @@ export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
   matterId?: string
   uploadViaHub?: boolean
   /** The tool's own words: the toast after a text save, the kind of template it edits and the name of its shipped texts. */
-  words?: Pick<TemplateToolWords, 'textSaved' | 'typeNoun'> & { guide?: Pick<TemplateToolWords['guide'], 'ownTexts'> }
+  words?: Pick<TemplateToolWords, 'textSaved' | 'typeNoun' | 'failWording'> & { guide?: Pick<TemplateToolWords['guide'], 'ownTexts'> }
   /** What the customisation badge reads (see `TemplateLabelFrom`); the defect registers' marks unless the tool's records carry the status. */
   labelFrom?: TemplateLabelFrom
 }
@@ -83,7 +83,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
       onUpdated(await actions.saveBody(body))
       toast.success(words?.textSaved ?? 'Template text saved')
     } catch (err) {
-      failToast('Save failed', err)
+      failToast('Save failed', err, words?.failWording)
     } finally {
       setSaving(false)
     }
@@ -120,7 +120,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
           <>
             {template.file_path && <p className="text-sm">Saved firm file: {fileName}</p>}
             {placeholderHelp}
-            <PlaceholderMapCard template={template} fields={fields} onSave={async (map) => onUpdated(await actions.savePlaceholderMap(map))} />
+            <PlaceholderMapCard template={template} fields={fields} failWording={words?.failWording} onSave={async (map) => onUpdated(await actions.savePlaceholderMap(map))} />
           </>
         ) : (
           <>

@@ -55,6 +55,8 @@ export const familyLaw: DraftingTool = {
     typeNoun: 'document type',
     docNoun: 'document',
     textSaved: 'Declaration text saved',
+    // A refused save says the back end's words, as every drafting screen does.
+    failWording: 'reason',
     guide: {
       customised: 'will or estate planning document template',
       select: ' and select a document type.',

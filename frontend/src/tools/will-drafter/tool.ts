@@ -16,6 +16,8 @@ export const willDrafter: DraftingTool = {
     typeNoun: 'document type',
     docNoun: 'document',
     textSaved: 'Document text saved',
+    // A refused save says the back end's words, as every drafting screen does.
+    failWording: 'reason',
     guide: {
       customised: 'will or estate planning document template',
       select: ' and select a document type (e.g. simple will, mirror will, letter of advice, executor pack).',

@@ -15,7 +15,7 @@ const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.
 const reads = vi.hoisted(() => {
   const tool = () => ({ listTemplates: vi.fn(), searchArchive: vi.fn(async () => []), listAvailableFields: vi.fn(async () => []), listPlaceholderCatalog: vi.fn(async () => []), toggleFavourite: vi.fn(),
     updateTemplateBody: vi.fn(), savePlaceholderMap: vi.fn() })
-  return { sda: tool(), lmud: tool(), lng: tool() }
+  return { sda: tool(), lmud: tool(), lng: tool(), wd: tool(), fls: tool() }
 })
 const session = { profileId: 'p1', isMaster: false }
 vi.mock('sonner', () => ({ toast }))
@@ -29,6 +29,10 @@ vi.mock('../../../providers/SettingsProvider', () => ({ useAppSettings: () => ({
 import SdaHubPage from '../../../tools/statutory-declarations/HubPage'
 import LmudHubPage from '../../../tools/leasehold-mud/HubPage'
 import LngHubPage from '../../../tools/letters-notices/HomePage'
+import DraftHubPage from '../../drafting/DraftHubPage'
+import type { DraftingTool } from '../../drafting/DraftContext'
+import { willDrafter } from '../../../tools/will-drafter/tool'
+import { familyLaw } from '../../../tools/family-law-separation/tool'
 
 const { screen } = screenEachTest()
 const template = (title: string, category: string) => ({
@@ -90,9 +94,16 @@ describe('a template hub library', () => {
 
   // The letters and declarations cards' saves say their own words for a
   // refusal by the back end (a plain string), and an error the page raised
-  // its own message.
+  // its own message; the drafting tools' say the back end's words alone,
+  // their own only when there are none.
   const letter = { page: () => <LngHubPage />, reads: reads.lng, title: 'Client progress update', category: 'client_updates', body: 'Dear {{client_name}}' }
   const declaration = { page: () => <SdaHubPage />, reads: reads.sda, title: 'Statutory declaration of identity', category: 'identity_passport', body: 'I, {{declarant_name}}' }
+  const drafting = (base: DraftingTool, toolReads: typeof reads.wd, title: string) => {
+    const tool = { ...base, api: { ...base.api, ...toolReads } } as DraftingTool
+    return { page: () => <DraftHubPage tool={tool} />, reads: toolReads, title, category: 'simple_will', body: 'I, {{testator_name}}' }
+  }
+  const will = drafting(willDrafter, reads.wd, 'Simple will (Ireland)')
+  const separation = drafting(familyLaw, reads.fls, 'Separation agreement')
   it.each<[string, typeof letter, 'updateTemplateBody' | 'savePlaceholderMap', unknown, string]>([
     ['letters tool tells a failed save of the text, refused,', letter, 'updateTemplateBody', reason, 'Save failed'],
     ['letters tool tells a failed save of the mapping, refused,', letter, 'savePlaceholderMap', reason, 'Save failed'],
@@ -100,6 +111,10 @@ describe('a template hub library', () => {
     ['declarations tool tells a failed save of the text, refused,', declaration, 'updateTemplateBody', reason, 'Save failed'],
     ['declarations tool tells a failed save of the mapping, refused,', declaration, 'savePlaceholderMap', reason, 'Save failed'],
     ['declarations tool tells a failed save of the text, failing in the page,', declaration, 'updateTemplateBody', new Error('The bridge is not ready'), 'The bridge is not ready'],
+    ['will drafter tells a failed save of the text, refused,', will, 'updateTemplateBody', reason, reason],
+    ['will drafter tells a failed save of the mapping, refused without a reason,', will, 'savePlaceholderMap', '', 'Save failed'],
+    ['separation tool tells a failed save of the text, refused without a reason,', separation, 'updateTemplateBody', '', 'Save failed'],
+    ['separation tool tells a failed save of the mapping, refused,', separation, 'savePlaceholderMap', reason, reason],
   ])('of the %s in its own words', async (_case, tool, save, failure, said) => {
     vi.clearAllMocks()
     // A mapping is saved on a firm Word template, a text on a built-in one.
