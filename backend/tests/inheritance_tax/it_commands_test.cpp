@@ -1,7 +1,7 @@
 // The commands around the calculation and the sample estate: evaluation,
 // stored calculation, comparison, intestacy, the two sample variants and the
-// matter facts they take (and a begun estate kept as a version first), the
-// gifts register and the context.
+// matter facts they take (a begun estate kept as a version first, nothing
+// written when the sample is refused), the gifts register and the context.
 #include <limits>
 
 #include "inheritance_tax/it_fixture.hpp"
@@ -381,6 +381,53 @@ TEST_F(ItCommands, TheSampleKeepsABegunEstateAsAVersionFirst) {
     EXPECT_EQ(versions[0]["label"], "Before sample data");
     json kept = ok("it_restore_version", {{"versionId", versions[0]["id"]}});
     EXPECT_EQ(kept["beneficiaries"][0]["full_name"], "My own");
+}
+
+// Where the matter is gone or its stored estate does not read, the sample is
+// refused and writes nothing: no estate made, no stored text replaced by the
+// sample (the user's own estate would be lost), no version kept, the matter
+// left unmarked.
+TEST_F(ItCommands, TheSampleWritesNothingWhereTheMatterOrItsEstateDoesNotRead) {
+    struct Case {
+        const char* what;
+        bool opened;          // the estate stored before the sample is asked for
+        bool deleted;         // the matter deleted before the sample is asked for
+        const char* estate;   // the stored text put in place, or none
+        const char* refusal;  // what the answer begins with (then the id for a missing matter)
+    };
+    const Case cases[] = {
+        {"a deleted matter never opened", false, true, nullptr, "Not found: Matter not found: "},
+        {"a deleted matter with its estate stored", true, true, nullptr, "Not found: Matter not found: "},
+        {"a stored estate missing its keys", true, false, "{\"schema_version\":1}",
+         "A saved record could not be read: missing field `matter_id`"},
+        {"a stored estate that is no JSON", true, false, "not json", "A saved record could not be read: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = make_matter(c.what);
+        if (c.opened) {
+            json d = get_detail(id);
+            d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
+            save_detail(d);
+        }
+        if (c.estate) exec("UPDATE it_matter_data SET data_json = ?2 WHERE matter_id = ?1", id, std::string(c.estate));
+        if (c.deleted) exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", id);
+        const auto row = [&] {
+            const std::string sql = "SELECT data_json || ' v' || sync_version FROM it_matter_data WHERE matter_id = '";
+            return stored_rows(id) ? text(sql + id + "'") : std::string("(no row)");
+        };
+        const std::string before = row();
+        const std::int64_t marked = matter_version(id);
+
+        const std::string refusal = fail("it_load_sample_data", {{"matterId", id}});
+        const std::string expected = std::string(c.refusal) + (c.deleted ? id : "");
+        EXPECT_EQ(refusal.rfind(expected, 0), 0u) << refusal;
+        EXPECT_EQ(row(), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM it_versions WHERE matter_id = '" + id + "'"), 0);
+        EXPECT_EQ(matter_version(id), marked);
+    }
+    EXPECT_EQ(fail("it_load_sample_data", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(stored_rows("nope"), 0);
 }
 
 class ItGifts : public InheritanceFixture {
