@@ -216,6 +216,9 @@ TEST_F(CaseHub, HubAnswer) {
     EXPECT_NULL_MEMBER(hub["attached_tools"][0], "detached_at");
     ASSERT_EQ(hub["recent_activity"].size(), 50u);
     EXPECT_EQ(hub["recent_activity"][0]["activity_type"], "tool_detached");
+    // The 50 newest, newest first: the two written now, then n59 down to n12.
+    EXPECT_EQ(hub["recent_activity"][1]["activity_type"], "case_created");
+    for (int i = 2; i < 50; ++i) EXPECT_EQ(hub["recent_activity"][i]["summary"], "n" + std::to_string(61 - i)) << i;
     EXPECT_EQ(hub["document_count"], 1);
     ASSERT_EQ(hub["linked_matters"].size(), 1u);
     EXPECT_EQ(hub["linked_matters"][0]["direction"], "inbound");
