@@ -2,9 +2,12 @@
 // under its export id becomes the next version; without one, or into another
 // matter, it is a document of its own; a name that is no plain name, a source
 // outside the export folders or a missing file is refused with nothing copied;
-// a stored name another document holds gets a free numbered name.
+// a stored name another document holds gets a free numbered name; a copy that
+// cannot be made leaves the earlier version current.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "files/files_fixture.hpp"
@@ -134,6 +137,20 @@ TEST_F(ArchiveExport, EachVersionIsNamedFromTheStemAndTheCurrentOneStays) {
               "Not found: File not found: " + gone.string());
     EXPECT_EQ(count("SELECT is_current FROM matter_files WHERE id = '" + again["id"].get<std::string>() + "'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm2'"), 2);
+    // A copy that cannot be made (a file stands where the matter's folder
+    // goes) is the system's own words, and the earlier version stays current
+    // with nothing written about the filing.
+    const std::string logged = summaries();
+    const fs::path moved = data / "m2-files-aside";
+    fs::rename(files_dir("m2"), moved);
+    std::ofstream(files_dir("m2")) << "not a folder";
+    EXPECT_EQ(fail("archive_matter_export_file", {{"input", input("m2", letter, "letter.pdf", "exp-letter")}}),
+              "IO error: " + std::string(std::strerror(ENOTDIR)) + " (os error " + std::to_string(ENOTDIR) + ")");
+    fs::remove(files_dir("m2"));
+    fs::rename(moved, files_dir("m2"));
+    EXPECT_EQ(count("SELECT is_current FROM matter_files WHERE id = '" + again["id"].get<std::string>() + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm2'"), 2);
+    EXPECT_EQ(summaries(), logged);
     // An earlier version whose row does not read stops the filing rather than
     // starting a second group beside it.
     exec("UPDATE matter_files SET version = 'two' WHERE id = '" + again["id"].get<std::string>() + "'");
