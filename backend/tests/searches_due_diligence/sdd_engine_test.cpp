@@ -503,9 +503,14 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
         if (s.key == "flood_risk") {
             s.status = SearchStatus::ordered;
             s.provider = " ";  // cleared on screen: a blank is no provider
+            s.visible = false;  // a hidden search is still the one the import fills
         }
         if (s.key == "judgment_search") s.order_reference = "OWN-1";
     }
+    // Only the first search under a key takes the import; a later one is left alone.
+    SearchItem second_judgment = d.searches.front();
+    second_judgment.key = "judgment_search";
+    d.searches.push_back(second_judgment);
     MatterContextImport in;
     in.source_tool = kSourceContract;
     in.property_address = "Elsewhere";
@@ -531,9 +536,9 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     const SearchItem* lis = nullptr;
     const SearchItem* judgment = nullptr;
     for (const auto& s : d.searches) {
-        if (s.key == "flood_risk") flood = &s;
-        if (s.key == "lis_pendens") lis = &s;
-        if (s.key == "judgment_search") judgment = &s;
+        if (s.key == "flood_risk" && !flood) flood = &s;
+        if (s.key == "lis_pendens" && !lis) lis = &s;
+        if (s.key == "judgment_search" && !judgment) judgment = &s;
     }
     ASSERT_TRUE(flood && lis && judgment);
     // A not-required search takes the mapped word; its empty fields fill, its own values stay.
@@ -548,7 +553,9 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     EXPECT_EQ(flood->received_date, std::nullopt);  // the import has none to give
     EXPECT_EQ(flood->result_summary, "Low");
     EXPECT_EQ(lis->status, SearchStatus::received);
-    EXPECT_EQ(d.searches.size(), 16u);  // radon matched nothing and was dropped
+    EXPECT_EQ(d.searches.size(), 17u);  // radon matched nothing and was dropped
+    EXPECT_EQ(d.searches.at(15).key, "judgment_search");
+    EXPECT_EQ(d.searches.at(15), second_judgment);
 
     // An offer holding no type or tenure leaves both, and their flags, as they were.
     MatterContextImport silent;
