@@ -570,6 +570,12 @@ TEST(IntakeDocuments, PlaceholdersFillInOnePassWithTheirStandIns) {
         d.fees.payment_terms = "";
     });
     const IntakeDetail whole = with([](IntakeDetail& d) { d.fees.fee_estimate_eur = 3500; });
+    const IntakeDetail two = with([](IntakeDetail& d) {
+        d.clients.emplace_back().display_name = "  Niamh Ó Súilleabháin ";
+        d.clients.emplace_back().display_name = "Cian Ó Súilleabháin";
+        d.matter_scope.description = "Sale of 4 Main Street";
+        d.matter_scope.category_label = "Residential Sale";
+    });
     struct Case {
         const char* what;
         const IntakeDetail& detail;
@@ -587,6 +593,10 @@ TEST(IntakeDocuments, PlaceholdersFillInOnePassWithTheirStandIns) {
         {"a zero fee, empty terms", zero, "KC-1", "{{fee_summary}} [{{payment_terms}}]",
          "Our fee estimate is \xE2\x82\xAC" "0.00. []"},
         {"a whole fee, no grouping", whole, "KC-1", "{{fee_summary}}", "Our fee estimate is \xE2\x82\xAC" "3500.00."},
+        {"the first client as entered, the scope and the firm", two, "KC-2",
+         "{{client_name}}|{{matter_description}}|{{matter_type}}|{{firm_name}}",
+         "  Niamh Ó Súilleabháin |Sale of 4 Main Street|Residential Sale|Kilbride & Co"},
+        {"an empty scope stays empty", bare, "KC-2", "[{{matter_description}}][{{matter_type}}]", "[][]"},
         {"other braces kept", named, "KC-1", "{{unknown}} {firm_name} {{ firm_name }} {{aml_risk_level}}",
          "{{unknown}} {firm_name} {{ firm_name }} See risk assessment"},
     };
