@@ -55,17 +55,17 @@ TEST(DocgenFill, SplitRunsAreJoinedAndFilledFormattedPiecesToo) {
 // form takes a piece of another's token, so no stray bracket or brace is left.
 TEST(DocgenFill, EachDelimiterFormIsFoundAndFilledWhole) {
     std::vector<std::string> raw;
-    for (const auto& d : placeholder_patterns("{{a}} {b} [[c]] [d] <<e>> \xC2\xAB" "f\xC2\xBB {{a}} {{b} [[c]"))
+    for (const auto& d : placeholder_patterns("{{a}} {b} [[c]] [d] <<e>> \xC2\xAB" "f\xC2\xBB {{a}} {{b} [[c] {{{g}}}"))
         raw.push_back(d.raw_token);
-    EXPECT_EQ(raw, (std::vector<std::string>{"{{a}}", "{b}", "{{b}", "[[c]]", "[d]", "[[c]", "<<e>>",
+    EXPECT_EQ(raw, (std::vector<std::string>{"{{a}}", "{{{g}}}", "{b}", "{{b}", "[[c]]", "[d]", "[[c]", "<<e>>",
                                              "\xC2\xAB" "f\xC2\xBB"}));
     const std::string body =
-        "<w:p><w:r><w:t>[[testator_name]] | &lt;&lt;folio&gt;&gt; | \xC2\xAB" "client\xC2\xBB | {{ref}} | {ref}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>[[testator_name]] | &lt;&lt;folio&gt;&gt; | \xC2\xAB" "client\xC2\xBB | {{ref}} | {ref} | {{{ref}}}</w:t></w:r></w:p>"
         "<w:p><w:r><w:t>[[testa</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>tor_name]]</w:t></w:r></w:p>";
     TokenMap values;
     for (const auto& d : detect_docx_placeholders(make_docx(body))) values[d.raw_token] = "<" + d.normalised_key + ">";
     auto xml = fill_body(body, values);
-    EXPECT_NE(xml.find("&lt;testator_name&gt; | &lt;folio&gt; | &lt;client&gt; | &lt;ref&gt; | &lt;ref&gt;</w:t>"),
+    EXPECT_NE(xml.find("&lt;testator_name&gt; | &lt;folio&gt; | &lt;client&gt; | &lt;ref&gt; | &lt;ref&gt; | &lt;ref&gt;</w:t>"),
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find(">&lt;testator_name&gt;</w:t>"), std::string::npos) << xml;

@@ -667,7 +667,11 @@ Result<std::string> fill_docx_template_with_particulars(std::string_view templat
 }
 
 std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, const FieldKeyMapper& mapper) {
-    static const RE2 p1(R"((\{\{([^}]+)\}\}))"), p2(R"((\{([^}]+)\}))"), p3(R"((\[\[([^\]]+)\]\]))"),
+    // A name in three braces ("{{{key}}}", as some editors write a raw merge
+    // field) is one double-brace token whose name keeps its own pair of
+    // braces, which the key's trimming drops: taken whole, so no closing
+    // brace is left behind in the filled text.
+    static const RE2 p1(R"((\{\{(\{[^}]+\}|[^}]+)\}\}))"), p2(R"((\{([^}]+)\}))"), p3(R"((\[\[([^\]]+)\]\]))"),
         p4(R"((\[([^\]]+)\]))"), p5(R"((<<([^>]+)>>))"), p6(R"((\x{AB}([^\x{BB}]+)\x{BB}))");
     std::vector<DetectedPlaceholder> out;
     std::unordered_set<std::string> seen;
