@@ -96,6 +96,26 @@ TEST_F(TrbInvoice, NoInvoiceTakesTheLastSequenceTheSettingsCanHold) {
     EXPECT_EQ(sequence(), 2147483647);
 }
 
+// A stored settings value the settings page would refuse (an older build's
+// row, an import, a hand edit) is no business of numbering: the invoice is
+// numbered, the counter alone moves and the odd value stays as it was.
+TEST_F(TrbInvoice, NumberingIgnoresSettingsValuesTheSettingsSaveWouldRefuse) {
+    const std::vector<std::string> planted{"payment_terms_days", "default_hourly_rate_cents",
+                                           "wip_alert_threshold_cents"};
+    for (const auto& column : planted) {
+        exec("UPDATE trb_settings SET " + column + " = -1");
+        const std::int64_t before = sequence();
+        const auto one = generate(input(purchase_));
+        EXPECT_TRUE(one.ok) << column << ": " << one.error_text();
+        const auto bulk = call("trb_generate_invoices", {{"inputs", json::array({input(purchase_)})}});
+        EXPECT_TRUE(bulk.ok) << column << ": " << bulk.error_text();
+        EXPECT_EQ(sequence(), before + 2) << column;
+        EXPECT_EQ(count("SELECT " + column + " FROM trb_settings"), -1) << column;
+        exec("UPDATE trb_settings SET payment_terms_days = 30, default_hourly_rate_cents = 25000, "
+             "wip_alert_threshold_cents = 500000");
+    }
+}
+
 TEST_F(TrbInvoice, TotalsCarryVatOnTheFeesAloneWhateverADisbursementBears) {
     struct Case {
         std::string name;

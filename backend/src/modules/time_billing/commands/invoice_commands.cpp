@@ -152,7 +152,7 @@ Result<std::vector<Invoice>> trb_generate_invoices(AppState& state, std::vector<
             return {};
         },
         [&](db::Connection& c) -> Result<void> {
-            TB_TRY_VOID(write_trb_settings(c, settings));
+            TB_TRY_VOID(advance_invoice_sequence(c, settings.invoice_next_sequence));
             return {};
         },
         kInvoicePiece));

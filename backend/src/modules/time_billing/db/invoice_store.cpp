@@ -266,7 +266,7 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
 Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in) {
     TB_TRY(TrbSettings settings, load_billing_settings(c));
     TB_TRY(Invoice inv, generate_numbered_invoice(c, in, settings));
-    TB_TRY_VOID(write_trb_settings(c, settings));
+    TB_TRY_VOID(advance_invoice_sequence(c, settings.invoice_next_sequence));
     return inv;
 }
 

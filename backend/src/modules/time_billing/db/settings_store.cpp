@@ -79,4 +79,12 @@ Result<TrbSettings> write_trb_settings(db::Connection& c, const TrbSettings& s) 
     return load_billing_settings(c);
 }
 
+Result<void> advance_invoice_sequence(db::Connection& c, std::int32_t next) {
+    TB_TRY_VOID(c.execute(
+        "UPDATE trb_settings SET invoice_next_sequence = MAX(invoice_next_sequence, ?1), updated_at = ?2 "
+        "WHERE id = 'default'",
+        next, trb_now_text()));
+    return {};
+}
+
 }  // namespace tb::billing

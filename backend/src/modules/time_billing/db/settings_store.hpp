@@ -21,4 +21,10 @@ Result<TrbSettings> load_billing_settings(db::Connection& c);
 // 1, negative payment terms, rate or threshold.
 Result<TrbSettings> write_trb_settings(db::Connection& c, const TrbSettings& settings);
 
+// Numbering an invoice moves the counter alone, never lower than it stands,
+// and stamps `updated_at`. The other fields are left as stored, so a value
+// the settings save would refuse (a row from an older build, an import)
+// never blocks billing, and a save made meanwhile is not put back.
+Result<void> advance_invoice_sequence(db::Connection& c, std::int32_t next);
+
 }  // namespace tb::billing
