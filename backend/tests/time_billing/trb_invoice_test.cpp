@@ -116,6 +116,19 @@ TEST_F(TrbInvoice, NumberingIgnoresSettingsValuesTheSettingsSaveWouldRefuse) {
     }
 }
 
+TEST_F(TrbInvoice, AStoredVatRateOutsideItsRangeStopsTheBillInWords) {
+    for (const double rate : {150.0, -1.0}) {
+        exec("UPDATE trb_settings SET default_vat_rate = ?1", rate);
+        const std::int64_t before = sequence();
+        const auto one = generate(input(purchase_));
+        ASSERT_FALSE(one.ok) << rate;
+        EXPECT_NE(one.error_text().find("VAT rate"), std::string::npos) << one.error_text();
+        EXPECT_EQ(sequence(), before) << rate;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0) << rate;
+    }
+    exec("UPDATE trb_settings SET default_vat_rate = 23");
+}
+
 TEST_F(TrbInvoice, TotalsCarryVatOnTheFeesAloneWhateverADisbursementBears) {
     struct Case {
         std::string name;

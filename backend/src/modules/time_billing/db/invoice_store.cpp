@@ -5,6 +5,7 @@
 
 #include "base/euro_text.hpp"
 #include "base/shown_value.hpp"
+#include "base/text_checks.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
@@ -169,6 +170,10 @@ Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& m
     // VAT is on the fees alone: a disbursement passes to the client at its
     // cost, whatever VAT the supplier charged on it.
     const double rate = load_matter_billing(c, matter_id).vat_rate_override.value_or(default_vat_rate);
+    // Both rates pass the same check at their saves; a stored one that does
+    // not (an older file, an edit by hand) must stop the bill, never charge
+    // a client 150% VAT without a word.
+    TB_TRY_VOID(text::check_percentage("VAT rate", rate));
     d.vat_cents = vat_cents_for(d.fees_cents, rate);
     d.gross_cents = money::add_cents(money::add_cents(d.fees_cents, d.disbursements_cents), d.vat_cents);
     d.narrative_text = render_invoice_narrative(mode, d.entries);
