@@ -342,6 +342,35 @@ TEST(CfsDocumentComparison, TheVendorsCompletionDateIsAFortnightEarlierWhenItRea
     }
 }
 
+// The vendor's fixtures turn every garage into a shed once a garage and
+// driveway has become a driveway alone; blank fixtures stay blank, and both
+// sides then read as the standard sentence, so no row is shown.
+TEST(CfsDocumentComparison, TheVendorsFixturesTurnEachGarageIntoAShed) {
+    struct Case {
+        const char* firm;
+        const char* vendor;
+        const char* row_vendor;  // the fixtures row's vendor side; none: no row
+    } cases[] = {
+        {"Single garage", "Single shed", "Single shed"},
+        {"garage and driveway, rear garage ", "driveway, rear shed ", "driveway, rear shed"},
+        {" \t ", " \t ", nullptr},
+    };
+    for (const auto& c : cases) {
+        MatterPayload firm = full();
+        firm.property.fixtures_fittings = c.firm;
+        EXPECT_EQ(derive_vendor_version(firm).property.fixtures_fittings, c.vendor) << c.firm;
+        const auto diffs = compare_contract_documents(firm).diffs;
+        const auto row = std::find_if(diffs.begin(), diffs.end(),
+                                      [](const CfsDiffRow& r) { return r.key == "fixtures_fittings"; });
+        if (!c.row_vendor) {
+            EXPECT_EQ(row, diffs.end()) << c.firm;
+            continue;
+        }
+        ASSERT_NE(row, diffs.end()) << c.firm;
+        EXPECT_EQ(row->vendor_value, c.row_vendor) << c.firm;
+    }
+}
+
 TEST(CfsPreview, PageEscapesAndPrintsTheConditions) {
     MatterPayload d = full();
     d.sellers = {party("O'Brien & <Sons> \"Ltd\"", "", "beneficial owner")};
