@@ -3,6 +3,8 @@
 // reads the settings and shows the form from them. The form edits only the
 // auto-log switch of the automatic time rules: the rule list it was given goes
 // back as it came, so a firm's own rules survive a save of the other settings.
+// So do the settings the form has no box for (the tool's own switch, the
+// custom categories, the permissions and the export folder).
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -52,10 +54,16 @@ describe('the billing settings form', () => {
     expect(host.querySelector('[data-testid="trb-settings-unread"]')).toBeNull()
   })
 
-  it('sends the rule list back as it was read when the auto-log switch is turned on and saved', async () => {
+  it('sends the rule list and the settings it has no box for back as they were read when the auto-log switch is turned on and saved', async () => {
     const rules = '[["letters-notices","generate",5,"letters","{tool}/{action}",true]]'
+    const unedited = {
+      tool_enabled: false,
+      custom_categories_json: '[{"key":"probate","label":"Probate"}]',
+      permissions_json: '{"invoices":["profile-master"]}',
+      default_exports_path: '/srv/exports/billing',
+    }
     getSettings.mockReset()
-    getSettings.mockResolvedValue({ ...settings, auto_log_rules_json: rules })
+    getSettings.mockResolvedValue({ ...settings, ...unedited, auto_log_rules_json: rules })
     saveSettings.mockReset()
     saveSettings.mockImplementation(async (sent: object) => sent)
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
@@ -66,6 +74,6 @@ describe('the billing settings form', () => {
     const button = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Save settings')!
     await act(async () => button.click())
     await until(() => expect(saveSettings).toHaveBeenCalledTimes(1))
-    expect(saveSettings.mock.calls[0][0]).toMatchObject({ auto_log_enabled: true, auto_log_rules_json: rules })
+    expect(saveSettings.mock.calls[0][0]).toMatchObject({ ...unedited, auto_log_enabled: true, auto_log_rules_json: rules })
   })
 })
