@@ -377,6 +377,41 @@ TEST(CbRecords, AnItemAndASectionReadAndWrittenBack) {
     for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
 }
 
+// No field that must be present has a default: each one left out alone is
+// named, in a command's argument and in stored text alike (a rectangle that
+// took page 0 for a missing page would black out the wrong page).
+TEST(CbRecords, EachRequiredFieldLeftOutAloneIsNamed) {
+    struct Record {
+        const char* name;
+        std::string (*value)(const std::string&);
+        std::string (*text)(const std::string&);
+        std::string whole;
+        std::vector<std::string> required;
+    };
+    const std::vector<Record> records{
+        {"rectangle", read_value<RedactionRect>, read_text<RedactionRect>,
+         R"({"page_index":1,"x":0.1,"y":0.2,"w":0.3,"h":0.4,"reason":"PPS"})", {"page_index", "x", "y", "w", "h"}},
+        {"index row", read_value<IndexRow>, read_text<IndexRow>,
+         R"({"tab":"B","section":"Pleadings","title":"Summons","exhibit":"E1","page_start":2,"page_end":3,"date":"d","notes":"n"})",
+         {"tab", "section", "title", "page_start", "page_end"}},
+        {"item", read_value<BundleItem>, read_text<BundleItem>, kItem,
+         {"id", "title", "source_type", "redactions", "include_in_index", "searchable"}},
+        {"section", read_value<BundleSection>, read_text<BundleSection>,
+         R"({"key":"exhibits","label":"Exhibits","required":false,"sort_order":3,"items":[]})",
+         {"key", "label", "required", "sort_order", "items"}},
+    };
+    for (const auto& r : records) {
+        EXPECT_EQ(r.value(r.whole).rfind("error: ", 0), std::string::npos) << r.name;
+        for (const auto& key : r.required) {
+            auto j = nlohmann::json::parse(r.whole);
+            j.erase(key);
+            const std::string named = "error: missing field `" + key + "`";
+            EXPECT_EQ(r.value(j.dump()), named) << r.name;
+            EXPECT_EQ(r.text(j.dump()).rfind(named + " at line 1 column ", 0), 0u) << r.name << ": " << r.text(j.dump());
+        }
+    }
+}
+
 // The workspace options, the tool's settings and a template's section entry.
 TEST(CbRecords, TheMetaTheSettingsAndASectionEntryReadByTheirOwnRules) {
     const std::string meta = R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false})";
