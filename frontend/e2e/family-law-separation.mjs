@@ -14,8 +14,9 @@
 // typed with commas, as a list and its clause names them; the Consent order tab writes the consent order as PDF
 // and Word into the matter's folder and downloads each; the Preview tab
 // chooses from the template library (no filter, no stars) and merges the
-// record; a firm Word template on the Templates tab shows the placeholder
-// quick reference beside its mapper; the document tabs carry the tool's own headings and
+// record; a firm Word template on the Templates tab shows the Document Hub
+// notice, no upload of the card's own, the placeholder quick reference beside
+// its mapper, and "Restore default" brings the built-in text back; the document tabs carry the tool's own headings and
 // lines (its previews titled "Document preview", the matter document archive,
 // the export's court forms line); History is the audit trail; the export tab shows
 // only its loading line until the documents are read, then downloads each court
@@ -29,6 +30,7 @@
 // with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
+import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
@@ -343,21 +345,47 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a firm Word template on the Templates tab shows the placeholder quick reference and its mapper', async () => {
+  await h.check('a firm Word template on the Templates tab shows the Document Hub notice, no upload of the card\'s own, the placeholder quick reference and its mapper', async () => {
     await h.dismissToasts()
-    const templates = workspace.getByTestId('wd-templates')
-    await templates.getByRole('button', { name: /^Asset summary schedule/ }).first().click()
+    // Firm Word files come from the Document Hub, not from this card: the
+    // file is put in the asset summary's place through the back end.
+    const summary = ((await h.invoke('fls_list_templates', { profileId: me?.profileId })).value ?? []).find((t) => t.title.startsWith('Asset summary schedule'))
     const file = path.join(h.workDir, 'Firm asset summary.docx')
     writeDocx(file, ['Assets of [Client Name]', 'Matter {{matter_reference}}'])
-    await h.chooseFiles(() => templates.getByRole('button', { name: 'Use my DOCX template' }).click(), [file])
-    await h.toast('Firm template uploaded').waitFor()
-    await templates.getByText('Saved firm file: ', { exact: false }).waitFor()
+    const put = await h.invoke('fls_replace_template_docx', { templateId: summary?.id, fileName: 'Firm asset summary.docx', contentBase64: readFileSync(file).toString('base64') })
+    if (!put.ok) throw new Error(`the Word file was not stored: ${put.error}`)
+    const stored = put.value.template.file_path.split(/[\\/]/).pop()
+    // Read afresh: the library the page holds predates the file.
+    await h.goto(`/matters/${matterId}/templates?tool=${TOOL}`)
+    await page.reload()
+    await h.signInIfAsked()
+    const templates = workspace.getByTestId('wd-templates')
+    await templates.getByRole('button', { name: /^Asset summary schedule/ }).first().click()
+    const notice = templates.getByTestId('firm-template-hub-link')
+    await notice.getByText('Firm templates live in the Document Hub', { exact: true }).waitFor()
+    const href = await notice.getByRole('link', { name: 'Manage in Document Hub' }).getAttribute('href')
+    if (!href?.endsWith(`/matters/${matterId}?tab=documents&documentsTab=templates`)) throw new Error(`the notice links to ${href}`)
+    await templates.getByText(`Firm file on disk: ${stored} — view mapping below; upload replacements in the Document Hub.`, { exact: true }).waitFor()
+    if (await templates.getByRole('button', { name: 'Use my DOCX template' }).count()) throw new Error('the card still offers "Use my DOCX template"')
+    await templates.getByText(`Saved firm file: ${stored}`, { exact: true }).waitFor()
     const reference = templates.getByTestId('placeholder-guide-compact')
     await reference.getByText('Placeholder quick reference — copy into Word', { exact: true }).waitFor()
     // Folded by group: the matter's own fields among them.
     await reference.getByText('Matter', { exact: true }).waitFor()
     await templates.getByLabel('[Client Name]').waitFor()
     await noAxeFailures('a firm Word template on the templates tab')
+    return true
+  })
+
+  await h.check('"Restore default" on the Templates tab puts the asset summary\'s own text back in place of the firm Word file', async () => {
+    const templates = workspace.getByTestId('wd-templates')
+    await templates.getByRole('button', { name: 'Restore default' }).click()
+    await h.toast('Restored built-in default').waitFor()
+    const text = templates.getByRole('textbox', { name: 'Customise the built-in text for this document type, or upload a DOCX to replace it entirely.' })
+    await text.waitFor()
+    const back = ((await h.invoke('fls_list_templates', { profileId: me?.profileId })).value ?? []).find((t) => t.title.startsWith('Asset summary schedule'))
+    if (back?.source_type === 'uploaded_docx' || back?.file_path) throw new Error(`still a Word file: ${back?.source_type} ${back?.file_path}`)
+    if ((await text.inputValue()) !== back?.body_template) throw new Error('the card does not show the restored text')
     return true
   })
 

@@ -8,8 +8,10 @@
 // intestacy and execution tabs show the draft; a version is saved and
 // restored. Then the documents: a template is picked, its preview follows an
 // edit 400 ms later, it is generated and saved as Word; a custom blank with an
-// inserted field is generated; a firm Word file takes a template's place on
-// the templates tab, a token is mapped and a document made from it; the ZIP
+// inserted field is generated; a firm Word file in a template's place shows
+// the Document Hub notice and no upload of the card's own on the templates
+// tab, a token is mapped, a document made from it and the template's own
+// text restored; the ZIP
 // bundle is saved; the Preview tab merges the draft into the chosen will and
 // refreshes; History is the audit trail, read again at each opening; the
 // guide has its workflow box, the review step links to Preview and
@@ -327,16 +329,29 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a firm Word file takes a template\'s place, a token is mapped and a document made from it', async () => {
-    // Earlier generations' toasts sit over the tabs at this width: closed first.
-    await h.dismissToasts()
-    await tab('Templates').click()
-    const templates = workspace.getByTestId('wd-templates')
-    await templates.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
+  await h.check('a firm Word file in a template\'s place shows the Document Hub notice and no upload of its own on the Templates tab, a token is mapped and a document made from it', async () => {
+    // Firm Word files come from the Document Hub, not from this card: the
+    // file is put in the codicil's place through the back end.
+    const codicil = (await h.invoke('wd_list_templates', { profileId: me?.profileId })).value.find((t) => t.category === 'codicil')
     const file = path.join(h.workDir, 'Firm codicil.docx')
     writeDocx(file, ['Codicil of [Deceased Person]', 'Executors: {{executors}}'])
-    await h.chooseFiles(() => templates.getByRole('button', { name: 'Use my DOCX template' }).click(), [file])
-    await h.toast('Firm template uploaded').waitFor()
+    const put = await h.invoke('wd_replace_template_docx', { templateId: codicil.id, fileName: 'Firm codicil.docx', contentBase64: readFileSync(file).toString('base64') })
+    if (!put.ok) throw new Error(`the Word file was not stored: ${put.error}`)
+    const stored = put.value.template.file_path.split(/[\\/]/).pop()
+    // Read afresh: the library the page holds predates the file.
+    await h.goto(`/matters/${matterId}/templates?tool=${TOOL}`)
+    await page.reload()
+    await h.signInIfAsked()
+    const templates = workspace.getByTestId('wd-templates')
+    await templates.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
+    const notice = templates.getByTestId('firm-template-hub-link')
+    await notice.getByText('Firm templates live in the Document Hub', { exact: true }).waitFor()
+    await notice.getByText('Upload DOCX, map placeholders, and generate Word/PDF — Case Hub → Documents → Templates.', { exact: true }).waitFor()
+    const href = await notice.getByRole('link', { name: 'Manage in Document Hub' }).getAttribute('href')
+    if (!href?.endsWith(`/matters/${matterId}?tab=documents&documentsTab=templates`)) throw new Error(`the notice links to ${href}`)
+    await templates.getByText(`Firm file on disk: ${stored} — view mapping below; upload replacements in the Document Hub.`, { exact: true }).waitFor()
+    if (await templates.getByRole('button', { name: 'Use my DOCX template' }).count()) throw new Error('the card still offers "Use my DOCX template"')
+    if (await templates.getByText('Uploaded DOCX files are saved on this computer', { exact: false }).count()) throw new Error('the card still speaks of its own uploads')
     await templates.getByLabel('[Deceased Person]').selectOption('testator_name')
     await templates.getByRole('button', { name: 'Save mapping' }).click()
     await h.toast('Placeholder map saved').waitFor()
@@ -350,6 +365,22 @@ await h.main(async () => {
     // The document itself, not a toast: an earlier generation's toast may still show.
     const doc = await waitFor(async () => (await generated()).find((d) => d.title === 'Codicil to existing will'), 'the codicil generated')
     if (!doc?.merged_text.includes('Codicil of Seán Byrne') || !doc.merged_text.includes('Executors: Mary Byrne')) throw new Error(`filled: ${doc?.merged_text}`)
+    return true
+  })
+
+  await h.check('"Restore default" on the Templates tab puts the codicil\'s own text back in place of the firm Word file', async () => {
+    await h.dismissToasts()
+    await tab('Templates').click()
+    const templates = workspace.getByTestId('wd-templates')
+    await templates.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
+    await templates.getByText('Saved firm file: ', { exact: false }).waitFor()
+    await templates.getByRole('button', { name: 'Restore default' }).click()
+    await h.toast('Restored tollbrae default').waitFor()
+    const text = templates.getByRole('textbox', { name: 'Customise the tollbrae text for this document type, or upload a DOCX to replace it entirely.' })
+    await text.waitFor()
+    const back = (await h.invoke('wd_list_templates', { profileId: me?.profileId })).value.find((t) => t.category === 'codicil')
+    if (back.source_type === 'uploaded_docx' || back.file_path) throw new Error(`still a Word file: ${back.source_type} ${back.file_path}`)
+    if ((await text.inputValue()) !== back.body_template) throw new Error('the card does not show the restored text')
     return true
   })
 

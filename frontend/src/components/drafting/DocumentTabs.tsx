@@ -1,5 +1,6 @@
 // The will workspace's document tabs besides Generate: the template library
-// (text, firm Word file, placeholder mapping, restore), the merge-field
+// (text, a firm Word file's placeholder mapping, restore; firm Word files
+// themselves are uploaded in the matter's Document Hub), the merge-field
 // guide, the matter's archive, the exports and the audit trail.
 import { useEffect, useMemo, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
@@ -68,7 +69,7 @@ export function TemplatesTab() {
             fields={fields.data ?? []}
             categoryLabel={categoryLabel(chosen.category)}
             matterId={matterId}
-            uploadViaHub={false}
+            restoreWithHub
             placeholderHelp={<PlaceholderGuide compact loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} words={tool.templateWords.guide} />}
             words={tool.templateWords}
             labelFrom="status"

@@ -25,6 +25,13 @@ export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
   footer?: ReactNode
   matterId?: string
   uploadViaHub?: boolean
+  /**
+   * Offer "Restore default" beside the Document Hub notice. The hub keeps the
+   * firm's own Word files and cannot put a tool's shipped text back, so a card
+   * that sends uploads there still needs the restore, or a replaced or edited
+   * template could never be returned to the tool's own text.
+   */
+  restoreWithHub?: boolean
   /** The tool's own words: the toast after a text save, the kind of template it edits and the name of its shipped texts. */
   words?: Pick<TemplateToolWords, 'textSaved' | 'typeNoun' | 'failWording'> & { guide?: Pick<TemplateToolWords['guide'], 'ownTexts'> }
   /** What the customisation badge reads (see `TemplateLabelFrom`); the defect registers' marks unless the tool's records carry the status. */
@@ -36,7 +43,7 @@ export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
  * which receives every stored change through `onUpdated`; the shell keeps only
  * the text being edited and its busy flags.
  */
-export default function TemplateCustomizerShell<T extends ToolTemplate>({ template, fields, categoryLabel, placeholderHelp, onUpdated, actions, footer, matterId, uploadViaHub = true, words, labelFrom = 'marks' }: TemplateCustomizerShellProps<T>) {
+export default function TemplateCustomizerShell<T extends ToolTemplate>({ template, fields, categoryLabel, placeholderHelp, onUpdated, actions, footer, matterId, uploadViaHub = true, restoreWithHub = false, words, labelFrom = 'marks' }: TemplateCustomizerShellProps<T>) {
   const [body, setBody] = useState(template.body_template ?? '')
   const [uploading, setUploading] = useState(false)
   const [restoring, setRestoring] = useState(false)
@@ -90,6 +97,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
   }
 
   const bodyId = `tpl-body-${template.id}`
+  const restoreButton = customised && <Button variant="outline" disabled={restoring} onClick={() => void restore()}><Undo2 aria-hidden="true" />{restoring ? 'Restoring…' : 'Restore default'}</Button>
   return (
     <Card>
       <CardHeader>
@@ -106,13 +114,14 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
             {docx && template.file_path && (
               <p className="text-sm text-muted-foreground">Firm file on disk: {fileName} — view mapping below; upload replacements in the Document Hub.</p>
             )}
+            {restoreWithHub && restoreButton && <div className="flex flex-wrap gap-2">{restoreButton}</div>}
           </>
         ) : (
           <>
             <p className="text-sm text-muted-foreground">Uploaded DOCX files are saved on this computer and reused until you restore the default or replace the file.</p>
             <div className="flex flex-wrap gap-2">
               <Button variant="outline" disabled={uploading} onClick={() => void uploadDocx()}><Upload aria-hidden="true" />{uploading ? 'Uploading…' : 'Use my DOCX template'}</Button>
-              {customised && <Button variant="outline" disabled={restoring} onClick={() => void restore()}><Undo2 aria-hidden="true" />{restoring ? 'Restoring…' : 'Restore default'}</Button>}
+              {restoreButton}
             </div>
           </>
         )}
