@@ -3,7 +3,8 @@
 // emptied optional box is empty text. Two sellers, folios or apportionments stored
 // with one id (nothing keeps the ids of a list apart): each keeps a row and fields
 // of its own, and an edit or a removal touches only the entry it was made on; a
-// new apportionment goes last, fresh. The property's small records are built field
+// new apportionment goes last, fresh, and a stored side other than the two
+// offered is shown and kept as it is. The property's small records are built field
 // by field, as the user fills them. The transaction keeps an emptied text as empty
 // text and an emptied amount as none (the checks tell them apart). And the stamp
 // duty figure is asked for only on a price above nothing, while a stored stamp
@@ -168,6 +169,19 @@ describe('apportionments that share an id', () => {
     expect(added).toEqual({ id: expect.stringMatching(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/), description: '', paidBy: 'vendor' })
     const side = host.querySelector('#cfs-app-2-paid-by') as HTMLSelectElement
     expect([side.value, [...side.options].map((o) => o.text)]).toEqual(['vendor', ['Vendor', 'Purchaser']])
+  })
+})
+
+describe('an apportionment whose side is neither of the two offered', () => {
+  it('is shown as stored and kept through an edit of its row', async () => {
+    const start = payload()
+    start.optional.apportionments = [{ id: 'a1', description: 'Rates', amount: 120, paidBy: 'both parties' }]
+    const stored = await draw(start)
+    await act(async () => (host.querySelector('#cfs-section-Optional') as HTMLButtonElement).click())
+    const side = host.querySelector('#cfs-app-0-paid-by') as HTMLSelectElement
+    expect([side.value, [...side.options].map((o) => o.text)]).toEqual(['both parties', ['Vendor', 'Purchaser', 'both parties']])
+    await enterValue(host.querySelector('#cfs-app-0-description') as HTMLInputElement, 'Rates to 30 June')
+    expect(stored().optional.apportionments).toEqual([{ id: 'a1', description: 'Rates to 30 June', amount: 120, paidBy: 'both parties' }])
   })
 })
 
