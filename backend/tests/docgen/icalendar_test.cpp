@@ -86,6 +86,9 @@ TEST(ICalendar, EventDates) {
         // A signed hour reads as a number: the end carries back into the day before.
         {"2025-03-05", "+9:30", ":20250305T+93000", ":20250305T103000"},
         {"2025-03-01", "-2:00", ":20250301T-20000", ":20250228T230000"},
+        // A letter of more than one octet among the first four of the time
+        // would be cut in two by the hour and minute: the event is all-day.
+        {"2025-03-05", "09:3\xC3\xA9", ";VALUE=DATE:20250305", ";VALUE=DATE:20250306"},
         // A day the calendar lacks: the end is the start, timed or not.
         {"2025-02-30", "09:30", ":20250230T093000", ":20250230T093000"},
         {"2025-02-30", std::nullopt, ";VALUE=DATE:20250230", ";VALUE=DATE:20250230"},
