@@ -112,10 +112,12 @@ TEST_F(Aft, StoredValuesReadLenientlyAndASaveKeepsWhatItDoesNotOwn) {
         EXPECT_EQ(d["meta"]["investigation_status"], "not_started") << mode;
         EXPECT_EQ(d["investigation_items"].size(), 41u) << mode;
     }
-    exec("UPDATE aft_matter_meta SET mode = 'full', data_json = '{\"zeta\":[1],\"catalog_version\":\"1999.1\"}'" + where);
+    exec("UPDATE aft_matter_meta SET mode = 'full', "
+         "data_json = '{\"zeta\":[1],\"catalog_version\":\"1999.1\",\"last_generated_at\":5}'" + where);
     json d = detail();
     ASSERT_EQ(d["investigation_items"].size(), 49u);
     EXPECT_EQ(d["meta"]["catalog_version"], "2026.2");
+    EXPECT_TRUE(d["meta"]["last_generated_at"].is_null()) << "a stored time that is no text reads as none";
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items"), 41);
     std::string unstored;
     for (const auto& i : d["investigation_items"]) {
@@ -136,6 +138,7 @@ TEST_F(Aft, StoredValuesReadLenientlyAndASaveKeepsWhatItDoesNotOwn) {
     EXPECT_EQ(data["zeta"], json::array({1}));
     EXPECT_EQ(data["catalog_version"], "2026.2");
     EXPECT_TRUE(data.contains("entitlements") && data.contains("last_generated_at"));
+    EXPECT_TRUE(data.value("last_generated_at", json(1)).is_null());
     const json summary = json::parse(
         text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'agricultural-farm' AND matter_id = '" + matter_id_ + "'"));
     EXPECT_EQ(summary["wip"]["total_defects"], 7);
@@ -187,6 +190,16 @@ TEST_F(Aft, WorkInProgressCountsOpenAndCriticalDefects) {
     EXPECT_EQ(d["wip"]["total_defects"], 4);
     EXPECT_EQ(d["wip"]["open_defects"], 2);
     EXPECT_EQ(d["wip"]["critical_defects"], 2);
+    // A waived critical defect counts in neither; investigating and a
+    // proposed resolution are still open.
+    const std::string other = new_matter("Second farm", "KB-0002");
+    for (auto [status, risk] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"waived", "critical"}, {"investigating", "critical"}, {"proposed_resolution", "low"}})
+        save_defect(defect(other, "defect_flood_risk", status, risk));
+    const json w = detail(other)["wip"];
+    EXPECT_EQ(w["total_defects"], 3);
+    EXPECT_EQ(w["open_defects"], 2);
+    EXPECT_EQ(w["critical_defects"], 1);
     // A save that sends no defects, contradicting counters and another
     // version keeps the stored defects and answers what is stored.
     json sent = d;
