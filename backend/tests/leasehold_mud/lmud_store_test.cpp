@@ -667,6 +667,60 @@ TEST_F(LmudStore, RiskMarksStayWithTheirKeyAcrossReadsAndRecomputes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta"), 1);
 }
 
+// A read shows only the flags the facts raise now, so the workspace never holds
+// a stored flag of another key and its save cannot send it back: the save
+// keeps such a flag, with its mark and notes, and a flag sent under a stored
+// key takes that key's place.
+TEST_F(LmudStore, AStoredFlagTheFileDoesNotRaiseOutlivesItsSaves) {
+    auto stored_flags = [&] { return json::parse(text("SELECT data_json FROM lmud_matter_meta"))["risks"]; };
+    auto flag_of = [](const json& flags, const std::string& key) {
+        json found = json::array();
+        for (const auto& f : flags)
+            if (f["key"] == key) found.push_back(f);
+        return found;
+    };
+    const json ground_rent = {{"key", "ground_rent_review"}, {"label", "Ground rent review pending"},
+                              {"severity", "high"}, {"description", "The rent review clause is unexercised."},
+                              {"mitigated", true}, {"notes", "Asked the management company"}};
+    json d = detail();
+    for (auto& f : d["risks"])
+        if (f["key"] == "insurance") {
+            f["mitigated"] = true;
+            f["notes"] = "Broker letter on file";
+        }
+    d["risks"].push_back(ground_rent);
+    // The certificate comes in: the file no longer raises the insurance flag.
+    d["compliance"]["insurance_certificate_received"] = true;
+    json answered = save(d);
+    // Saved twice as answered, as the workspace does after each change.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(flag_of(answered["risks"], "insurance").empty());
+        EXPECT_TRUE(flag_of(answered["risks"], "ground_rent_review").empty());
+        answered = save(answered);
+    }
+    const json kept = stored_flags();
+    EXPECT_EQ(flag_of(kept, "ground_rent_review"), json::array({ground_rent}));
+    ASSERT_EQ(flag_of(kept, "insurance").size(), 1u);
+    // The certificate withdrawn: the flag is raised again with its mark and notes.
+    answered["compliance"]["insurance_certificate_received"] = false;
+    answered = save(answered);
+    const json insurance = flag_of(answered["risks"], "insurance");
+    ASSERT_EQ(insurance.size(), 1u);
+    EXPECT_EQ(insurance[0]["mitigated"], true);
+    EXPECT_EQ(insurance[0]["notes"], "Broker letter on file");
+    // A flag sent under a stored key replaces every stored flag of that key.
+    json unmarked = answered;
+    for (auto& f : unmarked["risks"])
+        if (f["key"] == "insurance") f["mitigated"] = false;
+    json twice = ground_rent;
+    twice["mitigated"] = false;
+    twice["notes"] = nullptr;
+    unmarked["risks"].push_back(twice);
+    save(unmarked);
+    EXPECT_EQ(flag_of(stored_flags(), "insurance"), flag_of(unmarked["risks"], "insurance"));
+    EXPECT_EQ(flag_of(stored_flags(), "ground_rent_review"), json::array({twice}));
+}
+
 // A risk flag sent with the file: each field by its own type, the grade by
 // its exact name, the array form of six values; a flag that does not read
 // refuses the whole file. The stored file reads a flag by the same rules.
@@ -716,7 +770,11 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
     json as_object = flag;
     as_object["mitigated"] = true;
     as_object["notes"] = "Broker";
-    EXPECT_EQ(json::parse(text("SELECT data_json FROM lmud_matter_meta"))["risks"], json::array({as_object}));
+    // (Flags stored by the cases above under other keys are kept beside it.)
+    const json stored_risks = json::parse(text("SELECT data_json FROM lmud_matter_meta"))["risks"];
+    ASSERT_FALSE(stored_risks.empty());
+    EXPECT_EQ(stored_risks[0], as_object);
+    for (std::size_t i = 1; i < stored_risks.size(); ++i) EXPECT_NE(stored_risks[i]["key"], "insurance");
     // A stored flag keeps what the user wrote on it; written back its notes
     // are null, and a stored flag that does not read is reported.
     json payload = json::parse(stored);

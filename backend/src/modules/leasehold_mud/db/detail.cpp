@@ -51,6 +51,21 @@ LmudToolRecord summary_of(const LmudMatterDetail& d) {
                           d.property,         d.recent_documents.size(), d.schema_version};
 }
 
+// The flags to store: those sent, then each stored flag whose key none of
+// them carries. A read shows only the flags the file's facts raise now, so a
+// stored flag of any other key never reaches the workspace and cannot come
+// back with its save; kept, its mark and notes are there again when its risk
+// is raised again, instead of being lost by a save that never touched it.
+std::vector<RiskFlag> flags_to_store(std::vector<RiskFlag> sent, const std::vector<RiskFlag>& stored) {
+    const std::size_t sent_count = sent.size();
+    for (const auto& old : stored) {
+        bool carried = false;
+        for (std::size_t i = 0; i < sent_count && !carried; ++i) carried = sent[i].key == old.key;
+        if (!carried) sent.push_back(old);
+    }
+    return sent;
+}
+
 // The column's default "{}", or an object with nothing but white space
 // inside it: a file that holds no work, so the default sections lose none.
 bool holds_nothing(std::string_view trimmed) {
@@ -144,13 +159,19 @@ Result<LmudMatterDetail> assemble_lmud_detail(db::Connection& c, const std::stri
 Result<LmudMatterDetail> save_lmud_detail(db::Connection& c, const LmudMatterDetail& d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     const std::string now = db::now_rfc3339();
+    LmudStoredPayload payload = payload_of(d);
+    // A stored text that does not read gives no flags to keep.
+    TB_TRY(auto row, read_meta_row(c, d.matter_id));
+    if (row)
+        if (auto stored = json::from_text<LmudStoredPayload>(row->data_json); stored.ok())
+            payload.risks = flags_to_store(std::move(payload.risks), stored.value().risks);
     // A save before the first read keeps what was sent rather than dropping
     // it for the default sections.
     TB_TRY_VOID(c.execute(
         "INSERT INTO lmud_matter_meta (matter_id, mode, notes, data_json, created_at, updated_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?5) ON CONFLICT(matter_id) DO UPDATE SET mode = excluded.mode, "
         "notes = excluded.notes, data_json = excluded.data_json, updated_at = excluded.updated_at",
-        d.matter_id, std::string(json::enum_name(d.meta.mode)), d.meta.notes, json::to_text(payload_of(d)), now));
+        d.matter_id, std::string(json::enum_name(d.meta.mode)), d.meta.notes, json::to_text(payload), now));
     TB_TRY_VOID(repo::save_tool_summary(c, d.matter_id, kToolId, summary_of(d)));
     return assemble_lmud_detail(c, d.matter_id);
 }

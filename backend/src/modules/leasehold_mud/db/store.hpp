@@ -43,7 +43,8 @@ Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string
 // The matter's file, its row created with the default sections on the first read.
 Result<LmudMatterDetail> load_lmud_detail(db::Connection& c, const std::string& matter_id);
 // Writes the file (creating the row with what was sent when it has none) and
-// the tool record; answers the file as read back.
+// the tool record; answers the file as read back. A stored risk flag whose
+// key no sent flag carries is kept after the sent ones.
 Result<LmudMatterDetail> save_lmud_detail(db::Connection& c, const LmudMatterDetail& detail);
 
 // ---- archive and audit log ----------------------------------------------------
