@@ -354,6 +354,10 @@ TEST(CaMatchingEngine, ScoresAndRefusals) {
     waiting.source_type = SourceType::suggested;
     auto linked = ledger_row("t", 10000, "2024-03-05");
     linked.bank_statement_line_id = "";
+    // A line set aside from matching (only a stored row can carry the mark)
+    // is passed over however well a row fits it.
+    auto set_aside = line("l", 10000, "2024-03-05", "INV-123");
+    set_aside.match_status = "excluded";
     struct Case {
         std::string name;
         BankStatementLine l;
@@ -386,6 +390,7 @@ TEST(CaMatchingEngine, ScoresAndRefusals) {
         {"void", line("l", 10000, "2024-03-05"), voided, 0, 0},
         {"suggested", line("l", 10000, "2024-03-05"), waiting, 0, 0},
         {"already linked", line("l", 10000, "2024-03-05"), linked, 0, 0},
+        {"excluded line", set_aside, ledger_row("t", 10000, "2024-03-05", "INV-123"), 0, 0},
     };
     for (const auto& k : cases) {
         auto s = match_statement_lines({k.l}, {k.t}, k.tolerance);
