@@ -2,6 +2,7 @@
 // through the dispatcher on a real database.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "db/app_meta.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
@@ -354,6 +355,42 @@ TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
     EXPECT_EQ(fail("sda_restore_template_default", {{"templateId", blank}}),
               "Validation error: No built-in default for template key custom_blank");
     EXPECT_EQ(fail("sda_delete_template", {{"templateId", pra}}), "Validation error: Cannot delete system templates");
+}
+
+// A firm's stand-alone Word upload stays out of the list by the key test of
+// SQL's LIKE 'uploaded_%': the underscore is any one character and letters
+// match in either case, so the bare key "uploaded" is listed; one owned by a
+// parent template is listed. Rows of one sort order follow their titles in
+// byte order (capitals first); set-aside and deleted rows are left out. Every
+// row still reads by its id.
+TEST_F(SdaLibrary, TheListLeavesOutStandAloneUploadsByTheirKeyAndSortsByTitle) {
+    const std::string parent = template_id("general_stat_dec");
+    struct Row {
+        const char* key;
+        std::optional<std::string> parent;
+        int active;
+        bool deleted;
+    };
+    const Row rows[] = {
+        {"uploaded_1a2b3c4d", std::nullopt, 1, false}, {"UPLOADED_x", std::nullopt, 1, false},
+        {"Uploadedx", std::string(""), 1, false},      {"uploaded_kept", parent, 1, false},
+        {"uploaded", std::nullopt, 1, false},          {"my_uploaded_dec", std::nullopt, 1, false},
+        {"Zed firm dec", std::nullopt, 1, false},      {"firm_set_aside", std::nullopt, 0, false},
+        {"firm_deleted", std::nullopt, 1, true},
+    };
+    for (const Row& r : rows)
+        exec("INSERT INTO sda_templates (id, template_key, title, parent_template_id, is_active, sort_order, "
+             "created_at, updated_at, deleted_at) VALUES (?1, ?1, ?1, ?2, ?3, 50, 't', 't', ?4)",
+             std::string(r.key), r.parent, r.active,
+             r.deleted ? std::optional<std::string>("2026-01-01T00:00:00+00:00") : std::nullopt);
+    std::string after_builtins;
+    for (const json& t : ok("sda_list_templates"))
+        if (t["sort_order"] == 50) after_builtins += t["template_key"].get<std::string>() + "; ";
+    EXPECT_EQ(after_builtins, "Zed firm dec; my_uploaded_dec; uploaded; uploaded_kept; ");
+    for (const Row& r : rows) {
+        if (r.deleted) continue;
+        EXPECT_EQ(ok("sda_get_template", {{"templateId", r.key}})["template_key"], r.key);
+    }
 }
 
 TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
