@@ -377,8 +377,12 @@ TEST(DbSeed, FreshCountsMatchTheLibraries) {
         {"SELECT COUNT(*) FROM trb_settings", 1},
         {"SELECT COUNT(*) FROM trb_templates", 7},
         {"SELECT COUNT(*) FROM trb_staff_members", 2},
-        // The built-ins are written at one time, the blank slot at its own, later one.
+        // The built-ins are written at one time, later than the settings row's,
+        // and the blank slot at its own, later one.
         {"SELECT COUNT(DISTINCT created_at) FROM trb_templates WHERE template_key <> 'custom_blank'", 1},
+        {"SELECT COUNT(*) FROM trb_settings s, trb_templates t WHERE t.template_key = 'invoice_standard' AND "
+         "t.created_at > s.updated_at AND t.updated_at = t.created_at",
+         1},
         {"SELECT COUNT(*) FROM trb_templates b, trb_templates t WHERE b.template_key = 'custom_blank' AND "
          "t.template_key = 'invoice_standard' AND b.created_at > t.created_at AND b.updated_at = b.created_at", 1},
         {"SELECT COUNT(*) FROM tdr_settings", 1},

@@ -44,11 +44,13 @@ Result<void> seed_time_billing(db::Connection& c) {
                                            {"final_bill", "Final bill", "invoice"},
                                            {"credit_note", "Credit note", "credit_note"}};
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM trb_templates WHERE is_system = 1 AND deleted_at IS NULL"));
+    // The built-ins are a step of their own: one reading of the clock for the
+    // six of them, not the settings row's.
     if (no_system) {
         std::vector<Cols> entries;
         for (const auto& b : builtins)
             entries.push_back(Cols{{"template_key", b.key}, {"title", b.title}, {"category", b.category}});
-        TB_TRY_VOID(seed_templates(c, "trb_templates", catalogue::billing, entries, now));
+        TB_TRY_VOID(seed_templates(c, "trb_templates", catalogue::billing, entries, trb_now_text()));
     }
     // Built-in rows seeded before they carried their category all read as
     // invoices; each is given its own, once.
