@@ -219,6 +219,55 @@ TEST_F(PraDetailCommands, OneSaveStampsTheMatterItsMetaAndEveryRowItWritesWithOn
     EXPECT_EQ(text("SELECT updated_at FROM pra_properties WHERE id = 'p1'"), stored);
 }
 
+// The sync members are the store's, not the page's: a detail sent with a
+// remote id and a deletion time on the builder's matter and on its rows
+// comes back with the matter local, every row pending and live, and no
+// remote id anywhere; no row the user kept is hidden as deleted.
+TEST_F(PraDetailCommands, SyncMembersSentWithTheDetailAreNotStored) {
+    json d = full_detail();
+    const std::string item = d["checklist_items"][0]["id"];
+    auto mark = [](json& row) {
+        row["sync_status"] = "synced";
+        row["remote_id"] = "remote-7";
+        row["deleted_at"] = "2026-01-05T12:00:00Z";
+    };
+    mark(d["matter"]);
+    mark(d["properties"][0]["property"]);
+    mark(d["properties"][0]["folios"][0]);
+    mark(d["applications"][0]["application"]);
+    mark(d["applications"][0]["parties"][0]);
+    mark(d["checklist_items"][0]);
+    const json read = save(d);
+    EXPECT_EQ(read, detail());
+    auto unmarked = [](const json& row, const char* sync) {
+        EXPECT_EQ(row["sync_status"], sync) << row["id"];
+        EXPECT_NULL_MEMBER(row, "remote_id");
+        EXPECT_NULL_MEMBER(row, "deleted_at");
+    };
+    unmarked(read["matter"], "local");
+    ASSERT_EQ(read["properties"].size(), 2u);
+    ASSERT_EQ(read["properties"][0]["folios"].size(), 2u);
+    ASSERT_EQ(read["applications"].size(), 1u);
+    ASSERT_EQ(read["applications"][0]["parties"].size(), 2u);
+    ASSERT_EQ(read["checklist_items"].size(), 3u);
+    unmarked(read["properties"][0]["property"], "pending");
+    unmarked(read["properties"][0]["folios"][0], "pending");
+    unmarked(read["applications"][0]["application"], "pending");
+    unmarked(read["applications"][0]["parties"][0], "pending");
+    unmarked(read["checklist_items"][0], "pending");
+    const std::pair<const char*, std::string> rows[] = {{"pra_properties", "p1"},
+                                                        {"pra_folios", "f1"},
+                                                        {"pra_applications", "a1"},
+                                                        {"pra_application_parties", "x1"},
+                                                        {"pra_checklist_items", item}};
+    for (const auto& [table, id] : rows) {
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE id = '" + id +
+                        "' AND deleted_at IS NULL AND remote_id IS NULL AND sync_status = 'pending'"),
+                  1)
+            << table;
+    }
+}
+
 // Rows the page adds before it has saved them may come with the id "": each
 // is a row of its own with the back end's id, its folios under it.
 TEST_F(PraDetailCommands, RowsSentWithAnEmptyIdAreEachANewRow) {
