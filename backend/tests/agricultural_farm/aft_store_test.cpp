@@ -537,6 +537,23 @@ TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
     EXPECT_EQ(text("SELECT title FROM aft_defects"), "Root deed missing");
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items WHERE matter_id = '" + other + "'"), 0);
 
+    // A whole record whose checklist names another matter's point is refused
+    // the same way, and nothing of it is kept: neither that point, nor this
+    // matter's notes or the points listed before it.
+    const json theirs = detail(other)["investigation_items"][1];
+    json sent = detail();
+    sent["meta"]["notes"] = "Not to be kept";
+    sent["investigation_items"][0]["status"] = "clear";
+    sent["investigation_items"][1]["id"] = theirs["id"];
+    sent["investigation_items"][1]["notes"] = "Taken";
+    EXPECT_EQ(fail("aft_save_detail", {{"detail", sent}}),
+              "Validation error: Investigation item " + theirs["id"].get<std::string>() + " belongs to another matter");
+    EXPECT_EQ(text("SELECT matter_id || '|' || quote(notes) FROM aft_investigation_items WHERE id = ?1",
+                   theirs["id"].get<std::string>()),
+              other + "|NULL");
+    EXPECT_NULL_MEMBER(detail()["meta"], "notes");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items WHERE status = 'clear'"), 0);
+
     // A bulk save is one transaction: a refused item leaves none saved.
     json good = detail()["investigation_items"][1];
     good["status"] = "clear";
