@@ -189,6 +189,41 @@ TEST_F(Tdr, TheSettingsArgumentMayBeTheArrayOfItsEightValues) {
     }
 }
 
+// A settings column holding a value of the wrong kind (a hand edit) is
+// answered as the database's error, never guessed at: a word in a switch
+// read as "off" would silently stop detection. Detection stops on it before
+// it reads the matter or writes anything.
+TEST_F(Tdr, ASettingsColumnOfTheWrongKindIsAnsweredAsTheDatabasesError) {
+    ok("upsert_tool_data", {{"input", {{"matter_id", matter_id_}, {"tool_id", "searches-due-diligence"},
+                                       {"data_json", R"({"findings":[{"search_key":"lis_pendens"}]})"}}}});
+    struct Case {
+        const char* set;
+        const char* error;
+    } cases[] = {
+        {"auto_attach_to_new_matters = 1.5", "Invalid column type Real at index: 1, name: auto_attach_to_new_matters"},
+        {"auto_detect_enabled = 'yes'", "Invalid column type Text at index: 2, name: auto_detect_enabled"},
+        {"restrict_archive_by_profile = 'on'", "Invalid column type Text at index: 3, name: restrict_archive_by_profile"},
+        {"disclaimer_text = X'41'", "Invalid column type Blob at index: 5, name: disclaimer_text"},
+    };
+    const std::string fresh = "UPDATE tdr_settings SET auto_attach_to_new_matters = 1, auto_detect_enabled = 1, "
+                              "restrict_archive_by_profile = 1, disclaimer_text = 'Read the folio.'";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        exec(fresh);
+        exec(std::string("UPDATE tdr_settings SET ") + c.set);
+        const std::string error = std::string("Database error: ") + c.error;
+        EXPECT_EQ(fail("tdr_get_settings"), error);
+        EXPECT_EQ(fail("tdr_run_detection", {{"matterId", matter_id_}}), error);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defects"), 0);
+    }
+    exec(fresh);
+    EXPECT_EQ(ok("tdr_get_settings")["disclaimer_text"], "Read the folio.");
+    const json found = ok("tdr_run_detection", {{"matterId", matter_id_}})["new_defects"];
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["defect_key"], "defect_lis_pendens");
+}
+
 TEST_F(Tdr, AFirstReadCreatesTheMetaRowAndTheChecklistOfTheDefaultMode) {
     json d = detail();
     EXPECT_EQ(d["schema_version"], 1);
