@@ -1185,6 +1185,8 @@ TEST_F(CbCommands, TheSampleIsChosenFromTheMatter) {
          "Motion", {"Plenary Summons (sample)"}},
         {"residential_purchase", "KB-3", nullptr, nullptr, nullptr, "motion_interlocutory", "quick", "Motion", {}},
     };
+    const std::map<std::string, int> kPages = {{"statement_of_grounds", 12}, {"applicant_affidavit", 8},
+                                               {"core_documents", 24}, {"authorities", 16}, {"plenary_summons", 4}};
     for (const auto& c : cases) {
         json input = {{"title", "Sample"}, {"reference", c.reference}, {"client_name", c.client},
                       {"profile_id", "profile-master"}, {"matter_type", c.type}};
@@ -1204,6 +1206,15 @@ TEST_F(CbCommands, TheSampleIsChosenFromTheMatter) {
                 titles.push_back(item["title"]);
                 EXPECT_EQ(item["section_label"], section["key"]) << c.reference;
                 EXPECT_EQ(item["notes"], "Loaded from showcase sample data");
+                // A made-up document: no file behind it, its pages counted
+                // all the same, listed in the index and searchable.
+                EXPECT_EQ(item["source_type"], "generated") << c.reference;
+                EXPECT_EQ(item["page_count"], kPages.at(section["key"].get<std::string>())) << c.reference;
+                for (const char* none : {"file_path", "matter_file_id", "exhibit_label", "page_start"})
+                    EXPECT_NULL_MEMBER(item, none);
+                EXPECT_EQ(item["redactions"], json::array()) << c.reference;
+                EXPECT_EQ(item["include_in_index"], true) << c.reference;
+                EXPECT_EQ(item["searchable"], true) << c.reference;
             }
         EXPECT_EQ(titles, c.titles) << c.reference;
         // A quick sample keeps only the required sections and the index; a
@@ -1213,6 +1224,32 @@ TEST_F(CbCommands, TheSampleIsChosenFromTheMatter) {
             optional = optional || (!section["required"].get<bool>() && section["key"] != "index");
         EXPECT_EQ(optional, std::string(c.mode) == "full") << c.reference;
     }
+}
+
+// A workspace left without any bundle has nowhere to put the documents, but
+// still takes the sample's court, hearing and filing dates, list and mode,
+// and is stored so.
+TEST_F(CbCommands, AWorkspaceWithoutBundlesTakesOnlyTheSamplesHearingDetails) {
+    const std::string id = new_matter("No bundles", "KB-5", "litigation_general");
+    json emptied = detail(id);
+    emptied["bundles"] = json::array();
+    emptied["meta"]["mode"] = "quick";
+    emptied["meta"]["court_name"] = "Circuit Court";
+    emptied["meta"]["list_type"] = nullptr;
+    ok("bundle_save_detail", {{"detail", emptied}});
+    {
+        auto db = state_->lock_db();
+        auto s = tb::court_bundle::load_bundle_sample_data(db.value().conn(), id, sys_days{year{2024} / 1 / 10});
+        ASSERT_TRUE(s.ok()) << s.error().message();
+    }
+    const json kept = stored(id);
+    EXPECT_EQ(kept["bundles"], json::array());
+    EXPECT_EQ(kept["index_rows"], json::array());
+    EXPECT_EQ(kept["meta"]["mode"], "full");
+    EXPECT_EQ(kept["meta"]["court_name"], "High Court");
+    EXPECT_EQ(kept["meta"]["hearing_date"], "2024-02-21");
+    EXPECT_EQ(kept["meta"]["filing_deadline"], "2024-02-07");
+    EXPECT_EQ(kept["meta"]["list_type"], "Motion");
 }
 
 // The sample fills the first bundle whichever is active, and the index
