@@ -114,6 +114,12 @@ TEST_F(Completion, StagesMoveWithWhatTheToolsHoldInTheirOwnStores) {
          {{"undertakings", "amber"}}, {{"undertaking_release", true}}},
         {"requisitions raised", [&](const std::string& id) { ok("rot_load_sample_data", {{"matterId", id}}); },
          {{"requisitions", "amber"}, {"registration", "pending"}}, {}},
+        // The lender named on the requisitions alone puts the lender stage
+        // under way; the drawdown still waits for the matter's own lender.
+        {"requisitions naming the lender, the matter none", [&](const std::string& id) {
+             ok("rot_apply_lender_bank", {{"matterId", id}, {"lenderId", "aib"}});
+         },
+         {{"lender", "amber"}, {"requisitions", "pending"}}, {{"lender_drawdown", false}}},
         {"land registry application opened, nothing saved", [&](const std::string& id) {
              ok("attach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "pra-builder"}}}});
              ok("pra_get_detail", {{"matterId", id}});
