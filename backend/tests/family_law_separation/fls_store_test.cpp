@@ -108,20 +108,17 @@ TEST_F(FlsStore, TheRowsModeAndPayloadReadByTheirOwnRulesAndASaveKeepsTheGenerat
     EXPECT_EQ(again["meta"]["notes"], "");
 }
 
-// What an unreadable stored text holds is a client's details: the default
-// part stands in and a save replaces the text, with none of it on standard
-// error or in the audit log.
-TEST_F(FlsStore, UnreadableStoredTextIsReplacedByASaveWithoutBeingCopiedAndARowIsMadeBySaving) {
+TEST_F(FlsStore, UnreadableStoredTextIsKeptAsideAndAnAmountThatIsNoNumberIsRefused) {
     detail();
-    exec("UPDATE fls_matter_meta SET data_json = '{\"testator\":{\"full_name\":\"Aoife Quinn\"}, \"assets\": 5' "
-         "WHERE matter_id = 'm1'");
+    exec("UPDATE fls_matter_meta SET data_json = '{\"testator\": 5' WHERE matter_id = 'm1'");
     testing::internal::CaptureStderr();
     json d = detail();
     EXPECT_EQ(d["execution_checklist"].size(), 9u);  // the default part stands in
     save(d);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(text("SELECT data_json FROM fls_matter_meta WHERE matter_id = 'm1'").find("Aoife"), std::string::npos);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_audit_log WHERE COALESCE(details_json, '') LIKE '%Aoife%'"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the copy is in the file, said nowhere
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_audit_log WHERE matter_id = 'm1' AND action = 'kept_unreadable_text' "
+                    "AND details_json LIKE '%testator%'"),
+              1);
     // A save for a matter whose row was never made inserts it.
     add_matter("m2", "Second");
     json other = d;

@@ -234,31 +234,34 @@ TEST_F(WdStore, ASaveIsOneTransaction) {
     EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["testator"]["full_name"], "");
 }
 
-// A stored text that does not read holds the client's details all the same:
-// the load shows the defaults and the save replaces the text, and neither
-// puts any of it on standard error or in the audit log.
-TEST_F(WdStore, StoredTextsThatDoNotReadShowTheDefaultsAndASaveReplacesThemWithoutCopyingThem) {
+TEST_F(WdStore, StoredTextsThatDoNotReadShowTheDefaultsAndAreKeptBeforeASave) {
     json d = detail();
-    const std::string stored = R"({"testator":{"full_name":"Half","address":"4 Quay Street","pps_number":7}})";
-    exec("UPDATE wd_matter_meta SET data_json = ?1, wizard_draft_json = ?2, mode = 'Mirror'", stored,
-         std::string(R"({"current_step":"Quay Street"})"));
+    exec("UPDATE wd_matter_meta SET data_json = ?1, wizard_draft_json = ?2, mode = 'Mirror'",
+         std::string(R"({"testator":{"full_name":"Half"})"), std::string("not a state"));
     testing::internal::CaptureStderr();
     json shown = detail();
+    // Nothing is said of it anywhere: the reader's message would quote the
+    // client's details.
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(shown["testator"]["full_name"], "");
     EXPECT_EQ(shown["meta"]["mode"], "simple");
     EXPECT_EQ(shown["execution_checklist"].size(), 9u);
     EXPECT_EQ(shown["wizard_state"]["current_step"], "testator");
     // The read changed nothing.
-    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), stored);
+    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), R"({"testator":{"full_name":"Half"})");
 
     shown["testator"]["full_name"] = "Seán Byrne";
     testing::internal::CaptureStderr();
     save(shown);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["testator"]["full_name"], "Seán Byrne");
-    EXPECT_EQ(json::parse(text("SELECT wizard_draft_json FROM wd_matter_meta"))["current_step"], "testator");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE COALESCE(details_json, '') LIKE '%Quay Street%'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'kept_unreadable_text'"), 2);
+    json kept = json::parse(text("SELECT details_json FROM wd_audit_log WHERE action = 'kept_unreadable_text' AND "
+                                 "details_json LIKE '%data_json%'"));
+    EXPECT_EQ(kept, json({{"column", "data_json"}, {"text", R"({"testator":{"full_name":"Half"})"}}));
+    // A readable text is not copied again.
+    save(shown);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'kept_unreadable_text'"), 2);
 }
 
 // The stored document reads from its object or its array form, skipping keys

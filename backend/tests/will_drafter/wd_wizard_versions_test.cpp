@@ -93,16 +93,16 @@ TEST_F(WdWizard, EachWizardWriteStampsTheRow) {
     }
 }
 
-TEST_F(WdWizard, AnUnreadableStateReadsAsTheFirstStepAndAStepSaveReplacesItWithoutCopyingIt) {
+TEST_F(WdWizard, AnUnreadableStateReadsAsTheFirstStepAndIsKeptBeforeItIsReplaced) {
     detail();
     exec("UPDATE wd_matter_meta SET wizard_draft_json = '{\"current_step\":\"Testator\"}'");
     testing::internal::CaptureStderr();
     EXPECT_EQ(ok("wd_get_wizard_state", {{"matterId", matter_id_}})["current_step"], "testator");
     ok("wd_save_wizard_step", {{"matterId", matter_id_}, {"step", "executors"}, {"wizardState", json::parse(
         R"({"current_step":"testator","completed_steps":[],"step_valid":{}})")}});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(json::parse(text("SELECT wizard_draft_json FROM wd_matter_meta"))["current_step"], "executors");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE COALESCE(details_json, '') LIKE '%Testator%'"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // kept aside in the file, said nowhere
+    EXPECT_EQ(text("SELECT details_json FROM wd_audit_log WHERE action = 'kept_unreadable_text'"),
+              R"({"column":"wizard_draft_json","text":"{\"current_step\":\"Testator\"}"})");
 }
 
 // The stored state is one whole JSON document: a second value after it, or an

@@ -43,7 +43,8 @@ StoredText classify(std::string_view text) {
 // The stored text as a record; the default when it is blank and when it does
 // not read. Nothing is said of a text that does not read: the reader's
 // message quotes the stored values, a client's personal and financial
-// details, which belong in no log.
+// details, which belong in no log (a save keeps the text aside first, see
+// keep_unreadable_texts).
 template <class T>
 T read_or_default(const std::string& text, T fallback) {
     if (blank_or_empty_object(text)) return fallback;
@@ -185,6 +186,25 @@ Result<void> insert_audit(db::Connection& c, const DraftTables& t, const std::st
     return {};
 }
 
+Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                                   bool payload_too) {
+    TB_TRY(auto row, read_meta_row(c, t, matter_id));
+    if (!row) return {};
+    // The copy stays inside the practice file, beside the draft it came from;
+    // nothing of it goes to standard error, since it holds the client's details.
+    auto keep = [&](const char* column, const std::string& text, StoredText kind) -> Result<void> {
+        if (kind != StoredText::unreadable) return {};
+        std::string details = "{\"column\":";
+        json::write_string(details, column);
+        details += ",\"text\":";
+        json::write_string(details, text);
+        details += "}";
+        return insert_audit(c, t, matter_id, "kept_unreadable_text", std::nullopt, details);
+    };
+    if (payload_too) TB_TRY_VOID(keep("data_json", row->data_json, classify_payload(row->data_json)));
+    return keep("wizard_draft_json", row->wizard_draft_json, classify_wizard_state(row->wizard_draft_json));
+}
+
 namespace {
 
 DraftToolSummary draft_summary(const DraftBody& d, std::size_t recent_count) {
@@ -233,6 +253,7 @@ Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const
                                   std::size_t recent_count) {
     if (auto bad = non_finite_amount(d)) return AppError::validation("Not a number: " + *bad);
     TB_TRY(matter::Matter m, read_draft_matter(c, d.matter_id));
+    TB_TRY_VOID(keep_unreadable_texts(c, t, d.matter_id, true));
     const std::string now = db::now_rfc3339();
     // A save before the matter's first read stores what was sent rather than
     // dropping it.
@@ -250,6 +271,7 @@ Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const
 Result<void> store_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,
                                 const WizardState& state) {
     TB_TRY(matter::Matter m, read_draft_matter(c, matter_id));
+    TB_TRY_VOID(keep_unreadable_texts(c, t, matter_id, false));
     TB_TRY_VOID(c.execute("INSERT INTO " + t.table("_matter_meta") +
                               " (matter_id, mode, wizard_draft_json, data_json, created_at, updated_at) "
                               "VALUES (?1, 'simple', ?2, ?3, ?4, ?4) ON CONFLICT(matter_id) DO UPDATE SET "

@@ -69,7 +69,8 @@ Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const DraftTable
 
 // The stored part (the row's `data_json`) and the wizard state of a row: the
 // defaults for a blank text and, without a word anywhere, for a text that
-// does not read (the text stays in the row until a save replaces it).
+// does not read (the text stays in the row until a save keeps a copy
+// and replaces it).
 StoredPayload read_stored_payload(const std::string& data_json);
 WizardState wizard_state_of(const MetaRow& row);
 
@@ -79,6 +80,12 @@ WizardState wizard_state_of(const MetaRow& row);
 // wizard state, the times, the version summaries.
 Result<void> assemble_body(db::Connection& c, const DraftTables& t, const matter::Matter& m, const MetaRow& row,
                            DraftBody& d);
+
+// Before a save replaces a stored text that does not read, a copy of it goes
+// into "<prefix>_audit_log" (action "kept_unreadable_text", details
+// {"column": ..., "text": ...}), so no unreadable work is lost to the save.
+Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                                   bool payload_too);
 
 // Writes the row from a document (inserting it when the matter has none yet)
 // and the summary into the matter's tool data; answers the matter it checked.
