@@ -111,9 +111,11 @@ TEST_F(FlsStore, TheRowsModeAndPayloadReadByTheirOwnRulesAndASaveKeepsTheGenerat
 TEST_F(FlsStore, UnreadableStoredTextIsKeptAsideAndAnAmountThatIsNoNumberIsRefused) {
     detail();
     exec("UPDATE fls_matter_meta SET data_json = '{\"testator\": 5' WHERE matter_id = 'm1'");
+    testing::internal::CaptureStderr();
     json d = detail();
     EXPECT_EQ(d["execution_checklist"].size(), 9u);  // the default part stands in
     save(d);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the copy is in the file, said nowhere
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_audit_log WHERE matter_id = 'm1' AND action = 'kept_unreadable_text' "
                     "AND details_json LIKE '%testator%'"),
               1);

@@ -240,22 +240,20 @@ TEST_F(WdStore, StoredTextsThatDoNotReadShowTheDefaultsAndAreKeptBeforeASave) {
          std::string(R"({"testator":{"full_name":"Half"})"), std::string("not a state"));
     testing::internal::CaptureStderr();
     json shown = detail();
-    const std::string log = testing::internal::GetCapturedStderr();
+    // Nothing is said of it anywhere: the reader's message would quote the
+    // client's details.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(shown["testator"]["full_name"], "");
     EXPECT_EQ(shown["meta"]["mode"], "simple");
     EXPECT_EQ(shown["execution_checklist"].size(), 9u);
     EXPECT_EQ(shown["wizard_state"]["current_step"], "testator");
-    EXPECT_NE(log.find("[will_drafter] wd_matter_meta.data_json of matter " + matter_id_ + " does not read"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("[will_drafter] wd_matter_meta.wizard_draft_json"), std::string::npos) << log;
     // The read changed nothing.
     EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), R"({"testator":{"full_name":"Half"})");
 
     shown["testator"]["full_name"] = "Seán Byrne";
     testing::internal::CaptureStderr();
     save(shown);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["testator"]["full_name"], "Seán Byrne");
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'kept_unreadable_text'"), 2);
     json kept = json::parse(text("SELECT details_json FROM wd_audit_log WHERE action = 'kept_unreadable_text' AND "

@@ -100,7 +100,7 @@ TEST_F(WdWizard, AnUnreadableStateReadsAsTheFirstStepAndIsKeptBeforeItIsReplaced
     EXPECT_EQ(ok("wd_get_wizard_state", {{"matterId", matter_id_}})["current_step"], "testator");
     ok("wd_save_wizard_step", {{"matterId", matter_id_}, {"step", "executors"}, {"wizardState", json::parse(
         R"({"current_step":"testator","completed_steps":[],"step_valid":{}})")}});
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // kept aside in the file, said nowhere
     EXPECT_EQ(text("SELECT details_json FROM wd_audit_log WHERE action = 'kept_unreadable_text'"),
               R"({"column":"wizard_draft_json","text":"{\"current_step\":\"Testator\"}"})");
 }

@@ -121,7 +121,7 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
                                                                 const std::optional<std::string>& draft) const {
     TB_TRY(auto row, read_meta_row(c, cfg_.tables, matter_id));
     if (row) {
-        const StoredPayload p = read_stored_payload(cfg_.tables, matter_id, row->data_json);
+        const StoredPayload p = read_stored_payload(row->data_json);
         const std::string source = draft ? docgen::html_to_text(*draft) : cfg_.library.body_text(data_dir, t);
         bool prints_residue = false;
         bool prints_trusts = false;

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <iostream>
 #include <limits>
 #include <type_traits>
 
@@ -41,17 +40,16 @@ StoredText classify(std::string_view text) {
     return parse_stored<T>(text).ok() ? StoredText::readable : StoredText::unreadable;
 }
 
-// The stored text as a record; the default when it is blank, and when it does
-// not read, with one line on standard error saying so and where it stays.
+// The stored text as a record; the default when it is blank and when it does
+// not read. Nothing is said of a text that does not read: the reader's
+// message quotes the stored values, a client's personal and financial
+// details, which belong in no log (a save keeps the text aside first, see
+// keep_unreadable_texts).
 template <class T>
-T read_or_default(const DraftTables& t, const std::string& matter_id, const std::string& column,
-                  const std::string& text, T fallback) {
+T read_or_default(const std::string& text, T fallback) {
     if (blank_or_empty_object(text)) return fallback;
     auto r = parse_stored<T>(text);
     if (r.ok()) return std::move(r).value();
-    std::cerr << "[" << t.log_area << "] " << t.table("_matter_meta") << "." << column << " of matter " << matter_id
-              << " does not read (" << r.error().detail() << "); the default is shown, and the stored text stays "
-              << "until a save copies it into " << t.table("_audit_log") << "\n";
     return fallback;
 }
 
@@ -152,15 +150,14 @@ void renew_repeated_payload_ids(StoredPayload& p) {
 
 }  // namespace
 
-StoredPayload read_stored_payload(const DraftTables& t, const std::string& matter_id, const std::string& data_json) {
-    StoredPayload p = read_or_default<StoredPayload>(t, matter_id, "data_json", data_json, default_stored_payload());
+StoredPayload read_stored_payload(const std::string& data_json) {
+    StoredPayload p = read_or_default<StoredPayload>(data_json, default_stored_payload());
     renew_repeated_payload_ids(p);
     return p;
 }
 
-WizardState wizard_state_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row) {
-    return read_or_default<WizardState>(t, matter_id, "wizard_draft_json", row.wizard_draft_json,
-                                        default_wizard_state());
+WizardState wizard_state_of(const MetaRow& row) {
+    return read_or_default<WizardState>(row.wizard_draft_json, default_wizard_state());
 }
 
 Result<void> assemble_body(db::Connection& c, const DraftTables& t, const matter::Matter& m, const MetaRow& row,
@@ -171,8 +168,8 @@ Result<void> assemble_body(db::Connection& c, const DraftTables& t, const matter
     d.meta.notes = row.notes;
     d.meta.last_generated_at = row.last_generated_at;
     d.meta.catalog_version = t.catalog_version;
-    apply_payload(d, read_stored_payload(t, m.id, row.data_json));
-    d.wizard_state = wizard_state_of(t, m.id, row);
+    apply_payload(d, read_stored_payload(row.data_json));
+    d.wizard_state = wizard_state_of(row);
     TB_TRY(d.draft_versions, version_summaries(c, t, m.id));
     d.created_at = db::stored_utc(row.created_at);
     d.updated_at = db::stored_utc(row.updated_at);
@@ -193,6 +190,8 @@ Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, cons
                                    bool payload_too) {
     TB_TRY(auto row, read_meta_row(c, t, matter_id));
     if (!row) return {};
+    // The copy stays inside the practice file, beside the draft it came from;
+    // nothing of it goes to standard error, since it holds the client's details.
     auto keep = [&](const char* column, const std::string& text, StoredText kind) -> Result<void> {
         if (kind != StoredText::unreadable) return {};
         std::string details = "{\"column\":";
@@ -200,10 +199,7 @@ Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, cons
         details += ",\"text\":";
         json::write_string(details, text);
         details += "}";
-        TB_TRY_VOID(insert_audit(c, t, matter_id, "kept_unreadable_text", std::nullopt, details));
-        std::cerr << "[" << t.log_area << "] the unreadable " << column << " of matter " << matter_id
-                  << " was copied into " << t.table("_audit_log") << " before the save replaced it\n";
-        return {};
+        return insert_audit(c, t, matter_id, "kept_unreadable_text", std::nullopt, details);
     };
     if (payload_too) TB_TRY_VOID(keep("data_json", row->data_json, classify_payload(row->data_json)));
     return keep("wizard_draft_json", row->wizard_draft_json, classify_wizard_state(row->wizard_draft_json));

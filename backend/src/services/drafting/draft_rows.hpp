@@ -68,11 +68,11 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const m
 Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const DraftTables& t, const std::string& matter_id);
 
 // The stored part (the row's `data_json`) and the wizard state of a row: the
-// defaults for a blank text, and for a text that does not read, which is also
-// reported on standard error (the text stays in the row until a save keeps a
-// copy).
-StoredPayload read_stored_payload(const DraftTables& t, const std::string& matter_id, const std::string& data_json);
-WizardState wizard_state_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row);
+// defaults for a blank text and, without a word anywhere, for a text that
+// does not read (the text stays in the row until a save keeps a copy
+// and replaces it).
+StoredPayload read_stored_payload(const std::string& data_json);
+WizardState wizard_state_of(const MetaRow& row);
 
 // Fills the parts of a document that come from the row and the matter: the
 // meta, the stored part as stored (a new draft's testator took the client's

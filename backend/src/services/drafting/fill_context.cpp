@@ -135,7 +135,7 @@ Result<FieldValues> draft_fill_context(db::Connection& c, const DraftTables& t, 
     TB_TRY(auto row, read_meta_row(c, t, matter_id));
     if (!row) return v;
     if (classify_payload(row->data_json) == StoredText::unreadable) return parse_stored_payload(row->data_json).error();
-    add_payload_fields(v, read_stored_payload(t, matter_id, row->data_json));
+    add_payload_fields(v, read_stored_payload(row->data_json));
     return v;
 }
 

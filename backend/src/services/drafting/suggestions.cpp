@@ -51,7 +51,7 @@ StoredPlan stored_plan(db::Connection& c, const DraftTables& tables, const std::
     // schedule is never offered on a will that could not be read whole.
     if (!read_settings_row(c, tables).ok()) return plan;
     if (auto row = read_meta_row(c, tables, matter_id); row.ok() && row.value())
-        plan.trusts = read_stored_payload(tables, matter_id, row.value()->data_json).trusts;
+        plan.trusts = read_stored_payload(row.value()->data_json).trusts;
     return plan;
 }
 
