@@ -727,6 +727,22 @@ TEST_F(CaLedger, BankAccounts) {
 // An opening balance starts the account's reconciliations and flags: it is
 // bounded as an entry is, in credit or overdrawn, on a new account and an
 // edited one, and one refused writes nothing.
+// A name that says nothing is refused however the save arrives, in the
+// words the form uses, and nothing is stored; a name with spaces around it
+// still saves.
+TEST_F(CaLedger, ABankAccountNeedsANameThatSaysSomething) {
+    json a = ok("ca_list_bank_accounts")[0];
+    a["id"] = "";
+    for (const char* blank : {"", "   ", "\t\n", "\u00a0 "}) {
+        a["name"] = blank;
+        EXPECT_EQ(fail("ca_save_bank_account", {{"account", a}}), "Validation error: Account name is required")
+            << testing::PrintToString(std::string(blank));
+    }
+    EXPECT_EQ(ok("ca_list_bank_accounts").size(), 1u);
+    a["name"] = "  Deposit  ";
+    EXPECT_EQ(ok("ca_save_bank_account", {{"account", a}})["name"], "  Deposit  ");
+}
+
 TEST_F(CaLedger, AnOpeningBalanceIsBoundedAsAnEntryIs) {
     const json base = ok("ca_list_bank_accounts")[0];
     const std::string refused =

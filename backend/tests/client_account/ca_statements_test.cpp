@@ -917,6 +917,25 @@ TEST_F(CaOneDraft, MatchingALineMatchesThatLineAlone) {
               first_.get<std::string>() + "|matched");
 }
 
+// The entry a line is proposed for is found for the matching box however
+// many newer entries the account holds: the listing shows the newest 500
+// only. An id that names no booked entry finds nothing.
+TEST_F(CaOneDraft, TheEntryProposedForALineIsFoundHoweverOld) {
+    for (int i = 0; i < 500; ++i) booked(100, "credit", "2024-05-01");
+    const json listed = ok("ca_list_ledger", {{"filter", {{"bank_account_id", account_id_}, {"unallocated_only", false}}},
+                                              {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    ASSERT_EQ(listed.size(), 500u);
+    for (const auto& e : listed) ASSERT_NE(e["transaction"]["id"], first_);
+
+    const json entry = ok("ca_get_ledger_entry", {{"transactionId", first_}});
+    EXPECT_EQ(entry["id"], first_);
+    EXPECT_EQ(entry["amount_cents"], 6000);
+    EXPECT_EQ(entry["transaction_date"], "2024-03-05");
+    EXPECT_TRUE(ok("ca_get_ledger_entry", {{"transactionId", "no-such-entry"}}).is_null());
+    ok("ca_match_statement_line", {{"statementLineId", line("INV-911")}, {"transactionId", first_}});
+    EXPECT_EQ(text("SELECT status FROM ca_transactions WHERE id = '" + first_.get<std::string>() + "'"), "reconciled");
+}
+
 // Starting the period again, after a match or not, brings its one draft up
 // to date; a completed one stays as it was, and the next start makes a new
 // draft beside it. The practice report counts periods, not workings.

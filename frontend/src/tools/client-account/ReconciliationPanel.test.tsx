@@ -7,7 +7,7 @@ import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { buttonNamed, enterValue, screenEachTest, untilDrawn } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async (): Promise<unknown[]> => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })), startReconciliation: vi.fn(), previewCsvImport: vi.fn(), importCsv: vi.fn(), autoReconcileImport: vi.fn(), saveBankAccount: vi.fn(), saveVersion: vi.fn() } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async (): Promise<unknown[]> => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })), startReconciliation: vi.fn(), previewCsvImport: vi.fn(), importCsv: vi.fn(), autoReconcileImport: vi.fn(), saveBankAccount: vi.fn(), saveVersion: vi.fn(), suggestMatches: vi.fn(), getLedgerEntry: vi.fn() } }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [] }) }))
 vi.mock('../../lib/useShowcase', () => ({ useShowcaseStatus: () => ({ data: null }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
@@ -49,6 +49,24 @@ describe('a reconciliation in the history', () => {
     expect(line.textContent).toContain(word)
     const shown = line.querySelector('[data-testid="ca-rec-difference"]')!
     expect([shown.textContent, shown.className]).toEqual([amount, colour])
+  })
+})
+
+describe('the Match box of a line not yet matched', () => {
+  // The entry is read by its id: on a busy account it may be far older than
+  // the newest entries the ledger listing holds, which this box never reads.
+  it('shows the proposed ledger entry however old it is', async () => {
+    const cheque = { kind: 'not_matched', id: 'l1', date: '2026-02-20', description: 'Cheque 101', amount_cents: 123456, direction: 'debit', import_id: 'i1' }
+    api.caApi.listReconciliations.mockResolvedValueOnce([{ ...row, status: 'draft', outstanding_items_json: JSON.stringify([cheque]) }])
+    api.caApi.suggestMatches.mockResolvedValueOnce([{ statement_line_id: 'l1', transaction_id: 't-old', confidence: 80, reason: 'Amount match (0c diff), date/reference' }])
+    api.caApi.listLedger.mockResolvedValue([])
+    api.caApi.getLedgerEntry.mockResolvedValueOnce({ ...ledgerRow('old', 'manual', { description: 'Cheque to the vendor', amount_cents: 123456, direction: 'debit', transaction_date: '2019-06-03' }), id: 't-old' })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(ReconciliationPanel))))
+    await untilDrawn(() => buttonNamed('Match to the ledger'))
+    await act(async () => buttonNamed('Match to the ledger').click())
+    await untilDrawn(() => expect(document.querySelector('[data-testid="ca-match"]')?.textContent).toContain('Ledger03 Jun 2019 · Cheque to the vendor · −€1,234.56'))
+    expect(api.caApi.getLedgerEntry).toHaveBeenCalledWith('t-old')
   })
 })
 

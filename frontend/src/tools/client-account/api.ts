@@ -98,6 +98,7 @@ const commands = {
   updateTransaction: command('ca_update_transaction', ['transaction', 'actorProfileId']),
   deleteTransaction: command('ca_delete_transaction', ['id', 'actorProfileId']),
   listLedger: command('ca_list_ledger', ['filter', 'viewerProfileId', 'viewerIsMaster']),
+  getLedgerEntry: command('ca_get_ledger_entry', ['transactionId']),
   accountsStats: command('ca_get_accounts_stats', ['viewerProfileId', 'viewerIsMaster']),
   dashboardStats: command('ca_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
   syncMatter: command('ca_sync_matter', ['matterId']),
@@ -150,6 +151,8 @@ export const caApi = Object.freeze({
     commands.updateTransaction<Transaction>({ transaction, actorProfileId }),
   deleteTransaction: (id: string, actorProfileId: string | null) => commands.deleteTransaction<null>({ id, actorProfileId }),
   listLedger: (filter: AccountsFilter, viewer: Viewer) => commands.listLedger<LedgerEntry[]>({ filter, ...viewer }),
+  /** One booked entry however old, or null when it is gone or not the signed-in viewer's to see. */
+  getLedgerEntry: (transactionId: string) => commands.getLedgerEntry<Transaction | null>({ transactionId }),
   getAccountsStats: (viewer: Viewer) => commands.accountsStats<AccountsStats>({ ...viewer }),
   getDashboardStats: (viewer: Viewer) => commands.dashboardStats<DashboardStats>({ ...viewer }),
   syncMatter: (matterId: string) => commands.syncMatter<CaSyncResult>({ matterId }),

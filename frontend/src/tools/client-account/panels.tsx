@@ -14,7 +14,6 @@ import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { useReadFailure, useReadFailureToast } from '../../lib/useReadFailure'
 import { Switch } from '../../components/ui/switch'
-import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
 import { plural } from '../../lib/plural'
 import { accountTypeOptions, centsFromText, chosenAccountId, columnRoles, statementForm, type ColumnRole, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
@@ -339,17 +338,15 @@ function lineText(i: OutstandingItem): string {
  * matching's own proposal for it, both sides side by side, and the button
  * that ties this line, and no other, to the entry shown.
  */
-function MatchByHand({ item, accountId, onMatched }: { item: OutstandingItem; accountId: string; onMatched: () => Promise<void> }) {
-  const session = useSession()
+function MatchByHand({ item, onMatched }: { item: OutstandingItem; onMatched: () => Promise<void> }) {
   const [busy, setBusy] = useState(false)
-  const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const proposal = useQuery({
     queryKey: ['client-account-match', item.import_id, item.id],
     queryFn: async (): Promise<{ suggestion: MatchSuggestion; entry: Transaction | null } | null> => {
       const suggestion = (await caApi.suggestMatches(item.import_id ?? '')).find((s) => s.statement_line_id === item.id)
       if (!suggestion) return null
-      const ledger = await caApi.listLedger({ matter_id: null, bank_account_id: accountId, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }, viewer)
-      return { suggestion, entry: ledger.find((e) => e.transaction.id === suggestion.transaction_id)?.transaction ?? null }
+      // The entry itself, however old: a busy account's listing holds only its newest entries.
+      return { suggestion, entry: await caApi.getLedgerEntry(suggestion.transaction_id) }
     },
     enabled: !!item.import_id,
   })
@@ -508,7 +505,7 @@ export function ReconciliationPanel({ title = 'Start reconciliation' }: { title?
                                   onClick={() => setMatching(matching === `${r.id}:${i.id}` ? null : `${r.id}:${i.id}`)}>Match to the ledger</Button>
                               )}
                             </span>
-                            {matching === `${r.id}:${i.id}` && <MatchByHand item={i} accountId={r.bank_account_id} onMatched={() => rerun(r)} />}
+                            {matching === `${r.id}:${i.id}` && <MatchByHand item={i} onMatched={() => rerun(r)} />}
                           </li>
                         ))}
                       </ul>

@@ -2,6 +2,7 @@
 // trail. Every ledger write, its audit entry, the matter's stamp and the
 // announcement of its document are one transaction; the actor is the
 // signed-in profile.
+#include "base/text_trim.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/client_account/commands/commit.hpp"
@@ -17,7 +18,10 @@ Result<std::vector<BankAccount>> ca_list_bank_accounts(AppState& state) {
     return list_bank_accounts(db.conn());
 }
 
+// The screen will not send a blank name; a call made another way is held to
+// the same rule, in the screen's words.
 Result<BankAccount> ca_save_bank_account(AppState& state, BankAccount account) {
+    if (text::is_blank_text(account.name)) return AppError::validation("Account name is required");
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return upsert_ca_bank_account(c, account); });
 }

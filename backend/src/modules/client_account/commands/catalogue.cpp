@@ -20,6 +20,7 @@ const CatalogueEntry kEntries[] = {
     {"ca_get_dashboard_stats", 41, 0},
     {"ca_get_default_exports_path", 41, kNoArguments},
     {"ca_get_detail", 41, 0},
+    {"ca_get_ledger_entry", 41, kAddedHere},
     {"ca_get_preview_html", 41, 0},
     {"ca_get_settings", 41, kNoArguments},
     {"ca_import_csv", 41, 0},

@@ -18,6 +18,13 @@ Result<std::vector<LedgerEntry>> ca_list_ledger(AppState& state, AccountsFilter 
     return list_ca_ledger(db.conn(), filter, session_viewer(state));
 }
 
+// The ledger entry a statement line is proposed for, as the matching box
+// shows it beside the line; null when it is gone or not the viewer's to see.
+Result<std::optional<Transaction>> ca_get_ledger_entry(AppState& state, std::string transaction_id) {
+    TB_TRY(auto db, read_db(state));
+    return find_ca_ledger_entry(db.conn(), transaction_id, session_viewer(state));
+}
+
 Result<AccountsStats> ca_get_accounts_stats(AppState& state, std::optional<std::string>, bool) {
     TB_TRY(auto db, read_db(state));
     return accounts_stats(db.conn(), session_viewer(state));
@@ -32,6 +39,7 @@ Result<DashboardStats> ca_get_dashboard_stats(AppState& state, std::optional<std
 
 TB_COMMANDS(client_account_views) {
     reg.command("ca_list_ledger", ca_list_ledger, "filter", "viewerProfileId", "viewerIsMaster");
+    reg.command("ca_get_ledger_entry", ca_get_ledger_entry, "transactionId");
     reg.command("ca_get_accounts_stats", ca_get_accounts_stats, "viewerProfileId", "viewerIsMaster");
     reg.command("ca_get_dashboard_stats", ca_get_dashboard_stats, "viewerProfileId", "viewerIsMaster");
 }

@@ -176,6 +176,21 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
     return out;
 }
 
+Result<std::optional<Transaction>> find_ca_ledger_entry(db::Connection& c, const std::string& id, const Viewer& viewer) {
+    Query q;
+    TB_TRY_VOID(restrict_to(c, q, viewer, true));
+    q.add("t.id = ?#", id);
+    std::optional<Transaction> found;
+    TB_TRY_VOID(run(c,
+                    "SELECT " + joined_transaction_columns() + " FROM ca_transactions t LEFT JOIN matters m ON m.id = "
+                        "t.matter_id" + kBooked + q.where,
+                    q, [&](const db::Row& r) -> Result<void> {
+                        TB_TRY(found, read_ca_transaction_row(r));
+                        return {};
+                    }));
+    return found;
+}
+
 Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     Query scope;
     TB_TRY_VOID(restrict_to(c, scope, viewer, false));

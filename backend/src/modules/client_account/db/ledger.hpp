@@ -24,6 +24,10 @@ struct Viewer {
 // applied, newest first, at most 500; each line carries the running balance
 // of the lines the filter selects, in date order, void lines adding nothing.
 Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const AccountsFilter& filter, const Viewer& viewer);
+// One live booked row by its id, however old, when the viewer may see it:
+// the listing's newest 500 need not hold the entry a statement line is
+// proposed for.
+Result<std::optional<Transaction>> find_ca_ledger_entry(db::Connection& c, const std::string& id, const Viewer& viewer);
 
 // Net funds, matters with entries, debit ledgers, the open and red flags the
 // matters in view raise (with the firm's unallocated money), and the
