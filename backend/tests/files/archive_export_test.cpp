@@ -6,6 +6,7 @@
 // cannot be made leaves the earlier version current.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -193,6 +194,26 @@ TEST_F(ArchiveExport, AnExportFiledAfterAnUploadIntoItsGroupStartsAGroupOfItsOwn
     for (const auto& f : ok("list_matter_files", {{"matterId", "m1"}})) current.insert(f["id"]);
     EXPECT_EQ(current, (std::set<std::string>{mine["id"], again["id"]}));
     EXPECT_EQ(ok("list_matter_file_versions", {{"fileId", mine["id"]}}).size(), 2u);
+}
+
+// An earlier version stored with a current flag other than 1 (an older
+// build, a hand edit) reads as current in its versions: filing the export
+// again joins its group as the next version, the group's only current one.
+TEST_F(ArchiveExport, AnEarlierVersionReadAsCurrentTakesTheNextFiling) {
+    const fs::path report = export_file("report.pdf", "%PDF one");
+    for (const int stored : {2, -1}) {
+        const std::string id = "exp-" + std::to_string(stored);
+        json v1 = ok("archive_matter_export_file", {{"input", input("m1", report, "report.pdf", id)}});
+        exec("UPDATE matter_files SET is_current = " + std::to_string(stored) + " WHERE id = '" +
+             v1["id"].get<std::string>() + "'");
+        json v2 = ok("archive_matter_export_file", {{"input", input("m1", report, "report.pdf", id)}});
+        EXPECT_EQ(v2["version"], 2) << stored;
+        EXPECT_EQ(v2["version_group_id"], v1["version_group_id"]) << stored;
+        std::vector<bool> current;
+        for (const auto& f : ok("list_matter_file_versions", {{"fileId", v2["id"]}})) current.push_back(f["is_current"]);
+        EXPECT_EQ(std::count(current.begin(), current.end(), true), 1) << stored;
+        EXPECT_EQ(current.size(), 2u) << stored;
+    }
 }
 
 TEST_F(ArchiveExport, RefusalsCopyNothing) {

@@ -567,12 +567,14 @@ Result<MatterFile> register_export_file(db::Connection& c, const fs::path& data_
             // Several tools file their packages under the same export kind
             // ("zip"): only the same tool's filing is an earlier version. An
             // earlier version that cannot be read stops the filing: taken
-            // for none, the export would start a second group beside it.
+            // for none, the export would start a second group beside it. Any
+            // non-zero flag is current, as the versions list reads it, so a
+            // row stored with another value is not passed over either.
             TB_TRY(earlier, db::read_optional<Earlier>(
                 c,
                 "SELECT COALESCE(NULLIF(version_group_id, ''), id), version FROM matter_files "
                 "WHERE matter_id = ?1 AND source_export_id = ?2 AND source_tool = ?3 AND deleted_at IS NULL "
-                "AND is_current = 1 ORDER BY version DESC LIMIT 1",
+                "AND is_current != 0 ORDER BY version DESC LIMIT 1",
                 db::read_record<Earlier, std::string, std::int64_t>, input.matter_id, *input.source_export_id,
                 input.source_tool));
         }
