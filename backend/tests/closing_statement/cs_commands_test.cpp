@@ -353,6 +353,46 @@ TEST_F(Commands, TheSampleTakesWhatTheMatterKnowsAndLeavesTheRest) {
     EXPECT_EQ(s["purchase"]["price"], 485000.0);
 }
 
+// The sample's outgoings run over its completion's year, whatever year it
+// is loaded in, so it never warns of a completion outside their period and
+// balances as it did in its own year.
+TEST_F(Commands, TheSampleBalancesInAnyYearItIsLoaded) {
+    struct Case {
+        const char* name;
+        std::chrono::year_month_day today;
+        const char* type;
+        json key_dates;
+        const char* completion;
+        const char* period_start;
+        double balance;
+    };
+    using std::chrono::year;
+    const Case cases[] = {
+        {"purchase, loaded the year after", year{2027} / 1 / 4, "residential_purchase", json::object(), "2026-07-01",
+         "2026-01-01", 57837.6},
+        {"sale, loaded the year after", year{2027} / 1 / 4, "residential_sale", json::object(), "2026-06-15",
+         "2026-01-01", 148872.42},
+        {"purchase completing a year ahead", year{2027} / 1 / 4, "residential_purchase",
+         {{"completion", "2028-07-01"}}, "2028-07-01", "2028-01-01", 0},
+    };
+    for (const auto& c : cases) {
+        const tb::closing::ScopedCsToday today(c.today);
+        const std::string id = new_matter("Sample", c.type, json::object(), c.key_dates);
+        json s = ok("cs_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(s["meta"]["completion_date"], c.completion) << c.name;
+        for (const auto& l : s["apportionments"]) {
+            EXPECT_EQ(l["period_start"], c.period_start) << c.name;
+            EXPECT_EQ(l["period_end"], std::string(c.period_start, 4) + "-12-31") << c.name;
+        }
+        if (c.balance > 0) {
+            EXPECT_EQ(s["statement"]["balance_due"], c.balance) << c.name;
+        }
+        EXPECT_GT(s["statement"]["balance_due"].get<double>(), 0) << c.name;
+        for (const auto& w : ok("cs_list_warnings", {{"matterId", id}}))
+            EXPECT_NE(w["code"], "completion_outside_period") << c.name << ": " << w["message"];
+    }
+}
+
 TEST_F(Commands, CalculateAndWhatIfStoreNothing) {
     const std::string id = new_matter();
     json d = ok("cs_load_sample_data", {{"matterId", id}});

@@ -1,6 +1,9 @@
 #include "modules/closing_statement/engine/sample_data.hpp"
 
 #include "db/app_meta.hpp"
+#include <tuple>
+
+#include "modules/closing_statement/engine/apportionment_helpers.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/values.hpp"
 
@@ -79,6 +82,15 @@ void apply_cs_sample(CsDetail& d, const matter::Matter& m, bool sale_side, std::
             l.enabled = false;
         }
         l.completion_date = completion;
+        // A new statement's outgoings run over this year, but the sample's
+        // completion is a fixed day (or the matter's own): a period that
+        // does not hold it is moved to the completion's year, so the sample
+        // apportions and balances whatever year it is loaded in.
+        if (const auto day = parse_cs_date(std::string_view(completion))) {
+            const auto start = parse_cs_date(l.period_start), end = parse_cs_date(l.period_end);
+            if (!start || !end || *day < *start || *day > *end)
+                std::tie(l.period_start, l.period_end) = current_year_period(*day);
+        }
     }
     ensure_default_apportionment_items(d, today);
     d = cs_calculate(std::move(d), today).detail;
