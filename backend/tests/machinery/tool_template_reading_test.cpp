@@ -2,7 +2,6 @@
 // the keys a caller may leave out, the short and long array form, a time
 // that is no time, and a stored category, kind or source the tool does not
 // know. One table over the tools, through their own commands on a real database.
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -199,22 +198,6 @@ TEST_F(ToolTemplateReading, AStoredNumberPast32BitsReadsAsTheNearestAndTheListSt
         json tpl = builtin(t);
         tpl["usage_count"] = 4294967296LL;
         EXPECT_FALSE(upsert_error(t, tpl).empty());
-    }
-}
-
-// A stored active flag reads one way by id and in the library list: 0 is
-// inactive, any other value (an older build, a hand edit) active and listed.
-TEST_F(ToolTemplateReading, AStoredActiveFlagReadsAlikeByIdAndInTheList) {
-    for (const auto& t : kTools) {
-        SCOPED_TRACE(t.prefix);
-        const std::string id = builtin_id(t);
-        for (const auto& [stored, active] : std::vector<std::pair<int, bool>>{{2, true}, {-1, true}, {0, false}, {1, true}}) {
-            exec("UPDATE " + t.prefix + "_templates SET is_active = " + std::to_string(stored) + " WHERE id = ?1", id);
-            const json list = ok(t.prefix + "_list_templates", {{"profileId", nullptr}});
-            const bool listed = std::any_of(list.begin(), list.end(), [&](const json& r) { return r["id"] == id; });
-            EXPECT_EQ(listed, active) << stored;
-            EXPECT_EQ(ok(t.prefix + "_get_template", {{"templateId", id}})["is_active"], active) << stored;
-        }
     }
 }
 

@@ -23,7 +23,7 @@ Result<std::vector<LibraryEntry>> library(db::Connection& c, const DraftTables& 
     return db::read_rows<LibraryEntry>(
         c,
         "SELECT id, template_key, title, category FROM " + t.table("_templates") +
-            " WHERE deleted_at IS NULL AND is_active <> 0 "
+            " WHERE deleted_at IS NULL AND is_active = 1 "
         "AND template_key <> 'custom_blank' AND NOT (template_key LIKE 'uploaded\\_%' ESCAPE '\\' AND "
         "(parent_template_id IS NULL OR parent_template_id = '')) ORDER BY sort_order, title",
         [](const db::Row& r) -> Result<LibraryEntry> {

@@ -60,6 +60,9 @@ struct LibraryConfig {
     // Further conditions of the library listing, ANDed to the live-and-active
     // test (fixed SQL, no caller input); empty: every active template.
     std::string list_condition;
+    // Whether the listing offers every row whose stored `is_active` is not 0,
+    // as a read by id takes it to be active; false: only rows holding 1.
+    bool lists_every_non_zero_active = false;
     // How a Word file's digest is written into `file_hash`; none: lower-case
     // hexadecimal. (The letters tool keeps the decimal form it always stored.)
     std::function<std::string(std::uint64_t digest)> file_hash_text;

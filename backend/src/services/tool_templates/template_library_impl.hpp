@@ -146,9 +146,8 @@ Result<std::vector<typename TemplateLibrary<Tool>::Template>> TemplateLibrary<To
     TB_TRY(auto list, db::read_rows<Template>(
                           c,
                           "SELECT " + detail::template_columns<Tool>() + " FROM " + table("_templates") +
-                              // Any non-zero flag is active, as a read by id
-                              // takes it: one template reads alike everywhere.
-                              " WHERE deleted_at IS NULL AND is_active <> 0" +
+                              " WHERE deleted_at IS NULL AND " +
+                              (cfg_.lists_every_non_zero_active ? "is_active <> 0" : "is_active = 1") +
                               (cfg_.list_condition.empty() ? std::string() : " AND (" + cfg_.list_condition + ")") +
                               " ORDER BY sort_order, title",
                           [&](const db::Row& r) { return read_row(r); }));

@@ -138,7 +138,7 @@ struct TemplateRow {
 Result<std::vector<TemplateRow>> list_templates(db::Connection& c) {
     return db::read_rows<TemplateRow>(
         c,
-        "SELECT id, template_key, title, category FROM aft_templates WHERE deleted_at IS NULL AND is_active <> 0 ORDER BY "
+        "SELECT id, template_key, title, category FROM aft_templates WHERE deleted_at IS NULL AND is_active = 1 ORDER BY "
         "sort_order, title",
         [](const db::Row& r) -> Result<TemplateRow> {
             TemplateRow t;

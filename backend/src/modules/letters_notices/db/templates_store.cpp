@@ -62,6 +62,9 @@ const tool_templates::TemplateLibrary<LngTool>& lng_library() {
         // Every read carries the customisation status, so a version's
         // snapshot holds the one the template had when it was taken.
         .on_read = apply_customisation_status,
+        // A letter that opens as active by id is offered in the list too,
+        // whatever non-zero value its row holds.
+        .lists_every_non_zero_active = true,
         // Letters have always stored the Word file's digest in decimal.
         .file_hash_text = [](std::uint64_t digest) { return std::to_string(digest); },
     });
