@@ -542,14 +542,16 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     std::unique_ptr<DeadlineStream> strm;
     Ends ends;
     while (left > 0 && svr_sock_ != INVALID_SOCKET) {
+        const bool buffered = strm && strm->has_buffered();
+        // Wait for the next request on a kept-alive connection, looking now
+        // and then whether the server is stopping. Its stream (and so its
+        // header deadline) begins only once it is there: a connection left
+        // idle for longer than the deadline is no reason to drop its next
+        // request unanswered.
+        if (!buffered && !wait_while_listening(sock, POLLIN, std::chrono::seconds(keep_alive_timeout_sec_), svr_sock_))
+            break;
         auto next = std::make_unique<DeadlineStream>(sock, limits_, svr_sock_, ends);
-        if (strm && strm->has_buffered()) {
-            strm->hand_over_buffer(*next);
-        } else {
-            // Wait for the next request on a kept-alive connection, looking
-            // now and then whether the server is stopping.
-            if (!wait_while_listening(sock, POLLIN, std::chrono::seconds(keep_alive_timeout_sec_), svr_sock_)) break;
-        }
+        if (buffered) strm->hand_over_buffer(*next);
         strm = std::move(next);
         current_stream = strm.get();
         bool connection_closed = false;

@@ -128,6 +128,25 @@ TEST_F(HostileBridge, SlowHeadersNeitherFreezeTheBridgeNorHoldAWorkerForLong) {
     trickle.join();
 }
 
+// A kept-alive connection that sat idle for longer than a request's header
+// deadline still has its next request answered: the deadline runs from that
+// request's arrival, not from the end of the one before. (The page's own
+// browser retries such a dropped request; a script's fetch does not.)
+TEST_F(HostileBridge, AKeptAliveConnectionIsAnsweredAfterSittingIdle) {
+    RawClient c(port, 10s);
+    ASSERT_TRUE(c.connected());
+    const std::string request =
+        "POST /invoke/check_for_updates HTTP/1.1\r\nHost: " + host() +
+        "\r\nX-Tollbrae-Token: secret-token\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+    ASSERT_TRUE(c.send(request));
+    EXPECT_EQ(c.read_answer(), "HTTP/1.1 200 OK");
+    // Idle past the fixture's 1.5-second header deadline, well inside the
+    // connection's keep-alive time.
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(c.send(request));
+    EXPECT_EQ(c.read_answer(), "HTTP/1.1 200 OK") << "the request after the idle spell was dropped unanswered";
+}
+
 // Bodies are checked by their declared length before one byte of them is
 // read: the token first, then the size. A client that asks before sending
 // (Expect: 100-continue) learns it without sending anything.

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -66,6 +67,30 @@ public:
             if (c != '\r') out += c;
         }
         return out;
+    }
+
+    // One whole answer whose length is given (status line, headers, body);
+    // answers its status line, or "" when the server closed or went quiet
+    // first. Leaves the connection ready for the next request.
+    std::string read_answer() {
+        std::string head;
+        char c;
+        while (head.size() < 64 * 1024 && head.find("\r\n\r\n") == std::string::npos) {
+            if (::recv(fd_, &c, 1, 0) != 1) return "";
+            head += c;
+        }
+        std::size_t length = 0;
+        for (std::size_t at = head.find("\r\n"); at != std::string::npos; at = head.find("\r\n", at + 2)) {
+            const std::string line = head.substr(at + 2, head.find("\r\n", at + 2) - at - 2);
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            std::string name = line.substr(0, colon);
+            for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (name == "content-length") length = std::stoul(line.substr(colon + 1));
+        }
+        for (std::size_t got = 0; got < length; ++got)
+            if (::recv(fd_, &c, 1, 0) != 1) return "";
+        return head.substr(0, head.find("\r\n"));
     }
 
 private:
