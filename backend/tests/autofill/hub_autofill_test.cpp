@@ -186,6 +186,36 @@ TEST_F(HubAutofill, AStampDutyPropertyHeldOnlyForTheFolioIsNotStored) {
     EXPECT_EQ(version(), before);
 }
 
+// A land registry property and folio the hub fills in are new rows: each is
+// stamped made and changed at one and the same time, on opening the builder
+// and in the hub's pass alike.
+TEST_F(HubAutofill, ALandRegistryRowFilledFromTheHubIsMadeAndChangedAtOneTime) {
+    const struct {
+        const char* command;
+        const char* key;
+    } cases[] = {{"pra_get_detail", "matterId"}, {"matter_apply_hub_autofill", "matterId"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        json m = ok("create_matter", {{"input", {{"title", "Transfer of 9 Quay Street"},
+                                                 {"profile_id", "profile-master"},
+                                                 {"matter_type", "other"},
+                                                 {"primary_tool_id", "pra-builder"},
+                                                 {"tool_ids", {"pra-builder"}}}}});
+        const std::string id = m["id"];
+        ok("update_matter", {{"input", {{"id", id},
+                                        {"case_profile", {{"property_address", "9 Quay Street, Galway"},
+                                                          {"folios", {"GY1234F"}}}}}}});
+        ok(c.command, {{c.key, id}});
+        const std::string property = "SELECT id FROM pra_properties WHERE matter_id = '" + id + "' AND deleted_at IS NULL";
+        ASSERT_EQ(count("SELECT COUNT(*) FROM (" + property + ")"), 1);
+        EXPECT_EQ(text("SELECT created_at FROM pra_properties WHERE id = (" + property + ")"),
+                  text("SELECT updated_at FROM pra_properties WHERE id = (" + property + ")"));
+        ASSERT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE property_id = (" + property + ")"), 1);
+        EXPECT_EQ(text("SELECT created_at FROM pra_folios WHERE property_id = (" + property + ")"),
+                  text("SELECT updated_at FROM pra_folios WHERE property_id = (" + property + ")"));
+    }
+}
+
 // A tool takes part as the matter's primary tool even with nothing attached;
 // no other tool does, the diary included.
 TEST_F(HubAutofill, ThePrimaryToolAloneTakesPartWhenNothingIsAttached) {

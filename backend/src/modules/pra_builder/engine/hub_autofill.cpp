@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "modules/pra_builder/db/store.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
@@ -10,9 +11,27 @@
 
 namespace tb::pra {
 
-int apply_hub_to_pra_builder(MatterDetail& d, const matter::Matter& m) {
-    const auto at = json::UtcDateTime::from_sys(
+namespace {
+
+// The save stamps a row's `updated_at` with its transaction's time, taken
+// once at the first write; a row made here takes that same reading as its
+// `created_at`, so a new row never reads as changed before it was made.
+json::UtcDateTime save_time(db::Connection& c) {
+    std::string err;
+    if (auto t = json::parse_date_time(db::mark_time(c), err)) return *t;
+    return json::UtcDateTime::from_sys(
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+}
+
+}  // namespace
+
+int apply_hub_to_pra_builder(MatterDetail& d, const matter::Matter& m) {
+    return apply_hub_to_pra_builder(d, m,
+                                    json::UtcDateTime::from_sys(std::chrono::time_point_cast<std::chrono::nanoseconds>(
+                                        std::chrono::system_clock::now())));
+}
+
+int apply_hub_to_pra_builder(MatterDetail& d, const matter::Matter& m, const json::UtcDateTime& at) {
     // A property to put the hub's facts in is structure, not a change of its
     // own: one nothing is filled into is taken away again, so an opening shows
     // no property the record does not hold (with a new id each time).
@@ -60,7 +79,7 @@ int apply_hub_to_pra_builder(MatterDetail& d, const matter::Matter& m) {
 
 Result<int> autofill_pra_builder_detail(db::Connection& c, const std::string& matter_id, MatterDetail& d) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    const int touched = apply_hub_to_pra_builder(d, m);
+    const int touched = apply_hub_to_pra_builder(d, m, save_time(c));
     if (touched == 0) return 0;
     TB_TRY(d, save_pra_detail(c, d));
     return touched;
@@ -69,7 +88,7 @@ Result<int> autofill_pra_builder_detail(db::Connection& c, const std::string& ma
 autofill::ToolFill pra_fill_from_hub() {
     return [](db::Connection& c, const matter::Matter& m) -> Result<autofill::ToolFillResult> {
         TB_TRY(MatterDetail d, load_pra_detail(c, m.id));
-        const int touched = apply_hub_to_pra_builder(d, m);
+        const int touched = apply_hub_to_pra_builder(d, m, save_time(c));
         if (touched == 0) return autofill::ToolFillResult{};
         TB_TRY(MatterDetail stored, save_pra_detail(c, d));
         return autofill::ToolFillResult{touched, write_pra_matter_detail(stored)};

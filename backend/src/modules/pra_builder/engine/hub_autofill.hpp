@@ -12,8 +12,10 @@
 
 namespace tb::pra {
 
-// Pure: the number of fields filled.
+// Pure: the number of fields filled. A row it adds is stamped `at` (made and
+// changed alike); the first form reads the clock.
 int apply_hub_to_pra_builder(MatterDetail& d, const matter::Matter& m);
+int apply_hub_to_pra_builder(MatterDetail& d, const matter::Matter& m, const json::UtcDateTime& at);
 // Fills the loaded record and, when anything was filled, saves it and puts the
 // stored record in its place. Answers the number of fields filled.
 Result<int> autofill_pra_builder_detail(db::Connection& c, const std::string& matter_id, MatterDetail& d);
