@@ -714,7 +714,12 @@ export class Harness {
         SERVER_START_LIMIT_MS,
       )
       child.once('error', (err) => finish(reject, new Error(`could not start ${serverBin}: ${err.message}`)))
-      child.once('exit', (code, signal) => finish(reject, new Error(`the server exited (${signal ?? `code ${code}`}) before printing its address`)))
+      child.once('exit', (code, signal) => {
+        // A server that ends while the test still holds it is said in the
+        // log: the failures that follow are then read for what they are.
+        if (settled && this.server === child) this.log(`server: exited (${signal ?? `code ${code}`}) while the test ran`)
+        finish(reject, new Error(`the server exited (${signal ?? `code ${code}`}) before printing its address`))
+      })
       child.stderr.on('data', (chunk) => {
         for (const line of String(chunk).split('\n')) if (line.trim()) this.log(`server: ${line}`)
       })
