@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest'
 import { normaliseDetail, type DdMatterDetail, type DiaryReminder } from './api'
 import {
-  dueReminderBatch, deadlineRiskLevel, eventDay, matterStatuses, monthGrid, parseOffsets, priorities, reminderToast, riskLevels, sources, statuses,
-  suggestionReasonText,
+  diaryCategoryLabels, dueReminderBatch, deadlineRiskLevel, eventDay, matterStatuses, monthGrid, newDeadline, parseOffsets, priorities, reminderToast,
+  riskLevels, sources, statuses, suggestionReasonText,
 } from './model'
 
 const now = new Date('2025-06-02T12:00:00')
@@ -35,7 +35,30 @@ describe('the code sets a picker offers', () => {
     ['source', sources, [['manual', 'Manual'], ['auto', 'Auto-synced'], ['suggested', 'Suggested']]],
     ['risk', riskLevels, [['low', 'Low'], ['medium', 'Medium'], ['high', 'High'], ['critical', 'Critical']]],
     ['diary status', matterStatuses, [['draft', 'Draft'], ['active', 'Active'], ['monitoring', 'Monitoring'], ['complete', 'Complete'], ['archived', 'Archived']]],
+    ['category', diaryCategoryLabels, [
+      ['general', 'General'], ['conveyancing', 'Conveyancing'], ['stamp_duty', 'Stamp duty'], ['litigation', 'Litigation'], ['searches', 'Searches'],
+      ['undertakings', 'Undertakings'], ['probate', 'Probate'], ['court', 'Court'], ['compliance', 'Compliance'], ['finance', 'Finance'],
+    ]],
   ])('%s', (_, table, want) => expect(table).toEqual(want))
+})
+
+// The new-deadline form starts from the values the back end gives a new
+// deadline and its table's column defaults, so a deadline saved untouched
+// from the form is stored as one made anywhere else.
+describe('a new deadline', () => {
+  it('carries the diary\'s defaults, a fresh id and both times now', () => {
+    const at = new Date('2025-03-01T09:00:00.250Z')
+    const d = newDeadline('m1', at)
+    expect(d.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/)
+    expect(newDeadline('m1', at).id).not.toBe(d.id)
+    expect(d).toEqual({
+      id: d.id, matter_id: 'm1', title: '', description: '', due_date: null, due_time: null, category: 'general', priority: 'normal',
+      status: 'pending', assigned_profile_id: null, source_type: 'manual', source_tool: 'manual', source_ref: null, source_key: null,
+      recurrence_rule_json: null, recurrence_parent_id: null, tool_links_json: [], risk_level: 'medium', is_critical_path: false,
+      completed_at: null, completed_by_profile_id: null, postponed_to: null, postpone_reason: null, postponed_at: null,
+      visibility: 'internal', sort_order: 0, created_at: '2025-03-01T09:00:00.250Z', updated_at: '2025-03-01T09:00:00.250Z',
+    })
+  })
 })
 
 describe('offsets field', () => {
