@@ -38,6 +38,39 @@ TEST_F(ItCommands, TheEvaluationCountsRequiredStepsAndWantsTheReview) {
     EXPECT_EQ(ok("it_evaluate", {{"matterId", id}})["can_export"], true);
 }
 
+// A matter never opened in the tool answers the fourteen steps of estate
+// administration in their order, ten of them required (the evaluation's
+// share counts those ten), none ticked, and nothing is stored by asking.
+TEST_F(ItCommands, TheChecklistOfAnEstateNeverOpenedIsTheFourteenStepsInOrder) {
+    struct Step {
+        const char* key;
+        const char* section;
+        bool required;
+    };
+    const Step steps[] = {
+        {"death_cert", "initial", true},         {"locate_will", "initial", true},
+        {"identify_executors", "initial", true}, {"revenue_notify", "initial", false},
+        {"ca1_prepare", "grant", true},          {"inventory", "grant", true},
+        {"grant_apply", "grant", true},          {"bank_notify", "assets", true},
+        {"folio_update", "assets", false},       {"debts_pay", "assets", true},
+        {"cat_return", "tax", true},             {"distribute", "distribution", true},
+        {"executor_accounts", "distribution", false}, {"releases", "distribution", false},
+    };
+    const std::string id = make_matter();
+    const json list = ok("it_get_checklist", {{"matterId", id}});
+    ASSERT_EQ(list.size(), std::size(steps));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].key);
+        EXPECT_EQ(list[i]["key"], steps[i].key);
+        EXPECT_EQ(list[i]["section"], steps[i].section);
+        EXPECT_EQ(list[i]["required"], steps[i].required);
+        EXPECT_EQ(list[i]["completed"], false);
+        EXPECT_NULL_MEMBER(list[i], "notes");
+        EXPECT_NULL_MEMBER(list[i], "due_date");
+    }
+    EXPECT_EQ(stored_rows(id), 0);
+}
+
 TEST_F(ItCommands, CalculateStoresWhatCompareAndIntestacyOnlyShow) {
     const std::string id = make_matter();
     json d = get_detail(id);

@@ -88,6 +88,13 @@ TEST_F(WdChecks, Warnings) {
          },
          {"trust_no_trustees"}},
         {"a disabled trust without trustees", [](json& d) { d["trusts"]["discretionary_trust_enabled"] = false; }, {}},
+        {"a life interest without trustees", [](json& d) { d["trusts"]["life_interest_enabled"] = true; }, {}},
+        {"a discretionary trust with one trustee",
+         [](json& d) {
+             d["trusts"]["discretionary_trust_enabled"] = true;
+             d["trusts"]["discretionary_trust_trustees"] = {"Niamh Ryan"};
+         },
+         {}},
     };
     for (const auto& c : cases) {
         json d = clean();
