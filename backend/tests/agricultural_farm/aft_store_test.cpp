@@ -371,24 +371,34 @@ TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
               "invalid args `entitlements` for command `aft_save_entitlements`: missing field `total_hectares_declared`");
 
     // Stored entitlements that do not read show as empty and are kept when
-    // the record is saved over them.
-    exec("UPDATE aft_matter_meta SET data_json = '{\"entitlements\":{\"lpis_parcels\":7},\"extra\":1}'");
+    // the record is saved over them. Nothing of them goes to standard error:
+    // the reader's message would quote the client's stored details.
+    const std::string holding = "Aoife Quinn, Ballymore";
+    exec("UPDATE aft_matter_meta SET data_json = ?1",
+         R"({"entitlements":{"lpis_parcels":")" + holding + R"("},"extra":1})");
+    testing::internal::CaptureStderr();
     json d = detail();
     EXPECT_EQ(d["entitlements"]["lpis_parcels"], json::array());
-    EXPECT_EQ(json::parse(text("SELECT data_json FROM aft_matter_meta"))["entitlements"]["lpis_parcels"], 7);
+    EXPECT_EQ(ok("aft_get_entitlements", {{"matterId", matter_id_}})["lpis_parcels"], json::array());
+    ok("aft_validate_entitlements", {{"matterId", matter_id_}});
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM aft_matter_meta"))["entitlements"]["lpis_parcels"], holding);
     ok("aft_save_detail", {{"detail", d}});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     json stored = json::parse(text("SELECT data_json FROM aft_matter_meta"));
-    EXPECT_EQ(stored["entitlements_unreadable"]["lpis_parcels"], 7);
+    EXPECT_EQ(stored["entitlements_unreadable"]["lpis_parcels"], holding);
     EXPECT_EQ(stored["extra"], 1);
     EXPECT_EQ(stored["catalog_version"], "2026.2");
 
-    // A stored document that is no object is kept: saves over it fail.
+    // A stored document that is no object is kept, without a word on
+    // standard error: saves over it fail.
     exec("UPDATE aft_matter_meta SET data_json = '[1,2]'");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(detail()["entitlements"]["lpis_parcels"], json::array());
     const std::string refused = "Validation error: The farm data stored for matter " + matter_id_ +
                                 " cannot be read; it was left unchanged and nothing was saved";
     EXPECT_EQ(fail("aft_save_detail", {{"detail", d}}), refused);
     EXPECT_EQ(fail("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", e}}), refused);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(text("SELECT data_json FROM aft_matter_meta"), "[1,2]");
 }
 

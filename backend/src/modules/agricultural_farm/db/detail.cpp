@@ -2,7 +2,6 @@
 // part of the matter detail: the entitlements, kept in the meta row's data
 // document, and its recent documents and suggestions), the one place the
 // register is compiled for the farm, and the entitlements alone.
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -21,27 +20,24 @@ namespace tb::farm {
 namespace {
 
 // The data document as stored. A text that does not read as a JSON object is
-// reported and read as empty, and it is kept: saving over it fails (`Data`
-// says which), so nothing the user stored is lost to a default.
+// read as empty, without a word anywhere, and it is kept: saving over it
+// fails (`Data` says which), so nothing the user stored is lost to a default.
 struct Data {
     nlohmann::json doc = nlohmann::json::object();
     bool usable = true;
 };
 
-Data data_of(const std::string& matter_id, const nlohmann::json& parsed) {
+Data data_of(const nlohmann::json& parsed) {
     Data d;
     if (parsed.is_object()) {
         d.doc = parsed;
         return d;
     }
-    std::fprintf(stderr, "[farm] stored data of matter %s is not a JSON object; kept as it is\n", matter_id.c_str());
     d.usable = false;
     return d;
 }
 
-Data parse_data(const std::string& matter_id, const std::string& text) {
-    return data_of(matter_id, nlohmann::json::parse(text, nullptr, false));
-}
+Data parse_data(const std::string& text) { return data_of(nlohmann::json::parse(text, nullptr, false)); }
 
 Result<void> require_usable(const Data& d, const std::string& matter_id) {
     if (d.usable) return {};
@@ -80,15 +76,15 @@ std::optional<Result<EntitlementsInfo>> stored_entitlements(const nlohmann::json
 }
 
 // The entitlements of the data document: the default record when none is
-// stored; one that does not read is reported and read as the default, and
-// the stored value stays until a save replaces it.
-EntitlementsInfo entitlements_of(const std::string& matter_id, const nlohmann::json& doc, std::string_view text) {
+// stored and when the stored one does not read. Nothing is said of one that
+// does not read: the reader's message quotes the stored values, the client's
+// holding and payment details, which belong in no log. The stored value stays
+// until a save replaces it, and that save keeps it aside
+// (keep_unreadable_entitlements).
+EntitlementsInfo entitlements_of(const nlohmann::json& doc, std::string_view text) {
     auto read = stored_entitlements(doc, text);
-    if (!read) return EntitlementsInfo{};
-    if (read->ok()) return std::move(*read).value();
-    std::fprintf(stderr, "[farm] stored entitlements of matter %s do not read (%s); shown as empty, kept as stored\n",
-                 matter_id.c_str(), read->error().message().c_str());
-    return EntitlementsInfo{};
+    if (!read || !read->ok()) return EntitlementsInfo{};
+    return std::move(*read).value();
 }
 
 // The data document as stored: its members in byte order of their keys, as
@@ -178,13 +174,13 @@ struct AftBinding {
     static std::vector<DocumentSuggestion> suggestions(db::Connection& c, const std::vector<FarmTrans>& defects) {
         return aft_document_suggestions(c, defects);
     }
-    static void read_data(const std::string& matter_id, const nlohmann::json& doc, std::string_view text,
+    static void read_data(const std::string&, const nlohmann::json& doc, std::string_view text,
                           AftMatterDetail& d) {
-        d.entitlements = entitlements_of(matter_id, data_of(matter_id, doc).doc, text);
+        d.entitlements = entitlements_of(data_of(doc).doc, text);
     }
     static Result<nlohmann::json> data_to_save(const std::string& matter_id, const defect_register::MetaRow& row,
                                                const AftMatterDetail& d) {
-        Data data = parse_data(matter_id, row.data_json);
+        Data data = parse_data(row.data_json);
         TB_TRY_VOID(require_usable(data, matter_id));
         keep_unreadable_entitlements(data.doc, row.data_json);
         data.doc["entitlements"] = json::to_value(d.entitlements);
@@ -221,13 +217,13 @@ std::vector<DocumentSuggestion> aft_document_suggestions(db::Connection& c, cons
 
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id) {
     TB_TRY(defect_register::MetaRow row, AftRegister::ensure_meta(c, matter_id));
-    return entitlements_of(matter_id, parse_data(matter_id, row.data_json).doc, row.data_json);
+    return entitlements_of(parse_data(row.data_json).doc, row.data_json);
 }
 
 Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::string& matter_id,
                                               const EntitlementsInfo& e) {
     TB_TRY(defect_register::MetaRow row, AftRegister::ensure_meta(c, matter_id));
-    Data data = parse_data(matter_id, row.data_json);
+    Data data = parse_data(row.data_json);
     TB_TRY_VOID(require_usable(data, matter_id));
     keep_unreadable_entitlements(data.doc, row.data_json);
     data.doc["entitlements"] = json::to_value(e);
