@@ -295,14 +295,23 @@ TEST_F(PraTemplates, EachChangeStampsItsRowAndThePackItsOwnTime) {
          [&] { ok("pra_update_custom_template", {{"input", {{"id", id}, {"name", "Fee scale"}, {"content", "y"}}}}); },
          "1"},
         {"deleted", [&] { ok("pra_delete_custom_template", {{"templateId", id}}); }, "0"},
+        {"deleted again", [&] { ok("pra_delete_custom_template", {{"templateId", id}}); }, "0"},
     };
     for (const auto& step : steps) {
-        exec("UPDATE pra_custom_templates SET sync_status = 'local', updated_at = 'then' WHERE id = ?1", id);
+        exec("UPDATE pra_custom_templates SET sync_status = 'local', updated_at = 'then', "
+             "deleted_at = CASE WHEN deleted_at IS NULL THEN NULL ELSE 'then' END WHERE id = ?1",
+             id);
         step.run();
         EXPECT_EQ(row("sync_status"), "pending") << step.what;
         EXPECT_EQ(row("is_default"), step.is_default) << step.what;
-        const std::string changed = std::string(step.what) == "deleted" ? row("deleted_at") : row("updated_at");
+        // A delete stamps its own time, a second one over the first, and
+        // leaves the template's last change as it was.
+        const bool deletes = std::string(step.what).starts_with("deleted");
+        const std::string changed = deletes ? row("deleted_at") : row("updated_at");
         EXPECT_TRUE(std::regex_match(changed, stored_time)) << step.what << ": " << changed;
+        if (deletes) {
+            EXPECT_EQ(row("updated_at"), "then") << step.what;
+        }
     }
 
     const std::string standard = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0]["id"];
