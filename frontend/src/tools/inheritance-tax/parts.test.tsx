@@ -63,6 +63,18 @@ describe('the estate form', () => {
     expect(g.gift_date).toMatch(/^\d{4}-\d{2}-\d{2}$/)
   })
 
+  it('gives each added row an id of its own, a new asset the type property and a new gift the named deceased as donor', () => {
+    const doc = mount({ ...estate(), deceased: { full_name: 'Seán Walsh', date_of_death: '2025-01-31' } } as InheritanceTaxDetail)
+    for (const name of ['Add beneficiary', 'Add beneficiary', 'Add asset', 'Add gift']) act(() => buttonNamed(name).click())
+    const d = doc.current()
+    expect(d.assets[0]).toMatchObject({ asset_type: 'property', description: '', value: 0, beneficiary_id: null })
+    expect((document.getElementById('it-a-type-0') as HTMLSelectElement).selectedOptions[0].textContent).toBe('House or other property')
+    expect(d.lifetime_gifts[0]).toMatchObject({ donor_name: 'Seán Walsh', beneficiary_id: null })
+    const ids = [...d.beneficiaries, ...d.assets, ...d.lifetime_gifts].map((r) => r.id)
+    for (const id of ids) expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/)
+    expect(new Set(ids).size).toBe(ids.length)
+  })
+
   it.each([
     ['the date of death', 'it-date-of-death', (d: InheritanceTaxDetail) => d.deceased.date_of_death],
     ['the surviving spouse', 'it-spouse', (d: InheritanceTaxDetail) => d.surviving_spouse],
