@@ -379,6 +379,8 @@ TEST(CaMatchingEngine, ScoresAndRefusals) {
          ledger_row("t", 10000, "2024-03-09", "INV-123"), 0, 70},
         {"same day, references", line("l", 10000, "2024-03-05", "INV-123"),
          ledger_row("t", 10000, "2024-03-05", "payment inv-123 thanks"), 0, 100},
+        {"references with fadas", line("l", 10000, "2024-03-05", "Íoc Ó Briain"),
+         ledger_row("t", 10000, "2024-03-20", "ó briain"), 0, 70},
         {"Irish date", line("l", 10000, "05/03/2024"), ledger_row("t", 10000, "2024-03-06"), 0, 80},
         {"date with its time", line("l", 10000, "2024-03-05T10:00:00"), ledger_row("t", 10000, "2024-03-08"), 0, 80},
         {"empty reference is none", line("l", 10000, "2024-03-05", ""), ledger_row("t", 10000, "2024-03-20", "X"),
