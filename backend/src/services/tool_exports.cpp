@@ -77,11 +77,14 @@ std::string title_part(std::string_view prefix, std::string_view title, std::str
                                prefix.size() + 2 + yyyymmdd.size() + kNumberAndExtensionBytes);
 }
 
-// "<prefix>_<title>_<yyyymmdd>", numbered " (2)", " (3)", ... from the second.
-std::string numbered_stem(std::string_view prefix, std::string_view title, std::string_view yyyymmdd, int n) {
-    const std::string base =
-        std::string(prefix) + "_" + title_part(prefix, title, yyyymmdd) + "_" + std::string(yyyymmdd);
-    return n < 2 ? base : base + " (" + std::to_string(n) + ")";
+// "<prefix>_<title>_<yyyymmdd>".
+std::string document_stem(std::string_view prefix, std::string_view title, std::string_view yyyymmdd) {
+    return std::string(prefix) + "_" + title_part(prefix, title, yyyymmdd) + "_" + std::string(yyyymmdd);
+}
+
+// The stem numbered " (2)", " (3)", ... from the second.
+std::string numbered_stem(std::string_view base, int n) {
+    return n < 2 ? std::string(base) : std::string(base) + " (" + std::to_string(n) + ")";
 }
 
 // Whether a file of the stem is in the folder under any of the extensions;
@@ -100,16 +103,22 @@ bool stem_taken(const fs::path& folder, const std::string& stem, const std::vect
 
 std::string unique_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,
                                  std::string_view yyyymmdd, const std::vector<std::string>& extensions) {
+    const std::string base = document_stem(prefix, title, yyyymmdd);
     for (int n = 1;; ++n) {
-        std::string stem = numbered_stem(prefix, title, yyyymmdd, n);
+        std::string stem = numbered_stem(base, n);
         if (!stem_taken(folder, stem, extensions, false)) return stem;
     }
 }
 
 Result<std::string> claim_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,
                                         std::string_view yyyymmdd, const std::vector<std::string>& extensions) {
+    return claim_free_stem(folder, document_stem(prefix, title, yyyymmdd), extensions);
+}
+
+Result<std::string> claim_free_stem(const fs::path& folder, std::string_view base,
+                                    const std::vector<std::string>& extensions) {
     for (int n = 1;; ++n) {
-        std::string stem = numbered_stem(prefix, title, yyyymmdd, n);
+        std::string stem = numbered_stem(base, n);
         if (stem_taken(folder, stem, extensions, true)) continue;
         if (extensions.empty()) return stem;
         const fs::path first = folder / (stem + extensions.front());

@@ -54,6 +54,12 @@ Result<std::string> claim_document_stem(const std::filesystem::path& folder, std
                                         std::string_view title, std::string_view yyyymmdd,
                                         const std::vector<std::string>& extensions = {".docx", ".pdf"});
 
+// The same for a stem already made ("Letter_<name>_<yyyymmdd>"): the first of
+// it, "<stem> (2)", "<stem> (3)", ... with no file of any of `extensions` in
+// the folder, claimed as above.
+Result<std::string> claim_free_stem(const std::filesystem::path& folder, std::string_view stem,
+                                    const std::vector<std::string>& extensions = {".docx", ".pdf"});
+
 // A file name of such a stem without the " (2)", " (3)", ... the folder
 // added ("Letter_Deed_20260305 (2).pdf" is "Letter_Deed_20260305.pdf"): the
 // document's own name. Any other name is answered unchanged.

@@ -347,6 +347,35 @@ TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
               "Not found: Matter not found: nope");
 }
 
+// An export made again the same day, or one whose name a file put in the
+// folder by hand already has, is written beside them under the next free
+// number, both files alike; it is still filed as the next version of the
+// form's documents, under the form's own names.
+TEST_F(OfficialFormsCommands, AnExportNeverReplacesAFileAlreadyInTheFolder) {
+    const json first = ok("of_export_document", export_input("of-sd1-001", "word"));
+    const fs::path folder = letters_folder();
+    const std::string stem = fs::path(first["docx_path"].get<std::string>()).stem().string();
+    const auto before = files_in(folder);
+    ASSERT_EQ(before.size(), 2u);
+    // The user's own file has the name the second export would take next.
+    std::ofstream(folder / (stem + " (2).pdf")) << "my own notes";
+
+    const json second = ok("of_export_document", export_input("of-sd1-001", "pdf"));
+    EXPECT_EQ(second["docx_path"], (folder / (stem + " (3).docx")).string());
+    EXPECT_EQ(second["pdf_path"], (folder / (stem + " (3).pdf")).string());
+    EXPECT_EQ(second["path"], second["pdf_path"]);
+    const auto after = files_in(folder);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(after.at(name), bytes) << name;
+    EXPECT_EQ(after.at(stem + " (2).pdf"), "my own notes");
+    EXPECT_EQ(after.count(stem + " (2).docx"), 0u);
+    EXPECT_EQ(after.size(), 5u);
+    EXPECT_NE(docx_text(after.at(stem + " (3).docx")).find("Purchaser: " + kIrishName), std::string::npos);
+
+    EXPECT_EQ(file_names_of_rows("SELECT file_name FROM matter_files WHERE matter_id = 'm1' AND is_current = 1 AND "
+                                 "source_tool = 'official-forms'"),
+              (std::set<std::string>{stem + "_v2.docx", stem + "_v2.pdf"}));
+}
+
 // A built-in form rendered before the firm's details were entered (as the
 // first conveyancing matter's engagement notice renders it), or before they
 // were changed, goes out on the firm's letterhead as it is now: the cached
@@ -612,15 +641,16 @@ TEST_F(OfficialFormsCommands, AnExportIsMadeWithTheWriterFree) {
 }
 
 // The matter changes while its export is made: the export is made again from
-// the matter as it now reads. The matter goes meanwhile: nothing is stored,
-// and the earlier export's files stay exactly as they were.
+// the matter as it now reads, beside the earlier one's files. The matter goes
+// meanwhile: nothing is stored. Either way the earlier export's files stay
+// exactly as they were.
 TEST_F(OfficialFormsCommands, AnExportMadeFromAMatterThatChangedMeanwhileIsNotStored) {
     const json first = ok("of_export_document", export_input("of-sd1-001", "word"));
     const std::string renamed = "Niamh N\xC3\xAD Bhriain";
     for (const bool gone : {false, true}) {
         SCOPED_TRACE(gone ? "matter gone" : "matter changed");
         const auto earlier = files_in(letters_folder());
-        ASSERT_EQ(earlier.size(), 2u);
+        ASSERT_EQ(earlier.size(), gone ? 4u : 2u);
         tbtest::HeldPoint held(tb::kExportMadeHold);
         auto pending = std::async(std::launch::async,
                                   [&] { return call("of_export_document", export_input("of-sd1-001", "word")); });
@@ -636,9 +666,13 @@ TEST_F(OfficialFormsCommands, AnExportMadeFromAMatterThatChangedMeanwhileIsNotSt
             EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND is_current = 1"), 2);
         } else {
             ASSERT_TRUE(answer.ok) << answer.error_text();
-            const std::string word = docx_text(read_bytes(first["docx_path"].get<std::string>()));
+            const std::string docx_path = json::parse(answer.json)["docx_path"];
+            EXPECT_NE(docx_path, first["docx_path"]);
+            const std::string word = docx_text(read_bytes(docx_path));
             EXPECT_NE(word.find("Purchaser: " + renamed), std::string::npos) << word;
-            EXPECT_EQ(files_in(letters_folder()).size(), 2u);
+            const auto now = files_in(letters_folder());
+            EXPECT_EQ(now.size(), 4u);
+            for (const auto& [name, bytes] : earlier) EXPECT_EQ(now.at(name), bytes) << name;
             EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND is_current = 1"), 2);
         }
         EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 4);

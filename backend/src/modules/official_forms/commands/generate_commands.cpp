@@ -80,12 +80,12 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
     TB_TRY(std::string now, long_work::made_from_stamp(c, input.matter_id, kFormsTable, input.form_id,
                                                             kFormsVersion));
     if (now != p.made_from) return long_work::changed_while_made();
-    const GeneratedOfficialForm& g = p.made.g;
+    GeneratedOfficialForm g = p.made.g;
     {
         const files::UsePreparedWrites use(*p.ahead);
-        TB_TRY_VOID(files::write_file_replacing(g.docx_path, p.made.word));
-        TB_TRY_VOID(files::write_file_replacing(g.pdf_path, p.made.pdf));
+        TB_TRY_VOID(write_under_free_names(g, p.made.word, p.made.pdf));
     }
+    TB_TRY(const std::string path, path_for_format(g, input.format));
     // Filing is a courtesy: the files stand whether or not it succeeds
     // (a failed filing is undone and reported on standard error).
     const repo::UsePreparedCopies use(*p.copies);
@@ -94,15 +94,16 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
             conn, state.data_dir(), input.matter_id, kToolId, p.short_code, files::path_text(g.docx_path),
             files::path_text(g.pdf_path), g.docx_file_name, g.pdf_file_name, input.profile_id, state.sync_events());
     }));
-    return export_result(g, p.made.path);
+    return export_result(g, path);
 }
 
 // The export is a generation: the form filled from the matter's merge fields
 // and filed as a generated document, with no record to set up first, so it
 // is made on a reader and stored in one short write (generate_outside_writer).
 // One made from a matter or form that changed meanwhile is made again (twice
-// at the most); its files replace the earlier export's only once it is
-// stored, so one that is not stored leaves them as they were.
+// at the most); its files take their names only once it is stored, beside
+// an earlier export's (write_under_free_names), so one that is not stored
+// leaves the folder as it was.
 Result<OfExportResult> of_export_document(AppState& state, OfExportDocumentInput input) {
     // The filed documents are put down to the signed-in profile.
     TB_TRY(input.profile_id, session::recorded_actor(state, input.profile_id));

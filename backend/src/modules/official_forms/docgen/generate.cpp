@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "modules/official_forms/db/forms_store.hpp"
 #include "modules/official_forms/docgen/acroform_fill.hpp"
@@ -22,6 +23,7 @@
 #include "base/file_names.hpp"
 #include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/tool_exports.hpp"
 #include "base/text_fold.hpp"
 
 namespace tb::official_forms {
@@ -175,9 +177,26 @@ Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs
                                                      const DocSettings& ds, const OfficialForm& form,
                                                      const std::string& matter_id) {
     TB_TRY(auto made, make_official_form(c, data_dir, ds, form, matter_id, std::nullopt));
-    TB_TRY_VOID(files::write_file_replacing(made.g.docx_path, made.word));
-    TB_TRY_VOID(files::write_file_replacing(made.g.pdf_path, made.pdf));
+    TB_TRY_VOID(write_under_free_names(made.g, made.word, made.pdf));
     return std::move(made.g);
+}
+
+Result<void> write_under_free_names(GeneratedOfficialForm& g, const std::string& word, const std::string& pdf) {
+    const fs::path folder = g.docx_path.parent_path();
+    const std::string& name = g.docx_file_name;
+    const std::string base = name.substr(0, name.size() - fs::path(name).extension().string().size());
+    // The Word file's name is claimed (made empty, exclusively) and then
+    // replaced by the file itself: another export storing at the same time
+    // takes the next number.
+    TB_TRY(const std::string stem, docgen::claim_free_stem(folder, base, {".docx", ".pdf"}));
+    g.docx_path = folder / (stem + ".docx");
+    g.pdf_path = folder / (stem + ".pdf");
+    if (auto written = files::write_file_replacing(g.docx_path, word); !written.ok()) {
+        std::error_code ignore;
+        fs::remove(g.docx_path, ignore);
+        return written.error();
+    }
+    return files::write_file_replacing(g.pdf_path, pdf);
 }
 
 PreviewFile preview_file(const OfficialForm& form) {

@@ -36,8 +36,8 @@ struct GeneratedOfficialForm {
     std::optional<std::string> pdf_engine;  // none for PDF forms
 };
 
-// The filled Word file and PDF, made in memory, with the paths they are
-// written to ("Letter_<name>_<yyyymmdd>.docx" and ".pdf" in the matter's
+// The filled Word file and PDF, made in memory, with the paths they take
+// when those are free ("Letter_<name>_<yyyymmdd>.docx" and ".pdf" in the matter's
 // folder of the document output tool); with `format`, the path it selects
 // (checked before anything is made: see path_for_format). The office
 // suite's conversion writes only working files of its own.
@@ -55,8 +55,15 @@ Result<MadeOfficialForm> make_official_form(db::Connection& c, const std::filesy
 // suite's conversion and writing nothing. Validation for a PDF form.
 Result<std::string> official_form_word(db::Connection& c, const OfficialForm& form, const std::string& matter_id);
 
-// make_official_form, then both files written (replacing files of the same
-// names).
+// Writes the made Word file and PDF under the first stem free for both in
+// their folder ("Letter_<name>_<yyyymmdd>", then " (2)", ...): an export made
+// again the same day keeps the first one's files, and a file put there by
+// hand is never replaced. `g`'s paths then name the files written; its file
+// names stay the form's own, under which the documents are filed (a
+// same-day export as their next version). Io when a file cannot be written.
+Result<void> write_under_free_names(GeneratedOfficialForm& g, const std::string& word, const std::string& pdf);
+
+// make_official_form, then both files written (write_under_free_names).
 Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const std::filesystem::path& data_dir,
                                                      const DocSettings& ds, const OfficialForm& form,
                                                      const std::string& matter_id);
