@@ -140,6 +140,68 @@ TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
     EXPECT_EQ(get_app_meta(*c, "app_data_dir"), (dir.path() / "nested" / "data").string());
 }
 
+// The versions earlier releases recorded, in the order they ran. Installed
+// databases hold these names in their ledger: a script renamed or moved in
+// the order would run again there (and an ALTER TABLE ... ADD COLUMN would
+// stop the start), so a new database records each of them, in this order,
+// with the later scripts and the tools' own in between.
+TEST(DbStartup, TheReleasedVersionsAreRecordedInTheirOrder) {
+    const std::vector<std::string> released = {
+        "001_core",
+        "003_contract_for_sale",
+        "004_pra_builder",
+        "005_stamp_duty",
+        "006_requisitions_on_title",
+        "007_case_hub_profiles",
+        "008_matter_links_file_versions",
+        "009_closing_statement",
+        "010_searches_due_diligence",
+        "011_matter_intake",
+        "012_court_bundle",
+        "013_inheritance_tax",
+        "014_undertakings_register",
+        "015_deadline_diary",
+        "016_client_account",
+        "017_letters_notices",
+        "018_statutory_declarations",
+        "019_leasehold_mud",
+        "020_will_drafter",
+        "021_time_billing",
+        "022_title_defects_resolver",
+        "023_agricultural_farm",
+        "024_family_law_separation",
+        "025_cloud_ready",
+        "026_v2_uplift",
+        "027_clients",
+        "028_firm_templates",
+        "029_official_forms",
+        "030_official_forms_wave2",
+        "031_template_owner_and_affidavit",
+        "032_completion_spine",
+        "033_client_portal",
+        "034_payment_requests",
+        "035_precedent_governance",
+        "036_official_forms_waves4_5",
+        "037_document_production",
+        "038_lr_form_2_url",
+        "039_official_forms_fetch_tiers",
+        "040_release_honesty",
+        "041_firm_compliance",
+    };
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    // The ledger's rows in the order the start applied them.
+    auto ran = c->query_all<std::string>("SELECT version FROM schema_migrations ORDER BY rowid",
+                                         [](const Row& r) { return r.text(0); });
+    ASSERT_TRUE(ran.ok());
+    std::vector<std::string> released_as_ran;
+    for (const auto& v : *ran)
+        if (std::find(released.begin(), released.end(), v) != released.end()) released_as_ran.push_back(v);
+    EXPECT_EQ(released_as_ran, released);
+    EXPECT_EQ(std::count_if(ran->begin(), ran->end(), [](const std::string& v) { return v.starts_with("002"); }), 0);
+}
+
 TEST(DbStartup, SecondStartChangesNothing) {
     TempDir dir;
     std::string before;
