@@ -11,6 +11,7 @@
 #include <string>
 
 #include "agricultural_farm/aft_fixture.hpp"
+#include "services/branding_files.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/export_steps.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
@@ -24,6 +25,7 @@ namespace {
 struct Register {
     std::string prefix, tool_id, file_prefix;
     bool data_holds_meta_only;  // the meta's data document carries nothing of the tool's own
+    std::string action_lead;    // what stands before each "Resolve:" line of its documents
     friend void PrintTo(const Register& r, std::ostream* os) { *os << r.prefix; }
 };
 
@@ -362,6 +364,49 @@ TEST_P(RegisterDocuments, TheResolutionTextRunsOldestFirstAndPassesOverARowOfNoT
     EXPECT_EQ(p["merged_text"], "Requisition: Confirm the boundary\n\nRetention: Hold back 5,000");
 }
 
+// A firm's own Word template scoped to the register is filled by the firm
+// template hub with the register's fields: the open defects (a waived one
+// left out) counted, listed and turned into "Resolve:" lines, the first open
+// one's title and risk, and the resolutions' text, an empty body still
+// giving its title and ": ".
+TEST_P(RegisterDocuments, AFirmTemplateOfTheRegistersScopeTakesItsOpenDefectsAndResolutions) {
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    exec("INSERT INTO " + table("defects") +
+             " (id, matter_id, defect_key, title, description, risk_level, status, sort_order, created_at, "
+             "updated_at) VALUES "
+             "('d1', ?1, 'k1', 'Right of way', 'Unregistered easement', 'high', 'open', 0, "
+             "'2026-03-01T00:00:00Z', '2026-03-01T00:00:00Z'), "
+             "('d2', ?1, 'k2', 'Boundary', 'Fence moved', 'critical', 'waived', 1, "
+             "'2026-03-01T00:00:00Z', '2026-03-01T00:00:00Z'), "
+             "('d3', ?1, 'k3', 'Planning', '', 'critical', 'escalated', 2, "
+             "'2026-03-01T00:00:00Z', '2026-03-01T00:00:00Z')",
+         matter_id_);
+    exec("INSERT INTO " + table("resolutions") +
+             " (id, defect_id, matter_id, title, body_text, created_at, updated_at) VALUES "
+             "('r1', 'd1', ?1, 'Indemnity', '', '2026-03-02T00:00:00Z', '2026-03-02T00:00:00Z')",
+         matter_id_);
+    const json t = ok("ft_upload_template",
+                      {{"fileName", "letter.docx"},
+                       {"contentBase64", tb::branding::base64_encode(docx_of(
+                                             {"{{open_defect_count}} open, {{critical_defect_count}} critical",
+                                              "{{defects_list}}", "{{investigation_summary}}", "{{recommended_actions}}",
+                                              "First: {{defect_title}} ({{risk_level}})", "{{resolution_text}}|"}))},
+                       {"displayName", "Defects letter"},
+                       {"toolScope", GetParam().tool_id},
+                       {"ownerProfileId", nullptr},
+                       {"approvedByProfileId", nullptr},
+                       {"effectiveDate", nullptr}});
+    const json p = ok("ft_generate_preview",
+                      {{"input", {{"template_id", t["template"]["id"]}, {"matter_id", matter_id_}}}});
+    EXPECT_EQ(p["unresolved_placeholders"], json::array());
+    const std::string lines = "1. Right of way [high] \xE2\x80\x94 Unregistered easement\n"
+                              "2. Planning [critical] \xE2\x80\x94 ";
+    const std::string& lead = GetParam().action_lead;
+    EXPECT_EQ(p["preview_text"], "2 open, 1 critical\n" + lines + "\n" + lines + "\n" + lead +
+                                     "Resolve: Right of way (open)\n" + lead +
+                                     "Resolve: Planning (escalated)\nFirst: Right of way (high)\nIndemnity: |");
+}
+
 TEST_P(RegisterDocuments, ATypedExportTakesTheFirstLiveTemplateOfItsKey) {
     struct Case {
         const char* what;
@@ -387,8 +432,8 @@ TEST_P(RegisterDocuments, ATypedExportTakesTheFirstLiveTemplateOfItsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRegisters, RegisterDocuments,
-                         ::testing::Values(Register{"aft", "agricultural-farm", "aft_", false},
-                                           Register{"tdr", "title-defects-resolver", "TDR_", true}));
+                         ::testing::Values(Register{"aft", "agricultural-farm", "aft_", false, "\t"},
+                                           Register{"tdr", "title-defects-resolver", "TDR_", true, ""}));
 
 }  // namespace
 }  // namespace tbtest
