@@ -277,6 +277,11 @@ TEST(CsRecords, TheSmallerRecordsReadFromStoredTextAtTheirEdges) {
         {"lender twice and equal", as_mortgage, "{" + mortgage + R"(,"lender":"","lender":""})",
          "duplicate field `lender` at line 1 column"},
         {"Lender with a capital", as_mortgage, "{" + mortgage + R"(,"Lender":"Bank"})", "missing field `lender` at"},
+        // A key is matched once its escapes are read: written with one it is
+        // the same key, and beside its plain self a repeat.
+        {"lender written with an escape", as_mortgage, "{" + mortgage + R"(,"\u006cender":""})", "<read>"},
+        {"lender twice, once escaped", as_mortgage, "{" + mortgage + R"(,"lender":"","\u006cender":""})",
+         "duplicate field `lender` at line 1 column"},
         {"no rate type", as_mortgage, R"({"id":"m1","lender":"","redemption_figure":0,"confirmed":false})",
          "missing field `interest_rate_type` at"},
         {"stranger nested", as_mortgage, "{" + mortgage + R"(,"lender":"","notes":{"a":[1,{"b":null}]}})", "<read>"},

@@ -532,6 +532,9 @@ TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
         {"{\"value\":[{\"id\":\"x\",\"name\":\"caf\xE9.json\",\"file\":{}}]}",
          "Invalid children response: invalid unicode code point at line 1 column 32"},
         {R"({"value":null})", "Invalid children response: invalid type: null, expected a sequence at line 1 column 13"},
+        // The key as the service may escape it is still the page's items.
+        {R"({"\u0076alue":null})",
+         "Invalid children response: invalid type: null, expected a sequence at line 1 column 18"},
         // The first fault is told: a malformed string before an item's missing
         // name, or in a member the page skips, comes first; a fault before it
         // comes first; outside a string the byte is a fault of the JSON.
