@@ -701,6 +701,38 @@ TEST_F(CbCommands, ImportsAtTheirEdges) {
     EXPECT_NULL_MEMBER(section_of(stored(), "exhibits")["items"][0], "exhibit_label");
 }
 
+// A picked file filed among the matter's documents is a document of its own,
+// dated when it was filed: the same file filed twice is two current
+// documents, neither a new version of the other, so both stay in the list
+// the document room offers.
+TEST_F(CbCommands, EachFiledImportStartsItsOwnDocumentDatedWhenFiled) {
+    const std::string order = write_pdf("Order.pdf", 2);
+    const json import = {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {order}},
+                         {"archiveToDocumentRoom", true}};
+    const auto before = tb::db::parse_rfc3339(tb::db::now_rfc3339());
+    ok("bundle_import_files", import);
+    json d = ok("bundle_import_files", import);
+    const auto after = tb::db::parse_rfc3339(tb::db::now_rfc3339());
+    const json items = d["bundles"][0]["sections"][1]["items"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT version_group_id) FROM matter_files WHERE version_group_id IS NOT NULL"), 2);
+    for (const json& item : items) {
+        const std::string id = item["matter_file_id"];
+        SCOPED_TRACE(id);
+        EXPECT_EQ(text("SELECT is_current || ':' || version || ':' || quote(notes) FROM matter_files WHERE id = ?1", id),
+                  "1:1:''");
+        const std::string dated = *text("SELECT document_date FROM matter_files WHERE id = ?1", id);
+        EXPECT_TRUE(dated.ends_with("+00:00")) << dated;
+        const auto when = tb::db::parse_rfc3339(dated);
+        ASSERT_TRUE(when && before && after) << dated;
+        EXPECT_LE(*before, *when);
+        EXPECT_LE(*when, *after);
+    }
+    json listed = ok("list_matter_files", {{"matterId", matter_id_}});
+    ASSERT_EQ(listed.size(), 2u);
+    for (const json& f : listed) EXPECT_EQ(f["is_current"], true) << f["file_name"];
+}
+
 // A document is taken by id only while it is one of the matter's own live
 // documents; one that does not read as a PDF keeps its stored name and
 // counts no pages; and with no active bundle nothing is placed anywhere.
