@@ -357,11 +357,13 @@ await h.main(async () => {
     await tab('Findings').click()
     await ws.getByRole('button', { name: 'Add finding' }).click()
     await ws.getByLabel('Title', { exact: true }).fill('Radon survey outstanding')
-    // Saves of the document answered since the edit, counted when the export is sent.
-    let saved = 0
+    // Whether a save carrying the edit had been answered when the export was
+    // sent. Only such a save counts: on a busy machine an earlier check's
+    // autosave can still be answered inside this window.
+    let editSaved = false
     let savedWhenSent = null
-    const onFinished = (r) => { if (r.url().includes('/invoke/sdd_save_detail')) saved += 1 }
-    const onRequest = (r) => { if (r.url().includes('/invoke/sdd_export_document') && savedWhenSent === null) savedWhenSent = saved }
+    const onFinished = (r) => { if (r.url().includes('/invoke/sdd_save_detail') && (r.postData() ?? '').includes('Radon survey outstanding')) editSaved = true }
+    const onRequest = (r) => { if (r.url().includes('/invoke/sdd_export_document') && savedWhenSent === null) savedWhenSent = editSaved }
     page.on('requestfinished', onFinished)
     page.on('request', onRequest)
     try {
@@ -373,7 +375,7 @@ await h.main(async () => {
       page.off('requestfinished', onFinished)
       page.off('request', onRequest)
     }
-    if (savedWhenSent !== 1) throw new Error(`saves answered when the export was sent: ${savedWhenSent}`)
+    if (savedWhenSent !== true) throw new Error(savedWhenSent === null ? 'no export was sent' : 'the export was sent before the save carrying the edit was answered')
     return true
   })
 
