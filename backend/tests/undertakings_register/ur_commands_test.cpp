@@ -2331,6 +2331,13 @@ TEST_F(UrCommands, RegisterRowsCarryTheirMattersPropertyAddress) {
               "");
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, "3 Pier Rd"}, {other, nullptr}}));
     calendar_agrees();
+    // A document row in the bin is no document, as its matter's open reads it:
+    // the address it still holds is not shown.
+    exec("UPDATE ur_matter_meta SET deleted_at = '2026-02-01T00:00:00Z' WHERE matter_id = ?1", matter_id_);
+    EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, nullptr}, {other, nullptr}}));
+    calendar_agrees();
+    exec("UPDATE ur_matter_meta SET deleted_at = NULL WHERE matter_id = ?1", matter_id_);
+    EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, "3 Pier Rd"}, {other, nullptr}}));
     exec("UPDATE ur_matter_meta SET data_json = 'not a document' WHERE matter_id = ?1", matter_id_);
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, nullptr}, {other, nullptr}}));
     calendar_agrees();
