@@ -127,6 +127,15 @@ TEST(ContractValidation, CasesOfTheChecks) {
         {"two of three searches pending",
          [](MatterPayload& d) { d.searches = {item("pending"), item("pending"), item("complete")}; },
          {"searches/warning"}},
+        // A folio number of spaces is none, whatever the title type.
+        {"folio numbered only with white space on an unregistered title",
+         [](MatterPayload& d) {
+             d.property.folios = {{"f", " \u00a0 "}};
+             d.property.title_type = "unregistered";
+         },
+         {"property.folios/warning"}},
+        {"searches outstanding only in other words",
+         [](MatterPayload& d) { d.searches = {item("Pending"), item("PENDING "), item("na"), item("")}; }, {}},
     };
     for (const auto& c : cases) {
         MatterPayload d = full();
@@ -136,6 +145,8 @@ TEST(ContractValidation, CasesOfTheChecks) {
     MatterPayload d = full();
     d.searches = {item("pending"), item("pending"), item("complete")};
     EXPECT_EQ(validate_contract(d).back().message, "2 search/requisition items remain outstanding.");
+    d.searches = {item("pending"), item("Pending")};
+    EXPECT_EQ(validate_contract(d).back().message, "1 search/requisition items remain outstanding.");
 }
 
 TEST(ContractCompletion, WeightsOfTheForm) {
@@ -152,6 +163,13 @@ TEST(ContractCompletion, WeightsOfTheForm) {
     d.transaction.proposed_completion_date.reset();  // transaction part 10
     d.special_conditions.free_text = "  ";
     EXPECT_EQ(compute_completion(d), 75);
+    // A condition chosen from the library counts with no wording of the
+    // firm's own; a price of zero is still a price.
+    MatterPayload chosen = full();
+    chosen.special_conditions.free_text = "";
+    chosen.special_conditions.selected.resize(1);
+    chosen.transaction.purchase_price = 0;
+    EXPECT_EQ(compute_completion(chosen), 85);
     // 92.5 rounds up: sellers 7.5 (3 of 4), buyers 10, property 25, transaction 20, solicitors 10, conditions 10, searches 10.
     MatterPayload r = full();
     r.sellers = {party("A", "x"), party("B", "x"), party("C", "x"), party("D")};
