@@ -281,6 +281,8 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
         {"key":"i","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":9223372036854775807},
         {"key":"j","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":9223372036854775808},
         {"status":"ordered","ordered_date":"2024-03-01"},
+        {"key":"l","title":"Water","ordered_date":"2024-03-01"},
+        {"key":"m","status":"awaiting","ordered_date":"2024-03-01"},
         {"key":"k","status":7,"title":null,"ordered_date":"2024-03-01"}]})"));
     std::vector<std::pair<std::string, std::optional<std::string>>> got;
     for (const auto& i : searches.items) got.emplace_back(i.source_key, i.due_date);
@@ -294,6 +296,9 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
                        {"sdd:item:h", "2024-02-29"},
                        {"sdd:item:i", std::nullopt},  // beyond the calendar: kept, undated
                        {"sdd:item:j", "2024-03-15"},
+                       // No status, or one the searches tool does not name: not finished, so still due.
+                       {"sdd:item:l", "2024-03-15"},
+                       {"sdd:item:m", "2024-03-15"},
                        {"sdd:item:k", "2024-03-15"}}));
     EXPECT_EQ(searches.items[0].title, "Search: Planning");
     EXPECT_EQ(searches.items[0].description, "Synced search item (ordered) from Searches & Due Diligence.");
