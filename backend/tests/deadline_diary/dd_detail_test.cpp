@@ -763,6 +763,20 @@ TEST_F(DiaryDetail, APresetMergesWithTheDaysAlreadyThere) {
     EXPECT_EQ(count("SELECT sync_version FROM dd_settings WHERE id = 'default'"), version + 1);
 }
 
+// A remove takes only the days carrying its exact key: one differing in
+// letter case, or naming no preset, takes none of the listed days, yet the
+// settings are saved all the same.
+TEST_F(DiaryDetail, ARemoveTakesOnlyTheDaysOfItsExactKey) {
+    ok("dd_apply_vacation_preset", {{"presetKey", "easter"}, {"year", 2026}});
+    const json listed = ok("dd_apply_vacation_preset", {{"presetKey", "christmas"}, {"year", 2026}})["court_vacation_days"];
+    ASSERT_EQ(listed.size(), 15u);
+    for (const char* key : {"Easter", "CHRISTMAS", "whitsun", ""}) {
+        const auto version = count("SELECT sync_version FROM dd_settings WHERE id = 'default'");
+        EXPECT_EQ(ok("dd_remove_vacation_preset", {{"presetKey", key}})["court_vacation_days"], listed) << key;
+        EXPECT_EQ(count("SELECT sync_version FROM dd_settings WHERE id = 'default'"), version + 1) << key;
+    }
+}
+
 // Days entered by hand keep the order they were entered in through a remove,
 // which only takes days away; an apply puts the whole list in date order.
 TEST_F(DiaryDetail, ARemoveKeepsTheListsOrderAndAnApplySortsIt) {
