@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
@@ -792,6 +793,52 @@ TEST_F(WdDocuments, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
     EXPECT_EQ(fail("wd_generate_custom_blank", other), "Database error: Query returned no rows");
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE category = 'custom_blank'"), 1);
     EXPECT_FALSE(fs::exists(folder() / (stem("Other") + ".docx")));
+}
+
+// Each way of making a document dates the matter's will draft with the
+// document's own time; a matter whose draft was never opened is given no
+// draft row by it, so its first opening still starts from the defaults.
+TEST_F(WdDocuments, AGeneratedDocumentDatesAnOpenedDraftAndMakesNoRowForAnother) {
+    write_will();
+    exec("INSERT INTO matters (id, title, reference, primary_tool_id, matter_type, stage, case_profile_json, "
+         "profile_id, created_at, updated_at) VALUES ('m2', 'Never opened', 'WE-2', 'will-drafter', "
+         "'will_estate_planning', 'instruction', '{}', 'profile-master', '2026-01-01T00:00:00Z', "
+         "'2026-01-01T00:00:00Z')");
+    struct Case {
+        const char* command;
+        std::function<json(const std::string&)> input;
+        std::function<std::string(const json&)> made;  // the new document's id
+    };
+    const auto single = [](const json& g) { return g["id"].get<std::string>(); };
+    const Case cases[] = {
+        {"wd_generate_document",
+         [&](const std::string& m) {
+             return json{{"input", {{"matter_id", m}, {"template_id", template_id("asset_summary")}}}};
+         },
+         single},
+        {"wd_generate_custom_blank",
+         [](const std::string& m) {
+             return json{{"input", {{"matter_id", m}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}};
+         },
+         single},
+        {"wd_batch_generate",
+         [&](const std::string& m) {
+             return json{{"input", {{"matter_id", m}, {"template_ids", {template_id("letter_of_advice")}}}}};
+         },
+         [](const json& b) { return b["items"][0]["id"].get<std::string>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string made = c.made(ok(c.command, c.input("m1")));
+        const std::string at = text("SELECT created_at FROM wd_generated_documents WHERE id = '" + made + "'");
+        EXPECT_EQ(text("SELECT last_generated_at || '|' || updated_at FROM wd_matter_meta WHERE matter_id = 'm1'"),
+                  at + "|" + at);
+
+        ok(c.command, c.input("m2"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta WHERE matter_id = 'm2'"), 0);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE matter_id = 'm2'"), 3);
+    EXPECT_NULL_MEMBER(detail("m2")["meta"], "last_generated_at");
 }
 
 // Both drafting tools make their documents by one machinery: asked for a
