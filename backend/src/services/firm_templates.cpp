@@ -91,12 +91,13 @@ std::string name_for_file(std::string_view text, std::size_t max_chars) {
 }
 
 // A display name may be longer than a file name can hold: its part keeps
-// what fits beside the rest, the longer of the two extensions and the
-// working name the file is first written under, so the Word file and its
-// PDF keep one stem.
+// what fits beside the rest, the longer of the two extensions, the number a
+// same-day export takes beside an earlier one and the working name the file
+// is first written under, so the Word file and its PDF keep one stem.
 std::string export_file_stem(std::string_view display_name) {
     const std::string day = utc_date("%Y%m%d");
-    const std::size_t beside = std::string_view("Letter__.docx").size() + day.size() + files::kStagedSuffixMaxBytes;
+    const std::size_t beside = std::string_view("Letter__.docx (99999)").size() + day.size() +
+                               files::kStagedSuffixMaxBytes;
     return "Letter_" + docgen::name_part_that_fits(name_for_file(display_name), beside) + "_" + day;
 }
 
@@ -349,11 +350,17 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
         return AppError::validation("Unresolved placeholders remain in the filled document: " + join(unresolved, ", ") +
                                     ". Confirm export with allow_unresolved to proceed anyway.");
 
-    const std::string stem = export_file_stem(t.display_name);
-    const std::string docx_name = stem + ".docx";
-    const std::string pdf_name = stem + ".pdf";
-    const fs::path docx_path = folder / docx_name;
-    const fs::path pdf_path = folder / pdf_name;
+    // The letter's own names, under which it is filed; on disk the first
+    // of them free for both files ("... (2)" beside an earlier export or a
+    // file of the user's), claimed so that an export running at the same
+    // time takes the next. What this export writes goes unless it is stored.
+    const std::string base = export_file_stem(t.display_name);
+    const std::string docx_name = base + ".docx";
+    const std::string pdf_name = base + ".pdf";
+    TB_TRY(const std::string stem, docgen::claim_free_stem(folder, base, {".docx", ".pdf"}));
+    const fs::path docx_path = folder / (stem + ".docx");
+    const fs::path pdf_path = folder / (stem + ".pdf");
+    made.files = std::make_shared<long_work::PreparedFiles>(files::path_text(docx_path), files::path_text(pdf_path));
     TB_TRY_VOID(files::write_file_replacing(docx_path, filled.value()));
 
     std::string engine = "libreoffice";
@@ -368,10 +375,9 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
     }
     TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf.value()));
 
-    made.copies = std::make_shared<repo::PreparedCopies>();
     if (s.case_hub.auto_archive_exports) {
-        made.copies->prepare(data_dir, matter.id, docx_path);
-        made.copies->prepare(data_dir, matter.id, pdf_path);
+        made.files->copies().prepare(data_dir, matter.id, docx_path);
+        made.files->copies().prepare(data_dir, matter.id, pdf_path);
     }
     made.result.docx_path = files::path_text(docx_path);
     made.result.pdf_path = files::path_text(pdf_path);
@@ -392,7 +398,7 @@ Result<FirmExportResult> file_firm_export(db::Connection& c, const fs::path& dat
                                           SyncEventSink* sink) {
     TB_TRY_VOID(firm_export_still_current(c, made));
     // Filing is a courtesy: the files stand whether or not it succeeds.
-    const repo::UsePreparedCopies use(*made.copies);
+    const repo::UsePreparedCopies use(made.files->copies());
     const auto& r = made.result;
     auto filed = sink ? files::file_generated_document_announced(c, data_dir, made.matter_id, made.tool_id,
                                                                  made.template_key, r.docx_path, r.pdf_path,
@@ -408,6 +414,7 @@ Result<FirmExportResult> file_firm_export(db::Connection& c, const fs::path& dat
 Result<void> firm_export_still_current(db::Connection& c, const PreparedFirmExport& made) {
     TB_TRY(std::string now, long_work::made_from_stamp(c, made.matter_id, "firm_templates", made.template_id));
     if (now != made.made_from) return long_work::changed_while_made();
+    long_work::keep_once_committed(c, made.files);
     return {};
 }
 

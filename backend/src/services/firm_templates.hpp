@@ -20,6 +20,10 @@
 #include "services/firm_templates_fields.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 
+namespace tb::long_work {
+class PreparedFiles;
+}
+
 namespace tb::firm_templates {
 
 // Tool id under which a general template's outputs are filed.
@@ -77,10 +81,16 @@ Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const std::fi
 // the files are made (the PDF conversion takes a second or more).
 // `prepare_firm_export` runs on a reader: it fills the template, writes
 // "Letter_<name>_<yyyymmdd>.docx" and ".pdf" into the matter's folder of the
-// registered `template_output()` and copies them ahead for the matter's
-// documents; it refuses, before anything is written, an unknown format and
-// double-brace tokens left unless `allow_unresolved` is true.
-// `file_firm_export` then files both among the matter's documents
+// registered `template_output()` (under the first of that stem, "<stem> (2)",
+// ... free for both, so an export made again the same day keeps the first
+// one's files and a file put there by hand is never replaced) and copies them
+// ahead for the matter's documents; it refuses, before anything is written,
+// an unknown format and double-brace tokens left unless `allow_unresolved`
+// is true. The files go with the last holder of the prepared export unless
+// it is stored (see firm_export_still_current), so one made again after a
+// change takes the same names. `docx_name` and `pdf_name` stay the
+// unnumbered names, under which a same-day export is filed as the next
+// version. `file_firm_export` then files both among the matter's documents
 // (announced through `sink` when given) in a short write, unless what the
 // export was made from (the matter, the template, the firm's settings and
 // branding) changed meanwhile: `long_work::changed_while_made()`,
@@ -90,7 +100,7 @@ struct PreparedFirmExport {
     std::string template_id, template_key, matter_id, tool_id, docx_name, pdf_name;
     std::optional<std::string> profile_id;
     std::string made_from;
-    std::shared_ptr<repo::PreparedCopies> copies;
+    std::shared_ptr<long_work::PreparedFiles> files;
 };
 Result<PreparedFirmExport> prepare_firm_export(db::Connection& reader, const std::filesystem::path& data_dir,
                                                const FtExportDocumentInput& in);
@@ -98,8 +108,9 @@ Result<FirmExportResult> file_firm_export(db::Connection& c, const std::filesyst
                                           const PreparedFirmExport& made, SyncEventSink* sink = nullptr);
 // Whether what the export was made from still reads the same (the check
 // `file_firm_export` makes before it files): `long_work::changed_while_made()`
-// when not. For a caller that uses the made file as its own document and
-// files that instead.
+// when not; when it does, the export's files are kept once `c` commits. For
+// a caller that uses the made file as its own document and files that
+// instead.
 Result<void> firm_export_still_current(db::Connection& c, const PreparedFirmExport& made);
 // Where an export's files are made and it is about to be filed (tests hold it there).
 inline constexpr const char* kExportMadeHold = "firm_templates.export_made";
@@ -134,8 +145,9 @@ std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx)
 // Every character that is not a letter or digit (any script) becomes "_".
 std::string name_for_file(std::string_view text, std::size_t max_chars = std::string_view::npos);
 // "Letter_<name>_<yyyymmdd>" for today's UTC date, the name cut to what fits
-// a file name beside either extension. The Word file and its PDF take this
-// one stem, so a pair made across midnight never carries two days.
+// a file name beside either extension and a number (" (2)", ...). The Word
+// file and its PDF take this one stem, so a pair made across midnight never
+// carries two days.
 std::string export_file_stem(std::string_view display_name);
 
 }  // namespace tb::firm_templates

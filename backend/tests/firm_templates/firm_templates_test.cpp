@@ -511,6 +511,11 @@ TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterCh
     held.release();
     const json r = pending.get();
     EXPECT_EQ(held.log(), "reached\nreleased\n");
+    // The files of the export that was not stored went with it: the one made
+    // again has the letter's own names and nothing else is in the folder.
+    const fs::path folder = exports / "letters-notices_Purchase_of_4_Quay_St_m1";
+    EXPECT_EQ(r["docx_path"], (folder / ("Letter_Client_care_letter_" + today("%Y%m%d") + ".docx")).string());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     const std::string words = docx_text(read_bytes(r["docx_path"].get<std::string>()));
     EXPECT_NE(words.find("Re: KP-2025-0099"), std::string::npos) << words;
     auto filed = text("SELECT file_path FROM matter_files WHERE matter_id = ?1 AND source_export_id LIKE '%:docx' "
@@ -519,6 +524,53 @@ TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterCh
     ASSERT_TRUE(filed);
     EXPECT_EQ(docx_text(read_bytes(*filed)), words);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND deleted_at IS NULL"), 2);
+}
+
+// A second export of one day, or a file of the user's at the letter's name,
+// is never replaced: the new pair takes the first name free for both, and
+// the matter's documents file it as the letter's next version.
+TEST_F(FirmTemplates, AnExportMadeAgainTheSameDayGoesBesideWhatIsInTheFolder) {
+    OfficeSuiteAs none(kNoOfficeSuite);
+    const json t = upload(docx_of({"Dear {{client_name}},"}));
+    const std::string id = t["id"];
+    const fs::path folder = exports / "letters-notices_Purchase_of_4_Quay_St_m1";
+    const std::string base = "Letter_Client_care_letter_" + today("%Y%m%d");
+    const json first = export_doc(id, "pdf");
+    EXPECT_EQ(first["docx_path"], (folder / (base + ".docx")).string());
+    const std::string first_word = read_bytes(first["docx_path"].get<std::string>());
+    const std::string first_pdf = read_bytes(first["pdf_path"].get<std::string>());
+    {
+        std::ofstream(folder / (base + " (2).pdf")) << "my own notes";
+    }
+    exec("UPDATE matters SET client_name = 'Aoife Ní Bhriain' WHERE id = 'm1'");
+
+    const json again = export_doc(id, "pdf");
+    EXPECT_EQ(again["docx_path"], (folder / (base + " (3).docx")).string());
+    EXPECT_EQ(again["pdf_path"], (folder / (base + " (3).pdf")).string());
+    EXPECT_EQ(again["path"], again["pdf_path"]);
+    EXPECT_NE(docx_text(read_bytes(again["docx_path"].get<std::string>())).find("Dear Aoife Ní Bhriain,"),
+              std::string::npos);
+    EXPECT_TRUE(read_bytes(first["docx_path"].get<std::string>()) == first_word) << "the first Word file was replaced";
+    EXPECT_TRUE(read_bytes(first["pdf_path"].get<std::string>()) == first_pdf) << "the first PDF was replaced";
+    EXPECT_EQ(read_bytes(folder / (base + " (2).pdf")), "my own notes");
+    EXPECT_FALSE(fs::exists(folder / (base + " (2).docx")));
+
+    const std::string source = "firm_template:" + t["template_key"].get<std::string>() + ":docx";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_export_id = '" + source + "'"), 2);
+    const auto current = text("SELECT file_path FROM matter_files WHERE source_export_id = ?1 AND is_current = 1",
+                              source);
+    ASSERT_TRUE(current);
+    EXPECT_TRUE(read_bytes(*current) == read_bytes(again["docx_path"].get<std::string>()));
+
+    // A name cut to fit still leaves room for the number.
+    const std::string long_id = upload(docx_of({"Dear {{client_name}},"}), std::string(300, 'a'))["id"];
+    export_doc(long_id, "pdf");
+    const json numbered = export_doc(long_id, "pdf");
+    for (const char* key : {"docx_path", "pdf_path"}) {
+        const std::string file = fs::path(numbered[key].get<std::string>()).filename().string();
+        EXPECT_NE(file.find(" (2)."), std::string::npos) << file;
+        EXPECT_LE(file.size(), 255u - tb::files::kStagedSuffixMaxBytes) << file;
+    }
 }
 
 TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
