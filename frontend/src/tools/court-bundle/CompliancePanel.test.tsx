@@ -27,3 +27,18 @@ describe('the compliance panel counts', () => {
     expect(badges()).toEqual(shown)
   })
 })
+
+// Each issue says where it lies only when it names a section or a document;
+// one about the bundle as a whole is its message and severity alone.
+describe('the compliance panel places each issue', () => {
+  it('under its message, or not at all', async () => {
+    const issues: ComplianceIssue[] = [
+      { code: 'a', severity: 'error', message: 'Pages out of order', section_key: 'pleadings', item_id: '5f0c2a9e-77aa-4c1b-9d3e-2b6a0e1f4c11' },
+      { code: 'b', severity: 'info', message: 'No cover page', section_key: null, item_id: null },
+    ]
+    const report = { can_export: false, issues, checked_at: null }
+    await act(async () => screen.root.render(createElement(CompliancePanel, { matterId: 'm1', detail, report, onReport: () => {} })))
+    const shown = [...document.querySelectorAll('[data-testid="cb-issue"]')].map((b) => [...b.querySelectorAll('p')].map((p) => p.textContent))
+    expect(shown).toEqual([['Pages out of order', 'Section: pleadings · Item: 5f0c2a9e…'], ['No cover page']])
+  })
+})
