@@ -147,8 +147,9 @@ await h.main(async () => {
     const words = (await row.innerText()).split('\n').map((l) => l.trim()).filter(Boolean)
     const want = ['Open Stamp Duty (farm)', 'Review agricultural land duty and relief eligibility.', 'Push']
     if (JSON.stringify(words) !== JSON.stringify(want)) throw new Error(`the row reads ${JSON.stringify(words)}`)
-    // The session read (the marker of settled()) and the minute's reminder read go out whatever is clicked.
-    const background = ['get_current_session', 'dd_list_reminders']
+    // The session read (the marker of settled()), the minute's reminder read
+    // and the half-minute's running-timer read go out whatever is clicked.
+    const background = ['get_current_session', 'dd_list_reminders', 'trb_get_active_timer']
     const calls = watchCalls(page)
     const cases = [
       { chosen: 'a defect', ready: () => resolver.getByRole('button', { name: 'Generate options' }).waitFor() },
