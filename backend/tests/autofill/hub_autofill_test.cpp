@@ -249,5 +249,45 @@ TEST_F(HubAutofill, ThePrimaryToolAloneTakesPartWhenNothingIsAttached) {
     }
 }
 
+// The pass has no transaction around it: a tool whose document does not read
+// stops it with that tool's error, the tools before it keep what they saved
+// and the tools after it are not visited.
+TEST_F(HubAutofill, AToolThatDoesNotReadStopsThePassAndKeepsWhatCameBefore) {
+    for (const char* tool : {"inheritance-tax", "time-billing"})
+        exec(std::string("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"") + tool +
+             "\"', json('true')) WHERE id = 'default'");
+    json m = ok("create_matter", {{"input", {{"title", "Stopped pass"},
+                                             {"profile_id", "profile-master"},
+                                             {"matter_type", "residential_purchase"},
+                                             {"primary_tool_id", "undertakings-register"},
+                                             {"tool_ids", {"undertakings-register", "inheritance-tax", "time-billing"}}}}});
+    const std::string id = m["id"];
+    auto hub = [&](const std::string& address, double fee) {
+        ok("update_matter", {{"input", {{"id", id},
+                                        {"case_profile", {{"property_address", address},
+                                                          {"folios", json::array()},
+                                                          {"purchase_price", 350000},
+                                                          {"fee_estimate_eur", fee}}}}}});
+    };
+    auto stored_address = [&] {
+        return json::parse(text("SELECT data_json FROM ur_matter_meta WHERE matter_id = '" + id + "'"))["property"]
+            ["address"];
+    };
+    auto fixed_fee = [&] { return text("SELECT fixed_fee_cents FROM trb_matter_billing WHERE matter_id = '" + id + "'"); };
+    hub("14 Main St", 2700);
+    json first = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    ASSERT_EQ(stored_address(), "14 Main St") << first.dump();
+    ASSERT_EQ(fixed_fee(), "270000") << first.dump();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM it_matter_data WHERE matter_id = '" + id + "'"), 1);
+
+    hub("16 Quay Road", 2800);
+    exec("UPDATE it_matter_data SET data_json = '{not json' WHERE matter_id = '" + id + "'");
+    const std::string error = fail("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(error.rfind("A saved record could not be read", 0), 0u) << error;
+    EXPECT_EQ(stored_address(), "16 Quay Road");  // the undertakings come before the estate
+    EXPECT_EQ(fixed_fee(), "270000");              // billing comes after it
+    EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), "{not json");
+}
+
 }  // namespace
 }  // namespace tbtest
