@@ -102,6 +102,9 @@ TEST_F(ItExport, UnknownKeysAndUncleanCalculationsAreRefused) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), 0);
     json grant = ok("it_export_document", {{"matterId", id}, {"exportType", "grant_support_pdf"}});
     EXPECT_EQ(grant["files"], json::array({"Grant_Application_Support.pdf"}));
+    // The log keeps that the figures had errors when the document was made.
+    EXPECT_EQ(json::parse(text("SELECT manifest_json FROM it_exports WHERE export_type = 'grant_support_pdf'"))["can_export"],
+              false);
     EXPECT_EQ(fail("it_export_zip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
     // The matter is looked up before the key is read.
     EXPECT_EQ(fail("it_export_document", {{"matterId", "nope"}, {"exportType", "CAT_SUMMARY"}}),
