@@ -345,7 +345,7 @@ TEST_F(DiaryEngine, HalfFilledDocumentsGiveTheirSourcesAndItems) {
          R"({"scenarios":[{"result":{"filing_deadline":"2025-01-01"}},{"is_primary":"true","result":{"filing_deadline":"2025-02-01"}}]})",
          true, {{"stamp:filing", "2025-01-01"}}},
         {tb::stamp_duty::duty_dated_facts_of, R"({"scenarios":[{"is_primary":true,"result":{}}]})", true, {}},
-        {tb::stamp_duty::duty_dated_facts_of, R"({"scenarios":[{"is_primary":true}]})", false, {}},
+        {tb::stamp_duty::duty_dated_facts_of, R"({"scenarios":[{"is_primary":true}]})", true, {}},
         {tb::stamp_duty::duty_dated_facts_of, R"({"scenarios":[]})", false, {}},
         {tb::rot::requisition_dated_facts_of, R"({"meta":{"deadlines":{"completion_date":""}}})", true,
          {{"rot:completion", ""}}},

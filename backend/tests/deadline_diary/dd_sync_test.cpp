@@ -341,6 +341,32 @@ TEST_F(DiarySync, StaleKeysAreWithdrawnButNeverByAnUnreadSource) {
 // reads it: a status in its one-key form and an item kept as an array give
 // the status, title and dates the workspace shows, and a reviewed search is
 // neither due nor outstanding.
+// A stamp duty scenario whose result was never stored, whether its key is
+// missing or written as null, still has the filing and payment deadlines the
+// workspace works out from its input at the execution date; losing its key
+// later does not withdraw them from the diary.
+TEST_F(DiarySync, AStampDutyScenarioStoredWithoutItsResultStillGivesItsDeadlines) {
+    const std::string m = make_matter();
+    json detail = ok("sd_get_detail", {{"matterId", m}});
+    detail["meta"]["execution_date"] = "2026-03-01";
+    detail["scenarios"][0]["input"]["consideration"] = 400000.0;
+    ok("sd_save_detail", {{"matterId", m}, {"detail", detail}});
+    const char* forms[] = {"key missing", "null", "key missing"};
+    for (const std::string form : forms) {
+        json stored = json::parse(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + m + "'"));
+        if (form == "null")
+            stored["scenarios"][0]["result"] = nullptr;
+        else
+            stored["scenarios"][0].erase("result");
+        exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", stored.dump(), m);
+        EXPECT_EQ(sync(m)["sources"], json::array({"stamp-duty"})) << form;
+        auto d = by_key(m);
+        ASSERT_TRUE(d.count("stamp:filing") && d.count("stamp:payment")) << form;
+        EXPECT_EQ(d.at("stamp:filing")["due_date"], "2026-04-14") << form;
+        EXPECT_EQ(d.at("stamp:payment")["due_date"], "2026-04-14") << form;
+    }
+}
+
 TEST_F(DiarySync, AStoredSearchReachesTheDiaryAsTheSearchesToolReadsIt) {
     struct Case {
         const char* what;

@@ -70,7 +70,10 @@ Result<published::DatedFacts> duty_dated_facts_of(std::string_view stored_text_i
             chosen = &s;
             break;
         }
-    if (!chosen->is_object() || !chosen->contains("result")) return out;
+    // A scenario stored without its "result" is one written with "result":
+    // null: both read as not yet worked out, and the deadlines come from its
+    // input at the execution date all the same, as the workspace shows them.
+    if (!chosen->is_object()) return out;
     out.listed = true;
     const Json result = shown_result(doc, *chosen);
     const std::string prefix = "Synced from Stamp Duty calculator: ";
