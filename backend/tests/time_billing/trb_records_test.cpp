@@ -302,6 +302,11 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
                                  nullptr})}},
          "invalid args `input` for command `trb_generate_invoice`: invalid length 8, expected struct "
          "InvoiceDraftInput with 9 elements"},
+        {"trb_generate_invoice",
+         {{"input", json::array({purchase_, "interim", "detailed", nullptr, nullptr, json::array(), json::array(),
+                                 nullptr, nullptr, nullptr})}},
+         "invalid args `input` for command `trb_generate_invoice`: invalid length 10, expected fewer elements in "
+         "array"},
         {"trb_generate_invoice", {{"input", with(draft_input, "narrative_mode", "Summary")}},
          "invalid args `input` for command `trb_generate_invoice`: unknown variant `Summary`, expected one of "
          "`detailed`, `summarised`, `summary`, `block`"},
@@ -315,6 +320,11 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
          "ArchiveFilter"},
         {"trb_search_archive", with(list_args, "filter", {{"search", 5}}),
          "invalid args `filter` for command `trb_search_archive`: invalid type: integer `5`, expected a string"},
+        {"trb_search_archive", with(list_args, "filter", json::array({nullptr, nullptr, nullptr, nullptr})),
+         "invalid args `filter` for command `trb_search_archive`: invalid length 4, expected struct ArchiveFilter "
+         "with 5 elements"},
+        {"trb_search_archive", with(list_args, "filter", json::array({nullptr, nullptr, nullptr, nullptr, nullptr, 1})),
+         "invalid args `filter` for command `trb_search_archive`: invalid length 6, expected fewer elements in array"},
         {"trb_list_time_entries", without(list_args, "viewerIsMaster"),
          "invalid args `viewerIsMaster` for command `trb_list_time_entries`: command trb_list_time_entries missing "
          "required key viewerIsMaster"},
