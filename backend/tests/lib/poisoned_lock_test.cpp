@@ -24,6 +24,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     const std::string id = created.at("id").get<std::string>();
     const std::int64_t matters = count("SELECT COUNT(*) FROM matters");
     const json requisitions = ok("rot_get_detail", {{"matterId", id}});
+    const json stock_reply = ok("rot_list_common_replies").at(0);
+    const json requisitions_settings = ok("rot_get_settings");
     const json issue = ok("sdd_list_common_issues").at(0);
     const json searches = ok("sdd_get_detail", {{"matterId", id}});
     const json offer = ok("sdd_get_matter_context", {{"matterId", id}}).at(0);
@@ -96,6 +98,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     const json document = ok("upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", deed.string()}}}});
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
+                             "(SELECT COUNT(*) FROM rot_chase_log) || '/' || "
+                             "(SELECT SUM(sync_version) || IFNULL(MAX(deleted_at), '') FROM rot_common_replies) || '/' || "
+                             "(SELECT updated_at || sync_version FROM rot_settings) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
                              "'/' || (SELECT COUNT(*) FROM trb_disbursements) || '/' || "
                              "(SELECT updated_at || invoice_next_sequence FROM trb_settings) || '/' || "
@@ -187,6 +192,14 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"rot_evaluate_checklist", {{"matterId", id}}},
         {"rot_export_document", {{"matterId", id}, {"exportType", "cover_pdf"}}},
         {"rot_export_zip", {{"matterId", id}}},
+        // The chase log, the library of stock replies and the tool's settings.
+        {"rot_log_chase", {{"matterId", id}, {"chaseType", "email"}}},
+        {"rot_list_chase_log", {{"matterId", id}}},
+        {"rot_list_common_replies", json::object()},
+        {"rot_upsert_common_reply", {{"reply", stock_reply}}},
+        {"rot_delete_common_reply", {{"id", stock_reply.at("id")}}},
+        {"rot_get_settings", json::object()},
+        {"rot_save_settings", {{"settings", requisitions_settings}}},
         {"sdd_list_common_issues", json::object()},
         {"sdd_upsert_common_issue", {{"issue", issue}}},
         {"sdd_delete_common_issue", {{"id", issue.at("id")}}},
