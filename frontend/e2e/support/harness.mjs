@@ -559,7 +559,7 @@ export class Harness {
   /** Records a result; only `ok === true` is a pass (a truthy text or object is not). */
   record(name, ok, detail = '') {
     const passed = ok === true
-    this.results.push({ name, ok: passed })
+    this.results.push({ name, ok: passed, detail })
     this.log(`${passed ? 'PASS' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`)
     return passed
   }
@@ -971,6 +971,9 @@ export class Harness {
     if (this.skipped.length) this.log(`skipped: ${this.skipped.join('; ')}`)
     const passed = this.results.filter((r) => r.ok).length
     const failed = this.results.length - passed
+    // A long log is often shown cut in the middle: the failures are named
+    // again next to the verdict, where the end of the log keeps them.
+    for (const r of this.results.filter((x) => !x.ok)) this.log(`failed: ${r.name}${r.detail ? `: ${r.detail}` : ''}`)
     process.stdout.write(`${passed} passed, ${failed} failed\n`)
     return failed
   }
