@@ -1,8 +1,10 @@
 #include "db/row_readers.hpp"
+#include "db/stored_flag.hpp"
 
 #include <algorithm>
 #include <limits>
 
+#include "base/text_fold.hpp"
 #include "base/utf8.hpp"
 
 namespace tb::db {
@@ -138,6 +140,18 @@ Result<void> col_opt_text_into(const Row& r, int i, std::optional<std::string>& 
 Result<bool> col_flag(const Row& r, int i) {
     TB_TRY(std::int64_t v, col_int64(r, i));
     return v != 0;
+}
+
+Result<bool> col_flag_or(const Row& r, int i, bool fallback) {
+    TB_TRY(int t, column_type(r, i));
+    if (t == SQLITE_INTEGER) return r.int64(i) != 0;
+    if (t == SQLITE_FLOAT) return r.real(i) != 0.0;
+    TB_TRY(std::optional<std::string_view> text, readable_text(r, i));
+    if (!text) return fallback;
+    const std::string spelled = text::lower_ascii(*text);
+    if (spelled == "1" || spelled == "true") return true;
+    if (spelled == "0" || spelled == "false") return false;
+    return fallback;
 }
 
 AppError column_type_mismatch(const Row& r, int i) { return mismatch(r, i, sqlite3_column_type(r.raw(), i)); }

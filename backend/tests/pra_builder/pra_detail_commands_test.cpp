@@ -778,6 +778,41 @@ TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
     EXPECT_EQ(read.back(), 'Z') << read;
 }
 
+TEST_F(PraDetailCommands, ChecklistFlagsStoredAsTextReadByTheirSpellingOrTheColumnsDefault) {
+    struct Case {
+        const char* stored;  // an SQL literal
+        bool required, completed;
+    };
+    const Case cases[] = {
+        {"'true'", true, true},   {"'TRUE'", true, true},     {"'False'", false, false}, {"'1'", true, true},
+        {"'0'", false, false},    {"'yes'", true, false},     {"'no'", true, false},     {"''", true, false},
+        {"' true'", true, false}, {"X'01'", true, false},     {"2.5", true, true},       {"0.0", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // In a matter's list: the builder opens and the row stays, shown.
+        const std::string matter = new_matter("Sale of 9 Quay Street");
+        ASSERT_EQ(detail(matter)["checklist_items"].size(), 8u);
+        exec(std::string("UPDATE pra_checklist_items SET required = ") + c.stored + ", completed = " + c.stored +
+             " WHERE matter_id = '" + matter + "' AND sort_order = 0");
+        json d = detail(matter);
+        ASSERT_EQ(d["checklist_items"].size(), 8u);
+        EXPECT_EQ(d["checklist_items"][0]["item_key"], "lr_form_17");
+        EXPECT_EQ(d["checklist_items"][0]["required"], c.required);
+        EXPECT_EQ(d["checklist_items"][0]["completed"], c.completed);
+        // A save writes the flags back as numbers.
+        save(d);
+        EXPECT_EQ(text("SELECT typeof(required) || ' ' || required || ' ' || typeof(completed) || ' ' || completed "
+                       "FROM pra_checklist_items WHERE matter_id = '" + matter + "' AND sort_order = 0"),
+                  std::string("integer ") + (c.required ? "1" : "0") + " integer " + (c.completed ? "1" : "0"));
+        // In the catalogue: a new matter's builder opens with the row copied.
+        exec(std::string("UPDATE pra_checklist_items SET required = ") + c.stored + " WHERE matter_id IS NULL");
+        const json fresh = detail(new_matter("Purchase of 2 Mill Lane"));
+        ASSERT_EQ(fresh["checklist_items"].size(), 8u);
+        for (const auto& item : fresh["checklist_items"]) EXPECT_EQ(item["required"], c.required);
+    }
+}
+
 TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     json s = ok("pra_load_sample_data", {{"matterId", matter_id_}});
     ASSERT_EQ(s["properties"].size(), 1u);

@@ -11,6 +11,7 @@
 #include "db/app_meta.hpp"
 #include "db/matter_marks.hpp"
 #include "db/row_readers.hpp"
+#include "db/stored_flag.hpp"
 #include "db/stored_time.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "modules/pra_builder/tool_id.hpp"
@@ -157,8 +158,10 @@ Result<ChecklistItem> checklist_item_from_row(const Row& r) {
     TB_TRY(i.label, db::col_text(r, 3));
     TB_TRY(i.description, db::col_opt_text(r, 4));
     TB_TRY(i.category, db::col_opt_text(r, 5));
-    TB_TRY(i.required, db::col_flag(r, 6));
-    TB_TRY(i.completed, db::col_flag(r, 7));
+    // A flag left as text reads by its spelling or as the column's default,
+    // so one such cell neither closes the matter's builder nor drops its row.
+    TB_TRY(i.required, db::col_flag_or(r, 6, true));
+    TB_TRY(i.completed, db::col_flag_or(r, 7, false));
     TB_TRY(i.notes, db::col_opt_text(r, 8));
     TB_TRY(i.sort_order, db::col_nearest_int32(r, 9));
     TB_TRY(auto created, db::col_opt_text(r, 10));
@@ -382,7 +385,7 @@ Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id) {
                    TB_TRY(row.label, db::col_text(r, 1));
                    TB_TRY(row.description, db::col_opt_text(r, 2));
                    TB_TRY(row.category, db::col_opt_text(r, 3));
-                   TB_TRY(row.required, db::col_flag(r, 4));
+                   TB_TRY(row.required, db::col_flag_or(r, 4, true));
                    // Only a place in the list: a stored one past 32 bits
                    // goes to the end rather than failing every new matter.
                    TB_TRY(row.sort_order, db::col_nearest_int32(r, 5));
