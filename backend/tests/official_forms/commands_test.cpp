@@ -14,6 +14,7 @@
 #include "modules/official_forms/docgen/generate.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
 #include "official_forms/forms_fixture.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "services/export_steps.hpp"
 #include "support/held_point.hpp"
 #include "services/branding_files.hpp"
@@ -676,6 +677,64 @@ TEST_F(OfficialFormsCommands, AnExportMadeFromAMatterThatChangedMeanwhileIsNotSt
             EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND is_current = 1"), 2);
         }
         EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 4);
+    }
+}
+
+// An export that is not stored takes its files with it: one whose PDF cannot
+// be given its name (its working file gone once made), or whose storing
+// write is undone whole (a full disk while it is filed). The export folder and
+// the matter's documents stay as they were, and the export made again once
+// the fault is gone takes the names the failed one had.
+TEST_F(OfficialFormsCommands, AnExportThatIsNotStoredLeavesNoneOfItsFiles) {
+    const fs::path folder = letters_folder();
+    const fs::path filed = tb::repo::matter_files_dir(state_->data_dir(), "m1");
+    const auto files_now = [&] {
+        std::set<std::string> out;
+        for (const fs::path& f : {folder, filed})
+            if (fs::exists(f))
+                for (const auto& e : fs::directory_iterator(f)) out.insert(e.path().string());
+        return out;
+    };
+    struct Case {
+        const char* fault;
+        bool pdf_unwritten;  // else the storing write is undone
+        const char* error;
+        const char* stem_after;  // the retry's name beside the first retry's
+    };
+    const Case cases[] = {
+        {"the PDF cannot be written", true, "IO error: No such file or directory (os error 2)", ""},
+        {"the store is undone", false, "Database error", " (2)"},
+    };
+    std::string first_stem;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fault);
+        const auto before = files_now();
+        const std::size_t in_folder = fs::exists(folder) ? files_in(folder).size() : 0;
+        const auto rows = count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'");
+        {
+            tb::hold_points::HoldAt vanish(tb::kExportMadeHold, [&] {
+                if (!k.pdf_unwritten) return;
+                for (const auto& e : fs::directory_iterator(folder))
+                    if (!before.count(e.path().string()) && read_bytes(e.path()).rfind("%PDF-", 0) == 0)
+                        fs::remove(e.path());
+            });
+            if (!k.pdf_unwritten)
+                exec("CREATE TRIGGER undo_all BEFORE INSERT ON matter_files BEGIN "
+                     "SELECT RAISE(ROLLBACK, 'disk full'); END;");
+            const std::string error = fail("of_export_document", export_input("of-sd1-001", "pdf"));
+            EXPECT_EQ(error.rfind(k.error, 0), 0u) << error;
+            if (!k.pdf_unwritten) exec("DROP TRIGGER undo_all");
+        }
+        EXPECT_EQ(files_now(), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), rows);
+
+        const json again = ok("of_export_document", export_input("of-sd1-001", "pdf"));
+        const std::string stem = fs::path(again["pdf_path"].get<std::string>()).stem().string();
+        if (first_stem.empty()) first_stem = stem;
+        EXPECT_EQ(stem, first_stem + k.stem_after);
+        EXPECT_EQ(fs::path(again["docx_path"].get<std::string>()).stem().string(), stem);
+        EXPECT_EQ(first_stem.find(" ("), std::string::npos) << first_stem;
+        EXPECT_EQ(files_in(folder).size(), in_folder + 2);
     }
 }
 

@@ -81,9 +81,10 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
                                                             kFormsVersion));
     if (now != p.made_from) return long_work::changed_while_made();
     GeneratedOfficialForm g = p.made.g;
+    std::shared_ptr<long_work::PreparedFiles> written;
     {
         const files::UsePreparedWrites use(*p.ahead);
-        TB_TRY_VOID(write_under_free_names(g, p.made.word, p.made.pdf));
+        TB_TRY(written, write_under_free_names(g, p.made.word, p.made.pdf));
     }
     TB_TRY(const std::string path, path_for_format(g, input.format));
     // Filing is a courtesy: the files stand whether or not it succeeds
@@ -94,6 +95,9 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
             conn, state.data_dir(), input.matter_id, kToolId, p.short_code, files::path_text(g.docx_path),
             files::path_text(g.pdf_path), g.docx_file_name, g.pdf_file_name, input.profile_id, state.sync_events());
     }));
+    // The files stay once this write commits; undone (a full disk, say),
+    // they go with it.
+    long_work::keep_once_committed(c, written);
     return export_result(g, path);
 }
 
@@ -101,9 +105,10 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
 // and filed as a generated document, with no record to set up first, so it
 // is made on a reader and stored in one short write (generate_outside_writer).
 // One made from a matter or form that changed meanwhile is made again (twice
-// at the most); its files take their names only once it is stored, beside
-// an earlier export's (write_under_free_names), so one that is not stored
-// leaves the folder as it was.
+// at the most); its files take their names only in the write that stores
+// it, beside an earlier export's (write_under_free_names), and go again when
+// that write fails or is undone, so one that is not stored leaves the folder
+// as it was and the next takes the same names.
 Result<OfExportResult> of_export_document(AppState& state, OfExportDocumentInput input) {
     // The filed documents are put down to the signed-in profile.
     TB_TRY(input.profile_id, session::recorded_actor(state, input.profile_id));

@@ -23,6 +23,7 @@
 #include "base/file_names.hpp"
 #include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/tool_exports.hpp"
 #include "base/text_fold.hpp"
 
@@ -177,11 +178,15 @@ Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs
                                                      const DocSettings& ds, const OfficialForm& form,
                                                      const std::string& matter_id) {
     TB_TRY(auto made, make_official_form(c, data_dir, ds, form, matter_id, std::nullopt));
-    TB_TRY_VOID(write_under_free_names(made.g, made.word, made.pdf));
+    // The files are the caller's: the forms by code decide what becomes of them.
+    TB_TRY(auto written, write_under_free_names(made.g, made.word, made.pdf));
+    written->keep();
     return std::move(made.g);
 }
 
-Result<void> write_under_free_names(GeneratedOfficialForm& g, const std::string& word, const std::string& pdf) {
+Result<std::shared_ptr<long_work::PreparedFiles>> write_under_free_names(GeneratedOfficialForm& g,
+                                                                         const std::string& word,
+                                                                         const std::string& pdf) {
     const fs::path folder = g.docx_path.parent_path();
     const std::string& name = g.docx_file_name;
     const std::string base = name.substr(0, name.size() - fs::path(name).extension().string().size());
@@ -191,12 +196,15 @@ Result<void> write_under_free_names(GeneratedOfficialForm& g, const std::string&
     TB_TRY(const std::string stem, docgen::claim_free_stem(folder, base, {".docx", ".pdf"}));
     g.docx_path = folder / (stem + ".docx");
     g.pdf_path = folder / (stem + ".pdf");
-    if (auto written = files::write_file_replacing(g.docx_path, word); !written.ok()) {
-        std::error_code ignore;
-        fs::remove(g.docx_path, ignore);
-        return written.error();
-    }
-    return files::write_file_replacing(g.pdf_path, pdf);
+    // The claimed Word file is this export's own: a write that fails takes it
+    // with it, so no half-made export stays and the name is free again. A
+    // PDF that could not be written was never given its name, and whatever
+    // lies there is not this export's to remove.
+    auto word_alone = std::make_shared<long_work::PreparedFiles>(files::path_text(g.docx_path), std::nullopt);
+    TB_TRY_VOID(files::write_file_replacing(g.docx_path, word));
+    TB_TRY_VOID(files::write_file_replacing(g.pdf_path, pdf));
+    word_alone->keep();
+    return std::make_shared<long_work::PreparedFiles>(files::path_text(g.docx_path), files::path_text(g.pdf_path));
 }
 
 PreviewFile preview_file(const OfficialForm& form) {

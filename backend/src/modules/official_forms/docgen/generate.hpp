@@ -6,6 +6,7 @@
 // files documents or writes rows. The form's file must be in the cache
 // first (fetch/form_cache.hpp, ensure_form_file).
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,10 @@
 #include "modules/official_forms/records/official_form.hpp"
 #include "records/settings/settings.hpp"
 #include "services/firm_templates.hpp"
+
+namespace tb::long_work {
+class PreparedFiles;
+}
 
 namespace tb::official_forms {
 
@@ -60,10 +65,16 @@ Result<std::string> official_form_word(db::Connection& c, const OfficialForm& fo
 // again the same day keeps the first one's files, and a file put there by
 // hand is never replaced. `g`'s paths then name the files written; its file
 // names stay the form's own, under which the documents are filed (a
-// same-day export as their next version). Io when a file cannot be written.
-Result<void> write_under_free_names(GeneratedOfficialForm& g, const std::string& word, const std::string& pdf);
+// same-day export as their next version). Io when a file cannot be written,
+// and then nothing of it is left in the folder. Answers the two files, which
+// go with their last holder unless kept (long_work::PreparedFiles), so that
+// an export that is not stored leaves the folder as it was.
+Result<std::shared_ptr<long_work::PreparedFiles>> write_under_free_names(GeneratedOfficialForm& g,
+                                                                         const std::string& word,
+                                                                         const std::string& pdf);
 
-// make_official_form, then both files written (write_under_free_names).
+// make_official_form, then both files written (write_under_free_names) and
+// kept: the caller's from then on.
 Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const std::filesystem::path& data_dir,
                                                      const DocSettings& ds, const OfficialForm& form,
                                                      const std::string& matter_id);
