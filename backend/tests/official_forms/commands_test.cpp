@@ -336,7 +336,7 @@ TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
                     "AND source_export_id LIKE 'firm_template:SD1:%'"),
               2);
 
-    // A second export the same day replaces the files and versions the documents.
+    // A second export the same day goes beside the first pair and versions the documents.
     ok("of_export_document", export_input("of-sd1-001", "pdf"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND is_current = 1 AND "
                     "source_tool = 'official-forms'"),
