@@ -403,6 +403,70 @@ TEST_F(ItCommands, TwoNewBeneficiariesAreTaxedEachOnTheirOwnShare) {
     EXPECT_EQ(save_detail(largest)["calculation"]["gross_estate"], 1e12);
 }
 
+// Residue shares are read as parts of their own total, so each heir's figure
+// stays the same whatever they add up to; but shares giving away more than
+// the whole residue are an error that holds back the CAT documents, and
+// shares short of it are flagged for checking against the will.
+TEST_F(ItCommands, ResidueSharesThatDoNotMakeUpTheWholeAreReportedWithTheirTotal) {
+    struct Case {
+        const char* what;
+        std::vector<double> shares;
+        std::string message;  // "" when no share warning is raised
+        std::string severity;
+    };
+    const Case cases[] = {
+        {"two halves", {50, 50}, "", ""},
+        {"thirds to the hundredth", {33.33, 33.33, 33.34}, "", ""},
+        {"one heir given it all", {100}, "", ""},
+        {"eighty heirs each given it all", std::vector<double>(80, 100.0), "Residue shares add to 8,000%, not 100%",
+         "error"},
+        {"two of 60%", {60, 60}, "Residue shares add to 120%, not 100%", "error"},
+        {"a hundredth over", {33.34, 33.34, 33.34}, "Residue shares add to 100.02%, not 100%", "error"},
+        {"30% and 30%", {30, 30}, "Residue shares add to 60%, not 100%", "warning"},
+        {"one heir given half", {50}, "Residue shares add to 50%, not 100%", "warning"},
+    };
+    const double estate = 355000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = make_matter(std::string("Estate ") + c.what);
+        json d = get_detail(id);
+        d["deceased"]["date_of_death"] = "2026-01-15";
+        d["meta"]["professional_review_acknowledged"] = true;
+        d["beneficiaries"] = json::array();
+        double total = 0;
+        for (std::size_t i = 0; i < c.shares.size(); ++i) {
+            d["beneficiaries"].push_back(
+                beneficiary("b" + std::to_string(i), "Heir " + std::to_string(i), "group_a",
+                            {{"residue_pct", c.shares[i]}}));
+            total += c.shares[i];
+        }
+        d["assets"] = json::array({asset("a1", estate)});
+        const json calc = save_detail(d)["calculation"];
+
+        const json& results = calc["beneficiary_results"];
+        ASSERT_EQ(results.size(), c.shares.size());
+        for (std::size_t i = 0; i < c.shares.size(); ++i)
+            EXPECT_NEAR(results[i]["gross_benefit"].get<double>(), estate * c.shares[i] / total, 1e-6) << i;
+
+        std::vector<std::string> seen;
+        for (const auto& w : calc["warnings"])
+            seen.push_back(w["severity"].get<std::string>() + " " + w["message"].get<std::string>());
+        std::vector<std::string> expected = {
+            "info Assistance tool only \u2014 verify with Revenue and professional advisors"};
+        if (!c.message.empty()) expected.push_back(c.severity + " " + c.message);
+        EXPECT_EQ(seen, expected);
+        const bool clean = c.severity != "error";
+        EXPECT_EQ(calc["can_export"], clean);
+        EXPECT_EQ(ok("it_evaluate", {{"matterId", id}})["can_export"], clean);
+        const json summary = {{"matterId", id}, {"exportType", "cat_summary_docx"}};
+        if (clean)
+            EXPECT_EQ(ok("it_export_document", summary)["files"], json::array({"CAT_Summary.docx"}));
+        else
+            EXPECT_EQ(fail("it_export_document", summary),
+                      "Validation error: Resolve calculation errors before exporting CAT documents");
+    }
+}
+
 TEST_F(ItCommands, TheSampleKeepsABegunEstateAsAVersionFirst) {
     const std::string id = make_matter();
     json d = get_detail(id);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -54,6 +55,23 @@ bool is_true(const std::optional<bool>& answer) { return answer.value_or(false);
 
 CalculationWarning warning(WarningSeverity s, std::string code, std::string message, std::string plain) {
     return CalculationWarning{s, std::move(code), std::move(message), std::move(plain)};
+}
+
+// A total of percentages as a solicitor reads it: two decimals at most,
+// thousands grouped ("8,000", "99.99", "100.02").
+std::string percent_text(double pct) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", pct);
+    std::string s = buf;
+    const std::size_t dot = s.find('.');
+    std::string whole = s.substr(0, dot), fraction = s.substr(dot + 1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i && (whole.size() - i) % 3 == 0) grouped += ',';
+        grouped += whole[i];
+    }
+    return fraction.empty() ? grouped : grouped + "." + fraction;
 }
 
 }  // namespace
@@ -393,6 +411,11 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d, std::spa
     const double residue = std::max(0.0, before_legacies - legacies);
     const double residue_scale = before_legacies > 0 ? residue / before_legacies : 0.0;
     const bool residue_unassigned = residue > 0 && weights <= 0 && d.beneficiaries.size() >= 2;
+    // Each heir takes their part of the shares' own total, but a will's
+    // shares of the residue make up the whole of it: a total that does not
+    // show as 100% at two decimals is a share entered wrongly, or residue the
+    // will leaves undisposed of.
+    const bool residue_shares_off = residue > 0 && weights > 0 && std::abs(weights - 100.0) >= 0.005;
     for (const auto& b : d.beneficiaries) {
         auto& mine = holdings[b.id];
         if (b.specific_legacy.value_or(0) != 0) mine.push_back({nullptr, *b.specific_legacy});
@@ -584,6 +607,21 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d, std::spa
         w.push_back(warning(S::warning, "residue_unassigned", "Residue not given to any beneficiary",
                             "Two or more beneficiaries and no residue percentages: enter who shares the residue "
                             "and in what proportion."));
+    // More than the whole residue cannot be right, so the CAT figures are not
+    // sent on until the shares are mended; less may be what the will says,
+    // and is flagged for checking.
+    if (residue_shares_off && weights > 100.0)
+        w.push_back(warning(S::error, "residue_shares_over",
+                            "Residue shares add to " + percent_text(weights) + "%, not 100%",
+                            "The residue percentages give away more than the whole residue, so at least one is "
+                            "wrong. Each beneficiary's figure is their part of that total until the shares are "
+                            "corrected to those the will gives."));
+    else if (residue_shares_off)
+        w.push_back(warning(S::warning, "residue_shares_under",
+                            "Residue shares add to " + percent_text(weights) + "%, not 100%",
+                            "Each beneficiary is given their part of that total, so the whole residue is shared out. "
+                            "Check the shares against the will: residue it does not give away passes as on an "
+                            "intestacy, which these figures do not show."));
     r.can_export = std::none_of(w.begin(), w.end(), [](const CalculationWarning& x) { return x.severity == S::error; });
     return r;
 }
