@@ -273,6 +273,11 @@ TEST(TrbNarrative, EachStyleWritesItsLines) {
         {NarrativeMode::block,
          {te("2026-02-03", 1, 0, 0, "general")},
          "Professional services rendered in connection with the above matter."},
+        // A credit larger than the work leaves no fee to state: the sentence
+        // alone, never "block fee EUR -1.00".
+        {NarrativeMode::block,
+         {te("2026-02-03", 60, 25000, 25000, "general"), te("2026-02-04", 0, 0, -25100, "refund")},
+         "Professional services rendered in connection with the above matter."},
         // No description, or one of spaces alone: the date, then the hours.
         {NarrativeMode::detailed,
          {te("2026-03-05", 60, 25000, 25000, "general"), te("2026-03-06", 30, 25000, 12500, "general", " \t "),
