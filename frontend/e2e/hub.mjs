@@ -10,7 +10,8 @@
 // committed). Last, the master opens a matter with title defects, the farm
 // suite and time billing on it: the overview shows the three tool cards with
 // the figures the tools hold; with one of them switched off, the Tools tab
-// counts it still while its list leaves it out.
+// counts it still while its list leaves it out. A busy file's activity shows
+// its ten newest entries only.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/hub.mjs
@@ -633,6 +634,33 @@ await h.main(async () => {
     }))
     await page.setViewportSize({ width: 1280, height: 800 })
     return { pass: wide.length === 0, detail: wide.join(' | ') }
+  })
+
+  // The hub hands the page up to fifty entries; the file tab keeps to the ten newest.
+  await h.check('"Recent activity" lists the ten newest of a busy file\'s entries, newest first', async () => {
+    const session = (await invoke(page, 'get_current_session')).value
+    const make = async (input) => {
+      const made = await invoke(page, 'create_matter', { input: { profile_id: session.profileId, matter_type: 'residential_purchase', ...input } })
+      if (!made.ok) throw new Error(`create_matter: ${made.error}`)
+      return made.value.id
+    }
+    const busy = await make({ title: 'Doyle purchase of 3 Bridge Street' })
+    const other = await make({ title: 'Doyle sale of 9 Canal Walk', reference: 'DOY-9' })
+    for (let i = 0; i < 6; i++) {
+      for (const command of ['attach_matter_tool', 'detach_matter_tool']) {
+        const done = await invoke(page, command, { input: { matter_id: busy, tool_id: 'title-defects-resolver' } })
+        if (!done.ok) throw new Error(`${command}: ${done.error}`)
+      }
+    }
+    const linked = await invoke(page, 'create_matter_link', { input: { matter_id: busy, linked_matter_id: other, link_type: 'related', profile_id: session.profileId } })
+    if (!linked.ok) throw new Error(`create_matter_link: ${linked.error}`)
+    const held = (await invoke(page, 'get_matter_hub', { matterId: busy })).value.recent_activity
+    if (held.length <= 10) throw new Error(`the hub holds only ${held.length} entries`)
+    await go(`/matters/${busy}`)
+    const rows = page.getByTestId('activity-row')
+    await rows.first().filter({ hasText: 'Linked to case: DOY-9' }).waitFor()
+    const shown = await rows.allInnerTexts()
+    return { pass: shown.length === 10, detail: `${held.length} held, ${shown.length} shown` }
   })
 
   await h.check('at phone width the read-only companion overview still shows the tool summary cards', async () => {
