@@ -81,6 +81,11 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
            {"tool_id", "closing-statement"}, {"tool_value", "Máire Ní Bhriain"}}}},
         {"hub vendor in capitals agrees", {{"vendor_name", "SEÁN Ó BRIAIN"}},
          {{"parties", {{"vendor", "Seán Ó Briain"}}}}, json::array()},
+        {"a sale with a hub vendor compares the statement's vendor with it alone", {{"vendor_name", "Seán Ó Briain"}},
+         {{"parties", {{"vendor", "Máire Ní Bhriain"}}}},
+         {{{"key", "vendor_name"}, {"label", "Vendor"}, {"hub_value", "Seán Ó Briain"},
+           {"tool_id", "closing-statement"}, {"tool_value", "Máire Ní Bhriain"}}},
+         "residential_sale"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +102,42 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
         for (const auto& m : r["mismatches"])
             if (m["tool_id"] == "closing-statement") rows.push_back(m);
         EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// On a sale the hub may name the vendor apart from the client (a couple
+// selling): "Apply hub values" puts the hub's vendor on the statement, and the
+// report then has nothing to say about the vendor.
+TEST_F(AutofillDrift, ApplyingTheHubLeavesTheStatementsVendorAgreeing) {
+    struct Case {
+        std::string name;
+        std::string type;
+        json hub;  // case profile
+        std::string vendor;  // on the statement once the hub is applied
+    };
+    const std::vector<Case> cases = {
+        {"a sale whose hub vendor is not the client", "residential_sale", {{"vendor_name", "Aoife & Liam Brennan"}},
+         "Aoife & Liam Brennan"},
+        {"a sale with no hub vendor", "residential_sale", json::object(), "Aoife Brennan"},
+        {"a vendor by role whose hub vendor is not the client", "residential_purchase",
+         {{"transaction_role", "Vendor"}, {"vendor_name", "Aoife & Liam Brennan"}},
+         "Aoife & Liam Brennan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = matter(
+            {{"matter_type", c.type}, {"primary_tool_id", "closing-statement"}, {"tool_ids", {"closing-statement"}}});
+        json profile = c.hub;
+        profile["folios"] = json::array();
+        update(id, {{"case_profile", profile}});
+        const json applied = ok("matter_apply_hub_autofill", {{"matterId", id}});
+        EXPECT_EQ(applied["tools_updated"], json({"closing-statement"}));
+        EXPECT_EQ(ok("cs_get_detail", {{"matterId", id}})["parties"]["vendor"], c.vendor);
+        const json report = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json rows = json::array();
+        for (const auto& m : report["mismatches"])
+            if (m["tool_id"] == "closing-statement") rows.push_back(m);
+        EXPECT_EQ(rows, json::array());
     }
 }
 

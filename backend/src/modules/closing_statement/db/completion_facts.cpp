@@ -1,6 +1,7 @@
 #include "modules/closing_statement/db/completion_facts.hpp"
 
 #include "modules/closing_statement/db/store.hpp"
+#include "modules/closing_statement/engine/hub_autofill.hpp"
 #include "modules/closing_statement/tool_id.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
 
@@ -22,11 +23,17 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
     out.compare_text_fact("property_address", "Property address", autofill::property_text(m), d.meta.property_address);
     out.compare_price_fact(m.case_profile.purchase_price, d.purchase.price);
     out.compare_text_fact("completion_date", "Completion date", m.key_dates.completion, d.meta.completion_date);
-    if (m.client_name) {
-        const bool vendor = autofill::acts_for_vendor(m);
-        out.compare_text_fact("client_name", vendor ? "Vendor / client" : "Purchaser / client", m.client_name,
-                         vendor ? d.parties.vendor : d.parties.purchaser);
-    }
+    // When the firm acts for the vendor the hub fill writes the hub's vendor
+    // name on the statement, and the client's only when the hub has none; the
+    // vendor is compared with that same name. Compared with the client as well,
+    // a vendor the hub names apart from the client (a couple selling, say) was
+    // reported again after every "Apply hub values". A hub vendor name is
+    // compared by its own row below.
+    const bool vendor = autofill::acts_for_vendor(m);
+    if (!vendor && m.client_name)
+        out.compare_text_fact("client_name", "Purchaser / client", m.client_name, d.parties.purchaser);
+    else if (vendor && !m.case_profile.vendor_name)
+        out.compare_text_fact("client_name", "Vendor / client", hub_vendor_name(m), d.parties.vendor);
     if (m.case_profile.vendor_name)
         out.compare_text_fact("vendor_name", "Vendor", m.case_profile.vendor_name, d.parties.vendor);
     return {};
