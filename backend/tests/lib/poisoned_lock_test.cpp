@@ -96,6 +96,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     const std::filesystem::path deed = outside_.path() / "Deed.pdf";
     std::ofstream(deed, std::ios::binary) << "%PDF";
     const json document = ok("upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", deed.string()}}}});
+    // The land registry record, the seeded cover letter and a pack of it to read back.
+    const json land_registry = ok("pra_get_detail", {{"matterId", id}});
+    const json cover_letter = ok("pra_list_custom_templates", {{"templateType", nullptr}}).at(0);
+    const std::filesystem::path pack = outside_.path() / "Cover letter.pra-template.json";
+    ok("pra_export_custom_template", {{"templateId", cover_letter.at("id")}, {"destinationPath", pack.string()}});
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
                              "(SELECT COUNT(*) FROM rot_chase_log) || '/' || "
@@ -133,7 +138,13 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT group_concat(label || result_json || updated_at || IFNULL(deleted_at, '')) "
                              "FROM aft_scenarios) || '/' || "
                              "(SELECT group_concat(status || source_type || updated_at) FROM ca_transactions) || '/' || "
-                             "(SELECT group_concat(IFNULL(last_synced_at, '') || updated_at) FROM ca_matter_meta)";
+                             "(SELECT group_concat(IFNULL(last_synced_at, '') || updated_at) FROM ca_matter_meta) || '/' || "
+                             "(SELECT group_concat(pra_status || updated_at) FROM pra_matter_meta) || '/' || "
+                             "(SELECT COUNT(*) || group_concat(updated_at || IFNULL(deleted_at, '')) FROM pra_applications) || "
+                             "'/' || (SELECT COUNT(*) FROM pra_properties) || '/' || "
+                             "(SELECT COUNT(*) FROM pra_generated_documents) || '/' || "
+                             "(SELECT COUNT(*) || group_concat(name || is_default || updated_at || IFNULL(deleted_at, '')) "
+                             "FROM pra_custom_templates)";
     const std::string before = text(kept);
     const auto templates_before = file_names_in(dir_.path() / "templates");
 
@@ -419,6 +430,27 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
            {{"matter_id", id}, {"source_path", deed.string()}, {"version_group_id", document.at("version_group_id")}}}}},
         {"list_matter_file_versions", {{"fileId", document.at("id")}}},
         {"delete_matter_file", {{"id", document.at("id")}}},
+        // The land registry builder: its record, exports and folders, and
+        // the firm's cover letters and fee notes (an import once its pack is read).
+        {"pra_get_detail", {{"matterId", id}}},
+        {"pra_save_detail", {{"detail", land_registry}}},
+        {"pra_load_sample_data", {{"matterId", id}}},
+        {"pra_export_pdf", {{"matterId", id}, {"coverLetterTemplateId", nullptr}}},
+        {"pra_export_docx", {{"matterId", id}}},
+        {"pra_export_zip", {{"matterId", id}, {"coverLetterTemplateId", cover_letter.at("id")}}},
+        {"pra_get_export_folder", {{"matterId", id}}},
+        {"pra_get_default_exports_path", json::object()},
+        {"pra_list_custom_templates", {{"templateType", "fee_note"}}},
+        {"pra_create_custom_template",
+         {{"input", {{"name", "Fee note"}, {"template_type", "fee_note"}, {"content", "Fees"}, {"is_default", true}}}}},
+        {"pra_update_custom_template",
+         {{"input", {{"id", cover_letter.at("id")}, {"name", "Renamed"}, {"content", "Dear Sir"}}}}},
+        {"pra_delete_custom_template", {{"templateId", cover_letter.at("id")}}},
+        {"pra_set_default_custom_template", {{"templateId", cover_letter.at("id")}}},
+        {"pra_export_custom_template",
+         {{"templateId", cover_letter.at("id")}, {"destinationPath", (outside_.path() / "Again.json").string()}}},
+        {"pra_import_custom_template", {{"sourcePath", pack.string()}}},
+        {"pra_export_all_custom_templates", {{"destinationPath", (outside_.path() / "All templates.zip").string()}}},
         // A statement import, refused once its lines are read.
         {"ca_import_csv",
          {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
