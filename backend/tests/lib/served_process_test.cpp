@@ -396,6 +396,11 @@ TEST(ServedProcess, KilledDuringABackupLeavesNoWorkingCopyOrPartFile) {
 
 // Under umask 022 the vault's copies, its log and every backup archive are
 // the user's alone: folders 0700, files 0600.
+// A new matter writes its engagement letter (Word and PDF) and a backup
+// copies the whole file: on a busy machine either can take over a minute, so
+// these calls wait longer than the default before they count as unanswered.
+constexpr int kSlowCallSeconds = 180;
+
 TEST(ServedProcess, TheVaultAndTheBackupsAreTheUsersAloneUnderUmask022) {
     tbtest::TempDir dir;
     const fs::path home = dir.path() / "home";
@@ -410,7 +415,7 @@ TEST(ServedProcess, TheVaultAndTheBackupsAreTheUsersAloneUnderUmask022) {
         {"backup_create", {{"outputPath", chosen.string()}}},
     };
     for (const auto& [command, args] : calls) {
-        auto r = served.invoke(command, args, 60);
+        auto r = served.invoke(command, args, kSlowCallSeconds);
         ASSERT_TRUE(r) << command;
         ASSERT_EQ(r->status, 200) << command << ": " << r->body;
     }
@@ -442,7 +447,7 @@ TEST(ServedProcess, TheDataFolderIsTheUsersAloneUnderUmask000) {
     Served served(data, dir.path() / "home", 0);
     ASSERT_TRUE(served.ready());
     auto call = [&](const std::string& command, const json& args) {
-        auto r = served.invoke(command, args, 60);
+        auto r = served.invoke(command, args, kSlowCallSeconds);
         EXPECT_TRUE(r && r->status == 200) << command << ": " << (r ? r->body : "no answer");
         return r && r->status == 200 ? json::parse(r->body) : json();
     };
