@@ -4,17 +4,19 @@
 // risk card lists each item's blocker, two of one label included. The scope,
 // conflict and fee lines read in words, with a dash for what is not there.
 // An evaluation that fails, asked again for the same intake or after an edit,
-// is said with its reason and "Try again" where the risk card was.
+// is said with its reason and "Try again" where the risk card was. A preview
+// that fails on Refresh leaves no earlier one standing as the intake's now.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
+import { toast } from 'sonner'
 import { describe, expect, it, vi } from 'vitest'
 import { enterValue, mountEachTest, sameKeyWarningsEachTest, untilDrawn } from '../../lib/testRoot'
 import type { IntakeDetail, IntakeEvaluation } from './api'
 import IntakeWorkspace, { OverviewTab } from './IntakeWorkspace'
 
-const intakeApi = vi.hoisted(() => ({ getDetail: vi.fn(), saveDetail: vi.fn(), evaluate: vi.fn() }))
+const intakeApi = vi.hoisted(() => ({ getDetail: vi.fn(), saveDetail: vi.fn(), evaluate: vi.fn(), getPreviewHtml: vi.fn() }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), ...intakeApi }))
 vi.mock('../../api/toolData', () => ({ getToolData: async () => ({ stored: true }) }))
 vi.mock('../../lib/matterQueries', () => ({ useMatter: () => ({ data: { title: 'Brennan claim', reference: 'LIT-1' } }) }))
@@ -123,5 +125,38 @@ describe('the intake workspace risk assessment', () => {
     await act(async () => again.click())
     await untilDrawn(() => expect(riskCard()?.textContent).toContain('(10/100)'))
     expect(failedLine()).toBeNull()
+  })
+})
+
+describe('the intake workspace preview', () => {
+  const evaluation: IntakeEvaluation = {
+    score: 'medium', numeric_score: 35, factors: [], aml_blockers: [], conflict_blockers: [], missing_required_fields: [], can_finalize: true, cdd_recommendation: '',
+  }
+  const frame = () => host.querySelector('iframe[title="Intake document preview"]')
+  it.each([
+    ['the reason it gives', 'Database error: locked', 'Database error: locked'],
+    ['its own words when it gives none', new Error(''), 'No preview available'],
+  ])('a Refresh that fails says %s and shows no earlier preview', async (_case, failure, said) => {
+    intakeApi.getDetail.mockResolvedValue(detail())
+    intakeApi.evaluate.mockResolvedValue(evaluation)
+    intakeApi.getPreviewHtml.mockReset()
+    intakeApi.getPreviewHtml.mockResolvedValueOnce({ html: '<p>Engagement letter</p>', evaluation }).mockRejectedValueOnce(failure)
+    vi.mocked(toast.error).mockClear()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/matters/m1/preview?tool=matter-intake']}>
+        <IntakeWorkspace matterId="m1" />
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(frame()?.getAttribute('srcdoc')).toBe('<p>Engagement letter</p>'))
+    expect(intakeApi.getPreviewHtml).toHaveBeenLastCalledWith({ matterId: 'm1' })
+    expect(host.querySelector('[data-testid="intake-risk-card"]')?.textContent).toContain('(35/100)')
+    const refresh = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Refresh')!
+    await act(async () => refresh.click())
+    await untilDrawn(() => expect(host.textContent).toContain('No preview available'))
+    expect(frame()).toBeNull()
+    expect(host.querySelector('[data-testid="intake-risk-card"]')).toBeNull()
+    expect(intakeApi.getPreviewHtml).toHaveBeenCalledTimes(2)
+    expect(toast.error).toHaveBeenCalledWith(said)
   })
 })
