@@ -4,17 +4,21 @@
 // risk card lists each item's blocker, two of one label included. The scope,
 // conflict and fee lines read in words, with a dash for what is not there.
 // An evaluation that fails, asked again for the same intake or after an edit,
-// is said with its reason and "Try again" where the risk card was.
+// is said with its reason and "Try again" where the risk card was. A preview
+// that fails on Refresh leaves no earlier one standing as the intake's now.
+// A refused snapshot or restore says the back end's words alone.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
+import { toast } from 'sonner'
 import { describe, expect, it, vi } from 'vitest'
 import { enterValue, mountEachTest, sameKeyWarningsEachTest, untilDrawn } from '../../lib/testRoot'
 import type { IntakeDetail, IntakeEvaluation } from './api'
 import IntakeWorkspace, { OverviewTab } from './IntakeWorkspace'
 
-const intakeApi = vi.hoisted(() => ({ getDetail: vi.fn(), saveDetail: vi.fn(), evaluate: vi.fn() }))
+const intakeApi = vi.hoisted(() => ({ getDetail: vi.fn(), saveDetail: vi.fn(), evaluate: vi.fn(), getPreviewHtml: vi.fn(),
+  listVersions: vi.fn(), saveVersion: vi.fn(), restoreVersion: vi.fn() }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), ...intakeApi }))
 vi.mock('../../api/toolData', () => ({ getToolData: async () => ({ stored: true }) }))
 vi.mock('../../lib/matterQueries', () => ({ useMatter: () => ({ data: { title: 'Brennan claim', reference: 'LIT-1' } }) }))
@@ -123,5 +127,72 @@ describe('the intake workspace risk assessment', () => {
     await act(async () => again.click())
     await untilDrawn(() => expect(riskCard()?.textContent).toContain('(10/100)'))
     expect(failedLine()).toBeNull()
+  })
+})
+
+describe('the intake workspace preview', () => {
+  const evaluation: IntakeEvaluation = {
+    score: 'medium', numeric_score: 35, factors: [], aml_blockers: [], conflict_blockers: [], missing_required_fields: [], can_finalize: true, cdd_recommendation: '',
+  }
+  const frame = () => host.querySelector('iframe[title="Intake document preview"]')
+  it.each([
+    ['the reason it gives', 'Database error: locked', 'Database error: locked'],
+    ['its own words when it gives none', new Error(''), 'No preview available'],
+  ])('a Refresh that fails says %s and shows no earlier preview', async (_case, failure, said) => {
+    intakeApi.getDetail.mockResolvedValue(detail())
+    intakeApi.evaluate.mockResolvedValue(evaluation)
+    intakeApi.getPreviewHtml.mockReset()
+    intakeApi.getPreviewHtml.mockResolvedValueOnce({ html: '<p>Engagement letter</p>', evaluation }).mockRejectedValueOnce(failure)
+    vi.mocked(toast.error).mockClear()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/matters/m1/preview?tool=matter-intake']}>
+        <IntakeWorkspace matterId="m1" />
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(frame()?.getAttribute('srcdoc')).toBe('<p>Engagement letter</p>'))
+    expect(intakeApi.getPreviewHtml).toHaveBeenLastCalledWith({ matterId: 'm1' })
+    expect(host.querySelector('[data-testid="intake-risk-card"]')?.textContent).toContain('(35/100)')
+    const refresh = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Refresh')!
+    await act(async () => refresh.click())
+    await untilDrawn(() => expect(host.textContent).toContain('No preview available'))
+    expect(frame()).toBeNull()
+    expect(host.querySelector('[data-testid="intake-risk-card"]')).toBeNull()
+    expect(intakeApi.getPreviewHtml).toHaveBeenCalledTimes(2)
+    expect(toast.error).toHaveBeenCalledWith(said)
+  })
+})
+
+describe('the intake workspace history', () => {
+  const version = { id: 'v1', label: 'Before AML review', created_at: '2026-03-01T10:00:00Z' }
+  const button = (text: string) => [...host.querySelectorAll('button')].find((b) => b.textContent === text)!
+  it.each<[string, () => Promise<void>, unknown, string]>([
+    ['a refused snapshot says the back end\'s reason alone', async () => {
+      await enterValue(host.querySelector<HTMLInputElement>('#intake-version-label')!, 'After AML review')
+      await act(async () => button('Save version').click())
+    }, 'Database error: locked', 'Database error: locked'],
+    ['a snapshot refused without words says "Failed to save version"', async () => {
+      await enterValue(host.querySelector<HTMLInputElement>('#intake-version-label')!, 'After AML review')
+      await act(async () => button('Save version').click())
+    }, new Error(''), 'Failed to save version'],
+    ['a refused restore says the back end\'s reason alone', async () => { await act(async () => button('Restore').click()) }, 'Version not found', 'Version not found'],
+    ['a restore refused without words says "Restore failed"', async () => { await act(async () => button('Restore').click()) }, new Error(''), 'Restore failed'],
+  ])('%s', async (_case, act_, failure, said) => {
+    intakeApi.getDetail.mockResolvedValue(detail())
+    intakeApi.evaluate.mockResolvedValue(null)
+    intakeApi.listVersions.mockResolvedValue([version])
+    intakeApi.saveVersion.mockReset().mockRejectedValue(failure)
+    intakeApi.restoreVersion.mockReset().mockRejectedValue(failure)
+    vi.mocked(toast.error).mockClear()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/matters/m1/history?tool=matter-intake']}>
+        <IntakeWorkspace matterId="m1" />
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(host.querySelector('[data-testid="intake-version"]')?.textContent).toContain('Before AML review'))
+    await act_()
+    await untilDrawn(() => expect(toast.error).toHaveBeenCalled())
+    expect(vi.mocked(toast.error).mock.calls).toEqual([[said]])
   })
 })

@@ -239,9 +239,11 @@ const intakeVersions: VersionCommands<IntakeDetail> = {
   restoreVersion: intake.restoreVersion,
 }
 
+// A refused save or restore is told in the back end's own words, the tab's
+// text only when it gives none, as every other intake screen tells a failure.
 function HistoryTab({ matterId, onRestored, saveWaitingEdit }: { matterId: string; onRestored: (d: IntakeDetail) => void; saveWaitingEdit: () => Promise<void> }) {
   return (
     <VersionHistory<IntakeDetail> matterId={matterId} versions={intakeVersions} queryKey={[...intakeKeys.versions(matterId)]} onRestored={onRestored} saveWaitingEdit={saveWaitingEdit}
-      setup={{ description: 'Save and restore version snapshots of intake data', placeholder: 'e.g. Before AML review', testId: 'intake-version' }} />
+      setup={{ description: 'Save and restore version snapshots of intake data', placeholder: 'e.g. Before AML review', testId: 'intake-version', failWording: 'reason' }} />
   )
 }
