@@ -37,6 +37,14 @@ using tbtest::RawClient;
 using tbtest::Served;
 using tbtest::rows;
 
+namespace {
+// A new matter converts its engagement letter to PDF, a backup copies the
+// whole file and an upload unpacks what it is sent: on a busy machine each can
+// take over a minute, so these calls wait longer before they count as
+// unanswered.
+constexpr int kSlowCallSeconds = 180;
+}  // namespace
+
 TEST(ServedProcess, HoldsAgainstHostileLocalCallers) {
     tbtest::TempDir dir;
     Served served(dir.path() / "data");
@@ -262,7 +270,7 @@ TEST(ServedProcess, HostileArchivesAndAnInflatedWordFileAreRefusedAndLeaveNothin
                                                  {{"title", "Apartment 4, Quay St"},
                                                   {"profile_id", "profile-velmor"},
                                                   {"tool_ids", {"leasehold-mud", "contract-for-sale"}}}}},
-                                 60);
+                                 kSlowCallSeconds);
     ASSERT_TRUE(made);
     ASSERT_EQ(made->status, 200) << made->body;
     const std::string matter_id = json::parse(made->body)["id"].get<std::string>();
@@ -298,7 +306,7 @@ TEST(ServedProcess, HostileArchivesAndAnInflatedWordFileAreRefusedAndLeaveNothin
                                {{"zipPath", "handoff.zip"},
                                 {"content", {{"file_name", "handoff.zip"},
                                              {"content_base64", tb::files::base64_encode(c.zip)}}}},
-                               60);
+                               kSlowCallSeconds);
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(r->status, 400) << c.what;
         EXPECT_EQ(json::parse(r->body).get<std::string>(), c.error) << c.what;
@@ -307,7 +315,7 @@ TEST(ServedProcess, HostileArchivesAndAnInflatedWordFileAreRefusedAndLeaveNothin
                                       {{"matterId", matter_id},
                                        {"fileName", "Constitution.docx"},
                                        {"contentBase64", tb::files::base64_encode(docx)}},
-                                      60);
+                                      kSlowCallSeconds);
     ASSERT_TRUE(constitution);
     EXPECT_EQ(constitution->status, 400);
     // The leasehold constitution answers the Word reader's own words.
@@ -315,7 +323,7 @@ TEST(ServedProcess, HostileArchivesAndAnInflatedWordFileAreRefusedAndLeaveNothin
               "entry 'word/document.xml' is larger than the 64 MiB an entry may hold");
     json bytes = json::array();
     for (unsigned char b : docx) bytes.push_back(b);
-    auto contract = served.invoke("cfs_save_contract_template", {{"fileName", "Contract.docx"}, {"bytes", bytes}}, 60);
+    auto contract = served.invoke("cfs_save_contract_template", {{"fileName", "Contract.docx"}, {"bytes", bytes}}, kSlowCallSeconds);
     ASSERT_TRUE(contract);
     EXPECT_EQ(contract->status, 400);
     EXPECT_EQ(json::parse(contract->body).get<std::string>(), "Validation error: Contract template must be a .docx file");
@@ -366,7 +374,7 @@ TEST(ServedProcess, KilledDuringABackupLeavesNoWorkingCopyOrPartFile) {
         const fs::path target_folder = args.contains("outputPath") ? usb : vault_backups;
         Served served(data, home);
         ASSERT_TRUE(served.ready());
-        std::thread backup([&] { served.invoke("backup_create", args, 60); });
+        std::thread backup([&] { served.invoke("backup_create", args, kSlowCallSeconds); });
         // Killed once the archive is on its way.
         bool writing = false;
         for (int i = 0; i < 600 && !writing; ++i) {
@@ -396,11 +404,6 @@ TEST(ServedProcess, KilledDuringABackupLeavesNoWorkingCopyOrPartFile) {
 
 // Under umask 022 the vault's copies, its log and every backup archive are
 // the user's alone: folders 0700, files 0600.
-// A new matter writes its engagement letter (Word and PDF) and a backup
-// copies the whole file: on a busy machine either can take over a minute, so
-// these calls wait longer than the default before they count as unanswered.
-constexpr int kSlowCallSeconds = 180;
-
 TEST(ServedProcess, TheVaultAndTheBackupsAreTheUsersAloneUnderUmask022) {
     tbtest::TempDir dir;
     const fs::path home = dir.path() / "home";
