@@ -1165,6 +1165,38 @@ TEST_F(Matters, AttachAndDetachTools) {
               1);
 }
 
+// Settings that do not read switch nothing on: attaching answers their error,
+// before the matter is looked for, and writes nothing. Detaching never reads
+// them, so a tool can still be taken off.
+TEST_F(Matters, SettingsThatDoNotReadRefuseEveryAttachAndWriteNothing) {
+    const std::string id = create_simple("Settings gone")["id"];
+    const struct {
+        const char* what;
+        const char* data_json;
+        const char* error;
+    } cases[] = {
+        {"not JSON", "not json", "A saved record could not be read: expected ident at line 1 column 2"},
+        {"no firm section", "{}", "A saved record could not be read: missing field `firm` at line 1 column 2"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string kept = text("SELECT data_json FROM settings WHERE id = 'default'");
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", std::string(k.data_json));
+        const std::int64_t rows = count("SELECT COUNT(*) FROM matter_attached_tools");
+        const std::int64_t entries = count("SELECT COUNT(*) FROM matter_activity");
+        for (const std::string& matter : {id, std::string("nobody")})
+            EXPECT_EQ(fail("attach_matter_tool", {{"input", {{"matter_id", matter}, {"tool_id", "stamp-duty"}}}}),
+                      k.error)
+                << matter;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools"), rows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), entries);
+        const json d = ok("detach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "letters-notices"}}}});
+        EXPECT_EQ(std::count(d["attached_tool_ids"].begin(), d["attached_tool_ids"].end(), "letters-notices"), 0);
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", kept);
+        ok("attach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "letters-notices"}}}});
+    }
+}
+
 // A tool's settings row that does not read attaches nothing, as a failed
 // read of those settings counts everywhere else; its switch alone would
 // still say yes. The other tools attach as before.
