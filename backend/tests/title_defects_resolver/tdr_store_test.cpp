@@ -348,6 +348,46 @@ TEST_F(Tdr, ASoftDeletedMatterIsNotFoundAndNothingIsCreated) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items"), 0);
 }
 
+// Every command that would first touch a matter refuses one that is not
+// live (an id naming none, or a matter in the bin) in the same words, and
+// writes nothing for it: no meta row, no checklist, no defect, no snapshot.
+TEST_F(Tdr, EveryFirstTouchRefusesAMatterThatIsNotLiveAndWritesNothing) {
+    const std::string binned = new_matter("Sale of 3 Quay Street", "KB-0004");
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", binned);
+    const json import = {{"source_tool", "searches-due-diligence"}, {"client_name", nullptr}, {"reference", nullptr},
+                         {"property_address", nullptr}, {"property_type", nullptr}, {"tenure", nullptr},
+                         {"county", nullptr}, {"folios", json::array()}, {"buyers", json::array()},
+                         {"sellers", json::array()}, {"completion_date", nullptr},
+                         {"findings", {{{"finding_id", "f1"}, {"search_key", "flood_risk"}, {"title", "F"},
+                                        {"description", "Zone A"}, {"risk", "red"}, {"status", "open"}}}},
+                         {"checklist_items", {{{"item_key", "reg_folio_match"}, {"title", "T"}, {"status", "clear"},
+                                               {"section", "s"}}}}};
+    json sent_detail = detail();
+    sent_detail["defects"] = json::array();
+    auto written = [&](const std::string& id) {
+        std::int64_t n = 0;
+        for (const char* table : {"tdr_matter_meta", "tdr_investigation_items", "tdr_defects", "tdr_versions"})
+            n += count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE matter_id = '" + id + "'");
+        return n;
+    };
+    for (const std::string& id : {std::string("no-such-matter"), binned}) {
+        sent_detail["matter_id"] = id;
+        const std::pair<std::string, json> calls[] = {
+            {"tdr_get_detail", {{"matterId", id}}},
+            {"tdr_save_detail", {{"detail", sent_detail}}},
+            {"tdr_save_version", {{"matterId", id}, {"label", "Before exchange"}}},
+            {"tdr_save_defect", {{"defect", defect(id, "defect_flood_risk")}}},
+            {"tdr_apply_context", {{"matterId", id}, {"import", import}}},
+            {"tdr_load_sample_data", {{"matterId", id}}},
+        };
+        for (const auto& [command, args] : calls) {
+            SCOPED_TRACE(command + " on " + id);
+            EXPECT_EQ(fail(command, args), "Not found: Matter not found: " + id);
+            EXPECT_EQ(written(id), 0);
+        }
+    }
+}
+
 TEST_F(Tdr, AChecklistThatCannotBeWrittenWholeLeavesNoMetaRow) {
     break_inserts("tdr_investigation_items");
     EXPECT_NE(fail("tdr_get_detail", {{"matterId", matter_id_}}).find("refused by test"), std::string::npos);
