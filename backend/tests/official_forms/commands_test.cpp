@@ -1064,6 +1064,55 @@ TEST_F(OfficialFormsCommands, ANoticeThatCannotBeMadeLeavesTheNewMatterWithoutOn
     }
 }
 
+// A new matter whose notice is not stored: its write undone whole (a full
+// disk while it is filed) leaves none of the notice's files, in the export
+// folder or among the matter's documents; a filing refused on its own leaves
+// the notice in the export folder only, as a filing that fails always has.
+// Either way the matter stands, and the notice made for it later (the
+// client pack's) is filed under the plain names.
+TEST_F(OfficialFormsCommands, ANewMattersNoticeWhoseWriteIsUndoneLeavesNoneOfItsFiles) {
+    state_->set_session(tb::Session{"profile-master", true});
+    struct Case {
+        const char* fault;
+        const char* raise;
+        bool export_stays;
+    };
+    const Case cases[] = {
+        {"the notice's write is undone", "ROLLBACK", false},
+        {"the filing is refused", "ABORT", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fault);
+        exec(std::string("CREATE TRIGGER refuse_notice BEFORE INSERT ON matter_files BEGIN SELECT RAISE(") + k.raise +
+             ", 'disk full'); END;");
+        const std::string id = ok("create_matter", {{"input",
+                                                     {{"title", "Sale of 9 Strand Rd"},
+                                                      {"client_name", kIrishName},
+                                                      {"profile_id", "profile-master"},
+                                                      {"matter_type", "residential_sale"}}}})["id"];
+        exec("DROP TRIGGER refuse_notice");
+        EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Sale of 9 Strand Rd");
+        EXPECT_TRUE(ok("list_matter_files", {{"matterId", id}}).empty());
+        const fs::path filed = tb::repo::matter_files_dir(data, id);
+        const fs::path folder = exports / ("letters-notices_Sale_of_9_Strand_Rd_" + id);
+        EXPECT_TRUE(!fs::exists(filed) || files_in(filed).empty());
+        const std::size_t left = fs::exists(folder) ? files_in(folder).size() : 0;
+        EXPECT_EQ(left, k.export_stays ? 2u : 0u);
+
+        ok("client_pack_build", {{"input", {{"matter_id", id}}}});
+        std::vector<std::string> names;
+        for (const auto& f : ok("list_matter_files", {{"matterId", id}}))
+            if (f["file_name"].get<std::string>().rfind("Engagement", 0) == 0) names.push_back(f["file_name"]);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Engagement_notice.docx", "Engagement_notice.pdf"}));
+        EXPECT_EQ(files_in(filed).size(), 2u);
+        EXPECT_EQ(files_in(folder).size(), left + 2);
+        if (!k.export_stays) {
+            for (const auto& [name, bytes] : files_in(folder)) EXPECT_EQ(name.find(" ("), std::string::npos) << name;
+        }
+    }
+}
+
 // With exports not filed among a matter's documents the notice is still
 // made, and stays in the matter's export folder; two matters of one title
 // made on one day each have a folder of their own (it carries the id).

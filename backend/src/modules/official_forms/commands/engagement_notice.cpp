@@ -13,7 +13,6 @@
 // produced.
 #include <algorithm>
 #include <memory>
-#include <system_error>
 
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
@@ -25,6 +24,7 @@
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "base/file_names.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/long_work/prepared_document.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
 
@@ -55,12 +55,6 @@ Result<std::optional<OfficialForm>> notice_form(AppState& state) {
     return form;
 }
 
-void remove_produced(const OfExportResult& produced) {
-    std::error_code ec;
-    std::filesystem::remove(produced.docx_path, ec);
-    std::filesystem::remove(produced.pdf_path, ec);
-}
-
 // The new matter's notice, produced with the writer free, and the step that
 // files it; none for a kind of matter without one or a catalogue without the
 // form.
@@ -71,11 +65,18 @@ Result<std::optional<Store>> create_engagement_notice(AppState& state, const mat
     if (!form) return std::optional<Store>{};
     MergeFields merge;
     OfExportResult produced;
+    std::shared_ptr<long_work::PreparedFiles> written;
     auto prepared = std::make_shared<repo::PreparedCopies>();
     {
         TB_TRY(auto reader, read_db(state));
         TB_TRY(merge, build_merge_field_map(reader.conn(), m.id));
         TB_TRY(produced, produce_official_form(reader.conn(), state.data_dir(), form->id, m.id, "pdf"));
+        // The notice's two files are this call's own until the write that
+        // files it commits: a notice that is not stored (that write undone
+        // or refused, the matter changed meanwhile, the write never taken)
+        // takes them with it, so no half-made notice stays in the matter's
+        // export folder and the next one takes the plain names.
+        written = std::make_shared<long_work::PreparedFiles>(produced.docx_path, produced.pdf_path);
         // The copies filed among the matter's documents are made, named and
         // flushed now, with the writer free; filing then only checks that
         // their names are still unclaimed and writes the rows.
@@ -83,14 +84,14 @@ Result<std::optional<Store>> create_engagement_notice(AppState& state, const mat
         prepared->prepare_named(reader.conn(), state.data_dir(), m.id, produced.pdf_path, kNoticePdfName);
     }
     const std::optional<std::string> actor = profile_id.empty() ? std::nullopt : std::optional<std::string>(profile_id);
-    Store store = [&state, m, merge, produced, actor, prepared](db::Connection& c) -> Result<void> {
+    Store store = [&state, m, merge, produced, actor, prepared, written](db::Connection& c) -> Result<void> {
         const repo::UsePreparedCopies use(*prepared);
         TB_TRY(auto now, build_merge_field_map(c, m.id));
-        if (now != merge) {
-            remove_produced(produced);
+        if (now != merge)
             return AppError::other("The matter changed while its engagement notice was being made; it was not filed");
-        }
-        // A filing that fails leaves the notice in the export folder only.
+        // A filing that fails on its own leaves the notice in the export
+        // folder only; the whole write undone takes the files too.
+        long_work::keep_once_committed(c, written);
         (void)db::in_contained_savepoint(c, "official_forms", [&](db::Connection& conn) {
             return files::file_generated_document_announced(conn, state.data_dir(), m.id, kToolId, "ENGAGEMENT",
                                                             produced.docx_path, produced.pdf_path,
