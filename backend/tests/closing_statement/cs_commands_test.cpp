@@ -551,6 +551,50 @@ TEST_F(Commands, EachSourceAtItsEdgesAndAnyImportSavesAndMarks) {
     EXPECT_EQ(d["statement"]["completion_date"], "2026-07-01");
 }
 
+// The other tools' documents read by their own shapes: a "data" member holds
+// the contract whatever it is; the first buyer or seller is the first whose
+// full name is a text, an empty one included; only JSON true marks the main
+// scenario; the address is the first property's, never a later one's.
+TEST_F(Commands, TheOtherToolsDocumentsOfferWhatTheirShapesHold) {
+    const struct {
+        const char* name;
+        const char* contract;
+        const char* duty;
+        json offered;  // the members looked at, candidate by candidate
+    } cases[] = {
+        {"a data member that is no object",
+         R"({"data":5,"buyers":[{"fullName":"Root Buyer"}],"property":{"address":"Root Street"}})",
+         nullptr, json::parse(R"([{"source_tool":"contract-for-sale","purchaser":null,"property_address":null}])")},
+        {"names that are no text passed over",
+         R"({"buyers":[{"fullName":5},{"fullName":""},{"fullName":"Ann"}],"sellers":[{},{"fullName":"Vera Vendor"}]})",
+         nullptr,
+         json::parse(R"([{"source_tool":"contract-for-sale","purchaser":"","client_name":"","vendor":"Vera Vendor"}])")},
+        {"only true marks the main scenario", nullptr,
+         R"({"scenarios":[{"is_primary":"true","result":{"total_duty":1.0}},{"is_primary":1,"result":{"total_duty":2.0}},{"is_primary":true,"result":{"total_duty":900.5}}]})",
+         json::parse(R"([{"source_tool":"stamp-duty","stamp_duty_amount":900.5}])")},
+        {"no scenario marked main", nullptr, R"({"scenarios":[{"is_primary":"true","result":{"total_duty":1.0}}]})",
+         json::parse(R"([{"source_tool":"core","client_name":"Ann Client"}])")},
+        {"the first property without an address", nullptr,
+         R"({"properties":[{"eircode":"D02 X285"},{"address":"2 Second Street"}],"scenarios":[{"is_primary":true,"result":{"total_duty":900.0}}]})",
+         json::parse(R"([{"source_tool":"stamp-duty","property_address":null,"stamp_duty_amount":900.0}])")},
+    };
+    for (const auto& k : cases) {
+        const std::string id =
+            new_matter("Purchase", "residential_purchase", json::object(), json::object(), "Ann Client");
+        if (k.contract)
+            ok("upsert_tool_data",
+               {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", k.contract}}}});
+        if (k.duty)
+            exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, "
+                 "'2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')",
+                 id, std::string(k.duty));
+        const json c = ok("cs_get_matter_context", {{"matterId", id}});
+        ASSERT_EQ(c.size(), k.offered.size()) << k.name << " " << c.dump();
+        for (std::size_t i = 0; i < c.size(); ++i)
+            for (const auto& [key, value] : k.offered[i].items()) EXPECT_EQ(c[i][key], value) << k.name << " " << key;
+    }
+}
+
 // An import fills only what the statement lacks: a price or deposit above 0,
 // a stamp duty figure typed by hand and an empty party name all stay.
 TEST_F(Commands, AnImportLeavesWhatTheStatementAlreadyHolds) {
