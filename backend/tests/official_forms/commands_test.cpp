@@ -1012,6 +1012,35 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
     EXPECT_TRUE(ok("list_matter_files", {{"matterId", bare["id"]}}).empty());
 }
 
+// A firm that has put its own engagement letter in place of the catalogue's,
+// with words of its own mapped to the matter's fields, sends that letter to
+// every new client: the new matter's filed notice is the firm's wording with
+// the client and the reference in place, not the catalogue's body.
+TEST_F(OfficialFormsCommands, ANewMatterGetsTheFirmsOwnEngagementLetterAsMapped) {
+    state_->set_session(tb::Session{"profile-master", true});
+    ok("of_upload_form", {{"input",
+                           {{"form_id", "of-eng-001"},
+                            {"file_name", "our-engagement.docx"},
+                            {"content_base64", tb::files::base64_encode(docx_of(
+                                                   {"Letter of Engagement of Kinsella & Partners",
+                                                    "We act for THE CLIENT on file OUR FILE."}))}}}});
+    ok("of_save_placeholder_map", {{"id", "of-eng-001"},
+                                   {"map",
+                                    {{"THE CLIENT", {{"field_key", "client_name"}}},
+                                     {"OUR FILE", {{"field_key", "matter_reference"}}}}}});
+    const std::string id = ok("create_matter", {{"input",
+                                                 {{"title", "Purchase of 3 Main St"},
+                                                  {"reference", "KP-2026-0077"},
+                                                  {"client_name", kIrishName},
+                                                  {"profile_id", "profile-master"},
+                                                  {"matter_type", "residential_purchase"}}}})["id"];
+    const std::string word = docx_text(read_bytes(text("SELECT file_path FROM matter_files WHERE matter_id = '" + id +
+                                                       "' AND file_name = 'Engagement_notice.docx'")));
+    EXPECT_NE(word.find("Letter of Engagement of Kinsella & Partners"), std::string::npos) << word;
+    EXPECT_NE(word.find("We act for " + kIrishName + " on file KP-2026-0077."), std::string::npos) << word;
+    EXPECT_EQ(word.find("Notice of Engagement of Solicitor"), std::string::npos) << word;
+}
+
 // A notice that cannot be made (its form's file no Word file, the firm's
 // branding or settings unreadable) never stops the create: the matter
 // is stored and reads back, with no documents and no folder of stored
