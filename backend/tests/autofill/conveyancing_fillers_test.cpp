@@ -208,7 +208,8 @@ TEST(Fillers, ClosingStatementPartiesFollowTheSide) {
     closing::CsDetail sold = closing::new_cs_detail("m1");
     apply_hub_to_closing_statement(sold, sale);
     EXPECT_EQ(sold.parties.vendor, std::optional<std::string>("Ann Client"));
-    EXPECT_EQ(sold.parties.purchaser, std::optional<std::string>("Ann Client"));
+    // On a sale the client is the vendor: the purchaser waits for the hub's buyer.
+    EXPECT_FALSE(sold.parties.purchaser);
 }
 
 // A panel lender named by the hub brings its requisitions once: the second

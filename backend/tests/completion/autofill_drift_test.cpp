@@ -79,6 +79,10 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
          {{"parties", {{"vendor", "Máire Ní Bhriain"}}}},
          {{{"key", "vendor_name"}, {"label", "Vendor"}, {"hub_value", "Seán Ó Briain"},
            {"tool_id", "closing-statement"}, {"tool_value", "Máire Ní Bhriain"}}}},
+        {"hub purchaser against the statement's purchaser", {{"purchaser_name", "Brennan Holdings Ltd"}},
+         {{"parties", {{"purchaser", "Liam Brennan"}}}},
+         {{{"key", "purchaser_name"}, {"label", "Purchaser"}, {"hub_value", "Brennan Holdings Ltd"},
+           {"tool_id", "closing-statement"}, {"tool_value", "Liam Brennan"}}}},
         {"hub vendor in capitals agrees", {{"vendor_name", "SEÁN Ó BRIAIN"}},
          {{"parties", {{"vendor", "Seán Ó Briain"}}}}, json::array()},
         {"a sale with a hub vendor compares the statement's vendor with it alone", {{"vendor_name", "Seán Ó Briain"}},
@@ -137,6 +141,54 @@ TEST_F(AutofillDrift, ApplyingTheHubLeavesTheStatementsVendorAgreeing) {
         json rows = json::array();
         for (const auto& m : report["mismatches"])
             if (m["tool_id"] == "closing-statement") rows.push_back(m);
+        EXPECT_EQ(rows, json::array());
+    }
+}
+
+// The hub may name a purchaser apart from the client (a couple or a company
+// buying): "Apply hub values" puts the hub's purchaser in each tool, and the
+// report then has nothing to say about the purchaser. On a sale the client is
+// the vendor and is never put in as the statement's purchaser.
+TEST_F(AutofillDrift, ApplyingTheHubLeavesEachToolsPurchaserAgreeing) {
+    struct Case {
+        std::string name;
+        std::string tool;
+        std::string type;
+        json hub;           // case profile
+        std::string get;    // the tool's opening command
+        std::string where;  // the purchaser in its answer
+        json purchaser;     // there once the hub is applied
+    };
+    const json company = "Brennan Holdings Ltd";
+    const std::vector<Case> cases = {
+        {"the closing statement of a purchase", "closing-statement", "residential_purchase",
+         {{"purchaser_name", company}}, "cs_get_detail", "/parties/purchaser", company},
+        {"the contract of a purchase", "contract-for-sale", "residential_purchase", {{"purchaser_name", company}},
+         "cfs_get_matter", "/data/buyers/0/fullName", company},
+        {"the requisitions of a purchase", "requisitions-on-title", "residential_purchase",
+         {{"purchaser_name", company}}, "rot_get_detail", "/parties/purchaser_names", json::array({company})},
+        {"the undertakings of a purchase", "undertakings-register", "residential_purchase",
+         {{"purchaser_name", company}}, "ur_get_detail", "/parties/purchaser_names", json::array({company})},
+        {"the requisitions of a sale", "requisitions-on-title", "residential_sale", {{"purchaser_name", company}},
+         "rot_get_detail", "/parties/purchaser_names", json::array({company})},
+        {"the closing statement of a sale naming the buyer", "closing-statement", "residential_sale",
+         {{"purchaser_name", company}}, "cs_get_detail", "/parties/purchaser", company},
+        {"the closing statement of a sale naming no buyer", "closing-statement", "residential_sale", json::object(),
+         "cs_get_detail", "/parties/purchaser", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = matter({{"matter_type", c.type}, {"primary_tool_id", c.tool}, {"tool_ids", {c.tool}}});
+        json profile = c.hub;
+        profile["folios"] = json::array();
+        update(id, {{"case_profile", profile}});
+        const json applied = ok("matter_apply_hub_autofill", {{"matterId", id}});
+        EXPECT_EQ(applied["tools_updated"], json({c.tool}));
+        EXPECT_EQ(ok(c.get, {{"matterId", id}}).at(json::json_pointer(c.where)), c.purchaser);
+        const json report = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json rows = json::array();
+        for (const auto& m : report["mismatches"])
+            if (m["tool_id"] == c.tool) rows.push_back(m);
         EXPECT_EQ(rows, json::array());
     }
 }

@@ -8,6 +8,7 @@
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/matter_autofill/fill_rules.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 #include "base/euro_text.hpp"
 
@@ -52,6 +53,13 @@ void DriftSink::compare_text_fact(std::string key, std::string label, const std:
 void DriftSink::compare_price_fact(const std::optional<double>& hub, double tool) {
     if (!hub || !(*hub > 0) || !(tool > 0) || !(std::fabs(*hub - tool) >= 1.0)) return;
     out_->push_back({"purchase_price", "Purchase price", eur_amount_text(*hub), tool_id_, eur_amount_text(tool)});
+}
+
+void DriftSink::compare_purchaser(const matter::Matter& m, const std::optional<std::string>& tool) {
+    if (has_text(m.case_profile.purchaser_name))
+        compare_text_fact("purchaser_name", "Purchaser", m.case_profile.purchaser_name, tool);
+    else
+        compare_text_fact("client_name", "Purchaser / client", m.client_name, tool);
 }
 
 void DriftSink::add(std::string key, std::string label, std::string hub_value, std::string tool_value) {

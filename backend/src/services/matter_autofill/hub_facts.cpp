@@ -23,4 +23,9 @@ bool acts_for_vendor(const matter::Matter& m) {
     return role && same_ignoring_ascii_case(*role, "vendor");
 }
 
+std::optional<std::string> hub_purchaser_name(const matter::Matter& m) {
+    const auto& purchaser = m.case_profile.purchaser_name;
+    return acts_for_vendor(m) ? purchaser : else_if_absent(purchaser, m.client_name);
+}
+
 }  // namespace tb::autofill

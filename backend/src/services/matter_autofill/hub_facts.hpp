@@ -15,5 +15,10 @@ std::optional<std::string> first_folio(const matter::Matter& m);
 // The firm acts for the vendor: the transaction role is "vendor" (ASCII case
 // ignored, untrimmed) or the matter is a residential sale.
 bool acts_for_vendor(const matter::Matter& m);
+// The name a tool's purchaser takes from the hub: the hub's purchaser name,
+// else, when the firm acts for the purchaser, the client's. On a sale the
+// client is the vendor, and putting the client in as purchaser would name the
+// seller as the buyer.
+std::optional<std::string> hub_purchaser_name(const matter::Matter& m);
 
 }  // namespace tb::autofill

@@ -71,6 +71,12 @@ public:
     // The "purchase_price" row: only when both are above 0 and differ by a
     // euro or more; values as "EUR 350000.00".
     void compare_price_fact(const std::optional<double>& hub, double tool);
+    // A tool's purchaser, compared with the name the hub fill writes there:
+    // the hub's purchaser name when it has one ("purchaser_name"), else the
+    // client ("client_name"). Compared with the client alone, a purchaser the
+    // hub names apart from the client (a couple or a company buying) was
+    // reported again after every "Apply hub values".
+    void compare_purchaser(const matter::Matter& m, const std::optional<std::string>& tool);
     // A row of the tool's own making.
     void add(std::string key, std::string label, std::string hub_value, std::string tool_value);
     const std::string& tool_id() const { return tool_id_; }

@@ -28,11 +28,12 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
     // vendor is compared with that same name. Compared with the client as well,
     // a vendor the hub names apart from the client (a couple selling, say) was
     // reported again after every "Apply hub values". A hub vendor name is
-    // compared by its own row below.
+    // compared by its own row below. Acting for the purchaser, the purchaser
+    // is compared in the same way with the name the fill writes.
     const bool vendor = autofill::acts_for_vendor(m);
-    if (!vendor && m.client_name)
-        out.compare_text_fact("client_name", "Purchaser / client", m.client_name, d.parties.purchaser);
-    else if (vendor && !m.case_profile.vendor_name)
+    if (!vendor)
+        out.compare_purchaser(m, d.parties.purchaser);
+    else if (!m.case_profile.vendor_name)
         out.compare_text_fact("client_name", "Vendor / client", hub_vendor_name(m), d.parties.vendor);
     if (m.case_profile.vendor_name)
         out.compare_text_fact("vendor_name", "Vendor", m.case_profile.vendor_name, d.parties.vendor);

@@ -23,13 +23,14 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
     out.compare_price_fact(m.case_profile.purchase_price, d.transaction.purchase_price.value_or(0));
     out.compare_text_fact("completion_date", "Completion date", m.key_dates.completion,
                      d.transaction.proposed_completion_date);
-    if (m.client_name) {
-        const bool vendor = autofill::acts_for_vendor(m);
-        const auto& side = vendor ? d.sellers : d.buyers;
-        std::optional<std::string> name;
-        if (!side.empty()) name = side.front().full_name;
-        out.compare_text_fact("client_name", vendor ? "Vendor / client" : "Purchaser / client", m.client_name, name);
-    }
+    const bool vendor = autofill::acts_for_vendor(m);
+    const auto& side = vendor ? d.sellers : d.buyers;
+    std::optional<std::string> name;
+    if (!side.empty()) name = side.front().full_name;
+    if (vendor)
+        out.compare_text_fact("client_name", "Vendor / client", m.client_name, name);
+    else
+        out.compare_purchaser(m, name);
     return {};
 }
 

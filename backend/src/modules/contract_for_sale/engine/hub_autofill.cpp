@@ -25,7 +25,7 @@ int apply_hub_to_contract_for_sale(MatterPayload& d, const matter::Matter& m) {
         touched += fill_text_if_blank(d.sellers.front().full_name, seller);
     }
     if (!vendor_side && !d.buyers.empty())
-        touched += fill_text_if_blank(d.buyers.front().full_name, else_if_absent(cp.purchaser_name, m.client_name));
+        touched += fill_text_if_blank(d.buyers.front().full_name, hub_purchaser_name(m));
     if (vendor_side)
         touched += fill_first_item_if_blank(d.property.registered_owners, else_if_absent(m.client_name, cp.vendor_name));
 

@@ -25,11 +25,9 @@ Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const
 Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofill::DriftSink& out) {
     TB_TRY(RotMatterDetail d, load_rot_detail(c, m.id));
     out.compare_text_fact("property_address", "Property address", autofill::property_text(m), d.property.address);
-    if (m.client_name) {
-        std::string names;
-        for (const auto& n : d.parties.purchaser_names) names += (names.empty() ? "" : ", ") + n;
-        out.compare_text_fact("client_name", "Purchaser / client", m.client_name, names);
-    }
+    std::string names;
+    for (const auto& n : d.parties.purchaser_names) names += (names.empty() ? "" : ", ") + n;
+    out.compare_purchaser(m, names);
     out.compare_text_fact("completion_date", "Completion date", m.key_dates.completion, d.meta.deadlines.completion_date);
     return {};
 }

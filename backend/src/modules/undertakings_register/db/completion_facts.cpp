@@ -24,13 +24,14 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
     TB_TRY(UrMatterDetail d, load_ur_detail(c, m.id));
     out.compare_text_fact("property_address", "Property address", autofill::property_text(m), d.property.address);
     out.compare_text_fact("completion_date", "Completion date", m.key_dates.completion, d.meta.deadlines.completion_date);
-    if (m.client_name) {
-        const bool vendor = autofill::acts_for_vendor(m);
-        const auto& names = vendor ? d.parties.vendor_names : d.parties.purchaser_names;
-        std::optional<std::string> name;
-        if (!names.empty()) name = names.front();
-        out.compare_text_fact("client_name", vendor ? "Vendor / client" : "Purchaser / client", m.client_name, name);
-    }
+    const bool vendor = autofill::acts_for_vendor(m);
+    const auto& names = vendor ? d.parties.vendor_names : d.parties.purchaser_names;
+    std::optional<std::string> name;
+    if (!names.empty()) name = names.front();
+    if (vendor)
+        out.compare_text_fact("client_name", "Vendor / client", m.client_name, name);
+    else
+        out.compare_purchaser(m, name);
     return {};
 }
 

@@ -19,8 +19,7 @@ int apply_hub_to_undertakings_register(UrMatterDetail& doc, const matter::Matter
                                                  autofill::else_if_absent(m.client_name, cp.vendor_name), std::nullopt);
     } else {
         touched += autofill::push_first_if_empty(doc.parties.vendor_names, cp.vendor_name, std::nullopt);
-        touched += autofill::push_first_if_empty(doc.parties.purchaser_names,
-                                                 autofill::else_if_absent(cp.purchaser_name, m.client_name),
+        touched += autofill::push_first_if_empty(doc.parties.purchaser_names, autofill::hub_purchaser_name(m),
                                                  std::nullopt);
     }
     return touched;
