@@ -107,6 +107,51 @@ TEST(DocgenRender, UnknownDelimitersAndValuesHoldingTokens) {
     }
 }
 
+// Braces or brackets round nothing but blanks name no field, and a brace
+// with no partner is only a brace: what the writer typed stays in the letter
+// as typed, in a text template and in a Word file alike, while the real
+// placeholders beside it fill as ever, split over Word runs or not.
+TEST(DocgenRender, TextThatNamesNoFieldStaysAsTyped) {
+    const ValueMap values = {{"client_name", "Niamh"}};
+    struct Case {
+        std::string body, text;
+        std::vector<std::string> unresolved;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a {{}} b", "a {{}} b", {}},
+             {"a { } b {{ }} c {{{}}} d", "a { } b {{ }} c {{{}}} d", {}},
+             {"Tick [ ] or [[ ]] or << >> or \xC2\xAB \xC2\xBB", "Tick [ ] or [[ ]] or << >> or \xC2\xAB \xC2\xBB", {}},
+             {"}} and } without an opener, a lone { left open", "}} and } without an opener, a lone { left open", {}},
+             {"{{}}{{client_name}}", "{{}}Niamh", {}},
+             {"{ }{Client Name} }}", "{ }Niamh }}", {}},
+             {"{{} {client name}", "{{} Niamh", {}},
+             {"{{}} {{missing}} [ ]", "{{}}  [ ]", {"{{missing}}"}},
+         }) {
+        const auto r = render_placeholders(c.body, values, {}, std::nullopt);
+        EXPECT_EQ(r.text, c.text) << c.body;
+        EXPECT_EQ(r.unresolved, c.unresolved) << c.body;
+
+        // The same text in a Word file, one character to a run.
+        std::vector<std::string> chars;
+        for (char ch : c.body)
+            if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80) chars.back() += ch;
+            else chars.emplace_back(1, ch);
+        std::string runs;
+        for (const auto& ch : chars) runs += "<w:r><w:t xml:space=\"preserve\">" + xml_escape(ch) + "</w:t></w:r>";
+        const std::string docx = make_docx("<w:p>" + runs + "</w:p>");
+        TokenMap tokens;
+        for (const auto& d : detect_docx_placeholders(docx)) {
+            auto it = values.find(d.normalised_key);
+            tokens[d.raw_token] = it == values.end() ? "" : it->second;
+        }
+        auto filled = fill_docx_template(docx, tokens);
+        ASSERT_TRUE(filled.ok()) << c.body;
+        auto text = extract_docx_text(filled.value());
+        ASSERT_TRUE(text.ok()) << c.body;
+        EXPECT_EQ(text.value(), c.text) << c.body;
+    }
+}
+
 // A tool's own text is read once: each known "{{key}}" takes its value as
 // typed, and nothing put in is read again, so a value holding another
 // field's token (an address with "{{purchasers}}" in it) prints as typed.

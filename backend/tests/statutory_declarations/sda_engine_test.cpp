@@ -153,7 +153,8 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
         {"[ȘTEFAN ȚEPEȘ]", {{"[ȘTEFAN ȚEPEȘ]", "ștefan_țepeș", std::nullopt, 40}}},
         {"{<client >}", {{"{<client >}", "client_", std::nullopt, 40}}},
         {"{{client\tname}}", {{"{{client\tname}}", "client\tname", std::nullopt, 40}}},
-        {"{{ }}", {{"{{ }}", "", std::nullopt, 40}}},
+        // Braces round a blank name no field: the writer's own text.
+        {"{{ }}", {}},
         // A brace closed much later takes in what lies between, line breaks and all.
         {"Dear {client\nof Galway} and [Lender]",
          {{"{client\nof Galway}", "client\nof_galway", std::nullopt, 40},

@@ -323,14 +323,12 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
     EXPECT_EQ(found[2]["mapped_field_key"], "matter_reference");
     EXPECT_EQ(found[3]["mapped_field_key"], "date");
 
-    // Spaces inside the braces are trimmed; an empty pair is found by the single-brace form.
+    // Spaces inside the braces are trimmed; an empty pair names no field and is not listed.
     ok("wd_update_template_body", {{"templateId", id}, {"body", "{{ Testator Name }} and {{}}"}});
     found = ok("wd_detect_placeholders", {{"templateId", id}});
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]["raw_token"], "{{ Testator Name }}");
     EXPECT_EQ(found[0]["normalised_key"], "testator_name");
-    EXPECT_EQ(found[1]["raw_token"], "{{}");
-    EXPECT_EQ(found[1]["normalised_key"], "");
 
     ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}"}});
     json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});

@@ -693,12 +693,17 @@ std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, con
             const auto b = static_cast<std::size_t>(whole.data() - text.data());
             const auto e = b + whole.size();
             if (inside_taken(b, e)) continue;
+            // Delimiters round nothing but blanks and brackets ("{{}}", "{ }",
+            // a tick box "[ ]") name no field: that is the writer's own text,
+            // kept as typed, never a token to empty out of the letter.
+            std::string key = normalise_key(std::string_view(inner.data(), inner.size()));
+            if (key.empty()) continue;
             mine.emplace_back(b, e);
             std::string raw(whole.data(), whole.size());
             if (!seen.insert(raw).second) continue;
             DetectedPlaceholder d;
             d.raw_token = raw;
-            d.normalised_key = normalise_key(std::string_view(inner.data(), inner.size()));
+            d.normalised_key = std::move(key);
             if (mapper) d.mapped_field_key = mapper(d.normalised_key);
             d.confidence = d.mapped_field_key ? 90 : 40;
             out.push_back(std::move(d));
