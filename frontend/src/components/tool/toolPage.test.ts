@@ -63,5 +63,7 @@ describe('shared tool-page rules', () => {
   it('finds brace and bracket placeholders in order', () => {
     expect(placeholdersFromBody('Dear {{client}}, re [property] and {x}').map((p) => p.raw_token)).toEqual(['{{client}}', '[property]'])
     expect(placeholdersFromBody('nothing here')).toEqual([])
+    // Brackets round blanks name no field and are not offered for mapping.
+    expect(placeholdersFromBody('a {{ }} b [ ] c {{client}}').map((p) => p.raw_token)).toEqual(['{{client}}'])
   })
 })

@@ -62,7 +62,9 @@ export function splitLibrary<T extends LibraryTemplate>(templates: readonly T[],
  * "[]" names no field).
  */
 export function placeholdersFromBody(body: string | null | undefined): TokenEntry[] {
-  const found = [...(body ?? '').matchAll(/\{\{([^}]+)\}\}|\[([^\]]+)\]/g)]
+  // Brackets round nothing but blanks ("{{ }}", a tick box "[ ]") name no
+  // field: the back end keeps them as typed, so they are not offered for mapping.
+  const found = [...(body ?? '').matchAll(/\{\{([^}]+)\}\}|\[([^\]]+)\]/g)].filter((m) => (m[1] ?? m[2]).trim() !== '')
   return found.filter((m, i) => found.findIndex((n) => n[0] === m[0]) === i).map((m) => ({
     raw_token: m[0],
     // The name inside the brackets, as the back end's detector words it.
