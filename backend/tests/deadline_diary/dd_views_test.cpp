@@ -228,7 +228,11 @@ TEST_F(DiaryViews, RowsCarryTheirMattersPropertyAddress) {
     const std::string with = make_matter("Sale of 12 Main Street");
     const std::string without = make_matter("Sale of a site");
     const std::string unreadable = make_matter("Sale of 4 Pier Road");
-    for (const auto& [m, title] : {std::pair{with, "Exchange"}, {without, "Searches"}, {unreadable, "Closing"}})
+    // A diary document that was deleted keeps its address in the row, but no
+    // longer speaks for the matter.
+    const std::string deleted = make_matter("Sale of 3 Bridge Street");
+    for (const auto& [m, title] : {std::pair{with, "Exchange"}, {without, "Searches"}, {unreadable, "Closing"},
+                                   {deleted, "Deeds"}})
         create(m, title, {{"due_date", in_days(5)}});
     json profile = ok("get_matter", {{"id", with}})["case_profile"];
     profile["property_address"] = "12 Main St, Dublin 2";
@@ -236,10 +240,15 @@ TEST_F(DiaryViews, RowsCarryTheirMattersPropertyAddress) {
     ok("dd_get_detail", {{"matterId", with}});
     ok("dd_get_detail", {{"matterId", unreadable}});
     exec("UPDATE dd_matter_meta SET data_json = '{\"property\": 7}' WHERE matter_id = ?1", unreadable);
+    ok("dd_get_detail", {{"matterId", deleted}});
+    exec("UPDATE dd_matter_meta SET data_json = json_set(data_json, '$.property.address', '3 Bridge St'), "
+         "deleted_at = '2026-01-01T00:00:00Z' WHERE matter_id = ?1",
+         deleted);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM dd_matter_meta WHERE property_address = '3 Bridge St'"), 1);
     std::map<std::string, json> address;
     for (const auto& row : list(json::object())) address[row["matter_id"]] = row["property_address"];
     EXPECT_EQ(address, (std::map<std::string, json>{{with, "12 Main St, Dublin 2"}, {without, nullptr},
-                                                    {unreadable, nullptr}}));
+                                                    {unreadable, nullptr}, {deleted, nullptr}}));
     for (const auto& [m, expected] : address) EXPECT_EQ(list({{"matter_id", m}})[0]["property_address"], expected);
 }
 
