@@ -222,6 +222,39 @@ TEST_F(UrExports, TheWorkbookKeepsTheCellsOfWhatIsNotKnown) {
     EXPECT_EQ(xlsx_row(xlsx, 5).at(0), "Vacant possession on completion");
 }
 
+// A workbook row names the status by its stored value and the direction and
+// risk in words, with the due date and counterparty as stored.
+TEST_F(UrExports, AWorkbookRowGivesTheStatusAsStoredAndTheDirectionAndRiskInWords) {
+    struct Case {
+        const char* status;
+        const char* category;
+        const char* direction;
+        const char* risk;
+        std::optional<std::string> due, counterparty;
+        std::vector<std::string> row;
+    };
+    const std::string title = "Vacant possession on completion";
+    const Case cases[] = {
+        {"pending_fulfilment", "financial", "given", "low", "2026-04-30", "Hayes & Co",
+         {title, "pending_fulfilment", "financial", "Given", "2026-04-30", "Low", "Hayes & Co"}},
+        {"expired", "title", "received", "critical", std::nullopt, std::nullopt,
+         {title, "expired", "title", "Received", "", "Critical", ""}},
+        {"breached", "completion", "given", "medium", "2026-01-02", "Bank of Ireland",
+         {title, "breached", "completion", "Given", "2026-01-02", "Medium", "Bank of Ireland"}},
+        {"draft", "general", "received", "high", std::nullopt, "Vendor",
+         {title, "draft", "general", "Received", "", "High", "Vendor"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        exec("UPDATE ur_undertakings SET status = ?1, category = ?2, direction = ?3, risk_level = ?4, due_date = ?5, "
+             "counterparty = ?6 WHERE matter_id = ?7 AND title = ?8",
+             std::string(c.status), std::string(c.category), std::string(c.direction), std::string(c.risk), c.due,
+             c.counterparty, matter_id_, title);
+        const std::string xlsx = read_bytes(export_doc("register_xlsx")["path"].get<std::string>());
+        EXPECT_EQ(xlsx_row(xlsx, 5), c.row);
+    }
+}
+
 // With the firm's filing of exports switched off, a document and the
 // package are still written and logged, and the matter's documents are left
 // as they were.
