@@ -1375,6 +1375,72 @@ TEST_F(Matters, StoredRowsReadLeniently) {
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 3);  // created, saved, marked
 }
 
+// A stored profile lacking only members the profile can do without (its
+// folios list, the vulnerable-client flag) keeps every fact it does hold, in
+// the read and the list alike; one that holds a fault reads as the empty
+// profile. The hub sends back the profile it read, so a save over such a
+// profile keeps what was stored.
+TEST_F(Matters, AStoredProfileWithoutItsFoliosKeepsEveryOtherFact) {
+    struct Case {
+        std::string stored;
+        json expected;  // members of the profile read; the rest are none
+    };
+    const json facts = {{"vendor_name", "Niamh Byrne"},  {"purchaser_name", "Cian Walsh"},
+                        {"purchase_price", 485000.0},     {"fee_estimate_eur", 2500.0},
+                        {"property_address", "4 Quay St"}, {"vulnerable_client", true}};
+    std::string folio_less = facts.dump();
+    json with_folios = facts;
+    with_folios["folios"] = {"DN1234F"};
+    json flag_less = facts;
+    flag_less.erase("vulnerable_client");
+    json flag_less_read = flag_less;
+    flag_less_read["vulnerable_client"] = false;
+    json with_folios_no_flag = with_folios;
+    with_folios_no_flag.erase("vulnerable_client");
+    json with_folios_no_flag_read = with_folios_no_flag;
+    with_folios_no_flag_read["vulnerable_client"] = false;
+    const std::vector<Case> cases = {
+        {folio_less, facts},
+        {flag_less.dump(), flag_less_read},
+        {with_folios_no_flag.dump(), with_folios_no_flag_read},
+        {R"({"case_subject":"Sale","future_key":[1,{"a":null}]})", {{"case_subject", "Sale"}}},
+        {"{}", json::object()},
+        {"  {}  ", json::object()},
+        // A fault beside the missing list still makes the whole profile unreadable.
+        {R"({"vendor_name":"Niamh Byrne","lender":5})", json::object()},
+        {R"({"vendor_name":"Niamh Byrne","vendor_name":"Cian Walsh"})", json::object()},
+        {R"({"vendor_name":"Niamh Byrne"} x)", json::object()},
+    };
+    std::string id = create_simple("Quay Street")["id"];
+    sign_in_master();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec("UPDATE matters SET case_profile_json = '" + c.stored + "' WHERE id = '" + id + "'");
+        const json listed = ok("list_matters", {{"query", {{"include_all_profiles", true}, {"search", "Quay"}}}});
+        ASSERT_EQ(listed.size(), 1u);
+        for (const json& read : {ok("get_matter", {{"id", id}}), listed[0]}) {
+            json expected = c.expected;
+            if (!expected.contains("folios")) expected["folios"] = json::array();
+            if (!expected.contains("vulnerable_client")) expected["vulnerable_client"] = false;
+            json profile = read["case_profile"];
+            for (auto it = profile.begin(); it != profile.end();)
+                it = it.value().is_null() ? profile.erase(it) : std::next(it);
+            EXPECT_EQ(profile, expected);
+        }
+    }
+
+    // The hub's save of one field sends the whole profile it read: the stored
+    // names, price and fee estimate stay.
+    exec("UPDATE matters SET case_profile_json = '" + folio_less + "' WHERE id = '" + id + "'");
+    json profile = ok("get_matter", {{"id", id}})["case_profile"];
+    profile["lender"] = "AIB";
+    ok("update_matter", {{"input", {{"id", id}, {"case_profile", profile}}}});
+    const json stored = json::parse(text("SELECT case_profile_json FROM matters WHERE id = '" + id + "'"));
+    for (const auto& [key, value] : facts.items()) EXPECT_EQ(stored[key], value) << key;
+    EXPECT_EQ(stored["lender"], "AIB");
+    EXPECT_EQ(stored["folios"], json::array());
+}
+
 // An owner whose profile row is gone (an import, a hand edit) leaves the
 // matter readable and listed, only without the owner's name.
 TEST_F(Matters, AnOwnerWithNoProfileRowReadsWithoutItsName) {

@@ -403,9 +403,11 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
         EXPECT_EQ(from_value->fee_estimate_eur, 1500.5);
     }
 
-    // Stored columns fall back to the default profile.
+    // Stored columns fall back to the default profile, except that a profile
+    // lacking only its folios keeps what it holds.
     EXPECT_EQ(case_profile_from_column("{}"), CaseProfile{});
-    EXPECT_EQ(case_profile_from_column(R"({"case_subject":"x"})"), CaseProfile{});
+    EXPECT_EQ(case_profile_from_column(R"({"case_subject":"x"})"), CaseProfile{.case_subject = "x"});
+    EXPECT_EQ(case_profile_from_column("{\"case_subject\":\"x\"}\f"), CaseProfile{});
     EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]}  )").folios, std::vector<std::string>{"A"});
     EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]} x)"), CaseProfile{});
     // Only a space, a tab, a line feed or a carriage return may follow the

@@ -58,7 +58,24 @@ nlohmann::json write_case_profile_value(const CaseProfile& p) { return json::to_
 
 CaseProfile case_profile_from_column(std::string_view text) {
     auto r = json::from_text<CaseProfile>(text);
-    return r.ok() ? std::move(r).value() : CaseProfile{};
+    if (r.ok()) return std::move(r).value();
+    // A stored profile that lacks only its folios list (written by hand, by an
+    // import of another make, or before the list existed) still holds the
+    // matter's names, price, addresses and dates. Reading it as the empty
+    // profile would hide them, and the hub's next save would send the empty
+    // profile back over them; so it reads with no folios and every other
+    // member as stored. The missing-field test comes after every member has
+    // been read, so such a text is otherwise sound. Arguments and whole
+    // matters still must name the list.
+    if (r.error().detail().starts_with("missing field `folios`")) {
+        auto v = nlohmann::json::parse(text, nullptr, false);
+        if (v.is_object()) {
+            v["folios"] = nlohmann::json::array();
+            auto again = json::from_value<CaseProfile>(v);
+            if (again.ok()) return std::move(again).value();
+        }
+    }
+    return CaseProfile{};
 }
 KeyDates key_dates_from_column(std::string_view text) {
     auto r = json::from_text<KeyDates>(text);
