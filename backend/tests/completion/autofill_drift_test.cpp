@@ -193,6 +193,66 @@ TEST_F(AutofillDrift, ApplyingTheHubLeavesEachToolsPurchaserAgreeing) {
     }
 }
 
+// The requisitions and the searches list the parties by name. On a sale the
+// client is the seller: "Apply hub values" names the client as vendor when the
+// hub names no other, and a buyer only when the hub names one, and the report
+// then has nothing to say. A buyer typed afterwards is held against the hub's
+// buyer, or on a purchase against the client, but never against the seller.
+TEST_F(AutofillDrift, ApplyingTheHubNamesEachSideOfAPartyListAndLeavesItAgreeing) {
+    struct Case {
+        std::string name;
+        std::string type;
+        json hub;          // case profile
+        json vendors;      // the lists once the hub is applied
+        json purchasers;
+        std::string typed_row;  // the requisitions' row, as "key=hub", once a buyer is typed; "" for none
+    };
+    const std::vector<Case> cases = {
+        {"a purchase with both names on the hub", "residential_purchase",
+         {{"vendor_name", "Vera Vendor"}, {"purchaser_name", "Brennan Holdings Ltd"}}, {"Vera Vendor"},
+         {"Brennan Holdings Ltd"}, "purchaser_name=Brennan Holdings Ltd"},
+        {"a purchase with no names on the hub", "residential_purchase", json::object(), json::array(),
+         {"Aoife Brennan"}, "client_name=Aoife Brennan"},
+        {"a purchase with a blank buyer on the hub", "residential_purchase", {{"purchaser_name", " "}},
+         json::array(), {"Aoife Brennan"}, "client_name=Aoife Brennan"},
+        {"a sale with both names on the hub", "residential_sale",
+         {{"vendor_name", "Aoife & Liam Brennan"}, {"purchaser_name", "Brennan Holdings Ltd"}},
+         {"Aoife & Liam Brennan"}, {"Brennan Holdings Ltd"}, "purchaser_name=Brennan Holdings Ltd"},
+        {"a sale with no names on the hub", "residential_sale", json::object(), {"Aoife Brennan"}, json::array(),
+         ""},
+    };
+    const struct {
+        std::string tool, get, save;
+        bool compares_buyer;
+    } tools[] = {{"requisitions-on-title", "rot_get_detail", "rot_save_detail", true},
+                 {"searches-due-diligence", "sdd_get_detail", "sdd_save_detail", false}};
+    for (const auto& t : tools) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(t.tool + ": " + c.name);
+            const std::string id = matter({{"matter_type", c.type}, {"primary_tool_id", t.tool}, {"tool_ids", {t.tool}}});
+            json profile = c.hub;
+            profile["folios"] = json::array();
+            update(id, {{"case_profile", profile}});
+            ok("matter_apply_hub_autofill", {{"matterId", id}});
+            json d = ok(t.get, {{"matterId", id}});
+            EXPECT_EQ(d["parties"]["vendor_names"], c.vendors);
+            EXPECT_EQ(d["parties"]["purchaser_names"], c.purchasers);
+            auto rows = [&] {
+                const json report = ok("matter_get_autofill_drift", {{"matterId", id}});
+                json out = json::array();
+                for (const auto& m : report["mismatches"])
+                    if (m["tool_id"] == t.tool)
+                        out.push_back(m["key"].get<std::string>() + "=" + m["hub_value"].get<std::string>());
+                return out;
+            };
+            EXPECT_EQ(rows(), json::array());
+            d["parties"]["purchaser_names"] = {"Ciara Doyle"};
+            ok(t.save, {{"detail", d}});
+            EXPECT_EQ(rows(), t.compares_buyer && !c.typed_row.empty() ? json::array({c.typed_row}) : json::array());
+        }
+    }
+}
+
 TEST_F(AutofillDrift, TheEstateComparesItsPropertyAssetButNotATypedDeceased) {
     // The tool is off in a new installation; the firm turns it on.
     exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"inheritance-tax\"', json('true')) "

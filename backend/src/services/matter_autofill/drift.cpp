@@ -9,6 +9,7 @@
 #include "base/text_trim.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
+#include "services/matter_autofill/hub_facts.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 #include "base/euro_text.hpp"
 
@@ -57,9 +58,11 @@ void DriftSink::compare_price_fact(const std::optional<double>& hub, double tool
 
 void DriftSink::compare_purchaser(const matter::Matter& m, const std::optional<std::string>& tool) {
     if (has_text(m.case_profile.purchaser_name))
-        compare_text_fact("purchaser_name", "Purchaser", m.case_profile.purchaser_name, tool);
-    else
+        compare_text_fact("purchaser_name", "Purchaser", hub_purchaser_name(m), tool);
+    else if (!acts_for_vendor(m))
         compare_text_fact("client_name", "Purchaser / client", m.client_name, tool);
+    // On a sale with no buyer on the hub the fill writes no purchaser, and the
+    // client (the seller) is no name to hold the buyer's against.
 }
 
 void DriftSink::add(std::string key, std::string label, std::string hub_value, std::string tool_value) {

@@ -1,6 +1,7 @@
 #include "services/matter_autofill/fill_rules.hpp"
 
 #include "base/text_trim.hpp"
+#include "services/matter_autofill/hub_facts.hpp"
 
 namespace tb::autofill {
 
@@ -96,8 +97,12 @@ int fill_amount(std::optional<double>& target, const std::optional<double>& hub)
 
 int fill_party_names(std::vector<std::string>& vendors, std::vector<std::string>& purchasers,
                      const matter::Matter& m) {
-    return push_first_if_empty(vendors, m.case_profile.vendor_name, std::nullopt) +
-           push_first_if_empty(purchasers, m.case_profile.purchaser_name, m.client_name);
+    // Acting for the purchaser a blank hub purchaser name still lets the
+    // client in; on a sale the client is the seller and never the buyer.
+    const std::optional<std::string> client_as_buyer =
+        acts_for_vendor(m) ? std::nullopt : m.client_name;
+    return push_first_if_empty(vendors, hub_vendor_name(m), std::nullopt) +
+           push_first_if_empty(purchasers, hub_purchaser_name(m), client_as_buyer);
 }
 
 }  // namespace tb::autofill

@@ -44,8 +44,10 @@ int fill_amount(double& target, const std::optional<double>& hub);
 int fill_amount(std::optional<double>& target, const std::optional<double>& hub);
 
 
-// The name lists of a party-listing document: the vendor, and the purchaser,
-// else (also when that is blank) the client; each only into an empty list.
+// The name lists of a party-listing document, each only into an empty list:
+// the hub's vendor name (acting for the vendor, else the client) and the
+// hub's purchaser name (acting for the purchaser, else, also when that is
+// blank, the client). On a sale the client is never put in as purchaser.
 int fill_party_names(std::vector<std::string>& vendors, std::vector<std::string>& purchasers,
                      const matter::Matter& m);
 

@@ -28,4 +28,9 @@ std::optional<std::string> hub_purchaser_name(const matter::Matter& m) {
     return acts_for_vendor(m) ? purchaser : else_if_absent(purchaser, m.client_name);
 }
 
+std::optional<std::string> hub_vendor_name(const matter::Matter& m) {
+    const auto& vendor = m.case_profile.vendor_name;
+    return acts_for_vendor(m) ? else_if_absent(vendor, m.client_name) : vendor;
+}
+
 }  // namespace tb::autofill

@@ -20,5 +20,9 @@ bool acts_for_vendor(const matter::Matter& m);
 // client is the vendor, and putting the client in as purchaser would name the
 // seller as the buyer.
 std::optional<std::string> hub_purchaser_name(const matter::Matter& m);
+// The name a tool's vendor takes from the hub: the hub's vendor name, else,
+// when the firm acts for the vendor, the client's (on a purchase the client is
+// the buyer, never the seller).
+std::optional<std::string> hub_vendor_name(const matter::Matter& m);
 
 }  // namespace tb::autofill

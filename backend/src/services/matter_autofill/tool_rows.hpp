@@ -72,8 +72,9 @@ public:
     // euro or more; values as "EUR 350000.00".
     void compare_price_fact(const std::optional<double>& hub, double tool);
     // A tool's purchaser, compared with the name the hub fill writes there:
-    // the hub's purchaser name when it has one ("purchaser_name"), else the
-    // client ("client_name"). Compared with the client alone, a purchaser the
+    // the hub's purchaser name when it has one ("purchaser_name"), else,
+    // acting for the purchaser, the client ("client_name"); on a sale with no
+    // buyer on the hub nothing. Compared with the client alone, a purchaser the
     // hub names apart from the client (a couple or a company buying) was
     // reported again after every "Apply hub values".
     void compare_purchaser(const matter::Matter& m, const std::optional<std::string>& tool);

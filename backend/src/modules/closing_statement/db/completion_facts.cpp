@@ -34,7 +34,7 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
     if (!vendor)
         out.compare_purchaser(m, d.parties.purchaser);
     else if (!m.case_profile.vendor_name)
-        out.compare_text_fact("client_name", "Vendor / client", hub_vendor_name(m), d.parties.vendor);
+        out.compare_text_fact("client_name", "Vendor / client", autofill::hub_vendor_name(m), d.parties.vendor);
     if (m.case_profile.vendor_name)
         out.compare_text_fact("vendor_name", "Vendor", m.case_profile.vendor_name, d.parties.vendor);
     return {};

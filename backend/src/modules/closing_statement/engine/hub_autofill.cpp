@@ -5,15 +5,10 @@
 
 namespace tb::closing {
 
-std::optional<std::string> hub_vendor_name(const matter::Matter& m) {
-    const auto& cp = m.case_profile;
-    return autofill::acts_for_vendor(m) ? autofill::else_if_absent(cp.vendor_name, m.client_name) : cp.vendor_name;
-}
-
 int apply_hub_to_closing_statement(CsDetail& doc, const matter::Matter& m) {
     const auto& cp = m.case_profile;
     int touched = autofill::fill_optional_if_blank(doc.parties.purchaser, autofill::hub_purchaser_name(m));
-    touched += autofill::fill_optional_if_blank(doc.parties.vendor, hub_vendor_name(m));
+    touched += autofill::fill_optional_if_blank(doc.parties.vendor, autofill::hub_vendor_name(m));
     touched += autofill::fill_optional_if_blank(doc.meta.property_address, autofill::property_text(m));
     touched += autofill::fill_optional_if_blank(doc.meta.completion_date, m.key_dates.completion);
     touched += autofill::fill_amount(doc.purchase.price, cp.purchase_price);

@@ -10,9 +10,4 @@ namespace tb::closing {
 
 int apply_hub_to_closing_statement(CsDetail& doc, const matter::Matter& m);
 
-// The name the hub gives the statement's vendor. The drift report compares
-// the vendor with this same name, so that once the hub's values are applied it
-// has nothing left to report about it.
-std::optional<std::string> hub_vendor_name(const matter::Matter& m);
-
 }  // namespace tb::closing
