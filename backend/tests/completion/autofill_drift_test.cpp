@@ -93,11 +93,7 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string id = matter(
-            {{"matter_type", c.type}, {"primary_tool_id", "closing-statement"}, {"tool_ids", {"closing-statement"}}});
-        json profile = c.hub;
-        profile["folios"] = json::array();
-        update(id, {{"case_profile", profile}});
+        const std::string id = matter_with_hub(c.type, "closing-statement", c.hub);
         json d = ok("cs_get_detail", {{"matterId", id}});
         d.merge_patch(c.statement);
         ok("cs_save_detail", {{"detail", d}});
@@ -129,11 +125,7 @@ TEST_F(AutofillDrift, ApplyingTheHubLeavesTheStatementsVendorAgreeing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string id = matter(
-            {{"matter_type", c.type}, {"primary_tool_id", "closing-statement"}, {"tool_ids", {"closing-statement"}}});
-        json profile = c.hub;
-        profile["folios"] = json::array();
-        update(id, {{"case_profile", profile}});
+        const std::string id = matter_with_hub(c.type, "closing-statement", c.hub);
         const json applied = ok("matter_apply_hub_autofill", {{"matterId", id}});
         EXPECT_EQ(applied["tools_updated"], json({"closing-statement"}));
         EXPECT_EQ(ok("cs_get_detail", {{"matterId", id}})["parties"]["vendor"], c.vendor);
@@ -178,10 +170,7 @@ TEST_F(AutofillDrift, ApplyingTheHubLeavesEachToolsPurchaserAgreeing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string id = matter({{"matter_type", c.type}, {"primary_tool_id", c.tool}, {"tool_ids", {c.tool}}});
-        json profile = c.hub;
-        profile["folios"] = json::array();
-        update(id, {{"case_profile", profile}});
+        const std::string id = matter_with_hub(c.type, c.tool, c.hub);
         const json applied = ok("matter_apply_hub_autofill", {{"matterId", id}});
         EXPECT_EQ(applied["tools_updated"], json({c.tool}));
         EXPECT_EQ(ok(c.get, {{"matterId", id}}).at(json::json_pointer(c.where)), c.purchaser);
@@ -229,10 +218,7 @@ TEST_F(AutofillDrift, ApplyingTheHubNamesEachSideOfAPartyListAndLeavesItAgreeing
     for (const auto& t : tools) {
         for (const auto& c : cases) {
             SCOPED_TRACE(t.tool + ": " + c.name);
-            const std::string id = matter({{"matter_type", c.type}, {"primary_tool_id", t.tool}, {"tool_ids", {t.tool}}});
-            json profile = c.hub;
-            profile["folios"] = json::array();
-            update(id, {{"case_profile", profile}});
+            const std::string id = matter_with_hub(c.type, t.tool, c.hub);
             ok("matter_apply_hub_autofill", {{"matterId", id}});
             json d = ok(t.get, {{"matterId", id}});
             EXPECT_EQ(d["parties"]["vendor_names"], c.vendors);

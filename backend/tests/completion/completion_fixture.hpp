@@ -29,6 +29,13 @@ protected:
         in.update(fields);
         ok("update_matter", {{"input", in}});
     }
+    // A matter of `type` using `tool` alone, its case profile holding `hub`.
+    std::string matter_with_hub(const std::string& type, const std::string& tool, json hub) {
+        const std::string id = matter({{"matter_type", type}, {"primary_tool_id", tool}, {"tool_ids", {tool}}});
+        hub["folios"] = json::array();
+        update(id, {{"case_profile", hub}});
+        return id;
+    }
     json dashboard(const std::string& id) { return ok("completion_get_dashboard", {{"matterId", id}}); }
     static json stage(const json& d, const std::string& key) {
         for (const auto& s : d["stages"])
