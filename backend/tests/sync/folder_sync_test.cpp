@@ -293,6 +293,16 @@ TEST_F(FolderSync, AChangeWhosePayloadDoesNotReadGoesOutWithANullPayload) {
         EXPECT_TRUE(file.contains("payload") && file["payload"].is_null()) << file.dump();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'processed' AND retry_count = 0"), 2);
+
+    // A later run's deletion, recorded without a payload, takes the place of
+    // the record's earlier file, so other installations see it gone.
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e3', 'matter_file', 'f1', 'delete', NULL, '2025-01-01T00:00:03Z')");
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["data_files_written"], 1);
+    const json gone = json::parse(read(folder_ / "qbr-data/matter_file/f1.json"));
+    EXPECT_EQ(gone["operation"], "delete");
+    EXPECT_TRUE(gone.contains("payload") && gone["payload"].is_null()) << gone.dump();
+    EXPECT_EQ(text("SELECT processed_at FROM sync_outbox WHERE id = 'e3'"), gone["mirrored_at"].get<std::string>());
 }
 
 // A change file is the same text on every installation whatever order its
