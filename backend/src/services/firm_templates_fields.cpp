@@ -126,6 +126,10 @@ void register_scope_field_builder(std::string tool_scope, ScopeFieldBuilder buil
     scope_builders().put(std::move(tool_scope), std::move(builder));
 }
 
+ScopeFieldBuilder scope_field_builder(const std::string& tool_scope) {
+    return scope_builders().find(tool_scope).value_or(nullptr);
+}
+
 FieldValues letters_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                    const settings::BrandingSettings& b) {
     ContextBuilder custom;
@@ -141,7 +145,7 @@ FieldValues build_firm_template_fields(db::Connection& c, const std::string& mat
                                        const std::optional<std::string>& tool_scope, const settings::AppSettings& s,
                                        const settings::BrandingSettings& b) {
     ScopeFieldBuilder builder;
-    if (tool_scope) builder = scope_builders().find(*tool_scope).value_or(nullptr);
+    if (tool_scope) builder = scope_field_builder(*tool_scope);
     if (builder) {
         if (auto own = builder(c, matter_id, s, b)) return std::move(*own);
     }

@@ -64,6 +64,8 @@ TemplateOutput template_output();
 using ScopeFieldBuilder = std::function<std::optional<FieldValues>(
     db::Connection&, const std::string& matter_id, const settings::AppSettings&, const settings::BrandingSettings&)>;
 void register_scope_field_builder(std::string tool_scope, ScopeFieldBuilder builder);
+// The builder registered for a scope, or none.
+ScopeFieldBuilder scope_field_builder(const std::string& tool_scope);
 
 // The letters context of the matter. Never fails: what cannot be read is left out.
 FieldValues letters_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,

@@ -1012,9 +1012,12 @@ TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
     // The title-defects tool fills its own templates while it has a record
     // for the matter; without one the letters fields are used.
     auto has_record = std::make_shared<bool>(true);
-    struct Unregister {
-        ~Unregister() { tb::firm_templates::register_scope_field_builder("title-defects-resolver", {}); }
-    } unregister;
+    // The tool's own builder, registered at start-up, is put back afterwards:
+    // a later test in this program fills the tool's templates through it.
+    struct Restore {
+        tb::firm_templates::ScopeFieldBuilder own = tb::firm_templates::scope_field_builder("title-defects-resolver");
+        ~Restore() { tb::firm_templates::register_scope_field_builder("title-defects-resolver", own); }
+    } restore;
     tb::firm_templates::register_scope_field_builder(
         "title-defects-resolver",
         [has_record](tb::db::Connection& c, const std::string& matter_id, const tb::settings::AppSettings&,

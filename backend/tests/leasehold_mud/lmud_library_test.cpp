@@ -872,7 +872,8 @@ TEST_F(LmudLibrary, TheListsKeepToTheirNewestRows) {
 // A body's placeholders are each listed once by their whole form, in the
 // order of the delimiter forms, each named by its lower-cased key; a key the
 // tool knows maps to its field and is put in the template's map with no
-// fallback, a name it does not know, or no name at all, is listed unmapped.
+// fallback, a name it does not know is listed unmapped, and brackets round
+// nothing but blanks name no field and are left as typed, unlisted.
 TEST_F(LmudLibrary, ABodysPlaceholdersAreListedOnceAndMappedWhereTheyNameAField) {
     struct Case {
         const char* body;
@@ -891,7 +892,7 @@ TEST_F(LmudLibrary, ABodysPlaceholdersAreListedOnceAndMappedWhereTheyNameAField)
          json::array({found("{{Firm Name}}", "firm_name", "firm_name", 90), found("{{firm_name}}", "firm_name", "firm_name", 90)}),
          {{"{{Firm Name}}", mapped("firm_name")}, {"{{firm_name}}", mapped("firm_name")}}},
         {"<<Folio>> [Unit Number] {tenure} {{   }}",
-         json::array({found("{{   }}", "", nullptr, 40), found("{tenure}", "tenure", nullptr, 40),
+         json::array({found("{tenure}", "tenure", nullptr, 40),
                       found("[Unit Number]", "unit_number", "unit_number", 90),
                       found("<<Folio>>", "folio", "folio_number", 90)}),
          {{"[Unit Number]", mapped("unit_number")}, {"<<Folio>>", mapped("folio_number")}}},
