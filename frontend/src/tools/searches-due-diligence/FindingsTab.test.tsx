@@ -98,4 +98,23 @@ describe('a finding typed by hand', () => {
     await act(async () => buttonNamed('Add finding').click())
     expect((document.getElementById('sdd-new-risk') as HTMLSelectElement).value).toBe('amber')
   })
+
+  // A title of spaces names nothing: the finding is not made, and the form
+  // stays open with what was typed so the user can give it a title.
+  it('with a title of spaces only is not added and leaves the form open as it was', async () => {
+    api.listCommonIssues.mockImplementation(async () => [])
+    let doc = detail
+    const edit = (update: (d: SddDetail) => SddDetail) => { doc = update(doc) }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const tab = createElement(FindingsTab, { matterId: 'm1', detail, edit, flush: async () => {} })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, tab))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No open findings.'))
+    await act(async () => buttonNamed('Add finding').click())
+    await enterValue(document.getElementById('sdd-new-title') as HTMLInputElement, '   ')
+    await enterValue(document.getElementById('sdd-new-description') as HTMLTextAreaElement, 'Boundary wall on the map')
+    await act(async () => buttonNamed('Save finding').click())
+    expect(doc.findings).toEqual([])
+    expect(document.querySelector('[data-testid="sdd-finding-form"]')).not.toBeNull()
+    expect((document.getElementById('sdd-new-description') as HTMLTextAreaElement).value).toBe('Boundary wall on the map')
+  })
 })
