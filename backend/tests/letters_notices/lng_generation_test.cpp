@@ -888,6 +888,49 @@ TEST_F(LngGeneration, AMatterInTheBinGetsNoLetterBatchOrPackage) {
               "1 letter, 0 jobs");
 }
 
+// A preview is a look at the words before a matter's letter is made: with no
+// matter behind the id (none given, only spaces, one never made) both
+// previews still answer the page, the firm's fields filled and the matter's
+// listed as unfilled, and write nothing. Making the once-off letter is what
+// needs the matter: it is refused for each of those ids, and no file or row
+// is left behind.
+TEST_F(LngGeneration, APreviewNeedsNoMatterButTheOnceOffLetterDoes) {
+    const std::string draft = "<p>{{firm_name}} for {{client_name}}</p>";
+    struct Case {
+        std::string matter_id;
+        std::string merged;
+        json unresolved;
+        std::string refusal;  // empty: the letter is made
+    };
+    const std::string unfilled = "Kesterby & Partners for (not yet known)";
+    const json client = json::array({"{{client_name}}"});
+    for (const Case& c : std::vector<Case>{{"", unfilled, client, "Not found: Matter not found: (no id)"},
+                                           {"   ", unfilled, client, "Not found: Matter not found:    "},
+                                           {"never-made", unfilled, client, "Not found: Matter not found: never-made"},
+                                           {"m1", "Kesterby & Partners for Ann Smith", json::array(), ""}}) {
+        SCOPED_TRACE("matter id '" + c.matter_id + "'");
+        for (const json& preview :
+             {ok("lng_preview_once_off", {{"matterId", c.matter_id}, {"draftHtml", draft}}),
+              ok("lng_preview_letter", {{"matterId", c.matter_id},
+                                        {"templateId", template_id("general_chase")},
+                                        {"draftHtml", draft}})}) {
+            EXPECT_EQ(preview["merged_text"], c.merged);
+            EXPECT_EQ(preview["unresolved_placeholders"], c.unresolved);
+            EXPECT_NE(preview["html"].get<std::string>().find("Kesterby &amp; Partners for "), std::string::npos);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lng_generated_letters"), 0);
+        const json once = {{"input", {{"matter_id", c.matter_id}, {"title", "Keys"}, {"draft_html", draft}}}};
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(fail("lng_generate_once_off", once), c.refusal);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM lng_generated_letters"), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM lng_audit_log"), 0);
+            EXPECT_FALSE(fs::exists(exports));
+        } else {
+            EXPECT_EQ(ok("lng_generate_once_off", once)["merged_text"], c.merged);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
