@@ -946,6 +946,11 @@ TEST_F(AftDocuments, ExportsAndTheBundle) {
                                    "Forestry_Licence_Checklist.pdf", "Farm_Transaction_Risk_Summary.xlsx",
                                    "manifest.json"}));
     EXPECT_EQ(zip_names(read_bytes(with["path"].get<std::string>())).size(), 5u);
+
+    // The template as the firm has since renamed it names the next export.
+    exec("UPDATE aft_templates SET title = 'Client letter: \xC3\x93 Briain' WHERE template_key = 'risk_advice_client'");
+    EXPECT_EQ(ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "client_update_pdf"}})["files"],
+              json({"aft_Client_letter__\xC3\x93_Briain_20260305.pdf"}));
 }
 
 // Each export of a fixed name writes its file, a row with no manifest and

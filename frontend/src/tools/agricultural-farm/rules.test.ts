@@ -80,6 +80,9 @@ describe('resolution options and scenarios', () => {
     expect(fromLibrary[0]).toMatchObject({ id: 'e1', resolution: null, strategy: 'requisition', summary: 'About e1', steps: ['x'] })
     const steps = optionCards({ ...pack, resolutions: [], suggested_library_entries: [lib('e2', 'abatement', '1\n2\n3\n4\n5\n6\n7')] })[0].steps
     expect(steps).toHaveLength(6)
+    // A stored resolution keeps more of its lines than a library entry does.
+    expect(optionCards({ ...pack, resolutions: [res('r3', 'retention', '1\n2\n3\n4\n5\n6\n7\n8\n9')] })[0].steps)
+      .toEqual(['1', '2', '3', '4', '5', '6', '7', '8'])
     expect(resolutionFromEntry(defectOf, lib('e3', 'undertaking', ''))).toMatchObject({ id: '', defect_id: 'd1', matter_id: 'm1', body_text: 'About e3', library_entry_id: 'e3', status: 'draft' })
   })
 
