@@ -125,9 +125,10 @@ std::optional<ContractFields> read_contract(db::Connection& c, const std::string
 }
 
 namespace {
-std::vector<docgen::RequisitionItem> summary_items(const std::vector<published::RequisitionItem>& items) {
+std::vector<docgen::RequisitionItem> summary_items(const std::vector<published::RequisitionItem>& items,
+                                                   bool stored = true) {
     std::vector<docgen::RequisitionItem> out;
-    for (const auto& i : items) out.push_back({i.text.value_or(""), i.status.value_or("pending"), i.raised});
+    for (const auto& i : items) out.push_back({i.text.value_or(""), i.status.value_or("pending"), i.raised, stored});
     return out;
 }
 }  // namespace
@@ -135,14 +136,15 @@ std::vector<docgen::RequisitionItem> summary_items(const std::vector<published::
 std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
                                                                          const std::string& matter_id) {
     // The checklist the requisitions workspace shows: a matter with no stored
-    // document yet has the new one, its standard list all pending. A
+    // document yet has the new one, its standard list all pending but none
+    // of it raised, so a letter lists none of it as awaiting a reply. A
     // document that cannot be read, or a matter that is gone, offers no list
     // at all, so its keys stay out.
     auto r = published::requisition_checklist(c, matter_id);
     if (!r.ok()) return std::nullopt;
     auto& offer = r.value();
     if (!offer) return std::vector<docgen::RequisitionItem>{};
-    return summary_items(offer->facts.items);
+    return summary_items(offer->facts.items, offer->facts.stored);
 }
 
 std::optional<std::vector<docgen::RequisitionItem>> read_stored_requisition_items(db::Connection& c,

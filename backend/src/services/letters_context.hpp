@@ -41,8 +41,8 @@ struct ContractFields {
 std::optional<ContractFields> read_contract(db::Connection& c, const std::string& matter_id);
 
 // The requisitions checklist, in its order, as the tool loads it for the
-// merge fields (no stored document: the new document's list, all pending; a
-// document that cannot be read, or no such matter: none).
+// merge fields (no stored document: the new document's list, all pending and
+// marked not stored; a document that cannot be read, or no such matter: none).
 std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
                                                                          const std::string& matter_id);
 // Only what a stored document holds (no document: an empty list; one that

@@ -281,8 +281,9 @@ TEST(DocgenSummary, DeadlinesAndLists) {
     EXPECT_EQ(format_outstanding_undertakings(us),
               "- Discharge (due 2025-05-01)\n- Pay (due \xE2\x80\x94)\n- Lapsed (due 2024-12-31)");
     EXPECT_EQ(format_fulfilled_undertakings(us), "- Lodge");
+    // "Roads" is of a checklist never saved: pending, but raised with nobody.
     std::vector<RequisitionItem> rs = {{"Title deeds", "answered", true}, {"Planning", "pending", false},
-                                       {"Rates", "raised", true}};
+                                       {"Rates", "raised", true}, {"Roads", "pending", false, false}};
     EXPECT_EQ(format_outstanding_replies(rs), "- Planning\n- Rates");
     EXPECT_EQ(format_requisitions_summary(rs), "- Title deeds [answered]\n- Rates [raised]");
 

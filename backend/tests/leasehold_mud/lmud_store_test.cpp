@@ -1742,14 +1742,12 @@ TEST_F(LmudStore, EachValueComesFromTheSourceThatHoldsIt) {
 // The requisitions and searches of the matter, as their tools load them,
 // give the same lists the letters get: the replies still awaited, each raised
 // requisition with its status in words, the searches still out. A matter
-// whose tools have no document yet gets the lists of their new documents:
-// every standard requisition awaiting its reply, none raised, no search out.
+// whose tools have no document yet gets the lists of their new documents,
+// empty: no standard requisition has gone out, so none awaits its reply or
+// is raised, and no search is out.
 TEST_F(LmudStore, TheRequisitionAndSearchListsAreTheLettersOwn) {
     json fresh = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
-    const std::string awaiting = requisitions_awaiting_replies(matter_id_);
-    EXPECT_NE(awaiting, "");
-    EXPECT_EQ(fresh.value("outstanding_replies", "<left out>"), awaiting);
-    for (const char* key : {"requisitions_summary", "outstanding_searches", "requisitions_body"})
+    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches", "requisitions_body"})
         EXPECT_EQ(fresh.value(key, json("<left out>")), "") << key;
     json gone = ok("lmud_get_matter_fields", {{"matterId", "no-such-matter"}});
     for (const char* key : {"outstanding_replies", "outstanding_searches"}) EXPECT_FALSE(gone.contains(key)) << key;

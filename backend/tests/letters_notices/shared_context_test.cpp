@@ -198,15 +198,24 @@ TEST_F(LettersContext, AnUnreadableDocumentLeavesOutOnlyItsOwnKeys) {
     for (const char* key : {"seller_names", "buyer_names", "deposit", "balance_due"})
         EXPECT_FALSE(unread.count(key)) << key;
 
-    // With no document stored yet each list is there: the requisitions are
-    // those of a new document, every one awaiting its reply and none raised.
+    // With no document stored yet each list is there but empty: the new
+    // document's standard requisitions are all pending, yet none has gone to
+    // the vendor, so no reply is awaited and none is raised.
     matter("m4", "{}");
     auto fresh = context("m4");
+    EXPECT_NE(requisitions_awaiting_replies("m4"), "");
+    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches"})
+        EXPECT_EQ(fresh.at(key), "") << key;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data WHERE matter_id = 'm4'"), 0);
+
+    // Once the checklist is saved, what it holds pending is awaiting its reply.
+    json detail = ok("rot_get_detail", {{"matterId", "m4"}});
+    detail["checklist_items"][0]["status"] = "answered";
+    ok("rot_save_detail", {{"detail", detail}});
     const std::string awaiting = requisitions_awaiting_replies("m4");
     EXPECT_NE(awaiting, "");
-    EXPECT_EQ(fresh.at("outstanding_replies"), awaiting);
-    for (const char* key : {"requisitions_summary", "outstanding_searches"}) EXPECT_EQ(fresh.at(key), "") << key;
-    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data WHERE matter_id = 'm4'"), 0);
+    EXPECT_EQ(awaiting.find(detail["checklist_items"][0]["text"].get<std::string>()), std::string::npos);
+    EXPECT_EQ(context("m4").at("outstanding_replies"), awaiting);
 }
 
 // Each source fills only what it has: a property address stored empty is an

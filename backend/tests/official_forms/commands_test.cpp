@@ -985,6 +985,9 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
     auto notice = pdf_text(read_bytes(pdf_path));
     ASSERT_TRUE(notice.has_value());
     EXPECT_NE(notice->find("Client: " + kIrishName), std::string::npos) << *notice;
+    // The requisitions are not yet begun: none is awaiting a reply, so the
+    // client is told of none.
+    EXPECT_EQ(notice->find("outstanding replies"), std::string::npos) << *notice;
     // Filed by the profile that created the matter.
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE matter_id = '" + id +
                     "' AND activity_type = 'export_archived' AND profile_id = 'profile-master'"),

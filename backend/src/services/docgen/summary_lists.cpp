@@ -94,7 +94,7 @@ std::string format_fulfilled_undertakings(const std::vector<UndertakingItem>& it
 std::string format_outstanding_replies(const std::vector<RequisitionItem>& items) {
     std::vector<std::string> lines;
     for (const auto& r : items)
-        if (r.status == "pending" || r.status == "raised") lines.push_back(r.text);
+        if (r.stored && (r.status == "pending" || r.status == "raised")) lines.push_back(r.text);
     return join_lines(lines);
 }
 

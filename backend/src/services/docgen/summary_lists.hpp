@@ -32,6 +32,10 @@ struct RequisitionItem {
     std::string text;
     std::string status;  // "pending", "answered", "na", "raised"
     bool raised = false;
+    // False for an item of a requisitions checklist never saved (the standard
+    // list a new matter starts with, every item "pending"): it has gone to
+    // nobody, so no reply to it is awaited.
+    bool stored = true;
 };
 
 // Today's date in UTC, "%Y-%m-%d".

@@ -92,6 +92,9 @@ struct RequisitionFacts {
 // or a stored document that does not read, is an error.
 struct RequisitionChecklist {
     std::vector<RequisitionItem> items;
+    // False for the new document: nothing of it has been saved, so none of
+    // its requisitions has been raised with anyone.
+    bool stored = false;
 };
 
 // A search whose result the requisitions recorded, in their order.

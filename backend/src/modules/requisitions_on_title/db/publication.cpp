@@ -102,7 +102,10 @@ Result<std::optional<published::RequisitionFacts>> publish_requisitions(db::Conn
 Result<std::optional<published::RequisitionChecklist>> publish_requisition_checklist(db::Connection& c,
                                                                                      const std::string& matter_id) {
     TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
+    TB_TRY(auto rows, c.scalar_int("SELECT COUNT(*) FROM rot_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                   matter_id));
     published::RequisitionChecklist out;
+    out.stored = rows > 0;
     for (const auto& i : d.checklist_items)
         out.items.push_back({i.key, i.section, i.text, std::string(json::enum_name(i.status)), i.reply_text, i.raised});
     return std::optional<published::RequisitionChecklist>(std::move(out));
