@@ -5,6 +5,7 @@
 // database's words instead of being cut to some other flag. One table over
 // the stores, each through its command on a real database.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/file_names.hpp"
@@ -89,6 +90,72 @@ TEST_F(StoredFlagReading, AFlagInRangeReadsAsNotZeroAndAWiderOneFailsTheRead) {
         EXPECT_EQ(fail(c.command, c.args), c.refusal);
         exec(set + "0 WHERE " + c.rows);
         for (const auto& flag : c.read()) EXPECT_EQ(flag, false);
+    }
+}
+
+// A flag these tools' lists read, left as text by a hand edit, an import or
+// an older build, reads by its spelling, or as the column's default when it
+// spells neither, instead of closing the whole list (or, for the register's
+// setting, the register and its statistics); the row is kept, and the next
+// save writes it back as a number.
+TEST_F(StoredFlagReading, AFlagStoredAsTextReadsByItsSpellingOrTheColumnsDefault) {
+    state_->set_session(tb::Session{"profile-a", false});
+    ok("it_add_gift", {{"entry",
+                        {{"id", "gift-1"}, {"profile_id", "profile-a"}, {"donor_name", "Áine Walsh"},
+                         {"beneficiary_name", "Liam Walsh"}, {"gift_date", "2024-02-10"}, {"value", 5000},
+                         {"small_gift_exemption_applied", true}, {"created_at", "x"}, {"updated_at", "x"}}}});
+    const json all = {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}};
+
+    // Each tool's list, as the flag of the planted row it answers, and its save of that row.
+    const auto first = [](const json& list, const std::string& id) {
+        for (const auto& r : list)
+            if (r.at("id") == id) return r;
+        ADD_FAILURE() << id << " not listed";
+        return json();
+    };
+    const struct {
+        const char* table;
+        const char* column;
+        const char* row;  // the planted row
+        bool fallback;    // the column's default
+        std::function<json()> read;
+        std::function<void(const json&)> save;
+    } cases[] = {
+        {"rot_common_replies", "is_firm_default", "id = 'seed_title_clear'", false,
+         [&] { return first(ok("rot_list_common_replies"), "seed_title_clear"); },
+         [&](const json& r) { ok("rot_upsert_common_reply", {{"reply", r}}); }},
+        {"ur_templates", "is_system", "id = 'seed_vacant_possession'", false,
+         [&] { return first(ok("ur_list_templates"), "seed_vacant_possession"); },
+         [&](const json& r) { ok("ur_upsert_template", {{"template", r}}); }},
+        {"ur_settings", "restrict_register_by_profile", "id = 'default'", true,
+         [&] {
+             ok("ur_list_register", all);
+             ok("ur_get_register_stats", {{"viewerIsMaster", false}});
+             return ok("ur_get_settings");
+         },
+         [&](const json& r) { ok("ur_save_settings", {{"settings", r}}); }},
+        {"it_gifts_register", "small_gift_exemption_applied", "id = 'gift-1'", false,
+         [&] { return first(ok("it_list_gifts", {{"profileId", "profile-a"}}), "gift-1"); },
+         [&](const json& r) { ok("it_add_gift", {{"entry", r}}); }},
+    };
+    const struct {
+        const char* stored;  // an SQL literal
+        std::optional<bool> reads;  // none: the column's default
+    } stored[] = {{"'true'", true},  {"'TRUE'", true},    {"'False'", false}, {"'false'", false},
+                  {"'yes'", {}},     {"''", {}},          {"' true'", {}},    {"X'01'", {}}};
+    for (const auto& c : cases) {
+        for (const auto& v : stored) {
+            SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + v.stored);
+            exec(std::string("UPDATE ") + c.table + " SET " + c.column + " = " + v.stored + " WHERE " + c.row);
+            const json r = c.read();
+            if (!r.is_object()) continue;  // the read's failure is already reported
+            const bool expected = v.reads.value_or(c.fallback);
+            EXPECT_EQ(r.at(c.column), expected);
+            c.save(r);
+            EXPECT_EQ(text(std::string("SELECT typeof(") + c.column + ") || ' ' || " + c.column + " FROM " + c.table +
+                           " WHERE " + c.row),
+                      std::string("integer ") + (expected ? "1" : "0"));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "db/app_meta.hpp"
 #include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
+#include "db/stored_flag.hpp"
 #include "modules/inheritance_tax/engine/calculate.hpp"
 #include "modules/inheritance_tax/engine/fill.hpp"
 #include "modules/inheritance_tax/tool_id.hpp"
@@ -37,7 +38,10 @@ Result<GiftRegisterEntry> gift_row(const db::Row& r) {
     const int value_type = sqlite3_column_type(r.raw(), 7);
     if (value_type != SQLITE_FLOAT && value_type != SQLITE_INTEGER) return db::column_type_mismatch(r, 7);
     e.value = r.real(7);
-    TB_TRY(e.small_gift_exemption_applied, db::col_flag(r, 8));
+    // Text left here by a hand edit, an import or an older build reads by its
+    // spelling or as the column's default (no exemption), rather than closing
+    // the profile's whole register; the next save writes it as a number.
+    TB_TRY(e.small_gift_exemption_applied, db::col_flag_or(r, 8, false));
     TB_TRY(e.source_matter_id, db::col_opt_text(r, 9));
     TB_TRY(e.notes, db::col_opt_text(r, 10));
     TB_TRY(e.created_at, db::col_text(r, 11));

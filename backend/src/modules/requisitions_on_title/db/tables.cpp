@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "db/stored_flag.hpp"
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "modules/requisitions_on_title/tool_id.hpp"
@@ -43,7 +44,10 @@ Result<RotCommonReply> read_reply_row(const db::Row& r) {
     TB_TRY(e.category, db::col_text(r, 2));
     TB_TRY(e.title, db::col_text(r, 3));
     TB_TRY(e.reply_text, db::col_text(r, 4));
-    TB_TRY(e.is_firm_default, db::col_flag(r, 5));
+    // Text left here by a hand edit, an import or an older build reads by its
+    // spelling or as the column's default (not the firm's), rather than
+    // closing the whole library; the next save writes it as a number.
+    TB_TRY(e.is_firm_default, db::col_flag_or(r, 5, false));
     TB_TRY(e.sort_order, db::col_nearest_int32(r, 6));
     TB_TRY(std::string created, db::col_text(r, 7));
     TB_TRY(std::string updated, db::col_text(r, 8));

@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed_rows.hpp"
+#include "db/stored_flag.hpp"
 #include "db/taken_values.hpp"
 #include "modules/undertakings_register/db/store.hpp"
 #include "modules/undertakings_register/engine/clock.hpp"
@@ -32,8 +33,10 @@ Result<UrTemplate> read_ur_template_row(const db::Row& r) {
     }
     TB_TRY(std::string risk, db::col_text(r, 7));
     t.risk_level = risk_level_from_text(risk);
-    TB_TRY(std::int64_t system, db::col_int64(r, 8));
-    t.is_system = system != 0;
+    // Text left here by a hand edit, an import or an older build reads by its
+    // spelling or as the column's default (the firm's own), rather than
+    // closing the whole library; the next save writes it as a number.
+    TB_TRY(t.is_system, db::col_flag_or(r, 8, false));
     TB_TRY(t.sort_order, db::col_nearest_int32(r, 9));
     TB_TRY(std::string created, db::col_text(r, 10));
     TB_TRY(std::string updated, db::col_text(r, 11));
@@ -68,8 +71,16 @@ Result<UrSettings> read_ur_settings(db::Connection& c) {
                              UrSettings s;
                              TB_TRY(std::string mode, db::col_text(r, 0));
                              s.default_mode = mode_from_text(mode);
-                             TB_TRY(std::int32_t restrict, db::col_int32(r, 1));
-                             s.restrict_register_by_profile = restrict != 0;
+                             // A number must fit 32 bits (a wider one is a damaged
+                             // row); text left by a hand edit or an import reads by
+                             // its spelling or as the column's default (restrict),
+                             // so the register and its statistics still open.
+                             if (sqlite3_column_type(r.raw(), 1) == SQLITE_INTEGER) {
+                                 TB_TRY(std::int32_t restrict, db::col_int32(r, 1));
+                                 s.restrict_register_by_profile = restrict != 0;
+                             } else {
+                                 TB_TRY(s.restrict_register_by_profile, db::col_flag_or(r, 1, true));
+                             }
                              TB_TRY(s.disclaimer_text, db::col_text(r, 2));
                              TB_TRY(s.register_export_template, db::col_text(r, 3));
                              TB_TRY(s.chase_letter_template, db::col_text(r, 4));
