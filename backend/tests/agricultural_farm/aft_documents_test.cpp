@@ -235,6 +235,13 @@ TEST_F(AftDocuments, APreviewNamesEachUnresolvedPlaceholderOnceAndTheDocumentLea
     EXPECT_TRUE(header < merged && merged < footer && footer != std::string::npos) << page;
     EXPECT_EQ(fail("aft_preview_document", {{"matterId", matter_id_}, {"templateId", "gone"}, {"draftHtml", nullptr}}),
               "Not found: Template not found");
+    // A disclaimer that cannot be read refuses the preview in the settings'
+    // own words, rather than showing a page that closes without it.
+    exec("UPDATE aft_settings SET disclaimer_text = X'41'");
+    const std::string unreadable = fail("aft_get_settings");
+    EXPECT_NE(unreadable.find("disclaimer_text"), std::string::npos) << unreadable;
+    EXPECT_EQ(fail("aft_preview_document", {{"matterId", matter_id_}, {"templateId", id}, {"draftHtml", body}}),
+              unreadable);
 }
 
 // The property address: the matter's own unless it is empty, else the first
