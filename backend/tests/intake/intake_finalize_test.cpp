@@ -377,6 +377,45 @@ TEST_F(Finalize, AFinalisedDraftOpenedAndSavedAgainStaysOutOfTheList) {
     EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}), json::array());
 }
 
+// The document's layout version and its two times are fixed when it is
+// built, never by a save: a draft saved, a version taken and put back,
+// finalising and the matter's own saves all carry them as they came, and
+// finalising changes nothing else of the document but its matter and status.
+TEST_F(Finalize, TheDocumentsVersionAndTimesOutliveEverySaveAndFinalising) {
+    json d = complete_intake();
+    d["schema_version"] = 2;
+    d["created_at"] = "2025-03-01T10:00:00+01:00";
+    d["updated_at"] = "2025-06-30T23:59:59.5Z";
+    const auto expect_kept = [](const json& doc, const char* where) {
+        EXPECT_EQ(doc["schema_version"], 2) << where;
+        EXPECT_EQ(doc["created_at"], "2025-03-01T09:00:00Z") << where;
+        EXPECT_EQ(doc["updated_at"], "2025-06-30T23:59:59.500Z") << where;
+        EXPECT_EQ(doc["profile_id"], "profile-master") << where;
+    };
+    d = ok("intake_save_draft", {{"detail", d}});
+    expect_kept(d, "draft saved");
+    const std::string draft_id = d["draft_id"];
+    expect_kept(ok("intake_get_draft", {{"draftId", draft_id}}), "draft read");
+    const json v = ok("intake_save_version", {{"label", "first"}, {"draftId", draft_id}});
+    expect_kept(json::parse(v["snapshot_json"].get<std::string>()), "draft snapshot");
+    expect_kept(ok("intake_restore_version", {{"versionId", v["id"]}}), "draft put back");
+
+    const std::string id = finalize(d)["matter_id"];
+    json kept = ok("intake_get_detail", {{"matterId", id}});
+    json expected = d;
+    expected["matter_id"] = id;
+    expected["meta"]["status"] = "finalized";
+    EXPECT_EQ(kept, expected);
+    expect_kept(json::parse(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id +
+                                 "' AND tool_id = 'matter-intake'")),
+                "the matter's tool copy");
+    kept["notes"] = "Keys with the agent";
+    expect_kept(ok("intake_save_detail", {{"detail", kept}}), "matter saved");
+    const json mv = ok("intake_save_version", {{"label", "opened"}, {"matterId", id}});
+    expect_kept(ok("intake_restore_version", {{"versionId", mv["id"]}}), "matter put back");
+    expect_kept(ok("intake_get_detail", {{"matterId", id}}), "matter read");
+}
+
 // A draft id no draft row holds (a caller's own, or a draft never stored)
 // still finalises; the draft kept for it is a finished one, marked with its
 // matter, never an open draft to resume for an intake that is now a matter.
