@@ -412,6 +412,9 @@ Result<FirmExportResult> file_firm_export(db::Connection& c, const fs::path& dat
 }
 
 Result<void> firm_export_still_current(db::Connection& c, const PreparedFirmExport& made) {
+    // A template withdrawn while the export was made is told in the words of
+    // any template that is not there, before the stamp of what it was made from.
+    TB_TRY_VOID(repo::get_firm_template(c, made.template_id));
     TB_TRY(std::string now, long_work::made_from_stamp(c, made.matter_id, "firm_templates", made.template_id));
     if (now != made.made_from) return long_work::changed_while_made();
     long_work::keep_once_committed(c, made.files);

@@ -288,6 +288,10 @@ TEST_F(FirmTemplates, MapArgumentAndMissingTemplateRefusals) {
     EXPECT_EQ(fail("ft_detect_placeholders", {{"id", id}}), nf);
     EXPECT_EQ(fail("ft_set_template_governance", {{"input", {{"template_id", id}}}}), nf);
     EXPECT_EQ(count("SELECT version_number FROM firm_templates"), 1);
+    // A withdrawn template is neither previewed for a matter nor filed into it.
+    EXPECT_EQ(fail("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}}), nf);
+    EXPECT_EQ(fail("ft_export_document", {{"input", json::array({id, "m1", "word", nullptr, true})}}), nf);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
 }
 
 TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
@@ -524,6 +528,25 @@ TEST_F(FirmTemplates, AnExportIsMadeWithTheWriterFreeAndMadeAgainWhenTheMatterCh
     ASSERT_TRUE(filed);
     EXPECT_EQ(docx_text(read_bytes(*filed)), words);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND deleted_at IS NULL"), 2);
+}
+
+// A template withdrawn while its export was being made is refused as any
+// missing template is, and nothing is filed into the matter.
+TEST_F(FirmTemplates, ATemplateWithdrawnWhileItsExportIsMadeIsNotFoundAndNothingIsFiled) {
+    OfficeSuiteAs none(kNoOfficeSuite);
+    const std::string id = upload(docx_of({"Dear {{client_name}},"}))["id"];
+    tbtest::HeldPoint held(tb::firm_templates::kExportMadeHold);
+    auto pending = std::async(std::launch::async, [&] {
+        return fail("ft_export_document", {{"input", json::array({id, "m1", "word", nullptr, true})}});
+    });
+    ASSERT_TRUE(held.wait_reached());
+    exec("UPDATE firm_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = '" + id + "'");
+    held.release();
+    EXPECT_EQ(pending.get(), "Not found: Template " + id + " not found");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    // The files made for it went with it.
+    const fs::path folder = exports / "letters-notices_Purchase_of_4_Quay_St_m1";
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
 }
 
 // A second export of one day, or a file of the user's at the letter's name,
