@@ -234,6 +234,9 @@ TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {
     } cases[] = {
         {"no client", [](json& d) { d["clients"] = json::array(); },
          "Validation error: Cannot finalize: At least one client is required"},
+        // A description of spaces only is no description: no matter is opened for it.
+        {"a description of spaces only", [](json& d) { d["matter_scope"]["description"] = "   "; },
+         "Validation error: Cannot finalize: Matter description is required"},
         {"no fee, no date",
          [](json& d) {
              d["fees"]["fee_estimate_eur"] = nullptr;
