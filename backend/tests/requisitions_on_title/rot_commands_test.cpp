@@ -375,6 +375,48 @@ TEST_F(Rot, SearchResultsAreWrittenOnlyWithinTheirOwnMatter) {
     EXPECT_EQ(detail(other)["property"]["address"], "");
 }
 
+// What the user typed comes back as typed: spaces and line breaks are kept,
+// and an empty text stays empty rather than becoming no value (nor no value
+// an empty text), in the document and in the search rows kept beside it.
+TEST_F(Rot, TextsComeBackAsTypedAndAnEmptyTextIsNotNoValue) {
+    json d = detail();
+    d["search_results"] = {{{"id", "typed"}, {"search_type", "land_registry"}, {"title", "Folio"},
+                            {"status", "pending"}, {"linked_item_keys", json::array()}, {"sort_order", 1}},
+                           {{"id", "blank"}, {"search_type", "planning_search"}, {"title", "Planning"},
+                            {"status", "pending"}, {"linked_item_keys", json::array()}, {"sort_order", 2}}};
+    const std::pair<const char*, json> typed[] = {
+        {"/property/address", "  4 Elm Row\n Dublin 4 "},
+        {"/property/county", ""},
+        {"/property/eircode", " D04 X1Y2 "},
+        {"/parties/vendor_names", {" Ann Byrne ", ""}},
+        {"/parties/vendor_solicitor/firm_name", " "},
+        {"/parties/vendor_solicitor/contact_name", ""},
+        {"/parties/vendor_solicitor/address", "1 Quay St\r\nCork "},
+        {"/parties/purchaser_solicitor/phone", ""},
+        {"/checklist_items/0/reply_text", ""},
+        {"/checklist_items/0/notes", " see file "},
+        {"/search_results/0/title", "  Folio  "},
+        {"/search_results/0/status", " received "},
+        {"/search_results/0/ordered_date", ""},
+        {"/search_results/0/received_date", "2026-03-01 "},
+        {"/search_results/0/result_summary", ""},
+        {"/search_results/0/notes", ""},
+        {"/search_results/0/linked_item_keys", {"", " title_folio "}},
+        {"/search_results/1/search_type", ""},
+        {"/search_results/1/title", ""},
+        {"/search_results/1/ordered_date", nullptr},
+        {"/search_results/1/result_summary", nullptr},
+        {"/search_results/1/notes", nullptr},
+    };
+    for (const auto& [at, value] : typed) d[json::json_pointer(at)] = value;
+    const json saved = save(d);
+    const json opened = detail();
+    for (const auto& [at, value] : typed) {
+        EXPECT_EQ(saved[json::json_pointer(at)], value) << at;
+        EXPECT_EQ(opened[json::json_pointer(at)], value) << at;
+    }
+}
+
 TEST_F(Rot, ASaveIsOneTransaction) {
     json d = detail();
     d["property"]["address"] = "Half-saved?";
