@@ -58,6 +58,50 @@ describe('the diary settings page', () => {
     for (const s of absent) expect(page()).not.toContain(s)
   })
 
+  // The page's words, card by card top to bottom, and each control with the
+  // setting it shows: a card renamed or a note reworded is seen here.
+  it('shows its cards top to bottom in their own words, each control showing its setting', async () => {
+    await open(async () => ({ ...settings, outlook_sync_enabled: true, default_exports_path: '/srv/exports', summary_report_template: 'Summary for {{matter_title}}' }))
+    expect(document.querySelector('h1')?.textContent).toBe('Deadline & Diary settings')
+    expect(page()).toContain('Firm-wide defaults for the deadline and diary tracker.')
+    const back = [...document.querySelectorAll('a')].find((a) => a.textContent === 'Back to diary hub')
+    expect(back?.getAttribute('href')).toBe('/tools/deadline-diary')
+    expect(page()).toContain('This deadline diary is prepared for professional use only and does not constitute legal advice. Deadlines should be verified against contracts, court orders, and correspondence before relying on dates shown here.')
+    const cards = [...document.querySelectorAll('h2')].map((h) => [h.textContent, h.nextElementSibling?.textContent ?? null])
+    expect(cards).toEqual([
+      ['Defaults', 'Applied when creating new deadline diary cases.'],
+      ['Diary visibility', 'Control whether solicitors see only their own cases on the firm diary.'],
+      ['Irish court vacation days', 'Apply Law Society / Courts Service vacation presets to the firm diary calendar. Export deadlines to Outlook or Google via ICS on the Export tab.'],
+      ['External calendar (Google / Outlook)', 'Use RFC 5545 .ics export from the Calendar page to merge firm deadlines into Google Calendar or Outlook. Live two-way API sync is not enabled yet — re-export and import after major diary changes.'],
+      ['Templates & disclaimers', null],
+    ])
+    const calendar = [...document.querySelectorAll('h2')][3].parentElement!.parentElement!
+    expect(calendar.querySelector('strong')?.textContent).toBe('.ics')
+    expect(page()).toContain('Recommended workflow')
+    expect([...calendar.querySelectorAll('ol > li')].map((li) => li.textContent)).toEqual([
+      'Open Calendar → Export for Google', 'Google Calendar → Settings → Import & export → Import the .ics file', 'Import into a dedicated “Tollbrae” calendar for clean merges',
+    ])
+    const switches = [...document.querySelectorAll<HTMLButtonElement>('[role="switch"]')].map((b) =>
+      [b.getAttribute('aria-label'), b.closest('div')?.querySelector('p')?.textContent, b.getAttribute('aria-checked'), b.disabled])
+    expect(switches).toEqual([
+      ['Auto-attach to new cases', 'Automatically attach the deadline diary when creating new cases.', 'true', false],
+      ['Restrict diary by profile', 'When enabled, each solicitor sees only deadlines on cases they own. When disabled, all solicitors see the full firm diary.', 'true', false],
+      ['Outlook live sync', 'Continuous Graph sync — coming later. Use .ics import for now.', 'true', true],
+      ['Google live sync', 'Continuous Google Calendar API sync — coming later. Use Export for Google.', 'false', true],
+    ])
+    const fields = [...document.querySelectorAll<HTMLInputElement | HTMLTextAreaElement>('input, textarea')].map((f) =>
+      [document.querySelector(`label[for="${f.id}"]`)?.textContent, f.value, f.placeholder, f instanceof HTMLTextAreaElement ? f.rows : null])
+    expect(fields).toEqual([
+      ['Default reminder offsets (days, comma-separated)', '7, 3, 1', '7, 3, 1', null],
+      ['Default exports path', '/srv/exports', 'Optional — uses default exports folder', null],
+      ['Disclaimer text', 'Verify every date.', '', 3],
+      ['Summary report template', 'Summary for {{matter_title}}', '', 5],
+      ['Chase letter template', '', '', 5],
+      ['Critical path report template', '', '', 5],
+    ])
+    expect(buttonNamed('Save settings').disabled).toBe(false)
+  })
+
   it('a failed read is told once in a toast and read again on "Try again"', async () => {
     await open(() => Promise.reject(reason))
     expect(toast.error).toHaveBeenCalledWith('Failed to load settings')
