@@ -1408,6 +1408,9 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         {matter_id_, source, "no-such-undertaking",
          "Validation error: Undertaking not found in this matter: no-such-undertaking", ""},
         {"no-such-matter", source, "", "Not found: Matter not found: no-such-matter", ""},
+        // The matter is the answer before the file is looked at.
+        {"no-such-matter", missing, "", "Not found: Matter not found: no-such-matter", ""},
+        {"no-such-matter", beyond, "", "Not found: Matter not found: no-such-matter", ""},
         {matter_id_, missing, "", "", ""},
         {matter_id_, source, "", "Database error: refused by test",
          "CREATE TRIGGER fail_attachment BEFORE INSERT ON ur_attachments BEGIN SELECT RAISE(ABORT, 'refused by "

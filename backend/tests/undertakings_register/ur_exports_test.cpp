@@ -11,6 +11,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
+#include "support/fonts_at_hand.hpp"
 #include "support/pdf_text.hpp"
 #include "undertakings_register/ur_fixture.hpp"
 
@@ -367,6 +368,54 @@ TEST_F(UrExports, EveryPdfClosesWithTheRegistersDisclaimerAndTheLetterhead) {
         const std::string shown = pdf_text(slurp(export_doc(type)["path"].get<std::string>()));
         EXPECT_NE(shown.find("For the file only. | Catalog 2026.1 | Kilbride & Co, Main St"), std::string::npos)
             << type << "\n" << shown;
+    }
+}
+
+// The PDFs print in Liberation Sans from "./fonts", else "."; with the faces
+// in neither, each PDF and the package that holds them are refused in the
+// loader's words with nothing written or logged, while the Word documents
+// and the workbook are still made.
+TEST_F(UrExports, ThePdfsTakeTheirFontsFromTheirFoldersOrAreRefused) {
+    if (!FontsAtHand::available()) GTEST_SKIP() << "no fonts beside the tests";
+    namespace fs = std::filesystem;
+    auto written = [&](const std::string& extension) {
+        std::size_t n = 0;
+        if (fs::exists(folder()))
+            for (const auto& e : fs::directory_iterator(folder())) n += e.path().extension() == extension;
+        return n;
+    };
+    const struct {
+        const char* command;
+        json args;
+        const char* extension;
+    } pdfs[] = {
+        {"ur_export_document", {{"matterId", matter_id_}, {"exportType", "register_pdf"}}, ".pdf"},
+        {"ur_export_document", {{"matterId", matter_id_}, {"exportType", "register_table_pdf"}}, ".pdf"},
+        {"ur_export_document", {{"matterId", matter_id_}, {"exportType", "chase_letter_pdf"}}, ".pdf"},
+        {"ur_export_zip", {{"matterId", matter_id_}}, ".zip"},
+    };
+    for (const auto& k : FontsAtHand::folder_cases()) {
+        SCOPED_TRACE(k.name);
+        const FontsAtHand here(k.fonts, k.here);
+        for (const auto& c : pdfs) {
+            SCOPED_TRACE(c.args.dump());
+            const std::size_t files = written(c.extension);
+            const std::int64_t logged = count("SELECT COUNT(*) FROM ur_exports");
+            if (!k.error.empty()) {
+                EXPECT_EQ(fail(c.command, c.args), k.error);
+                EXPECT_EQ(written(c.extension), files);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports"), logged);
+                continue;
+            }
+            const std::string made = slurp(ok(c.command, c.args)["path"].get<std::string>());
+            const std::string pdf =
+                std::string(c.extension) == ".zip" ? zip_entry(made, "Undertakings_Register.pdf") : made;
+            const auto fonts = pdf_fonts(pdf);
+            EXPECT_FALSE(fonts.empty());
+            for (const auto& font : fonts) EXPECT_NE(font.find("LiberationSans"), std::string::npos) << font;
+        }
+        EXPECT_EQ(export_doc("register_docx")["files"].size(), 1u);
+        EXPECT_EQ(export_doc("register_xlsx")["files"].size(), 1u);
     }
 }
 

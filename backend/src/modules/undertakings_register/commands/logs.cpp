@@ -43,6 +43,12 @@ Result<std::vector<UrAuditEntry>> ur_list_audit_log(AppState& state, std::string
 Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std::string source_path,
                                     Opt undertaking_id, Opt notes, bool archive, Opt named_profile) {
     TB_TRY(const Opt profile_id, session::recorded_actor(state, named_profile));
+    // A matter that is not there is the answer, whatever the file: checked
+    // before the caller's file is looked at or anything of it is staged.
+    {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(repo::read_matter(db.conn(), matter_id));
+    }
     // The caller's file is checked before anything is done with it; one
     // filed among the matter's documents is copied from the file checked.
     TB_TRY(const files::ProgramFolders folders, files::program_folders(state));

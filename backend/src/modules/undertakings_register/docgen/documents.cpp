@@ -38,6 +38,17 @@ std::string filled(const UrDocumentSource& s, std::string_view tmpl) {
     return fill_ur_template(tmpl, s.detail, s.ctx.settings, s.title, s.reference);
 }
 
+// A register PDF under its title. Its letters and registers go to the other
+// side and the firm's file in the firm's own face or not at all: with the
+// Liberation Sans faces missing the export is refused in the loader's words
+// rather than set in whatever face the machine happens to have.
+docgen::PdfReport ur_report(std::string title) {
+    docgen::PdfReport r;
+    r.title = std::move(title);
+    r.fonts_required = true;
+    return r;
+}
+
 // The PDF writers' shared close: two empty lines and the footer in 8 pt.
 void close_pdf(std::vector<docgen::PdfParagraph>& flow, const UrDocumentSource& s) {
     flow.push_back(para(""));
@@ -101,8 +112,7 @@ std::string ur_footer_line(const UrDocumentSource& s) {
 }
 
 Result<std::string> write_ur_text_pdf(const UrDocumentSource& s, std::string_view heading, std::string_view body) {
-    docgen::PdfReport r;
-    r.title = std::string(heading);
+    docgen::PdfReport r = ur_report(std::string(heading));
     r.flow.push_back(para(s.ctx.firm_name, 16, true));
     r.flow.push_back(para(""));
     r.flow.push_back(para(std::string(heading), 14, true));
@@ -149,8 +159,7 @@ Result<std::string> write_ur_register_table_pdf(const UrDocumentSource& s) {
     for (const auto& u : s.detail.undertakings)
         table.rows.push_back({para(u.title, 10), para(std::string(status_name(u.status)), 10),
                               para(due_or_dash(u), 10), para(std::string(risk_name(u.risk_level)), 10)});
-    docgen::PdfReport r;
-    r.title = kRegister;
+    docgen::PdfReport r = ur_report(kRegister);
     r.flow.push_back(para(s.ctx.firm_name, 16, true));
     r.flow.push_back(para(matter_line(s.title, s.reference)));
     r.flow.push_back(para(""));
