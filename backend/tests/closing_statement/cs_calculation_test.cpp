@@ -509,6 +509,46 @@ TEST(CsStatement, CreditsAboveTheRestLeaveANegativeBalance) {
     EXPECT_DOUBLE_EQ(s.deposit_paid, -5);
 }
 
+// A stamp duty figure carried from elsewhere may hold a fraction of a cent:
+// the statement carries it to the cent, and its line, its figure and the
+// balance worked from the statement's own figures all agree.
+TEST(CsStatement, StampDutyIsCarriedToTheCentIntoItsLineAndTheBalance) {
+    struct Case {
+        double price;
+        double duty;
+        double carried;  // the statement's stamp duty, and its line's amount when above zero
+        double balance;
+    };
+    const Case cases[] = {
+        {100000.001, 0.004, 0.0, 100000.0},
+        {350000, 0.005, 0.01, 350000.01},
+        {100000, 4850.005, 4850.01, 104850.01},
+        {100000, -0.004, 0.0, 100000.0},
+    };
+    for (const auto& c : cases) {
+        CsDetail d = new_cs_detail("m1");
+        d.purchase = CsPurchase{c.price, 0, std::nullopt};
+        d.stamp_duty.amount = c.duty;
+        const auto s = *cs_calculate(d, today()).detail.statement;
+        EXPECT_DOUBLE_EQ(s.stamp_duty, c.carried) << c.duty;
+        EXPECT_DOUBLE_EQ(s.balance_due, c.balance) << c.duty;
+        EXPECT_DOUBLE_EQ(s.lines.back().amount, c.balance) << c.duty;
+        const auto duty_line = std::find_if(s.lines.begin(), s.lines.end(),
+                                            [](const StatementLine& l) { return l.kind == StatementLineKind::stamp_duty; });
+        if (c.carried > 0) {
+            ASSERT_NE(duty_line, s.lines.end()) << c.duty;
+            EXPECT_DOUBLE_EQ(duty_line->amount, c.carried) << c.duty;
+        } else {
+            EXPECT_EQ(duty_line, s.lines.end()) << c.duty;
+        }
+        EXPECT_DOUBLE_EQ(to_cents(s.purchase_price - s.deposit_paid + s.apportionments_buyer_owes -
+                                  s.apportionments_seller_owes - s.mortgage_total + s.stamp_duty + s.legal_fees +
+                                  s.vat + s.disbursements_total),
+                         s.balance_due)
+            << c.duty;
+    }
+}
+
 // Without a statement date nothing needing it is worked, but a line with its
 // own date still is, and the statement copies the date text as it reads.
 TEST(CsStatement, AnUnreadableCompletionDateLeavesOnlyLinesWithTheirOwn) {

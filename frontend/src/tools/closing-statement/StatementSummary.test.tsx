@@ -49,6 +49,22 @@ describe('the closing statement summary and warnings', () => {
     }
   })
 
+  // The balance row alone is set in semibold on a shaded ground; a subtotal
+  // (which no calculation writes, but a stored statement may hold) is muted.
+  it('sets the balance row apart and mutes a subtotal', async () => {
+    const statement = snapshot([line('purchase_price', 'Purchase price', 1000), line('subtotal', 'Subtotal', 1000),
+      line('legal_fees', 'Plus: Legal fees', 100), line('balance_due', 'Balance due on completion', 1100)], 1100)
+    await act(async () => screen.root.render(createElement(StatementSummaryCard, { statement })))
+    const rows = [...document.querySelectorAll('[data-testid="cs-statement-summary"] tr')]
+    const look = (r: Element) => ['font-semibold', 'bg-muted', 'text-muted-foreground'].filter((c) => r.classList.contains(c))
+    expect(rows.map((r) => [r.querySelector('td')!.textContent, look(r)])).toEqual([
+      ['Purchase price', []],
+      ['Subtotal', ['text-muted-foreground']],
+      ['Plus: Legal fees', []],
+      ['Balance due on completion', ['font-semibold', 'bg-muted']],
+    ])
+  })
+
   it('lists every warning but the disclaimer, in order, each with its plain words', async () => {
     const warning = (code: string, severity: CsWarning['severity'], message: string, plain_language: string): CsWarning =>
       ({ code, severity, message, plain_language, line_id: null })

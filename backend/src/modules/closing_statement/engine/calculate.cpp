@@ -128,8 +128,11 @@ StatementSnapshot build_statement_lines(const CsDetail& d) {
              m.calculation->total_redemption, true, m.id);
         mortgages += m.calculation->total_redemption;
     }
-    const double stamp = d.stamp_duty.amount.value_or(0.0);
-    if (d.stamp_duty.amount && stamp > 0) line(StatementLineKind::stamp_duty, "Plus: Stamp duty", stamp, false);
+    // The duty is carried to the cent, as the fee is: a figure typed or
+    // brought from elsewhere may hold a fraction of one, and the line, the
+    // statement's figure and the balance must all show the same amount.
+    const double stamp = to_cents(d.stamp_duty.amount.value_or(0.0));
+    if (stamp > 0) line(StatementLineKind::stamp_duty, "Plus: Stamp duty", stamp, false);
     const double legal = to_cents(d.fees.legal_fee);
     if (legal > 0) line(StatementLineKind::legal_fees, "Plus: Legal fees", legal, false);
     const double vat = to_cents(legal * d.fees.vat_rate / 100.0);
@@ -149,7 +152,7 @@ StatementSnapshot build_statement_lines(const CsDetail& d) {
     s.apportionments_buyer_owes = to_cents(buyer_owes);
     s.apportionments_seller_owes = to_cents(seller_owes);
     s.mortgage_total = to_cents(mortgages);
-    s.stamp_duty = to_cents(stamp);
+    s.stamp_duty = stamp;
     s.legal_fees = legal;
     s.vat = vat;
     s.disbursements_total = disbursements;
