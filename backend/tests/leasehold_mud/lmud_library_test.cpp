@@ -513,6 +513,19 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
     json long_text = upload("long.txt", std::string(1201, 'a'));
     EXPECT_EQ(long_text["constitution"]["raw_text_preview"], std::string(1199, 'a') + "\xE2\x80\xA6");
 
+    // A text file saved in a Windows code page holds its accented letters as
+    // single bytes that are not UTF-8: each becomes a replacement character
+    // before the text is searched, so this 38-byte line is a 42-byte passage;
+    // the copy keeps the bytes as they came.
+    const std::string ansi = "Se\xE1n \xD3 Briain pays the service charge.";
+    const std::string read_as = "Se\xEF\xBF\xBDn \xEF\xBF\xBD Briain pays the service charge.";
+    json latin = upload("ansi.txt", ansi);
+    EXPECT_EQ(latin["constitution"]["raw_text_preview"], read_as);
+    EXPECT_EQ(latin["constitution"]["clauses"],
+              json::array({{{"category", "service_charge"}, {"title", "Service charge"}, {"excerpt", read_as},
+                            {"confidence", 25}}}));
+    EXPECT_EQ(read_bytes(latin["constitution"]["file_path"].get<std::string>()), ansi);
+
     EXPECT_EQ(fail("lmud_upload_constitution",
                    {{"matterId", matter_id_}, {"fileName", "deed.doc"}, {"contentBase64", b64("x")}}),
               "Validation error: Unsupported file type \xE2\x80\x94 upload DOCX, PDF, or plain text.");
