@@ -33,21 +33,37 @@ describe('demonstration data toasts', () => {
 })
 
 describe('the Demo Data tab', () => {
+  const status = (refs: string[]) => ({
+    demo_matter_count: refs.length, firm_documents_archived: 0, demo_primary_matter_id: refs.length ? 'm-DEMO-01' : null, real_firm: null,
+    matters: refs.map((reference) => ({ matter_id: `m-${reference}`, reference, title: `Title ${reference}`, tools_attached: [], samples_loaded: [], sample_errors: [] })),
+  })
+  async function showTab() {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<QueryClientProvider client={client}><DemoDataTab /></QueryClientProvider>))
+  }
+
+  it('keeps the last status on screen when a later read fails, and says the read failed', async () => {
+    showcase.showcaseGetStatus.mockResolvedValueOnce(status(['DEMO-01', 'DEMO-02'])).mockRejectedValueOnce('Database error: database is locked')
+    await showTab()
+    await vi.waitFor(() => expect(text()).toContain('2 demonstration matters loaded'))
+    await act(async () => buttonNamed('Refresh status').click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load showcase status', expect.anything()))
+    await vi.waitFor(() => expect(buttonNamed('Refresh status').disabled).toBe(false))
+    expect(text()).toContain('2 demonstration matters loaded')
+    expect(text()).toContain('Title DEMO-02')
+    expect(buttonNamed('Remove demonstration matters').disabled).toBe(false)
+  })
+
   // The pack is loaded matter by matter, each committed on its own: a load
   // that fails part way has already filed the matters before the failure.
   it('reads the status again after a load that failed part way, so the matters it filed are counted and can be removed', async () => {
-    const status = (refs: string[]) => ({
-      demo_matter_count: refs.length, firm_documents_archived: 0, demo_primary_matter_id: refs.length ? 'm-DEMO-01' : null, real_firm: null,
-      matters: refs.map((reference) => ({ matter_id: `m-${reference}`, reference, title: `Title ${reference}`, tools_attached: [], samples_loaded: [], sample_errors: [] })),
-    })
     let stored = status([])
     showcase.showcaseGetStatus.mockImplementation(async () => stored)
     showcase.showcaseLoadPack.mockImplementation(async () => {
       stored = status(['DEMO-01', 'DEMO-02', 'DEMO-03', 'DEMO-04'])
       throw 'Database error: disk I/O error'
     })
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => screen.root.render(<QueryClientProvider client={client}><DemoDataTab /></QueryClientProvider>))
+    await showTab()
     await vi.waitFor(() => expect(text()).toContain('0 demonstration matters loaded'))
     expect(buttonNamed('Remove demonstration matters').disabled).toBe(true)
 
