@@ -48,7 +48,13 @@ export async function loadDemoAsking(ask: AskDemoLoad): Promise<DemoLoadOutcome>
 export function useLoadShowcasePack(ask: AskDemoLoad) {
   const refresh = useRefreshAfterShowcase()
   return useCallback(async (): Promise<DemoLoadOutcome> => {
-    const outcome = await loadDemoAsking(ask)
+    // The pack goes in matter by matter, each committed on its own, so a load
+    // that fails part way has still filed matters: every screen reads them
+    // again, or the count and the removal would go on showing none.
+    const outcome = await loadDemoAsking(ask).catch(async (err: unknown) => {
+      await refresh()
+      throw err
+    })
     if (!outcome.declined) await refresh()
     return outcome
   }, [ask, refresh])
