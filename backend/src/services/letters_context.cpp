@@ -125,10 +125,14 @@ std::optional<ContractFields> read_contract(db::Connection& c, const std::string
 }
 
 namespace {
+// The items the checklist shows: one it hides (a quick checklist hides the
+// full mode's requisitions) was never put to the vendor, so no letter lists
+// it as awaiting a reply or as raised.
 std::vector<docgen::RequisitionItem> summary_items(const std::vector<published::RequisitionItem>& items,
                                                    bool stored = true) {
     std::vector<docgen::RequisitionItem> out;
-    for (const auto& i : items) out.push_back({i.text.value_or(""), i.status.value_or("pending"), i.raised, stored});
+    for (const auto& i : items)
+        if (i.visible) out.push_back({i.text.value_or(""), i.status.value_or("pending"), i.raised, stored});
     return out;
 }
 }  // namespace

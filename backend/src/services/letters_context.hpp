@@ -43,6 +43,7 @@ std::optional<ContractFields> read_contract(db::Connection& c, const std::string
 // The requisitions checklist, in its order, as the tool loads it for the
 // merge fields (no stored document: the new document's list, all pending and
 // marked not stored; a document that cannot be read, or no such matter: none).
+// Both readers give only the items the checklist shows.
 std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
                                                                          const std::string& matter_id);
 // Only what a stored document holds (no document: an empty list; one that

@@ -218,6 +218,54 @@ TEST_F(LettersContext, AnUnreadableDocumentLeavesOutOnlyItsOwnKeys) {
     EXPECT_EQ(context("m4").at("outstanding_replies"), awaiting);
 }
 
+// A quick checklist keeps the full mode's requisitions but hides them. Once
+// it is saved, a hidden one still pending, even flagged raised, was never put
+// to the vendor: no letter lists it as awaiting a reply or as raised, nor do
+// the leasehold fields, nor does it suggest a rejoinder; a shown one does.
+TEST_F(LettersContext, AHiddenRequisitionIsInNoLettersList) {
+    matter("m6", "{}");
+    json detail = ok("rot_get_detail", {{"matterId", "m6"}});
+    json* shown = nullptr;
+    json* hidden = nullptr;
+    for (auto& i : detail["checklist_items"]) {
+        if (!shown && i["visible"] == true) shown = &i;
+        if (!hidden && i["visible"] == false) hidden = &i;
+    }
+    ASSERT_TRUE(shown && hidden);
+    const std::string shown_text = (*shown)["text"], hidden_text = (*hidden)["text"];
+    ASSERT_EQ((*hidden)["status"], "pending");
+    (*shown)["raised"] = true;
+    (*hidden)["raised"] = true;
+    ok("rot_save_detail", {{"detail", detail}});
+
+    auto v = context("m6");
+    EXPECT_NE(v.at("outstanding_replies").find("- " + shown_text), std::string::npos);
+    EXPECT_EQ(v.at("outstanding_replies").find(hidden_text), std::string::npos) << hidden_text;
+    EXPECT_EQ(v.at("requisitions_summary"), "- " + shown_text + " [Pending]");
+    EXPECT_EQ(v.at("outstanding_replies"), requisitions_awaiting_replies("m6"));
+    json leasehold = ok("lmud_get_matter_fields", {{"matterId", "m6"}});
+    for (const char* key : {"outstanding_replies", "requisitions_summary"})
+        EXPECT_EQ(leasehold.value(key, "<left out>"), v.at(key)) << key;
+
+    // Every shown requisition settled, the hidden one pending: no rejoinder.
+    auto suggests_rejoinder = [&] {
+        for (const auto& s : ok("lng_suggest_letters", {{"matterId", "m6"}}))
+            if (s["template_key"] == "rejoinder_draft") return true;
+        return false;
+    };
+    detail = ok("rot_get_detail", {{"matterId", "m6"}});
+    for (auto& i : detail["checklist_items"])
+        if (i["visible"] == true) i["status"] = "answered";
+    ok("rot_save_detail", {{"detail", detail}});
+    EXPECT_EQ(context("m6").at("outstanding_replies"), "");
+    EXPECT_FALSE(suggests_rejoinder());
+    detail = ok("rot_get_detail", {{"matterId", "m6"}});
+    for (auto& i : detail["checklist_items"])
+        if (i["text"] == shown_text) i["status"] = "pending";
+    ok("rot_save_detail", {{"detail", detail}});
+    EXPECT_TRUE(suggests_rejoinder());
+}
+
 // Each source fills only what it has: a property address stored empty is an
 // empty field with no county, a contract without a price or an address
 // leaves the matter's, a deposit paid on the statement is the deposit, the

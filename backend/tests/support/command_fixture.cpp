@@ -55,7 +55,7 @@ std::string CommandFixture::requisitions_awaiting_replies(const std::string& mat
     json d = ok("rot_get_detail", {{"matterId", matter_id}});
     std::string out;
     for (const auto& i : d["checklist_items"])
-        if (i["status"] == "pending" || i["status"] == "raised")
+        if (i.value("visible", true) && (i["status"] == "pending" || i["status"] == "raised"))
             out += (out.empty() ? "- " : "\n- ") + i["text"].get<std::string>();
     return out;
 }

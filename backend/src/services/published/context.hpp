@@ -74,6 +74,10 @@ struct RegistryFacts {
 struct RequisitionItem {
     std::optional<std::string> key, section, text, status, reply_text;
     bool raised = false;
+    // False for an item the checklist holds but does not show (a quick
+    // checklist keeps the full mode's requisitions hidden): it belongs to no
+    // list the requisitions give, and has been raised with nobody.
+    bool visible = true;
 };
 
 struct RequisitionFacts {

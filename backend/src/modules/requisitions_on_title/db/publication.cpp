@@ -64,10 +64,12 @@ void raise_in(RotMatterDetail& d, const published::RaisedRequisition& r) {
 // cannot read goes with the texts it holds.
 published::RequisitionItem item_of(const Json& e) {
     if (auto r = as_the_tool_reads<RotChecklistItem>(e))
-        return {r->key, r->section, r->text, std::string(json::enum_name(r->status)), r->reply_text, r->raised};
+        return {r->key, r->section, r->text, std::string(json::enum_name(r->status)), r->reply_text, r->raised,
+                r->visible};
     const Json& raised = member(e, "raised");
+    const Json& visible = member(e, "visible");
     return {text(e, "key"), text(e, "section"), text(e, "text"), text(e, "status"), text(e, "reply_text"),
-            raised.is_boolean() && raised.get<bool>()};
+            raised.is_boolean() && raised.get<bool>(), !visible.is_boolean() || visible.get<bool>()};
 }
 
 }  // namespace
@@ -107,7 +109,8 @@ Result<std::optional<published::RequisitionChecklist>> publish_requisition_check
     published::RequisitionChecklist out;
     out.stored = rows > 0;
     for (const auto& i : d.checklist_items)
-        out.items.push_back({i.key, i.section, i.text, std::string(json::enum_name(i.status)), i.reply_text, i.raised});
+        out.items.push_back(
+            {i.key, i.section, i.text, std::string(json::enum_name(i.status)), i.reply_text, i.raised, i.visible});
     return std::optional<published::RequisitionChecklist>(std::move(out));
 }
 
