@@ -378,11 +378,17 @@ describe('a finalised intake', () => {
 
 // The AML step: each check's status by its label, a two-line notes field, the
 // two screening boxes and the pathway's hint; ticking one box stores it alone.
+// The signature lines are carried, never shown: the save sends them as read.
 describe('the intake AML step', () => {
-  it('offers the statuses by their labels and stores a ticked box alone', async () => {
+  it('offers the statuses by their labels, stores a ticked box alone and carries the signature lines as read', async () => {
+    const signatures = [
+      { id: 'client_sig', label: 'Client signature', party_name: 'Aoife Brennan' },
+      { id: 'witness', label: 'Witness signature', party_name: '' },
+    ]
     await wizard({
       ...onReview, meta: { ...onReview.meta, current_step: 'aml' },
       aml: { items: [{ key: 'id_verified', label: 'Client ID verified', status: 'waived', notes: null }], pep_screening: false, sanctions_screening: false, cdd_pathway: null },
+      signatures,
     } as unknown as IntakeDetail)
     await untilDrawn(() => expect(host.querySelector('[data-testid="intake-aml-item"]')).not.toBeNull())
     expect(host.textContent).toContain('AML / KYC checklist')
@@ -400,5 +406,7 @@ describe('the intake AML step', () => {
     await untilDrawn(() => expect(intakeApi.saveDraft.mock.lastCall?.[0].aml).toEqual({
       items: [{ key: 'id_verified', label: 'Client ID verified', status: 'waived', notes: null }], pep_screening: true, sanctions_screening: false, cdd_pathway: null,
     }))
+    expect(intakeApi.saveDraft.mock.lastCall?.[0].signatures).toEqual(signatures)
+    expect(host.textContent).not.toContain('Client signature')
   })
 })
