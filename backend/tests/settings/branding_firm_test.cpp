@@ -383,6 +383,48 @@ TEST_F(BrandingFirm, ASaveThatFailsKeepsTheOldLogoAndLetterShell) {
     EXPECT_EQ(ok("get_branding"), before);
 }
 
+// Both commands read the settings first, so with the settings unreadable or
+// gone each ends with the read's own error, and a save writes neither the
+// row nor a logo file. With the branding row gone a read says so, and a save
+// makes the row afresh, its footer stored with its placeholders.
+TEST_F(BrandingFirm, UnreadableSettingsStopBothCommandsAndASaveMakesAMissingRowAfresh) {
+    const std::string stored = text("SELECT data_json FROM settings");
+    const std::string png = "data:image/png;base64," + tb::branding::base64_encode(tbtest::page_picture("png"));
+    const json sent = branding({{"logo_data_url", png}, {"letterhead_footer", "Tel {{phone}}"}});
+    const struct {
+        std::string sql, error;
+    } unreadable[] = {
+        {"UPDATE settings SET data_json = '{}'",
+         "A saved record could not be read: missing field `firm` at line 1 column 2"},
+        {"DELETE FROM settings", "Not found: Settings not found"},
+    };
+    for (const auto& u : unreadable) {
+        exec(u.sql);
+        EXPECT_EQ(fail("get_branding"), u.error) << u.sql;
+        EXPECT_EQ(fail("save_branding", {{"branding", sent}}), u.error) << u.sql;
+        EXPECT_EQ(count("SELECT sync_version FROM branding"), 1) << u.sql;
+        EXPECT_FALSE(fs::exists(data() / "branding")) << u.sql;
+        exec("DELETE FROM settings");
+        exec("INSERT INTO settings (id, data_json, created_at, updated_at) "
+             "VALUES ('default', ?1, '2027-01-04T09:00:00Z', '2027-01-04T09:00:00Z')",
+             stored);
+    }
+
+    json s = ok("get_settings");
+    s["firm"]["phone"] = "091 555 010";
+    ok("save_settings", {{"settings", s}});
+    exec("DELETE FROM branding");
+    EXPECT_EQ(fail("get_branding"), "Not found: Branding not found");
+    const json saved = ok("save_branding", {{"branding", sent}});
+    EXPECT_EQ(saved["letterhead_footer"], "Tel 091 555 010");
+    EXPECT_EQ(saved["logo_path"], (data() / "branding" / "logo.png").string());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM branding WHERE id = 'default' AND sync_version = 1 "
+                    "AND created_at = updated_at AND created_at <> ''"),
+              1);
+    EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), "Tel {{phone}}");
+    EXPECT_EQ(ok("get_branding"), saved);
+}
+
 TEST_F(BrandingFirm, BrandingSaveIsQueuedOnlyWithCloudSyncOn) {
     ok("save_branding", {{"branding", branding(json::object())}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
