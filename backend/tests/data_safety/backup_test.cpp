@@ -422,7 +422,7 @@ TEST_F(Backups, AFailedBackupLeavesNothingBehind) {
     // A target that cannot be written: refused before anything is archived.
     fs::remove(data_dir() / "matters" / "m-1" / "files" / "b.pdf");
     const std::string msg = fail("backup_create", {{"outputPath", "/proc/tollbrae-backup.zip"}});
-    EXPECT_EQ(msg.rfind("Could not create backup at /proc/tollbrae-backup.zip: ", 0), 0u) << msg;
+    EXPECT_EQ(msg, "Could not create backup at /proc/tollbrae-backup.zip: No such file or directory (os error 2)");
     EXPECT_FALSE(fs::exists("/proc/tollbrae-backup.zip"));
     expect_no_working_folder();
 }

@@ -519,9 +519,14 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
                                                        files::path_text(archive.parent_path() / working_name));
         });
     if (!written.ok()) {
-        if (!claimed && written.error().kind() == AppError::Kind::Io)
-            return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
-                                   written.error().detail());
+        if (!claimed && written.error().kind() == AppError::Kind::Io) {
+            // The message names the archive once, then the system's words;
+            // the file error's own mention of the same path would repeat it.
+            const std::string where = files::path_text(archive);
+            std::string why = written.error().detail();
+            if (why.rfind(where + ": ", 0) == 0) why.erase(0, where.size() + 2);
+            return AppError::other("Could not create backup at " + where + ": " + why);
+        }
         return std::move(written).error();
     }
     const fs::path final_path = std::move(written).value();
