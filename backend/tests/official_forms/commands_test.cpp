@@ -680,6 +680,24 @@ TEST_F(OfficialFormsCommands, AnExportMadeFromAMatterThatChangedMeanwhileIsNotSt
     }
 }
 
+// A form taken out of the catalogue while its export is made is refused as a
+// form that is not there, nothing is filed, and the export folder keeps only
+// what an earlier export put there.
+TEST_F(OfficialFormsCommands, AFormWithdrawnWhileItsExportIsMadeIsNotFoundAndNothingIsFiled) {
+    ok("of_export_document", export_input("of-sd1-001", "word"));
+    const auto earlier = files_in(letters_folder());
+    const std::int64_t filed = count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'");
+    tbtest::HeldPoint held(tb::kExportMadeHold);
+    auto pending = std::async(std::launch::async,
+                              [&] { return call("of_export_document", export_input("of-sd1-001", "word")); });
+    ASSERT_TRUE(held.wait_reached());
+    exec("UPDATE official_forms SET deleted_at = '2025-02-01T00:00:00+00:00' WHERE id = 'of-sd1-001'");
+    held.release();
+    EXPECT_EQ(pending.get().error_text(), "Not found: Form of-sd1-001 not found");
+    EXPECT_EQ(files_in(letters_folder()), earlier);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), filed);
+}
+
 // An export that is not stored takes its files with it: one whose PDF cannot
 // be given its name (its working file gone once made), or whose storing
 // write is undone whole (a full disk while it is filed). The export folder and

@@ -20,11 +20,16 @@ bool is_changed_while_made(const AppError& error);
 // tool's data of it, touches it), the firm's settings and branding, and the
 // template's version and edit time. Read in one statement, so that checking
 // it costs the writer next to nothing. NotFound when the matter or the
-// template is not live. A template table that counts its edits in another
-// column (the official forms' `sync_version`) names it.
+// template is not live: a template withdrawn while the document was made is
+// refused in `missing_template`, the words its tool answers for a template
+// that was never there ("Template not found" for the tools' libraries), so
+// the user reads the same refusal whenever the template went. A template
+// table that counts its edits in another column (the official forms'
+// `sync_version`) names it.
 Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
                                     const std::string& templates_table, const std::string& template_id,
-                                    const std::string& version_column = "version_number");
+                                    const std::string& version_column = "version_number",
+                                    const std::string& missing_template = "Template not found");
 
 // A stamp of made_from_stamp in its two parts: the matter's row, and the
 // rest (the template, the firm's settings and branding). A document that

@@ -80,7 +80,7 @@ Stamp read_stamp(const db::Row& r) { return Stamp{r.opt_text(0), r.opt_text(1)};
 
 Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter_id,
                                     const std::string& templates_table, const std::string& template_id,
-                                    const std::string& version_column) {
+                                    const std::string& version_column, const std::string& missing_template) {
     // The names are the tool's own, never a caller's text.
     for (const std::string* name : {&templates_table, &version_column})
         for (char ch : *name)
@@ -93,7 +93,7 @@ Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter
                                                " WHERE id = ?2 AND deleted_at IS NULL)" + kFirmPart,
                                            read_stamp, matter_id, template_id));
     if (!stamp.first) return AppError::not_found("Matter not found: " + text::shown_id(matter_id));
-    if (!stamp.second) return AppError::not_found("Template " + text::shown_value(template_id));
+    if (!stamp.second) return AppError::not_found(missing_template);
     return *stamp.first + "\n" + *stamp.second;
 }
 

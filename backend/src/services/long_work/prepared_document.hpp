@@ -124,6 +124,10 @@ auto prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir
     return p;
 }
 
+// Reached by a tool's Generate once its document is made, before the write
+// that stores it.
+inline constexpr const char* kDocumentMadeHold = "long_work.document_made";
+
 // A tool's Generate command in the two steps: `prepare(reader)` on a reader,
 // then `store(c, prepared)` in a write transaction of its own. A document
 // made from what changed meanwhile is made again (twice at the most, then the
@@ -132,7 +136,7 @@ auto prepare_ahead(db::Connection& reader, const std::filesystem::path& data_dir
 // `kept_changing`, when given, is answered instead of the change.
 template <class Prepare, class Store>
 auto generate_outside_writer(AppState& state, Prepare&& prepare, Store&& store, std::string_view kept_changing = {}) {
-    return made_with_writer_free(state, WriterFree{ReadFirst::on_reader, nullptr, kept_changing},
+    return made_with_writer_free(state, WriterFree{ReadFirst::on_reader, kDocumentMadeHold, kept_changing},
                                  std::forward<Prepare>(prepare), made_by_reading,
                                  [&](db::Connection& c, auto& made, MadeByReading&) { return store(c, made); });
 }

@@ -10,6 +10,7 @@
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
 #include "base/prepared_writes.hpp"
+#include "base/shown_value.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/official_forms/db/forms_store.hpp"
@@ -29,6 +30,13 @@ namespace {
 // form (a new file, a new map) moves its sync version.
 constexpr const char* kFormsTable = "official_forms";
 constexpr const char* kFormsVersion = "sync_version";
+
+// What the export is made from; a form withdrawn meanwhile is refused in the
+// words of any form that is not there.
+Result<std::string> form_made_from_stamp(db::Connection& c, const std::string& matter_id, const std::string& form_id) {
+    return long_work::made_from_stamp(c, matter_id, kFormsTable, form_id, kFormsVersion,
+                                      "Form " + text::shown_id(form_id) + " not found");
+}
 
 Result<OfPreviewResult> of_generate_preview(AppState& state, OfGeneratePreviewInput input) {
     PreviewFile uses = PreviewFile::unused;
@@ -62,8 +70,7 @@ Result<std::shared_ptr<PreparedExport>> prepare_export(db::Connection& reader, A
     TB_TRY(auto form, load_official_form(reader, input.form_id));
     p->short_code = form.short_code;
     TB_TRY(auto ds, load_doc_settings(reader));
-    TB_TRY(p->made_from, long_work::made_from_stamp(reader, input.matter_id, kFormsTable, input.form_id,
-                                                         kFormsVersion));
+    TB_TRY(p->made_from, form_made_from_stamp(reader, input.matter_id, input.form_id));
     TB_TRY(p->made, make_official_form(reader, state.data_dir(), ds, form, input.matter_id, input.format));
     const GeneratedOfficialForm& g = p->made.g;
     const bool file_them = ds.settings.case_hub.auto_archive_exports;
@@ -77,8 +84,7 @@ Result<std::shared_ptr<PreparedExport>> prepare_export(db::Connection& reader, A
 
 Result<OfExportResult> store_export(db::Connection& c, AppState& state, const OfExportDocumentInput& input,
                                     const PreparedExport& p) {
-    TB_TRY(std::string now, long_work::made_from_stamp(c, input.matter_id, kFormsTable, input.form_id,
-                                                            kFormsVersion));
+    TB_TRY(std::string now, form_made_from_stamp(c, input.matter_id, input.form_id));
     if (now != p.made_from) return long_work::changed_while_made();
     GeneratedOfficialForm g = p.made.g;
     std::shared_ptr<long_work::PreparedFiles> written;
