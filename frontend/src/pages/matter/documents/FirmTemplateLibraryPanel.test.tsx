@@ -12,9 +12,13 @@ import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
 import { buttonNamed, screenEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ listTemplates: vi.fn(), getTemplate: vi.fn(), listAvailableFields: vi.fn(async () => []), generatePreview: vi.fn(), exportDocument: vi.fn() }))
+const api = vi.hoisted(() => ({ listTemplates: vi.fn(), getTemplate: vi.fn(), listAvailableFields: vi.fn(async () => []), generatePreview: vi.fn(), exportDocument: vi.fn(), uploadTemplate: vi.fn(), detectPlaceholders: vi.fn(async () => []) }))
 const openOrReveal = vi.hoisted(() => vi.fn(async () => {}))
 const session = { profileId: 'p1', displayName: 'Aoife Byrne', isMaster: false }
+// Who is signed in, for the tests that change it.
+const signedIn = { session }
+const chosenFile = vi.hoisted(() => ({ chooseFile: vi.fn() }))
+vi.mock('../../../lib/fileChooser', async (original) => ({ ...(await original<object>()), ...chosenFile }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/firmTemplates', () => ({ firmTemplatesApi: api }))
 vi.mock('../../../lib/browserDownload', async (importOriginal) => ({ ...(await importOriginal<object>()), openOrReveal }))
@@ -22,7 +26,7 @@ const profiles = vi.hoisted(() => [
   { id: 'profile-master', display_name: 'Practice master', is_master: true },
   { id: 'p1', display_name: 'Aoife Byrne', is_master: false },
 ])
-vi.mock('../../../providers/ProfileProvider', () => ({ useProfile: () => ({ session, profiles, solicitorProfiles: profiles.filter((p) => !p.is_master) }) }))
+vi.mock('../../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: signedIn.session, profiles, solicitorProfiles: profiles.filter((p) => !p.is_master) }) }))
 // The preview's disclaimer reads the firm's settings; its own tests cover it.
 vi.mock('../../../components/common', () => ({ LegalDisclaimer: () => null }))
 import { FirmTemplateGeneratePanel, FirmTemplateLibraryPanel, FirmTemplateMapper } from './FirmTemplateLibraryPanel'
@@ -208,5 +212,46 @@ describe('an export from the hub', () => {
     expect(openOrReveal.mock.calls).toEqual(c.opened)
     expect(onExported).toHaveBeenCalledTimes(c.opened.length)
     confirm.mockRestore()
+  })
+})
+
+describe('an upload to the library', () => {
+  const master = { profileId: 'profile-master', displayName: 'Practice master', isMaster: true }
+  const cases = [
+    {
+      // The master is no solicitor of the owner list, yet the upload is the master's: the list says so rather than showing "Firm-wide".
+      name: 'by the master, left as the toolbar opens, belongs to the master and is named from the file',
+      session: master, file: 'Will cover.DOCX', owner: 'Practice master',
+      sent: [{ fileName: 'Will cover.DOCX', contentBase64: 'UEsD', displayName: 'Will cover', toolScope: null, ownerProfileId: 'profile-master' }],
+      toasts: () => expect(toast.success).toHaveBeenCalledWith('Uploaded "Will cover"'),
+    },
+    {
+      name: 'of a file with no name but its ending, and no display name typed, is refused before anything is stored',
+      session, file: '.docx', owner: 'Aoife Byrne', sent: [],
+      toasts: () => expect(toast.error.mock.calls).toEqual([['Enter a display name for the template']]),
+    },
+  ]
+  it.each(cases)('$name', async (c) => {
+    signedIn.session = c.session
+    toast.success.mockReset()
+    toast.error.mockReset()
+    api.listTemplates.mockReset().mockResolvedValue([])
+    api.uploadTemplate.mockReset().mockImplementation(async (input: { displayName: string }) => ({ template: { ...template, id: 'new', display_name: input.displayName }, detected: [] }))
+    api.getTemplate.mockReset().mockResolvedValue({ ...template, id: 'new' })
+    chosenFile.chooseFile.mockReset().mockResolvedValue({ name: c.file, path: `/docs/${c.file}`, dataUrl: async () => 'data:application/octet-stream;base64,UEsD' })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    try {
+      await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+        createElement(FirmTemplateLibraryPanel, { matterId: null, profileId: c.session.profileId, matterUpdatedAt: '', onDocumentsRefresh: () => {} }))))
+      await vi.waitFor(() => expect(text()).toContain('No firm templates in the hub yet.'))
+      const owner = document.getElementById('ft-owner') as HTMLSelectElement
+      expect(owner.selectedOptions[0]?.textContent).toBe(c.owner)
+      await act(async () => buttonNamed('Upload template').click())
+      await vi.waitFor(c.toasts)
+      await vi.waitFor(() => expect(buttonNamed('Upload template').disabled).toBe(false))
+      expect(api.uploadTemplate.mock.calls).toEqual(c.sent.map((s) => [s]))
+    } finally {
+      signedIn.session = session
+    }
   })
 })
