@@ -549,6 +549,44 @@ TEST(CsStatement, StampDutyIsCarriedToTheCentIntoItsLineAndTheBalance) {
     }
 }
 
+// Each disbursement is carried to the cent once: its line prints that amount,
+// the total is the sum of the carried amounts and the balance is worked from
+// them, so the printed lines add up; the document keeps the amounts as typed.
+TEST(CsStatement, EachDisbursementIsCarriedToTheCentAndTheTotalIsTheirSum) {
+    struct Case {
+        std::vector<double> typed;
+        std::vector<double> lines;  // the disbursement lines printed, in order
+        double total;
+    };
+    const Case cases[] = {
+        {{10.004, 10.004}, {10.0, 10.0}, 20.0},
+        {{0.005, 0.005, 0.005}, {0.01, 0.01, 0.01}, 0.03},
+        {{0.004, 130}, {130.0}, 130.0},
+        {{33.333, 33.333, 33.334}, {33.33, 33.33, 33.33}, 99.99},
+        {{-0.004, 25.5}, {25.5}, 25.5},
+        {{-3.336, 10}, {10.0}, 6.66},
+    };
+    for (const auto& c : cases) {
+        CsDetail d = new_cs_detail("m1");
+        d.purchase = CsPurchase{1000, 0, std::nullopt};
+        for (std::size_t i = 0; i < c.typed.size(); ++i)
+            d.fees.disbursements.push_back(DisbursementLine{"d" + std::to_string(i), "Outlay", c.typed[i]});
+        const auto done = cs_calculate(d, today()).detail;
+        const auto& s = *done.statement;
+        const std::string what = ::testing::PrintToString(c.typed);
+        std::vector<double> printed;
+        for (const auto& l : s.lines)
+            if (l.kind == StatementLineKind::disbursement) printed.push_back(l.amount);
+        EXPECT_EQ(printed, c.lines) << what;
+        EXPECT_DOUBLE_EQ(s.disbursements_total, c.total) << what;
+        EXPECT_DOUBLE_EQ(s.balance_due, to_cents(1000 + c.total)) << what;
+        EXPECT_DOUBLE_EQ(s.lines.back().amount, s.balance_due) << what;
+        ASSERT_EQ(done.fees.disbursements.size(), c.typed.size()) << what;
+        for (std::size_t i = 0; i < c.typed.size(); ++i)
+            EXPECT_EQ(done.fees.disbursements[i].amount, c.typed[i]) << what;
+    }
+}
+
 // Without a statement date nothing needing it is worked, but a line with its
 // own date still is, and the statement copies the date text as it reads.
 TEST(CsStatement, AnUnreadableCompletionDateLeavesOnlyLinesWithTheirOwn) {

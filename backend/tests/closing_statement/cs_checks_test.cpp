@@ -159,6 +159,10 @@ TEST(CsWarnings, TheStatementsOwnDateAndAMortgageWithAFigureDecide) {
          [](CsDetail& d) { d.stamp_duty.source = StampDutySource::stamp_duty; }, "stamp_duty_manual", false},
         {"a stamp duty figure marked as typed in",
          [](CsDetail& d) { d.stamp_duty.source = StampDutySource::manual; }, "stamp_duty_manual", true},
+        {"a stamp duty figure under half a cent", [](CsDetail& d) { d.stamp_duty.amount = 0.004; },
+         "missing_stamp_duty", true},
+        {"a stamp duty figure of half a cent", [](CsDetail& d) { d.stamp_duty.amount = 0.005; },
+         "missing_stamp_duty", false},
         {"an amount for the period only",
          [](CsDetail& d) {
              d.apportionments[0].annual_amount = std::nullopt;
@@ -356,7 +360,15 @@ TEST(CsChecklist, EachStandardItemFollowsItsOwnRule) {
         {"a price of 0", [](CsDetail& d) { d.purchase.price = 0; }, "purchase_price", ChecklistStatus::pending},
         {"a stamp duty figure of 0", [](CsDetail& d) { d.stamp_duty.amount = 0; }, "stamp_duty",
          ChecklistStatus::pending},
+        // Judged as the statement carries the figure, to the cent: under half
+        // a cent it prints no line, so it is not present.
+        {"a stamp duty figure under half a cent", [](CsDetail& d) { d.stamp_duty.amount = 0.004; }, "stamp_duty",
+         ChecklistStatus::pending},
+        {"a stamp duty figure of half a cent", [](CsDetail& d) { d.stamp_duty.amount = 0.005; }, "stamp_duty",
+         ChecklistStatus::complete},
         {"a negative legal fee", [](CsDetail& d) { d.fees.legal_fee = -1; }, "legal_fees", ChecklistStatus::pending},
+        {"a legal fee under half a cent", [](CsDetail& d) { d.fees.legal_fee = 0.004; }, "legal_fees",
+         ChecklistStatus::pending},
         {"a second mortgage not confirmed",
          [](CsDetail& d) {
              d.mortgages.push_back(d.mortgages[0]);

@@ -222,6 +222,44 @@ TEST_F(Documents, APackageOfAMatterWithoutAReferenceManifestsNoReference) {
     EXPECT_EQ(json::parse(text("SELECT manifest_json FROM cs_exports WHERE export_type = 'zip'")), manifest);
 }
 
+// Two outlays typed to a tenth of a cent print to the cent in every export
+// and add up to the total and balance printed beside them; the stored
+// document keeps what was typed.
+TEST_F(Documents, EveryExportPrintsEachOutlayToTheCentAndTheTotalTheyAddUpTo) {
+    const std::string id = new_matter();
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["purchase"]["price"] = 1000;
+    d["fees"]["disbursements"] = json::array({{{"id", "x1"}, {"description", "Land Registry fees"}, {"amount", 10.004}},
+                                              {{"id", "x2"}, {"description", "Search fees"}, {"amount", 10.004}}});
+    json saved = ok("cs_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["statement"]["disbursements_total"], 20.0);
+    EXPECT_EQ(saved["statement"]["balance_due"], 1020.0);
+    const json stored = json::parse(text("SELECT data_json FROM cs_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(stored["fees"]["disbursements"][0]["amount"], 10.004);
+    EXPECT_EQ(stored["fees"]["disbursements"][1]["amount"], 10.004);
+
+    const std::string euro = "\xE2\x82\xAC";
+    const auto made = [&](const char* type) {
+        json r = ok("cs_export_document", {{"matterId", id}, {"exportType", type}});
+        return slurp(r["path"]);
+    };
+    const std::string statement = squeeze(pdf_text(made("closing_statement_pdf")));
+    for (const std::string& want : {"Plus: Land Registry fees " + euro + "10.00", "Plus: Search fees " + euro + "10.00",
+                                    "Balance due on completion " + euro + "1020.00"})
+        EXPECT_NE(statement.find(want), std::string::npos) << want << "\n" << statement;
+    const std::string summary = squeeze(pdf_text(made("client_summary_pdf")));
+    for (const std::string& want : {"Legal fees & disbursements: " + euro + "20.00",
+                                    "Balance due on completion: " + euro + "1020.00"})
+        EXPECT_NE(summary.find(want), std::string::npos) << want << "\n" << summary;
+    const auto lines = docx_body_lines(made("closing_statement_docx"));
+    for (const std::string& want : {"Plus: Land Registry fees: " + euro + "10.00", "Plus: Search fees: " + euro + "10.00",
+                                    "Balance due on completion: " + euro + "1020.00"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+    const std::string html = ok("cs_get_preview_html", {{"matterId", id}})["html"];
+    EXPECT_NE(html.find("<tr><td>Balance due on completion</td><td class=\"amount\">" + euro + "1020.00</td></tr>"),
+              std::string::npos);
+}
+
 TEST_F(Documents, ThePreviewShowsTheStatementChecklistAndWarnings) {
     const std::string id = new_matter();
     ok("cs_load_sample_data", {{"matterId", id}});

@@ -13,13 +13,13 @@ import { cn } from '../../lib/cn'
 import { dateIE } from '../../lib/dates'
 import * as cs from './api'
 import type { WhatIfResult, WhatIfScenarioInput } from './api'
-import { amountShown, deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid, vatOnFee } from './rules'
+import { amountShown, deltaText, disbursementsTotal, euroText, newMortgage, newScenario, requiredAmount, uuid, vatOnFee } from './rules'
 import { AmountField, OptionalAmountField, StatementSummaryCard, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
 
 export function StatementTab({ matterId, detail: d, edit, matter }: CsTabProps) {
   const full = d.mode === 'full'
   const vat = vatOnFee(d.fees)
-  const disbursed = d.fees.disbursements.reduce((t, x) => t + x.amount, 0)
+  const disbursed = disbursementsTotal(d.fees)
   return (
     <div className="space-y-4">
       <div>

@@ -58,6 +58,7 @@ describe('what each mode offers', () => {
   const paid = [{ id: 'a', description: 'Search fees', amount: 120.5 }, { id: 'b', description: 'Land Registry', amount: 400 }]
   const statementCases: { name: string; detail: CsDetail; attached: string[]; sum: string | null; rows: number; add: boolean; stampCard: boolean; noMortgageCard: boolean }[] = [
     { name: 'quick mode sums the disbursements', detail: doc('quick', 0, paid), attached: ['stamp-duty'], sum: 'Disbursements: €520.50', rows: 0, add: false, stampCard: true, noMortgageCard: true },
+    { name: 'quick mode sums each disbursement to the cent', detail: doc('quick', 0, [{ id: 'a', description: 'Search fees', amount: 10.004 }, { id: 'b', description: 'Land Registry', amount: 10.004 }]), attached: [], sum: 'Disbursements: €20.00', rows: 0, add: false, stampCard: false, noMortgageCard: true },
     { name: 'quick mode says nothing of disbursements summing to 0', detail: doc('quick', 1, [{ id: 'c', description: 'Nil', amount: 0 }]), attached: [], sum: null, rows: 0, add: false, stampCard: false, noMortgageCard: false },
     { name: 'full mode lists each disbursement to edit', detail: doc('full', 1, paid), attached: ['closing-statement'], sum: null, rows: 2, add: true, stampCard: false, noMortgageCard: false },
   ]

@@ -146,6 +146,15 @@ export function vatOnFee(fees: Pick<CsFees, 'legal_fee' | 'vat_rate'>): number {
   return centsOfEuros((fee * fees.vat_rate) / 100) / 100
 }
 
+/**
+ * The disbursements as the statement totals them: each outlay taken to the
+ * cent first and the cents summed, so two typed as 10.004 show €20.00, the
+ * total printed under the two €10.00 lines, not €20.01.
+ */
+export function disbursementsTotal(fees: Pick<CsFees, 'disbursements'>): number {
+  return fees.disbursements.reduce((cents, x) => cents + centsOfEuros(x.amount), 0) / 100
+}
+
 /** The what-if difference, "+" for 0 or more. */
 export function deltaText(delta: number): string {
   return delta >= 0 ? `+${euroText(delta)}` : euroText(delta)

@@ -97,6 +97,10 @@ std::string rate_text(double v) {
 }
 }  // namespace
 
+double carried_stamp_duty(const CsDetail& d) { return to_cents(d.stamp_duty.amount.value_or(0.0)); }
+double carried_legal_fee(const CsDetail& d) { return to_cents(d.fees.legal_fee); }
+double carried_disbursement(const DisbursementLine& x) { return to_cents(x.amount); }
+
 StatementSnapshot build_statement_lines(const CsDetail& d) {
     StatementSnapshot s;
     auto line = [&](StatementLineKind kind, std::string label, double amount, bool credit,
@@ -131,16 +135,21 @@ StatementSnapshot build_statement_lines(const CsDetail& d) {
     // The duty is carried to the cent, as the fee is: a figure typed or
     // brought from elsewhere may hold a fraction of one, and the line, the
     // statement's figure and the balance must all show the same amount.
-    const double stamp = to_cents(d.stamp_duty.amount.value_or(0.0));
+    const double stamp = carried_stamp_duty(d);
     if (stamp > 0) line(StatementLineKind::stamp_duty, "Plus: Stamp duty", stamp, false);
-    const double legal = to_cents(d.fees.legal_fee);
+    const double legal = carried_legal_fee(d);
     if (legal > 0) line(StatementLineKind::legal_fees, "Plus: Legal fees", legal, false);
     const double vat = to_cents(legal * d.fees.vat_rate / 100.0);
     if (vat > 0) line(StatementLineKind::vat, "Plus: VAT @ " + rate_text(d.fees.vat_rate) + "%", vat, false);
+    // Each outlay is carried to the cent once and the total is the sum of
+    // the carried amounts, so the printed lines add up to the printed total
+    // and the balance: two outlays typed as 10.004 print 10.00 each against a
+    // total of 20.00, not 20.01. What is stored keeps the amount as typed.
     double disbursements = 0;
     for (const auto& x : d.fees.disbursements) {
-        if (x.amount > 0) line(StatementLineKind::disbursement, "Plus: " + x.description, x.amount, false, x.id);
-        disbursements += x.amount;
+        const double amount = carried_disbursement(x);
+        if (amount > 0) line(StatementLineKind::disbursement, "Plus: " + x.description, amount, false, x.id);
+        disbursements += amount;
     }
     disbursements = to_cents(disbursements);
     const double balance =

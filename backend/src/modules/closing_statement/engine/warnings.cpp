@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/values.hpp"
 
 namespace tb::closing {
@@ -52,8 +53,10 @@ std::vector<CsWarning> cs_warnings(const CsDetail& d, std::chrono::sys_days toda
                                   "Completion date outside charge period for " + name,
                                   "Completion date falls outside the charge period for " + name + ".", l.id));
     }
+    // Judged on the duty as the statement carries it: under half a cent it
+    // prints as nothing, so it is not a figure set.
     const auto& sd = d.stamp_duty;
-    if (!sd.amount || !(*sd.amount > 0))
+    if (!(carried_stamp_duty(d) > 0))
         out.push_back(warning(S::amber, "missing_stamp_duty", "Stamp duty figure not set.",
                               "Import from Stamp Duty or enter the amount manually."));
     else if (sd.source != StampDutySource::stamp_duty)
@@ -113,7 +116,9 @@ ChecklistEvaluation cs_checklist(const CsDetail& d) {
             item.status = pending_or(!any_enabled || reviewed);
             blocker = "Review apportionments or mark N/A";
         } else if (item.key == "stamp_duty") {
-            item.status = pending_or(d.stamp_duty.amount && *d.stamp_duty.amount > 0);
+            // The duty and the fee are present when the statement carries
+            // them: a figure under half a cent prints as no line at all.
+            item.status = pending_or(carried_stamp_duty(d) > 0);
             blocker = "Stamp duty figure required";
         } else if (item.key == "mortgage") {
             item.status = d.mortgages.empty()
@@ -122,7 +127,7 @@ ChecklistEvaluation cs_checklist(const CsDetail& d) {
                                                        [](const MortgageRedemption& m) { return m.confirmed; }));
             blocker = "Confirm mortgage redemption figure(s)";
         } else if (item.key == "legal_fees") {
-            item.status = pending_or(d.fees.legal_fee > 0);
+            item.status = pending_or(carried_legal_fee(d) > 0);
             blocker = "Legal fees must be entered";
         } else {
             continue;  // the user's own items keep their status and never block
