@@ -191,6 +191,25 @@ TEST_F(ClientPack, WhatIsOutstandingIsListedAndChosenDocumentsKeepTheirPlaces) {
     EXPECT_EQ(fail("client_pack_build", {{"input", {{"matter_id", "nope"}}}}), "Not found: Matter not found: nope");
 }
 
+// A chosen id that names another matter's document, or one of this matter's
+// that was removed, is skipped in silence and keeps its place number: another
+// client's file is neither sent nor named in this client's pack.
+TEST_F(ClientPack, AChosenDocumentOfAnotherMatterOrOneRemovedIsSkippedInItsPlace) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    const std::string other = matter({{"reference", "2025/8"}, {"client_name", "Se\xC3\xA1n \xC3\x93 Briain"}});
+    const std::string theirs = document(other, "Their_will.pdf", "theirs", "Their_will.pdf");
+    const std::string removed = document(id, "Old.pdf", "old", "Old.pdf");
+    exec("UPDATE matter_files SET deleted_at = '2026-03-01T08:30:00+00:00' WHERE id = ?1", removed);
+    const std::string kept = document(id, "Contract.pdf", "contract", "Contract.pdf");
+    const json r =
+        ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array({theirs, removed, kept})}}}});
+    EXPECT_EQ(r["items_included"], json::parse(R"(["Outstanding items list","Document: Contract.pdf"])"));
+    std::vector<std::string> documents;
+    for (const auto& name : entry_names(r["zip_path"]))
+        if (name.rfind("documents/", 0) == 0) documents.push_back(name);
+    EXPECT_EQ(documents, std::vector<std::string>{"documents/02_Contract.pdf"});
+}
+
 }  // namespace
 }  // namespace tbtest
 
