@@ -752,16 +752,17 @@ TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
 
 // The Word form of a matter whose first application is of each form type,
 // in that layout's own paragraphs (a bold one marked "*"): the other
-// applications reach no Word file, a reference or client the matter lacks
-// prints a dash, a transfer form without its category names it a transfer,
-// and names are escaped so that they read back as typed.
+// applications reach no Word file, a reference, client or notes left empty
+// print a dash, a transfer form without its category names it a transfer, a
+// leasehold property on the transfer form shows its tenure and all its folios
+// on one line, and names are escaped so that they read back as typed.
 TEST_F(PraDocuments, EachWordLayoutHoldsItsOwnParagraphsInOrder) {
     const std::string dash = "\xE2\x80\x94", bullet = "\xE2\x80\xA2 ";
     const std::string name = "O'Brien & \"Sons\" <Ltd>";
     const std::string party_line = bullet + "transferee " + dash + " " + name;
     struct Case {
         std::string form;
-        bool with_reference_and_client;
+        bool with_reference_and_client;  // and notes
         std::vector<std::string> paragraphs;
     };
     // Every form but the two registry ones prints one layout under its own label and title.
@@ -769,27 +770,30 @@ TEST_F(PraDocuments, EachWordLayoutHoldsItsOwnParagraphsInOrder) {
         return Case{form, true,
                     {"*" + label, title, "", "Application: Deed of 4 Elm Row", "Matter: Purchase of 4 Elm Row",
                      "Reference: KB-0001", "Client: Aoife Murphy", "", "*Properties:", bullet + "Plot A",
-                     bullet + "Plot B", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}};
+                     bullet + "Plot B", bullet + "Plot C", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}};
     };
     const Case cases[] = {
         {"lr_form_17", false,
          {"*LR FORM 17", "Application for Registration / Entry in the Land Registry", "", "Category: Transfer",
           "Matter: Purchase of 4 Elm Row", "Reference: " + dash, "Client: " + dash, "Consideration: 350000.00", "",
           "*Properties:", bullet + "Plot A " + dash + " freehold " + dash + " " + dash,
-          bullet + "Plot B " + dash + " freehold " + dash + " DN100 (Dublin)", "", "*Parties:", party_line, "",
-          "Applicant Firm: Kilbride & Co", "Notes: Lodge urgently"}},
+          bullet + "Plot B " + dash + " freehold " + dash + " DN100 (Dublin)",
+          bullet + "Plot C " + dash + " leasehold " + dash + " DN200 (Dublin), KY7A (Kerry)", "", "*Parties:",
+          party_line, "", "Applicant Firm: Kilbride & Co", "Notes: " + dash}},
         {"rod_form_1", true,
          {"*ROD FORM 1", "Application for Registration in the Registry of Deeds", "", "Deed: Deed of 4 Elm Row",
-          "Matter: Purchase of 4 Elm Row", "", "*Properties:", bullet + "Plot A", bullet + "Plot B", "", "*Parties:",
-          party_line, "", "Lodging Firm: Kilbride & Co"}},
+          "Matter: Purchase of 4 Elm Row", "", "*Properties:", bullet + "Plot A", bullet + "Plot B",
+          bullet + "Plot C", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}},
         {"lr_form_3", true,
          {"*LR Form 3", "Solicitor's Certificate (First Registration)", "", "Application: Deed of 4 Elm Row",
           "Matter: Purchase of 4 Elm Row", "Reference: KB-0001", "Client: Aoife Murphy", "", "*Properties:",
-          bullet + "Plot A", bullet + "Plot B", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}},
+          bullet + "Plot A", bullet + "Plot B", bullet + "Plot C", "", "*Parties:", party_line, "",
+          "Lodging Firm: Kilbride & Co"}},
         {"rod_form_3", false,
          {"*ROD Form 3", "Application for Registration of a Mortgage / Charge", "", "Application: Deed of 4 Elm Row",
           "Matter: Purchase of 4 Elm Row", "Reference: " + dash, "Client: " + dash, "", "*Properties:",
-          bullet + "Plot A", bullet + "Plot B", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}},
+          bullet + "Plot A", bullet + "Plot B", bullet + "Plot C", "", "*Parties:", party_line, "",
+          "Lodging Firm: Kilbride & Co"}},
         plain("lr_form_1", "LR Form 1", "Application for First Registration"),
         plain("lr_form_19", "LR Form 19", "Application for Registration of Ownership (Compulsory First Registration)"),
         plain("rod_form_2", "ROD Form 2", "Application for Registration of a Lease"),
@@ -800,12 +804,17 @@ TEST_F(PraDocuments, EachWordLayoutHoldsItsOwnParagraphsInOrder) {
         json d = detail();
         d["matter"]["reference"] = c.with_reference_and_client ? json("KB-0001") : json(nullptr);
         d["matter"]["client_name"] = c.with_reference_and_client ? json("Aoife Murphy") : json(nullptr);
+        json kerry = folio("f3", "p2", "KY7A", 1);
+        kerry["county"] = "Kerry";
+        json leased = property("p2", matter_id_, "Plot C", 2, {folio("f2", "p2", "DN200", 0), kerry});
+        leased["property"]["tenure"] = "leasehold";
         d["properties"] = {property("p0", matter_id_, "Plot A", 0),
-                           property("p1", matter_id_, "Plot B", 1, {folio("f1", "p1", "DN100", 0)})};
+                           property("p1", matter_id_, "Plot B", 1, {folio("f1", "p1", "DN100", 0)}), leased};
         d["applications"] = {application("a1", matter_id_, c.form, "Deed of 4 Elm Row", 0,
                                          {party("x0", "a1", "transferee", name, 0)}),
                              application("a2", matter_id_, "lr_form_17", "Transfer", 1,
                                          {party("x1", "a2", "transferor", "Seller Only", 0)})};
+        d["applications"][0]["application"]["notes"] = c.with_reference_and_client ? json("Lodge urgently") : json(nullptr);
         save(d);
         const json r = ok("pra_export_docx", {{"matterId", matter_id_}});
         EXPECT_EQ(r["file_name"], "Purchase_of_4_Elm_Row_" + c.form + ".docx");
