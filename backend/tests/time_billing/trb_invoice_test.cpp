@@ -96,6 +96,28 @@ TEST_F(TrbInvoice, NoInvoiceTakesTheLastSequenceTheSettingsCanHold) {
     EXPECT_EQ(sequence(), 2147483647);
 }
 
+// A counter below 1 (an older build's row, an import, a hand edit; the
+// settings page refuses one) numbers from 1, never as 0000 or "00-3".
+TEST_F(TrbInvoice, AStoredSequenceBelowOneNumbersFromOne) {
+    clock_.set(utc(2026, 6, 1, 12));
+    for (const std::int64_t stored : {0, -3}) {
+        for (const char* command : {"trb_generate_invoice", "trb_generate_invoices"}) {
+            exec("UPDATE trb_invoices SET deleted_at = '2026-01-01T00:00:00Z'");
+            exec("UPDATE trb_settings SET invoice_next_sequence = ?1", stored);
+            const bool bulk = std::string(command) == "trb_generate_invoices";
+            const auto a = bulk ? call(command, {{"inputs", json::array({input(purchase_), input(purchase_)})}})
+                                : generate(input(purchase_));
+            ASSERT_TRUE(a.ok) << stored << " " << command << ": " << a.error_text();
+            const json answer = json::parse(a.json);
+            EXPECT_EQ((bulk ? answer[0] : answer)["invoice_number"], "INV-2026-0001") << stored << " " << command;
+            if (bulk) {
+                EXPECT_EQ(answer[1]["invoice_number"], "INV-2026-0002") << stored;
+            }
+            EXPECT_EQ(sequence(), bulk ? 3 : 2) << stored << " " << command;
+        }
+    }
+}
+
 // A stored settings value the settings page would refuse (an older build's
 // row, an import, a hand edit) is no business of numbering: the invoice is
 // numbered, the counter alone moves and the odd value stays as it was.

@@ -119,6 +119,11 @@ Result<std::int32_t> sequence_after(std::int64_t n) {
     return static_cast<std::int32_t>(n + 1);
 }
 
+// The settings page never saves a counter below 1, but an older file, an
+// import or a hand edit may hold one: numbering starts at 1 then, so no
+// invoice is numbered 0000 or "00-3".
+std::int32_t first_sequence(const TrbSettings& settings) { return std::max(settings.invoice_next_sequence, 1); }
+
 // The reports, the year's billing and the diary count an issued or paid
 // invoice by the day it was issued, so one saved into either state with no
 // issue time would be left out of them all. A time sent is kept; failing
@@ -199,7 +204,7 @@ Result<std::string> take_free_invoice_number(db::Connection& c) {
     TB_TRY(TrbSettings settings, load_billing_settings(c));
     const int year =
         static_cast<int>(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(trb_now())}.year());
-    std::int64_t sequence = std::max<std::int64_t>(settings.invoice_next_sequence, 1);
+    std::int64_t sequence = first_sequence(settings);
     for (;;) {
         const std::string number = invoice_number(settings.invoice_prefix, year, sequence);
         TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND deleted_at IS NULL",
@@ -239,6 +244,7 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
     inv.matter_id = d.matter_id;
     // A number an invoice brought in from another installation already
     // holds is passed over.
+    settings.invoice_next_sequence = first_sequence(settings);
     for (;;) {
         inv.invoice_number = invoice_number(settings.invoice_prefix, year, settings.invoice_next_sequence);
         TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND deleted_at IS NULL",
