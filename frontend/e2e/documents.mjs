@@ -310,9 +310,11 @@ await h.main(async () => {
     await h.goto(`/matters/${lm}?tab=documents`)
     const panel = page.getByTestId('generate-from-client-file')
     await waitFor(() => panel.getByRole('button', { name: 'Generate Word + PDF' }).isEnabled(), 'the generate button', 15_000)
-    // The letter comes back as made without its PDF.
+    // The letter comes back as made without its PDF. Making it converts the
+    // Word file to PDF, which on a busy machine takes longer than the fetch's
+    // own 30 s default: it gets the same time as the wait for its answer.
     await page.route('**/invoke/lng_generate_letter', async (route) => {
-      const res = await route.fetch()
+      const res = await route.fetch({ timeout: 90_000 })
       await route.fulfill({ response: res, json: { ...(await res.json()), output_pdf_path: null } })
     })
     await page.mouse.move(0, 0)
