@@ -691,11 +691,9 @@ void append_contents(QPDF& q, QPDFObjectHandle page, QPDFObjectHandle stream) {
         next = stream;
     } else if (contents.isIndirect() && !contents.isArray()) {
         next = QPDFObjectHandle::newArray({contents, stream});
-    } else if (contents.isArray() && contents.isIndirect()) {
-        contents.appendItem(stream);  // the array object itself now ends with the stamp
-        return;
     } else if (contents.isArray()) {
-        // A fresh array: the page's own is never put back under its own key.
+        // A fresh array held in the page: an array object of its own may be
+        // shared by other pages, which must not draw this page's stamps.
         auto items = contents.getArrayAsVector();
         items.push_back(stream);
         next = QPDFObjectHandle::newArray(items);

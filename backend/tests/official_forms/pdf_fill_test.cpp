@@ -532,6 +532,43 @@ TEST(OfficialFormsStamp, EveryShapeOfAPageKeepsItsOwnFontsAndContents) {
     }
 }
 
+// Two pages drawn from one shared contents array: each page shows only its
+// own stamps, and the shared array keeps only the form's own content.
+TEST(OfficialFormsStamp, PagesSharingOneContentsArrayEachShowOnlyTheirOwnStamps) {
+    QPDF q;
+    q.emptyPDF();
+    auto fonts = QPDFObjectHandle::newDictionary({{"/F0", helvetica(q)}});
+    auto shared = q.makeIndirectObject(QPDFObjectHandle::newArray({q.newStream("BT /F0 12 Tf 72 800 Td (Own) Tj ET\n")}));
+    for (int i = 0; i < 2; ++i) {
+        auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+        page.replaceKey("/Resources", QPDFObjectHandle::newDictionary({{"/Font", fonts.shallowCopy()}}));
+        page.replaceKey("/Contents", shared);
+        QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+    }
+    auto r = stamp_matter_data_on_pages(save_pdf(q), LR_17_PAGE_PLACEMENTS,
+                                        {{"folio_number", "DN12345F"}, {"client_name", "Mary Byrne"}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    QPDF out;
+    out.processMemoryFile("s.pdf", r.value().data(), r.value().size());
+    auto pages = QPDFPageDocumentHelper(out).getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    auto drawn = [](QPDFPageObjectHelper& page) {
+        std::string text;
+        for (auto& s : page.getPageContents()) {
+            auto b = s.getStreamData(qpdf_dl_generalized);
+            text.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+        }
+        return text;
+    };
+    const std::string first = drawn(pages[0]), second = drawn(pages[1]);
+    EXPECT_NE(first.find("(Own) Tj"), std::string::npos);
+    EXPECT_NE(first.find("(DN12345F) Tj"), std::string::npos);
+    EXPECT_EQ(first.find("(Mary Byrne) Tj"), std::string::npos);
+    EXPECT_NE(second.find("(Own) Tj"), std::string::npos);
+    EXPECT_NE(second.find("(Mary Byrne) Tj"), std::string::npos);
+    EXPECT_EQ(second.find("(DN12345F) Tj"), std::string::npos);
+}
+
 TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
     MergeFields m = matter_fields();
     m["lender"] = "";
