@@ -78,6 +78,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                                                               {"input_json", "{}"}, {"result_json", "{}"},
                                                               {"created_at", "2020-01-01T00:00:00Z"},
                                                               {"updated_at", "2020-01-01T00:00:00Z"}}}});
+    // The farm holding's parcels and entitlements, as its page would send them back.
+    const json entitlements = ok("aft_get_entitlements", {{"matterId", id}});
     // An expected entry from the hub's fee estimate, recorded as a suggestion
     // that could be accepted.
     ok("update_matter",
@@ -144,7 +146,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "'/' || (SELECT COUNT(*) FROM pra_properties) || '/' || "
                              "(SELECT COUNT(*) FROM pra_generated_documents) || '/' || "
                              "(SELECT COUNT(*) || group_concat(name || is_default || updated_at || IFNULL(deleted_at, '')) "
-                             "FROM pra_custom_templates)";
+                             "FROM pra_custom_templates) || '/' || "
+                             "(SELECT IFNULL(group_concat(updated_at || sync_version), '') FROM aft_matter_meta)";
     const std::string before = text(kept);
     const auto templates_before = file_names_in(dir_.path() / "templates");
 
@@ -298,6 +301,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"aft_list_scenarios", {{"matterId", id}}},
         {"aft_run_scenario", {{"scenarioId", scenario["id"]}}},
         {"aft_delete_scenario", {{"id", scenario["id"]}}},
+        // The farm holding's entitlements: read, saved and checked.
+        {"aft_get_entitlements", {{"matterId", id}}},
+        {"aft_save_entitlements", {{"matterId", id}, {"entitlements", entitlements}}},
+        {"aft_validate_entitlements", {{"matterId", id}}},
         // The farm register's pushes into the other tools and its versions.
         {"aft_push_to_rot", {{"matterId", id}, {"defectId", "d-1"}}},
         {"aft_push_undertaking", {{"matterId", id}, {"resolutionId", "r-1"}}},
