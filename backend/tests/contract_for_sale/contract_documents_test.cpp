@@ -357,6 +357,23 @@ TEST_F(ContractDocuments, TheContractPdfFillsOrLeavesOutWhatItsDataLacks) {
          },
          {"Access to 12 {{PURCHASE_PRICE}} St."},
          {"12 EUR"}},
+        {"blank property lines and a buyer with no address",
+         [](MatterPayload& d) {
+             d.property.description = " \t ";
+             d.property.folios = {{}, {}, {}};
+             d.property.folios[0].folio_number = "DN1F";
+             d.property.folios[1].folio_number = "  ";
+             d.property.folios[2].folio_number = "DN2F";
+             d.buyers = {tb::cfs::Party{}};
+             d.buyers[0].full_name = "Cian Walsh";
+             d.buyers[0].address = "   ";
+             d.transaction.deposit.payment_method = "bank_transfer";
+             d.transaction.keys_possession = "On completion";
+         },
+         {"PURCHASER(S): Cian Walsh\n", "Folio number(s): DN1F, DN2F\n",
+          "Deposit payment method: bank_transfer\nBalance due on completion: To be agreed\n"
+          "Completion date: 2026-03-10\nKeys/possession: On completion\n"},
+         {"Description:", "Address:", "DN1F, ,"}},
     };
     for (const auto& c : cases) {
         MatterPayload d;
