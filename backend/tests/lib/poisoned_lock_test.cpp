@@ -78,8 +78,10 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                                                               {"input_json", "{}"}, {"result_json", "{}"},
                                                               {"created_at", "2020-01-01T00:00:00Z"},
                                                               {"updated_at", "2020-01-01T00:00:00Z"}}}});
-    // The farm holding's parcels and entitlements, as its page would send them back.
+    // The farm holding's parcels and entitlements, and the farm's whole
+    // record, as its page would send them back.
     const json entitlements = ok("aft_get_entitlements", {{"matterId", id}});
+    const json farm = ok("aft_get_detail", {{"matterId", id}});
     // An expected entry from the hub's fee estimate, recorded as a suggestion
     // that could be accepted.
     ok("update_matter",
@@ -301,6 +303,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"aft_list_scenarios", {{"matterId", id}}},
         {"aft_run_scenario", {{"scenarioId", scenario["id"]}}},
         {"aft_delete_scenario", {{"id", scenario["id"]}}},
+        // The farm record as the workspace reads and saves it.
+        {"aft_get_detail", {{"matterId", id}}},
+        {"aft_save_detail", {{"detail", farm}}},
         // The farm holding's entitlements: read, saved and checked.
         {"aft_get_entitlements", {{"matterId", id}}},
         {"aft_save_entitlements", {{"matterId", id}, {"entitlements", entitlements}}},
