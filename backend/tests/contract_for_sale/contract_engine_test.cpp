@@ -389,6 +389,30 @@ TEST(CfsDocumentComparison, TheVendorsFixturesTurnEachGarageIntoAShed) {
     }
 }
 
+// Each side is named by its solicitors' firm exactly as typed, spaces kept;
+// a name of spaces alone names no firm, so the side says which copy it is.
+TEST(CfsDocumentComparison, EachSideIsNamedByItsSolicitorsAsTypedOrByWhichCopyItIs) {
+    struct Case {
+        const char* vendor_firm;
+        const char* purchaser_firm;
+        const char* vendor_label;
+        const char* firm_label;
+    } cases[] = {
+        {" Kilbride & Co ", "Harbour\tSolicitors ", "Vendor contract ( Kilbride & Co )",
+         "Firm draft (Harbour\tSolicitors )"},
+        {" \t\n ", "", "Vendor contract (received)", "Firm draft (working copy)"},
+        {"", "  ", "Vendor contract (received)", "Firm draft (working copy)"},
+    };
+    for (const auto& c : cases) {
+        MatterPayload firm = full();
+        firm.solicitors.vendor.firm_name = c.vendor_firm;
+        firm.solicitors.purchaser.firm_name = c.purchaser_firm;
+        const CfsDocumentComparison cmp = compare_contract_documents(firm);
+        EXPECT_EQ(cmp.vendor_label, c.vendor_label) << '"' << c.vendor_firm << '"';
+        EXPECT_EQ(cmp.firm_label, c.firm_label) << '"' << c.purchaser_firm << '"';
+    }
+}
+
 TEST(CfsPreview, PageEscapesAndPrintsTheConditions) {
     MatterPayload d = full();
     d.sellers = {party("O'Brien & <Sons> \"Ltd\"", "", "beneficial owner")};
