@@ -682,6 +682,68 @@ TEST_F(PraDocuments, TheCoverLetterKeepsItsLinesWhereTheFirmLacksAValueAndTheTra
     EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], "\xE2\x82\xAC" "350000");
 }
 
+// The consideration each transfer form prints, in the PDF and in Word: the
+// sample's as the sample writes it, the user's own wording as typed, and a
+// transfer left blank the matter's price in the very text the builder stores
+// for it once opened, a price with cents included, on every transfer alike.
+TEST_F(PraDocuments, EveryTransferFormPrintsTheConsiderationTheRecordHoldsOrWillHold) {
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        const char* what;
+        json price;          // the matter's purchase price; null loads the sample instead
+        json typed;          // the first transfer's consideration; the second's is blank
+        std::string first;   // what the first form prints, and the record holds once opened
+        std::string second;  // what the second form prints
+    };
+    const Case cases[] = {
+        {"the sample", nullptr, nullptr, euro + "485000", ""},
+        {"typed with separators", 350000, euro + "485,000", euro + "485,000", euro + "350000"},
+        {"blank, a whole price", 350000, nullptr, euro + "350000", euro + "350000"},
+        {"blank, a price with cents", 350000.5, nullptr, euro + "350000.5", euro + "350000.5"},
+        {"blank, a price just under a round figure", 249999.99, nullptr, euro + "249999.99", euro + "249999.99"},
+    };
+    auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string k = std::to_string(++n);
+        const std::string id = new_matter("Purchase of " + k + " Quay St", "pra-builder", "residential_purchase",
+                                          c.price.is_null() ? json() : json{{"purchase_price", c.price}});
+        std::vector<std::string> want = {c.first};
+        if (c.price.is_null()) {
+            ok("pra_load_sample_data", {{"matterId", id}});
+        } else {
+            json d = detail(id);
+            d["properties"] = {property("p" + k, id, "7 Quay St, Galway", 0)};
+            d["applications"] = {application("a" + k, id, "lr_form_17", "Transfer", 0),
+                                 application("b" + k, id, "lr_form_17", "Transfer", 1)};
+            d["applications"][0]["application"]["lr17_category"] = "transfer";
+            d["applications"][0]["application"]["consideration"] = c.typed;
+            d["applications"][1]["application"]["consideration"] = nullptr;
+            save(d);
+            want.push_back(c.second);
+        }
+        const json pdf = ok("pra_export_pdf", {{"matterId", id}, {"coverLetterTemplateId", nullptr}});
+        const auto pages = pdf_page_texts(read_file(pdf["file_path"].get<std::string>()));
+        ASSERT_EQ(pages.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            const auto printed = words(pages[i]);
+            EXPECT_NE(std::find(printed.begin(), printed.end(), want[i]), printed.end()) << want[i] << "\n" << pages[i];
+        }
+        const json word = ok("pra_export_docx", {{"matterId", id}});
+        auto parts = tb::docgen::read_zip(read_file(word["file_path"].get<std::string>()));
+        ASSERT_TRUE(parts.ok());
+        EXPECT_NE(parts.value()[2].data.find(">Consideration: " + c.first + "<"), std::string::npos)
+            << parts.value()[2].data;
+        EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], c.first);
+    }
+}
+
 // The letter an export prints takes the firm from the application settings
 // (a second line or website left empty fills the empty text) and the fee
 // note from the builder's own settings row (none set, the empty text).

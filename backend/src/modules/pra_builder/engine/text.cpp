@@ -167,7 +167,7 @@ void fill_considerations_from_price(MatterDetail& d, const std::optional<double>
     for (auto& a : d.applications) {
         auto& app = a.application;
         if (carries_consideration(app) && (!app.consideration || text::is_blank_text(*app.consideration)))
-            app.consideration = consideration_from_price(*purchase_price);
+            app.consideration = hub_consideration(*purchase_price);
     }
 }
 

@@ -54,8 +54,8 @@ inline constexpr const char* kFolioFormatMessage = "Invalid folio format. Expect
 // (so "Westmeath" is never taken for "Meath"); empty when none is named.
 std::string county_from_address(std::string_view address);
 
-// A transfer's consideration from the matter's purchase price in euro, as
-// the builder writes it: "€" and the whole euro, no grouping ("€485000").
+// The sample transfer's consideration from the matter's purchase price in
+// euro: "€" and the whole euro, no grouping ("€485000").
 std::string consideration_from_price(double price);
 // The hub's purchase price as the record keeps it: "€" and the price in plain
 // decimals, no exponent and no fraction for a whole number ("€350000",
@@ -65,7 +65,10 @@ std::string hub_consideration(double price);
 // transfer); a charge's has no price in it.
 bool carries_consideration(const Application& app);
 // The applications that carry a consideration and have none written (a
-// Form 17 transfer) take the matter's purchase price, when it has one.
+// Form 17 transfer) take the matter's purchase price, when it has one, in
+// the form the builder stores it once opened (`hub_consideration`), so a
+// form prints the same figure before and after: "€350000.5", never a
+// rounded "€350000".
 void fill_considerations_from_price(MatterDetail& d, const std::optional<double>& purchase_price);
 
 // Letters and digits of any script and "-" stay; every other character becomes "_".
