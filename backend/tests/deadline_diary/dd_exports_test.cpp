@@ -525,7 +525,7 @@ TEST_F(DiaryExports, CaseDiaryCalendar) {
 TEST_F(DiaryExports, FirmCalendar) {
     const std::string m = make_matter("Main St");
     exec("UPDATE matters SET reference = NULL WHERE id = ?1", m);  // titles without a reference
-    const std::string moved = create(m, "Moved", {{"due_date", in_days(2)}})["id"];
+    const std::string moved = create(m, "Moved", {{"due_date", in_days(2)}, {"due_time", "09:30"}})["id"];
     ok("dd_postpone_deadline",
        {{"deadlineId", moved}, {"postponedTo", in_days(9)}, {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
     create(m, "Finished", {{"due_date", in_days(4)}, {"status", "completed"}});
@@ -543,6 +543,22 @@ TEST_F(DiaryExports, FirmCalendar) {
     EXPECT_NE(ics.find("UID:" + moved + "-postponed@tollbrae\r\n"), std::string::npos);
     EXPECT_NE(ics.find("SUMMARY:Main St \xE2\x80\x94 Moved (postponed)\r\n"), std::string::npos);
     EXPECT_NE(ics.find("SUMMARY:Main St \xE2\x80\x94 Moved\r\n"), std::string::npos);
+    // The hour of a deadline moves with it: the postponed event keeps the due
+    // time, on the day it was moved to.
+    auto times_of = [&](const std::string& uid) {
+        const auto at = ics.find("UID:" + uid + "\r\n");
+        if (at == std::string::npos) return std::string("<missing>");
+        const auto from = ics.find("DTSTART", at);
+        return ics.substr(from, ics.find("\r\nSUMMARY", from) - from);
+    };
+    auto compact = [](std::string day) {
+        std::erase(day, '-');
+        return day;
+    };
+    EXPECT_EQ(times_of(moved + "-due@tollbrae"),
+              "DTSTART:" + compact(in_days(2)) + "T093000\r\nDTEND:" + compact(in_days(2)) + "T103000");
+    EXPECT_EQ(times_of(moved + "-postponed@tollbrae"),
+              "DTSTART:" + compact(in_days(9)) + "T093000\r\nDTEND:" + compact(in_days(9)) + "T103000");
     std::size_t tentative = 0;
     for (auto at = ics.find("STATUS:TENTATIVE"); at != std::string::npos; at = ics.find("STATUS:TENTATIVE", at + 1))
         ++tentative;
