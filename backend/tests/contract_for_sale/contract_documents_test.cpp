@@ -208,10 +208,14 @@ TEST_F(ContractDocuments, EachExportTypeIsWrittenAtItsPathRecordedAndFiled) {
     EXPECT_EQ(history[0]["filePath"], (out_ / "Requisitions_12_Main_St___Dublin_4.docx").string());
 
     // Exporting again keeps the first file: the new one takes the next free
-    // name, and is filed as a further export.
+    // name, and is filed as the next version of the export's own name.
     const std::string first = slurp((out_ / "Contract_12_Main_St___Dublin_4.pdf").string());
     EXPECT_EQ(export_to("contract_pdf", (out_ / "").string()), (out_ / "Contract_12_Main_St___Dublin_4 (2).pdf").string());
     EXPECT_EQ(slurp((out_ / "Contract_12_Main_St___Dublin_4.pdf").string()), first);
+    EXPECT_EQ(text("SELECT group_concat(file_name || ' v' || version, ' | ') FROM (SELECT file_name, version FROM "
+                   "matter_files WHERE matter_id = '" + matter_ + "' AND source_export_id = 'contract_pdf' "
+                   "ORDER BY version)"),
+              "Contract_12_Main_St___Dublin_4.pdf v1 | Contract_12_Main_St___Dublin_4_v2.pdf v2");
     EXPECT_EQ(ok("cfs_list_exports", {{"matterId", matter_}}).size(), 7u);
 }
 

@@ -212,6 +212,29 @@ TEST_P(RegisterDocuments, AnExportIsMadeWithTheWriterFree) {
     }
 }
 
+// A day's second template export keeps the first one's file and is written
+// beside it as "… (2)"; among the matter's documents it is the next version
+// of the export's own name, "…_v2.pdf", not "… (2)_v2.pdf".
+TEST_P(RegisterDocuments, ADaysSecondExportIsFiledAsTheNextVersionOfItsOwnName) {
+    const tb::docgen::ScopedDocumentDay day{std::chrono::year{2026} / std::chrono::March / 5};
+    const std::string name = GetParam().file_prefix + "Client_risk_advice_letter_20260305";
+    const json args = {{"matterId", matter_id_}, {"exportType", "client_update_pdf"}};
+    EXPECT_EQ(ok(command("export_document"), args)["files"], json({name + ".pdf"}));
+    const json again = ok(command("export_document"), args);
+    EXPECT_EQ(again["files"], json({name + " (2).pdf"}));
+    EXPECT_EQ(std::filesystem::path(again["path"].get<std::string>()).filename(), name + " (2).pdf");
+    const std::string filed = "FROM matter_files WHERE matter_id = '" + matter_id_ +
+                              "' AND source_export_id = 'client_update_pdf' ORDER BY version";
+    EXPECT_EQ(text("SELECT group_concat(file_name || ' v' || version || ' current ' || is_current, ' | ') FROM "
+                   "(SELECT file_name, version, is_current " + filed + ")"),
+              name + ".pdf v1 current 0 | " + name + "_v2.pdf v2 current 1");
+    EXPECT_EQ(std::filesystem::path(text("SELECT file_path " + filed + " DESC LIMIT 1")).filename(),
+              name + "_v2.pdf");
+    EXPECT_EQ(text("SELECT group_concat(summary, ' | ') FROM (SELECT summary FROM matter_activity WHERE matter_id = '" +
+                   matter_id_ + "' AND summary LIKE 'Export %archived%' ORDER BY rowid)"),
+              "Export archived: " + name + ".pdf | Export re-archived (v2): " + name + ".pdf");
+}
+
 // The bundle's reports and package are made with the writer free; each
 // report it carries is logged, then the bundle.
 TEST_P(RegisterDocuments, TheBundleIsMadeWithTheWriterFree) {

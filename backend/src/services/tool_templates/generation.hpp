@@ -77,9 +77,10 @@ void remove_document_files(const Generated& g) {
 }
 
 // Files a tool's single export (its first file) among the matter's documents
-// under the matter's owner, its change recorded to `sink`. A failure is undone
-// on its own, reported under `log_area` on standard error, and never fails the
-// export.
+// under the matter's owner, named without the " (2)", " (3)", ... its folder
+// added (docgen::unnumbered_file_name), its change recorded to `sink`. A
+// failure is undone on its own, reported under `log_area` on standard error,
+// and never fails the export.
 void file_export(db::Connection& c, const std::filesystem::path& data_dir, std::string_view log_area,
                  const std::string& tool_id, const std::string& matter_id, const std::string& export_type,
                  const templates::ExportResult& r, SyncEventSink& sink);

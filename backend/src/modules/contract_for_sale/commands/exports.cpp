@@ -80,8 +80,17 @@ Result<std::string> build_document(const std::string& type, const MatterPayload&
     return AppError::validation("Unknown export type: " + type);
 }
 
-// Checked, built and written with the writer free: the file's path.
-Result<std::string> write_export(AppState& state, const ExportRequest& request, const ExportInputs& in) {
+// What the export wrote: the file's path, and the name it is filed under
+// among the matter's documents (the name chosen, not the " (2)" a taken
+// name was written under, so a second export is that document's next
+// version, "…_v2.pdf").
+struct WrittenContractExport {
+    std::string path;
+    std::string filed_name;
+};
+
+// Checked, built and written with the writer free.
+Result<WrittenContractExport> write_export(AppState& state, const ExportRequest& request, const ExportInputs& in) {
     const MatterPayload& data = in.contract.data;
     if (is_contract_export(request.export_type)) {
         const auto errors = validation_error_messages(validate_contract(data));
@@ -106,12 +115,13 @@ Result<std::string> write_export(AppState& state, const ExportRequest& request, 
     const files::OutputGuard guard =
         export_path_needs_folder(request.output_path) ? files::OutputGuard{} : files::callers_guard(places);
     TB_TRY(fs::path written, files::write_new_file(guard, fs::path(wanted), bytes));
-    return files::path_text(written);
+    return WrittenContractExport{files::path_text(written), files::path_text(fs::path(wanted).filename())};
 }
 
 // The export's log row, then its filing among the matter's documents.
 Result<std::string> record_export(db::Connection& c, AppState& state, const ExportRequest& request,
-                                  const ExportInputs& in, const std::string& path) {
+                                  const ExportInputs& in, const WrittenContractExport& written) {
+    const std::string& path = written.path;
     // The contract the first look built, set up now (unless an opening set
     // it up meanwhile; the export shows the matter as it was first read).
     if (!in.contract_stored) TB_TRY_VOID(load_contract_data(c, request.matter_id, state.sync_events()));
@@ -120,9 +130,9 @@ Result<std::string> record_export(db::Connection& c, AppState& state, const Expo
     // stands whether or not it is filed.
     (void)db::in_contained_savepoint(c, "contract-for-sale", [&](db::Connection& conn) -> Result<void> {
         TB_TRY(auto m, repo::read_matter(conn, request.matter_id));
-        const std::string file_name = files::path_text(fs::path(path).filename());
         return files::file_tool_export(conn, state.data_dir(), request.matter_id, std::string(kToolId),
-                                       request.export_type, path, file_name, m.profile_id, state.sync_events());
+                                       request.export_type, path, written.filed_name, m.profile_id,
+                                       state.sync_events());
     });
     return path;
 }
@@ -131,8 +141,8 @@ Result<std::string> cfs_export_document(AppState& state, ExportRequest request) 
     return export_in_steps(
         state, [&](db::Connection& c) { return read_inputs(c, state, request); },
         [&](const ExportInputs& in) { return write_export(state, request, in); },
-        [&](db::Connection& c, const ExportInputs& in, const std::string& path) {
-            return record_export(c, state, request, in, path);
+        [&](db::Connection& c, const ExportInputs& in, const WrittenContractExport& written) {
+            return record_export(c, state, request, in, written);
         });
 }
 
