@@ -587,6 +587,55 @@ TEST(CsStatement, EachDisbursementIsCarriedToTheCentAndTheTotalIsTheirSum) {
     }
 }
 
+// The price and the deposit are carried to the cent as the other figures
+// are: their lines print the carried amounts (the deposit's only when above
+// zero), the balance is worked from them, so the printed lines add up to the
+// printed balance; the document keeps both as typed.
+TEST(CsStatement, ThePriceAndDepositAreCarriedToTheCentSoTheLinesAddUpToTheBalance) {
+    struct Case {
+        double price, deposit;
+        double carried_price, carried_deposit;
+        bool deposit_line;
+        double balance;
+    };
+    const Case cases[] = {
+        {485000.004, 48500.005, 485000.0, 48500.01, true, 436499.99},
+        {100000.336, 10000.334, 100000.34, 10000.33, true, 90000.01},
+        {350000.005, 0.004, 350000.01, 0.0, false, 350000.01},
+        {0.004, 0.005, 0.0, 0.01, true, -0.01},
+        {1000.006, -5.005, 1000.01, -5.01, false, 1005.02},
+    };
+    for (const auto& c : cases) {
+        CsDetail d = new_cs_detail("m1");
+        d.purchase = CsPurchase{c.price, c.deposit, std::nullopt};
+        const auto done = cs_calculate(d, today()).detail;
+        const auto& s = *done.statement;
+        const std::string what = std::to_string(c.price) + " less " + std::to_string(c.deposit);
+        EXPECT_DOUBLE_EQ(s.purchase_price, c.carried_price) << what;
+        EXPECT_DOUBLE_EQ(s.deposit_paid, c.carried_deposit) << what;
+        EXPECT_DOUBLE_EQ(s.balance_due, c.balance) << what;
+        ASSERT_FALSE(s.lines.empty()) << what;
+        EXPECT_EQ(s.lines.front().kind, StatementLineKind::purchase_price) << what;
+        EXPECT_DOUBLE_EQ(s.lines.front().amount, c.carried_price) << what;
+        const auto deposit = std::find_if(s.lines.begin(), s.lines.end(),
+                                          [](const StatementLine& l) { return l.kind == StatementLineKind::deposit; });
+        ASSERT_EQ(deposit != s.lines.end(), c.deposit_line) << what;
+        if (c.deposit_line) {
+            EXPECT_DOUBLE_EQ(deposit->amount, c.carried_deposit) << what;
+        }
+        double printed = 0;
+        for (std::size_t i = 0; i + 1 < s.lines.size(); ++i)
+            printed += s.lines[i].is_credit ? -s.lines[i].amount : s.lines[i].amount;
+        // A deposit below zero enters the balance with no line of its own.
+        if (c.carried_deposit >= 0) {
+            EXPECT_DOUBLE_EQ(to_cents(printed), s.balance_due) << what;
+        }
+        EXPECT_DOUBLE_EQ(s.lines.back().amount, s.balance_due) << what;
+        EXPECT_EQ(done.purchase.price, c.price) << what;
+        EXPECT_EQ(done.purchase.deposit_paid, c.deposit) << what;
+    }
+}
+
 // Without a statement date nothing needing it is worked, but a line with its
 // own date still is, and the statement copies the date text as it reads.
 TEST(CsStatement, AnUnreadableCompletionDateLeavesOnlyLinesWithTheirOwn) {

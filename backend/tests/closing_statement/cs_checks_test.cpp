@@ -358,6 +358,10 @@ TEST(CsChecklist, EachStandardItemFollowsItsOwnRule) {
          },
          "apportionments", ChecklistStatus::pending},
         {"a price of 0", [](CsDetail& d) { d.purchase.price = 0; }, "purchase_price", ChecklistStatus::pending},
+        {"a price under half a cent", [](CsDetail& d) { d.purchase.price = 0.004; }, "purchase_price",
+         ChecklistStatus::pending},
+        {"a price of half a cent", [](CsDetail& d) { d.purchase.price = 0.005; }, "purchase_price",
+         ChecklistStatus::complete},
         {"a stamp duty figure of 0", [](CsDetail& d) { d.stamp_duty.amount = 0; }, "stamp_duty",
          ChecklistStatus::pending},
         // Judged as the statement carries the figure, to the cent: under half

@@ -260,6 +260,40 @@ TEST_F(Documents, EveryExportPrintsEachOutlayToTheCentAndTheTotalTheyAddUpTo) {
               std::string::npos);
 }
 
+// A price and a deposit typed to a thousandth of a euro print to the cent in
+// the statement, its Word file and the preview, and the balance printed under
+// them is the one those two lines make; the stored document keeps what was typed.
+TEST_F(Documents, ThePriceAndDepositPrintToTheCentAndMakeThePrintedBalance) {
+    const std::string id = new_matter();
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["purchase"]["price"] = 485000.004;
+    d["purchase"]["deposit_paid"] = 48500.005;
+    json saved = ok("cs_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["statement"]["purchase_price"], 485000.0);
+    EXPECT_EQ(saved["statement"]["deposit_paid"], 48500.01);
+    EXPECT_EQ(saved["statement"]["balance_due"], 436499.99);
+    const json stored = json::parse(text("SELECT data_json FROM cs_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(stored["purchase"]["price"], 485000.004);
+    EXPECT_EQ(stored["purchase"]["deposit_paid"], 48500.005);
+
+    const std::string euro = "\xE2\x82\xAC";
+    const auto made = [&](const char* type) {
+        json r = ok("cs_export_document", {{"matterId", id}, {"exportType", type}});
+        return slurp(r["path"]);
+    };
+    const std::string statement = squeeze(pdf_text(made("closing_statement_pdf")));
+    for (const std::string& want : {"Purchase price " + euro + "485000.00", "Less: Deposit paid " + euro + "48500.01",
+                                    "Balance due on completion " + euro + "436499.99"})
+        EXPECT_NE(statement.find(want), std::string::npos) << want << "\n" << statement;
+    const auto lines = docx_body_lines(made("closing_statement_docx"));
+    for (const std::string& want : {"Purchase price: " + euro + "485000.00", "-Less: Deposit paid: " + euro + "48500.01",
+                                    "Balance due on completion: " + euro + "436499.99"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+    const std::string html = ok("cs_get_preview_html", {{"matterId", id}})["html"];
+    EXPECT_NE(html.find("<tr><td>Balance due on completion</td><td class=\"amount\">" + euro + "436499.99</td></tr>"),
+              std::string::npos);
+}
+
 TEST_F(Documents, ThePreviewShowsTheStatementChecklistAndWarnings) {
     const std::string id = new_matter();
     ok("cs_load_sample_data", {{"matterId", id}});

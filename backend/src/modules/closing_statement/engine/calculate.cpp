@@ -97,6 +97,8 @@ std::string rate_text(double v) {
 }
 }  // namespace
 
+double carried_price(const CsDetail& d) { return to_cents(d.purchase.price); }
+double carried_deposit(const CsDetail& d) { return to_cents(d.purchase.deposit_paid); }
 double carried_stamp_duty(const CsDetail& d) { return to_cents(d.stamp_duty.amount.value_or(0.0)); }
 double carried_legal_fee(const CsDetail& d) { return to_cents(d.fees.legal_fee); }
 double carried_disbursement(const DisbursementLine& x) { return to_cents(x.amount); }
@@ -107,8 +109,12 @@ StatementSnapshot build_statement_lines(const CsDetail& d) {
                     std::optional<std::string> ref = std::nullopt) {
         s.lines.push_back(StatementLine{kind, std::move(label), amount, credit, std::move(ref)});
     };
-    const double price = d.purchase.price;
-    const double deposit = d.purchase.deposit_paid;
+    // The price and the deposit are carried to the cent, as every other
+    // figure is: typed as 485,000.004 and 48,500.005 they print €485,000.00
+    // and €48,500.01, and the balance is worked from those two, not from the
+    // fractions of a cent behind them. What is stored keeps them as typed.
+    const double price = carried_price(d);
+    const double deposit = carried_deposit(d);
     line(StatementLineKind::purchase_price, "Purchase price", price, false);
     if (deposit > 0) line(StatementLineKind::deposit, "Less: Deposit paid", deposit, true, d.purchase.deposit_holder);
 

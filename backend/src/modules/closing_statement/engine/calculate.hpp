@@ -19,10 +19,13 @@ std::optional<ApportionmentCalculation> apportion_outgoing(const ApportionmentLi
                                                            const std::optional<std::string>& completion_date);
 std::optional<MortgageCalculation> mortgage_redemption_interest(const MortgageRedemption& mortgage,
                                                                 const std::optional<std::string>& completion_date);
-// The amounts the statement carries for the duty, the legal fee and one
-// disbursement: each taken to the cent once, as the line, the totals and the
-// balance print it. The checklist and warnings judge these, so a figure under
-// half a cent, which the statement carries as nothing, is not taken as present.
+// The amounts the statement carries for the price, the deposit, the duty, the
+// legal fee and one disbursement: each taken to the cent once, as the line,
+// the totals and the balance print it. The checklist and warnings judge these,
+// so a figure under half a cent, which the statement carries as nothing, is
+// not taken as present.
+double carried_price(const CsDetail& d);
+double carried_deposit(const CsDetail& d);
 double carried_stamp_duty(const CsDetail& d);
 double carried_legal_fee(const CsDetail& d);
 double carried_disbursement(const DisbursementLine& x);

@@ -104,7 +104,7 @@ ChecklistEvaluation cs_checklist(const CsDetail& d) {
             item.status = pending_or(d.meta.completion_date.has_value());
             blocker = "Completion date must be set";
         } else if (item.key == "purchase_price") {
-            item.status = pending_or(d.purchase.price > 0);
+            item.status = pending_or(carried_price(d) > 0);
             blocker = "Purchase price must be set";
         } else if (item.key == "apportionments") {
             bool any_enabled = false, reviewed = false;
