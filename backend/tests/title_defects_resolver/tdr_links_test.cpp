@@ -851,6 +851,32 @@ TEST_F(TdrLinks, ARequisitionReachesTheRegisterAsTheRequisitionsToolReadsIt) {
               json({{"item_key", "custom_9"}, {"title", "Kept as an array"}, {"status", "raised"}, {"section", "title"}}));
 }
 
+// A quick checklist keeps the full mode's requisitions but hides them: one of
+// those flagged raised is on no list the requisitions give, so neither title
+// register is offered it; a shown one flagged raised is.
+TEST_F(TdrLinks, ARequisitionTheChecklistHidesIsNotOffered) {
+    json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+    ASSERT_EQ(rot["meta"]["mode"], "quick");
+    std::string shown, hidden;
+    for (auto& i : rot["checklist_items"]) {
+        std::string& key = i["visible"] == true ? shown : hidden;
+        if (!key.empty()) continue;
+        key = i["key"];
+        i["raised"] = true;
+    }
+    ASSERT_FALSE(shown.empty() || hidden.empty());
+    ok("rot_save_detail", {{"detail", rot}});
+    ASSERT_EQ(rot_item(hidden)["visible"], false);
+    ASSERT_EQ(rot_item(hidden)["raised"], true);
+    for (const char* command : {"tdr_get_matter_context", "aft_get_matter_context"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> carried;
+        for (const auto& e : ok(command, {{"matterId", matter_id_}}))
+            for (const auto& i : e["checklist_items"]) carried.push_back(i["item_key"]);
+        EXPECT_EQ(carried, std::vector<std::string>{shown});
+    }
+}
+
 // The import a card sends back is read by its record's rules before anything
 // is applied: the first missing key in declaration order, the first wrong
 // value in key order, the array form of thirteen, and an empty text kept.

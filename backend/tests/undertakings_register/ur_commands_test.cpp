@@ -1773,6 +1773,38 @@ TEST_F(UrCommands, RequisitionsThatCallForAnUndertakingAreImportedOnce) {
               "Not found: No Contract for Sale data found for this matter");
 }
 
+// A quick checklist keeps the full mode's requisitions but hides them: one of
+// those (the vacant sites register) was never put to the vendor, so neither
+// the context offers it nor the import makes an undertaking of it; a shown
+// one is imported, in its place in the whole checklist.
+TEST_F(UrCommands, ARequisitionTheChecklistHidesCallsForNoUndertaking) {
+    json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+    ASSERT_EQ(rot["meta"]["mode"], "quick");
+    ok("rot_save_detail", {{"detail", rot}});
+    std::map<std::string, std::pair<bool, int>> saved;  // key: shown, position
+    rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+    for (std::size_t p = 0; p < rot["checklist_items"].size(); ++p) {
+        const json& i = rot["checklist_items"][p];
+        saved[i["key"]] = {i["visible"].get<bool>(), static_cast<int>(p)};
+    }
+    ASSERT_EQ(saved.at("vacant_sites_register").first, false);
+    ASSERT_EQ(saved.at("vacant_possession").first, true);
+
+    std::set<std::string> offered;
+    for (const json& source : ok("ur_get_matter_context", {{"matterId", matter_id_}}))
+        for (const json& i : source["rot_undertaking_items"]) offered.insert(i["key"]);
+    std::set<std::string> imported;
+    for (const json& u : ok("ur_import_rot_context", {{"matterId", matter_id_}})) {
+        const std::string key = u["source_ref"];
+        imported.insert(key);
+        EXPECT_TRUE(saved.at(key).first) << key;
+        EXPECT_EQ(u["sort_order"], saved.at(key).second) << key;
+    }
+    EXPECT_EQ(offered, imported);
+    EXPECT_TRUE(imported.count("vacant_possession"));
+    EXPECT_FALSE(imported.count("vacant_sites_register"));
+}
+
 TEST_F(UrCommands, VendorUndertakingsOfTheContractBecomeOneUndertakingPerLine) {
     json cfs = {{"data", {{"property", {{"address", "9 Quay St"}, {"county", ""}}},
                           {"optional", {{"vendorUndertakings", "  Hand over keys \r\n\n Clear arrears  "}}}}}};

@@ -1,7 +1,7 @@
 #pragma once
 // What a defect register takes in from the matter and the tools that publish
 // context (services/published/context.hpp): one candidate per source (the case
-// hub, the searches, the raised requisitions, the contract; the matter alone
+// hub, the searches, the raised requisitions the checklist shows, the contract; the matter alone
 // when none offers anything), and the application of one candidate's findings
 // and checklist entries to the register. For any tool's import record of the
 // shape read here; instantiated by the tool that uses it.
@@ -80,6 +80,9 @@ Result<std::vector<Import>> gather_context(db::Connection& c, const std::string&
         const published::RequisitionFacts& d = offer->facts;
         std::vector<templates::RequisitionView> views;
         for (const auto& i : d.items) {
+            // A requisition the checklist hides (a quick checklist keeps the
+            // full mode's) is on no list the requisitions give, raised or not.
+            if (!i.visible) continue;
             std::string status = i.status.value_or("");
             std::string display = status.empty() ? status : std::string(1, static_cast<char>(std::toupper(status[0]))) + status.substr(1);
             views.push_back({i.key.value_or(""), i.section.value_or(""), i.text.value_or(""), i.raised, display});

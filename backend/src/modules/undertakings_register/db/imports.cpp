@@ -15,10 +15,17 @@ namespace tb::undertakings {
 
 namespace {
 
+// A requisition that calls for an undertaking and that the checklist shows.
+// One a quick checklist hides (the full mode's standard requisitions) was
+// never sought from the vendor, so no undertaking can follow from it.
+bool calls_for_an_undertaking(const published::RequisitionItem& e) {
+    return e.visible && e.key && is_undertaking_requisition_key(*e.key);
+}
+
 std::vector<RotUndertakingItem> rot_undertaking_items(const std::vector<published::RequisitionItem>& items) {
     std::vector<RotUndertakingItem> out;
     for (const auto& e : items) {
-        if (!e.key || !is_undertaking_requisition_key(*e.key)) continue;
+        if (!calls_for_an_undertaking(e)) continue;
         out.push_back(RotUndertakingItem{*e.key, e.section.value_or("general"), e.text.value_or(""),
                                          e.status.value_or("pending"), e.reply_text});
     }
@@ -171,7 +178,7 @@ Result<std::vector<Undertaking>> import_rot_undertakings(db::Connection& c, cons
     std::int32_t p = 0;
     for (const auto& item : r.items) {
         const std::int32_t position = p++;
-        if (!item.key || !is_undertaking_requisition_key(*item.key) || known.count(*item.key)) continue;
+        if (!calls_for_an_undertaking(item) || known.count(*item.key)) continue;
         const std::string wording = item.text.value_or("Undertaking item");
         Undertaking u = new_undertaking(matter_id);
         u.title = truncate_undertaking_title(wording);
