@@ -618,6 +618,37 @@ TEST_F(LngGeneration, TheArchiveFiltersByTheStoredTextsAndReadsNoDays) {
     EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "nope"}}), json::array());
 }
 
+// Irish surnames carry apostrophes: a search text holding one is looked for
+// as typed, in titles and letter texts alike, and a text shaped like SQL
+// finds nothing and changes nothing.
+TEST_F(LngGeneration, AnArchiveSearchTakesApostrophesAsTyped) {
+    exec("UPDATE lng_settings SET restrict_archive_by_profile = 0");
+    const std::string tpl = template_id("file_closure");
+    const std::pair<const char*, const char*> letters[] = {
+        {"Letter to Seán O'Brien", "Body"}, {"Keys", "Dear Mr O'Brien,"}, {"Funds", "Dear Ms Byrne,"}};
+    for (const auto& [title, merged] : letters)
+        exec("INSERT INTO lng_generated_letters (id, matter_id, template_id, title, merged_text, created_at, "
+             "updated_at) VALUES (?1, 'm1', ?2, ?1, ?3, '2026-01-01T09:00:00Z', '2026-01-01T09:00:00Z')",
+             std::string(title), tpl, std::string(merged));
+    auto titles = [&](const std::string& search) {
+        std::set<std::string> out;
+        for (const auto& hit : ok("lng_search_archive", {{"filter", {{"search", search}}},
+                                                         {"viewerProfileId", nullptr},
+                                                         {"viewerIsMaster", false}}))
+            out.insert(hit["letter"]["title"].get<std::string>());
+        return out;
+    };
+    const std::set<std::string> obriens{"Letter to Seán O'Brien", "Keys"}, none;
+    const std::pair<const char*, std::set<std::string>> cases[] = {
+        {"o'brien", obriens},
+        {"'", obriens},
+        {"' OR '1'='1", none},
+        {"x'; DELETE FROM lng_generated_letters; --", none},
+    };
+    for (const auto& [search, expected] : cases) EXPECT_EQ(titles(search), expected) << search;
+    EXPECT_EQ(ok("lng_list_generated", {{"matterId", "m1"}}).size(), 3u);
+}
+
 // The archive keeps a letter whose matter row is gone, with empty matter
 // fields; it finds a letter by its matter's title, or by its text in another
 // case; and with the restriction on, a solicitor sees only the letters of
