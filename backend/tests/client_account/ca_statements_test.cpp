@@ -244,6 +244,19 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
 
     EXPECT_EQ(fail("ca_import_csv", {{"bankAccountId", "nope"}, {"content", head}, {"columnMap", kNoMap}}),
               "Not found: Bank account not found: nope");
+    // A removed account takes no statement: its lines would be filed where
+    // no list shows them, and nothing is stored.
+    json removed = ok("ca_list_bank_accounts")[0];
+    removed["id"] = "removed-account";
+    removed["name"] = "Closed Account";
+    removed["is_default_client_account"] = false;
+    ok("ca_save_bank_account", {{"account", removed}});
+    ok("ca_delete_bank_account", {{"id", "removed-account"}});
+    const auto stored = count("SELECT COUNT(*) FROM ca_bank_imports");
+    EXPECT_EQ(fail("ca_import_csv", {{"bankAccountId", "removed-account"}, {"content", head}, {"columnMap", kNoMap}}),
+              "Not found: Bank account not found: removed-account");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_imports"), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_statement_lines WHERE bank_account_id = 'removed-account'"), 0);
 }
 
 // The import's record with every key in its place, whether or not the file
@@ -680,6 +693,13 @@ TEST_F(CaStatements, ReconciliationFiguresByHand) {
     EXPECT_EQ(listed[0]["id"], april["id"]);
     EXPECT_EQ(listed[1], r);
 
+    // A removed account is reconciled no more, as it takes no statement.
+    json closed = account;
+    closed["id"] = "removed-account";
+    closed["name"] = "Closed Account";
+    closed["is_default_client_account"] = false;
+    ok("ca_save_bank_account", {{"account", closed}});
+    ok("ca_delete_bank_account", {{"id", "removed-account"}});
     struct Case {
         std::string account, start, end, error;
     } refused[] = {
@@ -687,6 +707,7 @@ TEST_F(CaStatements, ReconciliationFiguresByHand) {
         {account_id_, "2024-03-01", "31/03/2024", "Validation error: Period end is not a date: 31/03/2024"},
         {account_id_, "2024-04-01", "2024-03-31", "Validation error: The period ends before it starts"},
         {"nope", "2024-03-01", "2024-03-31", "Not found: Bank account not found: nope"},
+        {"removed-account", "2024-03-01", "2024-03-31", "Not found: Bank account not found: removed-account"},
     };
     for (const auto& k : refused)
         EXPECT_EQ(fail("ca_start_reconciliation",
