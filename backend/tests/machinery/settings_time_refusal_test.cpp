@@ -1,5 +1,6 @@
 // A tool's settings sent back with a time that does not read: the refusal
-// names the key and the text sent, and a time that reads is still taken.
+// names the key and the text sent (the will drafter and billing keep the
+// time reader's own words), and a time that reads is still taken.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,15 +27,16 @@ TEST_F(SettingsTimeRefusal, ABadTimeIsNamedByKeyAndValue) {
         {"it", "yesterday", named},
         {"lng", "yesterday", named},
         {"ca", "yesterday", named},
-        {"trb", "yesterday", named},
         {"sda", "yesterday", named},
         {"cs", "yesterday", named},
         {"sd", "yesterday", named},
         {"dd", "2026-03-02",
          "`updated_at` \"2026-03-02\" is not a valid date and time: premature end of input"},
         {"fls", "2026-03-02T10:15:00", "`updated_at` \"2026-03-02T10:15:00\" is not a valid date and time: premature end of input"},
-        // The will drafter's settings keep the date reader's own words.
+        // The will drafter's and the billing settings keep the date reader's own words.
         {"wd", "yesterday", "input contains invalid characters"},
+        {"trb", "yesterday", "input contains invalid characters"},
+        {"trb", "2026-03-02", "premature end of input"},
         // What reads is unchanged: an offset, a space for the T.
         {"fls", "2026-03-02T10:15:00+01:00", ""},
         {"ur", "2026-03-02 09:15:00Z", ""},

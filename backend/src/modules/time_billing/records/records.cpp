@@ -62,7 +62,9 @@ TB_JSON_RECORD_IMPL(Disbursement, ::tb::json::RecordOptions(), TB_F(id), TB_F(ma
                     TB_F(receipt_ref), TB_F(disbursement_date), TB_F(billed), TB_F(invoice_id), TB_F(notes),
                     TB_F(created_at), TB_F(updated_at))
 
-TB_JSON_RECORD_IMPL(TrbSettings, ::tb::json::RecordOptions().names_bad_times(), TB_F(tool_enabled), TB_F(auto_log_enabled),
+// A sent `updated_at` that does not read is refused in the time reader's own
+// words, as every other billing record's times are.
+TB_JSON_RECORD_IMPL(TrbSettings, ::tb::json::RecordOptions(), TB_F(tool_enabled), TB_F(auto_log_enabled),
                     TB_F(auto_log_rules_json), TB_F(auto_attach_to_new_matters), TB_F(restrict_reports_by_profile),
                     TB_F(default_hourly_rate_cents), TB_F(default_vat_rate), TB_F(vat_registration_number),
                     TB_F(invoice_prefix), TB_F(invoice_next_sequence), TB_F(payment_terms_days),
