@@ -1009,6 +1009,17 @@ TEST(CsRecords, TheDocumentReadFromTextRefusesWithThePosition) {
         t.replace(t.find(key), key.size(), mode);
         return t;
     };
+    // A saved version may hold the document as its values in field order.
+    const json written = json::parse(text);
+    json values = json::array();
+    for (const char* k : {"schema_version", "matter_id", "mode", "meta", "parties", "purchase", "apportionments",
+                          "mortgages", "stamp_duty", "fees", "statement", "checklist", "what_if", "created_at",
+                          "updated_at"})
+        values.push_back(written[k]);
+    json fourteen = values;
+    fourteen.erase(fourteen.size() - 1);
+    json sixteen = values;
+    sixteen.push_back(1);
     struct Case {
         const char* what;
         std::string text;
@@ -1022,6 +1033,9 @@ TEST(CsRecords, TheDocumentReadFromTextRefusesWithThePosition) {
         {"mode as a one-key object", with_mode(R"("mode":{"full":null})"), ""},
         {"more after the document", text + " x", "trailing characters"},
         {"white space after the document", text + " \n", ""},
+        {"as its fifteen values", values.dump(), ""},
+        {"fourteen values", fourteen.dump(), "invalid length 14, expected struct CsDetail with 15 elements"},
+        {"sixteen values", sixteen.dump(), "trailing characters"},
     };
     for (const auto& c : cases) {
         const std::string got = text_error<CsDetail>(c.text);
@@ -1031,6 +1045,7 @@ TEST(CsRecords, TheDocumentReadFromTextRefusesWithThePosition) {
         }
         EXPECT_EQ(got.rfind(c.message + " at line 1 column ", 0), 0u) << c.what << ": " << got;
     }
+    EXPECT_EQ(tj::from_text<CsDetail>(values.dump()).value(), tj::from_text<CsDetail>(text).value());
 }
 
 // A stored line, outlay or redemption sum whose text is faulty: each fault
