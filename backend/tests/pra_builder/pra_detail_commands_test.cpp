@@ -711,6 +711,10 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
 // not parse as now (stamps) or as none (lodgement, deletion).
 TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
     save(full_detail());
+    exec("INSERT INTO pra_generated_documents (id, matter_id, document_type, file_name, file_path, created_at, "
+         "sync_status) VALUES ('g1', ?1, 'zip', 'x_export.zip', '/out/x_export.zip', '2026-02-10T09:30:00+00:00', "
+         "'local')",
+         matter_id_);
     struct Case {
         const char* sql;
         std::function<json(const json&)> read;
@@ -718,6 +722,7 @@ TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
     };
     auto app = [](const json& d) { return d["applications"][0]["application"]; };
     auto prop = [](const json& d) { return d["properties"][0]["property"]; };
+    auto doc = [](const json& d) { return d["generated_documents"][0]; };
     const Case cases[] = {
         {"UPDATE pra_properties SET tenure = 'Leasehold' WHERE id = 'p1'", [&](const json& d) { return prop(d)["tenure"]; },
          "freehold"},
@@ -765,6 +770,12 @@ TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
          [&](const json& d) { return prop(d)["sync_status"]; }, "local"},
         {"UPDATE pra_checklist_items SET completed = 7 WHERE matter_id IS NOT NULL",
          [](const json& d) { return d["checklist_items"][1]["completed"]; }, true},
+        {"UPDATE pra_generated_documents SET sync_status = 'Synced'", [&](const json& d) { return doc(d)["sync_status"]; },
+         "local"},
+        {"UPDATE pra_generated_documents SET sync_status = 'synced'", [&](const json& d) { return doc(d)["sync_status"]; },
+         "synced"},
+        {"UPDATE pra_generated_documents SET created_at = '2026-02-10T10:30:00.5+01:00'",
+         [&](const json& d) { return doc(d)["created_at"]; }, "2026-02-10T09:30:00.500Z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -776,6 +787,13 @@ TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
     const std::string read = prop(detail())["created_at"];
     EXPECT_EQ(read.rfind("20", 0), 0u) << read;
     EXPECT_EQ(read.back(), 'Z') << read;
+    // So does an export's logged time, and the export stays in the list.
+    exec("UPDATE pra_generated_documents SET created_at = 'yesterday'");
+    const json docs = detail()["generated_documents"];
+    ASSERT_EQ(docs.size(), 1u);
+    const std::string logged = docs[0]["created_at"];
+    EXPECT_EQ(logged.rfind("20", 0), 0u) << logged;
+    EXPECT_EQ(logged.back(), 'Z') << logged;
 }
 
 TEST_F(PraDetailCommands, ChecklistFlagsStoredAsTextReadByTheirSpellingOrTheColumnsDefault) {
