@@ -98,6 +98,23 @@ TEST_F(Completion, StagesMoveWithWhatTheToolsHoldInTheirOwnStores) {
                 {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
          },
          {{"contract", "amber"}}, {}},
+        // A copy that does not read as JSON tells nothing; one that reads
+        // counts whatever it holds.
+        {"contract and statement copies that do not read", [&](const std::string& id) {
+             update(id, {{"key_dates", {{"completion", "2026-03-05"}}}});
+             for (const char* tool : {"contract-for-sale", "closing-statement"})
+                 ok("upsert_tool_data",
+                    {{"input", {{"matter_id", id}, {"tool_id", tool}, {"data_json", "{\"buyers\": ["}}}});
+         },
+         {{"contract", "pending"}, {"funds_in", "pending"}, {"completion", "pending"}},
+         {{"purchase_money_received", false}, {"stamp_duty_funds", false}}},
+        {"statement copy holding a bare list", [&](const std::string& id) {
+             update(id, {{"key_dates", {{"completion", "2026-03-05"}}}});
+             ok("upsert_tool_data",
+                {{"input", {{"matter_id", id}, {"tool_id", "closing-statement"}, {"data_json", "[]"}}}});
+         },
+         {{"funds_in", "amber"}, {"completion", "amber"}},
+         {{"purchase_money_received", true}, {"stamp_duty_funds", true}}},
         {"undertakings given", [&](const std::string& id) { ok("ur_load_sample_data", {{"matterId", id}}); },
          {{"undertakings", "amber"}}, {{"undertaking_release", true}}},
         {"one undertaking created, the register's page never opened", [&](const std::string& id) {

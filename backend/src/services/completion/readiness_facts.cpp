@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "base/euro_text.hpp"
 #include "base/registry.hpp"
 
@@ -22,6 +24,8 @@ void register_readiness_source(std::string tool_id, ReadinessSource source) {
 std::vector<RegisteredReadinessSource> readiness_sources() { return sources().all(); }
 
 bool has_readiness_source(std::string_view tool_id) { return sources().find(tool_id).has_value(); }
+
+bool stored_document_reads(std::string_view data_json) { return nlohmann::json::accept(data_json); }
 
 std::int64_t cents_of_euros(double euros) { return money::cents_of(euros); }
 

@@ -53,6 +53,12 @@ std::int64_t cents_of_euros(double euros);
 std::int64_t add_cents(std::int64_t a, std::int64_t b);
 std::int64_t less_cents(std::int64_t a, std::int64_t b);
 
+// Whether a tool's document as stored in the generic tool-data store counts
+// as held: its text must read as JSON, whatever it holds. A damaged copy
+// tells nothing, so it can neither put a stage under way nor suggest that
+// the purchase money or the stamp duty is in.
+bool stored_document_reads(std::string_view data_json);
+
 // Reads the facts of one matter; an error counts as "nothing known".
 using ReadinessFactsReader = std::function<Result<ReadinessFacts>(db::Connection&, const std::string& matter_id)>;
 

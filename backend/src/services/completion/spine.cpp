@@ -192,7 +192,7 @@ Result<std::map<ReadinessRole, RoleFacts>> gather_facts(db::Connection& c, const
         // A copy the page saved through the generic tool-data store counts as
         // the tool holding data, as does the tool's own document.
         auto copy = repo::load_tool_data(c, matter_id, s.tool_id);
-        if (copy.ok() && copy.value()) f.document_present = true;
+        if (copy.ok() && copy.value() && stored_document_reads(copy.value()->data_json)) f.document_present = true;
         if (!s.source.read) continue;
         auto facts = s.source.read(c, matter_id);
         if (!facts.ok()) continue;  // an unreadable document tells nothing

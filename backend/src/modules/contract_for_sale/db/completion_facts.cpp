@@ -9,7 +9,7 @@ namespace tb::cfs {
 Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const std::string& matter_id) {
     completion::ReadinessFacts f;
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
-    f.document_present = row.has_value();
+    f.document_present = row && completion::stored_document_reads(row->data_json);
     return f;
 }
 
