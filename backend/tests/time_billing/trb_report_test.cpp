@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -298,6 +299,37 @@ TEST_F(TrbReport, WhatTheJoinsAndTheIssueDateLetThrough) {
         for (const auto& row : r["rows"]) ids.push_back(row[key]);
         EXPECT_EQ(ids, c.ids);
     }
+}
+
+// Each row's figures fit their range but two rows together do not: the
+// money totals stay at the top of the cents range rather than turn
+// negative, and the minutes total fails the report rather than wrap.
+TEST_F(TrbReport, TotalsOfRowsThatFitButNotTogether) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    add("m", purchase_, master_staff_, 60, 1000);
+    add("v", sale_, velmor_staff_, 60, 1000);
+    add("m-open", purchase_, master_staff_, 60, 1000);
+    add("v-open", sale_, velmor_staff_, 60, 1000);
+    invoice(purchase_, {"m"}, "issued", "2026-03-06T10:00:00Z");
+    invoice(sale_, {"v"}, "issued", "2026-03-06T10:00:00Z");
+    exec("UPDATE trb_time_entries SET amount_cents = ?1", kMax);
+    exec("UPDATE trb_invoices SET net_fees_cents = ?1, gross_cents = ?1", kMax);
+    const std::pair<const char*, std::vector<const char*>> totals[] = {
+        {"trb_get_time_report", {"total_amount_cents"}},
+        {"trb_get_billing_report", {"total_gross_cents", "total_outstanding_cents"}},
+        {"trb_get_profitability_report", {"total_fees_billed_cents", "total_wip_cents", "total_margin_cents"}},
+    };
+    for (const auto& [name, keys] : totals) {
+        const json r = report(name);
+        ASSERT_EQ(r["rows"].size(), 2u) << name;
+        for (const char* key : keys) EXPECT_EQ(r[key], kMax) << name << " " << key;
+    }
+    // With the hour not yet billed, each fee earner's row holds 2147483647 minutes.
+    exec("UPDATE trb_time_entries SET duration_minutes = 2147483587 WHERE id IN ('m', 'v')");
+    const auto minutes = call("trb_get_time_report", {{"periodFrom", "2026-03-01"}, {"periodTo", "2026-03-31"},
+                                                      {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    ASSERT_FALSE(minutes.ok) << minutes.json;
+    EXPECT_EQ(minutes.error_text(), "Database error: Billable minutes out of range");
 }
 
 TEST_F(TrbReport, ASolicitorsReportsCoverTheirOwnMatters) {
