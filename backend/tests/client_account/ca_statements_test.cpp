@@ -276,8 +276,9 @@ TEST_F(CaStatements, AnImportAnswersItsRecordEvenWithoutLines) {
         for (const auto& [k, v] : a.items()) keys.push_back(k);
         EXPECT_EQ(keys, (std::vector<std::string>{"id", "bank_account_id", "import_date", "file_name", "import_format",
                                                   "period_start", "period_end", "status", "row_count", "created_at",
-                                                  "updated_at"}))
+                                                  "updated_at", "lines_already_imported"}))
             << args;
+        EXPECT_EQ(a["lines_already_imported"], 0);
         EXPECT_EQ(a["bank_account_id"], account_id_);
         EXPECT_EQ(a["import_format"], "csv");
         EXPECT_EQ(a["row_count"], 0);
@@ -292,6 +293,92 @@ TEST_F(CaStatements, AnImportAnswersItsRecordEvenWithoutLines) {
     json z = import("Date,Description,Amount\n2024-03-08,Fee waived,0.00\n2024-03-09,,0\n");
     EXPECT_EQ(z["row_count"], 1);
     EXPECT_EQ(line_of(z["id"], "description || ':' || amount_cents || ':' || direction"), "Fee waived:0:credit");
+}
+
+// Exports of overlapping periods: a line an earlier live import of the
+// account already holds (same date as written, description, reference,
+// amount and direction) is left out, one stored line for one line of the
+// file, and the answer says how many.
+TEST_F(CaStatements, LinesAnEarlierImportHoldsAreLeftOutOneForOne) {
+    const std::string head = "Date,Description,Amount,Reference\n";
+    const std::string lodged = "2024-03-01,Lodgement Byrne,100.00,L1\n", cheque = "2024-03-05,Cheque 101,-30.00,\n",
+                      fee = "2024-03-07,Transfer fee,-1.00,\n";
+    const std::string refused_whole = "Validation error: This statement has already been imported into this bank account";
+    const std::string refused_every = "Validation error: Every line of this statement has already been imported into "
+                                      "this bank account from an earlier statement: nothing was stored";
+    struct Case {
+        std::string name;
+        std::vector<std::string> earlier;
+        std::string content;
+        int stored, left_out;
+        std::string descriptions, error;
+    } cases[] = {
+        {"no overlap", {lodged + cheque}, "2024-03-12,Lodgement Walsh,20.00,L2\n" + fee, 2, 0,
+         "Lodgement Walsh|Transfer fee", ""},
+        {"a partial overlap", {lodged + cheque}, cheque + "2024-03-12,Lodgement Walsh,20.00,L2\n" + lodged, 1, 2,
+         "Lodgement Walsh", ""},
+        {"lines alike but not the same",
+         {lodged + cheque},
+         "01/03/2024,Lodgement Byrne,100.00,L1\n2024-03-01,Lodgement Byrne,100.01,L1\n2024-03-01,Lodgement "
+         "Byrne,100.00,\n2024-03-01,Lodgement byrne,100.00,L1\n2024-03-05,Cheque 101,30.00,\n2024-03-05,Cheque "
+         "101,-30.00,C101\n2024-03-06,Cheque 101,-30.00,\n",
+         7, 0, "Lodgement Byrne|Lodgement Byrne|Lodgement Byrne|Lodgement byrne|Cheque 101|Cheque 101|Cheque 101", ""},
+        {"a line twice in one file", {}, fee + fee, 2, 0, "Transfer fee|Transfer fee", ""},
+        {"a line twice in one file, once already imported", {fee + cheque}, fee + fee + lodged, 2, 1,
+         "Transfer fee|Lodgement Byrne", ""},
+        {"a line twice in one file, both already imported", {fee + fee}, fee + fee + lodged, 1, 2, "Lodgement Byrne", ""},
+        {"the same file again", {lodged + cheque}, lodged + cheque, 0, 0, "", refused_whole},
+        {"every line already imported", {lodged + cheque + fee}, cheque + lodged, 0, 0, "", refused_every},
+        {"every line already imported, over two files", {lodged, fee}, lodged + fee, 0, 0, "", refused_every},
+    };
+    for (const auto& k : cases) {
+        // Each case on its own: what earlier cases imported is removed, and
+        // a removed import holds no line.
+        exec("UPDATE ca_bank_imports SET deleted_at = '2026-01-01T00:00:00Z'");
+        for (const auto& file : k.earlier) import(head + file);
+        const auto lines_before = count("SELECT COUNT(*) FROM ca_bank_statement_lines");
+        const auto imports_before = count("SELECT COUNT(*) FROM ca_bank_imports");
+        if (!k.error.empty()) {
+            EXPECT_EQ(import_fails(head + k.content), k.error) << k.name;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_statement_lines"), lines_before) << k.name;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_imports"), imports_before) << k.name;
+            continue;
+        }
+        json a = import(head + k.content);
+        EXPECT_EQ(a["row_count"], k.stored) << k.name;
+        EXPECT_EQ(a["lines_already_imported"], k.left_out) << k.name;
+        EXPECT_EQ(line_of(a["id"], "description"), k.descriptions) << k.name;
+        EXPECT_EQ(count("SELECT row_count FROM ca_bank_imports WHERE id = '" + a["id"].get<std::string>() + "'"),
+                  k.stored)
+            << k.name;
+    }
+}
+
+// Two overlapping exports of one account: the bank holds 120.00 (100.00 on
+// the 1st, 20.00 on the 15th), and the second export repeats the 1st. The
+// reconciliation counts each movement once and balances.
+TEST_F(CaStatements, OverlappingExportsReconcileToWhatTheBankHeld) {
+    as_master();
+    json account = ok("ca_list_bank_accounts")[0];
+    account["opening_balance_cents"] = 0;
+    ok("ca_save_bank_account", {{"account", account}});
+    booked(10000, "credit", "2024-03-01");
+    booked(2000, "credit", "2024-03-15");
+    const std::string head = "Date,Description,Amount\n";
+    json first = import(head + "01/03/2024,Lodgement Byrne,100.00\n");
+    json second = import(head + "01/03/2024,Lodgement Byrne,100.00\n15/03/2024,Lodgement Walsh,20.00\n");
+    EXPECT_EQ(second["row_count"], 1);
+    EXPECT_EQ(second["lines_already_imported"], 1);
+    for (const json& imp : {first, second})
+        EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}})["applied"], 1);
+
+    json r = ok("ca_start_reconciliation",
+                {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    EXPECT_EQ(r["statement_balance_cents"], 12000);
+    EXPECT_EQ(r["ledger_balance_cents"], 12000);
+    EXPECT_EQ(r["difference_cents"], 0);
+    EXPECT_EQ(r["outstanding_items_json"], "[]");
+    EXPECT_EQ(ok("ca_complete_reconciliation", {{"reconciliationId", r["id"]}})["status"], "completed");
 }
 
 TEST_F(CaStatements, PdfStatementRows) {

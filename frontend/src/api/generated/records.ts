@@ -420,6 +420,7 @@ export interface BankImport {
   row_count: number
   created_at: string
   updated_at: string
+  lines_already_imported: number
 }
 
 export interface BatchDocumentNote {

@@ -8,7 +8,7 @@ const api = vi.hoisted(() => ({
   caApi: {
     listBankAccounts: vi.fn(async (): Promise<unknown[]> => [{ id: 'a1', name: 'Client Account', account_type: 'client', is_active: true }]),
     previewCsvImport: vi.fn(async (): Promise<unknown> => ({ headers: ['Date', 'Description', 'Amount'], rows: [['2026-03-05', 'Deposit', '250.00']], detected_columns: { date_col: 0, description_col: 1, amount_col: 2, reference_col: null } })),
-    importCsv: vi.fn(async () => ({ id: 'i1', row_count: 1 })),
+    importCsv: vi.fn(async () => ({ id: 'i1', row_count: 1, lines_already_imported: 0 })),
     autoReconcileImport: vi.fn(),
   },
 }))
@@ -24,12 +24,15 @@ describe('importing a bank statement', () => {
   // statement is no longer offered for import (a second import would be
   // refused as a repeated statement, or book the lines twice).
   it.each([
-    { lines: 1, matching: 'succeeds', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 1, applied: 1 }), said: 'Imported 1 line — 1 auto-matched to ledger', toastKind: 'success' as const },
-    { lines: 2, matching: 'ties none', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 0, applied: 0 }), said: 'Imported 2 lines — 0 auto-matched to ledger', toastKind: 'success' as const },
-    { lines: 1, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 1 line — matching it to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
-    { lines: 2, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 2 lines — matching them to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
-  ])('tells what was stored of $lines line(s) when the matching $matching', async ({ lines, answer, said, toastKind }) => {
-    api.caApi.importCsv.mockResolvedValue({ id: 'i1', row_count: lines })
+    { lines: 1, leftOut: 0, matching: 'succeeds', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 1, applied: 1 }), said: 'Imported 1 line — 1 auto-matched to ledger', toastKind: 'success' as const },
+    { lines: 2, leftOut: 0, matching: 'ties none', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 0, applied: 0 }), said: 'Imported 2 lines — 0 auto-matched to ledger', toastKind: 'success' as const },
+    { lines: 1, leftOut: 0, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 1 line — matching it to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
+    { lines: 2, leftOut: 0, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 2 lines — matching them to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
+    // Lines an earlier statement already brought in are left out, and said.
+    { lines: 1, leftOut: 2, matching: 'succeeds', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 1, applied: 1 }), said: 'Imported 1 line — 1 auto-matched to ledger. 2 lines already imported from an earlier statement were left out.', toastKind: 'success' as const },
+    { lines: 2, leftOut: 1, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 2 lines — matching them to the ledger failed: Database error: disk I/O error. 1 line already imported from an earlier statement was left out.', toastKind: 'error' as const },
+  ])('tells what was stored of $lines line(s), $leftOut left out, when the matching $matching', async ({ lines, leftOut, answer, said, toastKind }) => {
+    api.caApi.importCsv.mockResolvedValue({ id: 'i1', row_count: lines, lines_already_imported: leftOut })
     api.caApi.autoReconcileImport.mockImplementation(answer)
     const onImported = vi.fn()
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
@@ -58,7 +61,7 @@ describe('importing a bank statement', () => {
     vi.clearAllMocks()
     api.caApi.listBankAccounts.mockImplementation(async () => accounts)
     api.caApi.previewCsvImport.mockImplementation(async () => ({ headers, rows: [['2026-03-05', 'Deposit', '250.00']], detected_columns: { date_col: 0, description_col: 1, amount_col: 2, reference_col: null } }))
-    api.caApi.importCsv.mockResolvedValue({ id: 'i1', row_count: 1 })
+    api.caApi.importCsv.mockResolvedValue({ id: 'i1', row_count: 1, lines_already_imported: 0 })
     api.caApi.autoReconcileImport.mockImplementation(async () => ({ import_id: 'i1', suggestions: 0, applied: 0 }))
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(<QueryClientProvider client={client}><StatementImportPanel /></QueryClientProvider>))

@@ -261,13 +261,19 @@ export function StatementImportPanel({ onImported, title = 'Import bank statemen
       const imported = await caApi.importCsv(account, content, columns)
       // The lines are stored from here on: a failed matching is told as
       // that, and the statement is not offered for a second import.
+      // Lines an earlier statement of the account already brought in are
+      // not stored again: the user is told how many were left out.
+      const leftOut = imported.lines_already_imported
+      const told = (said: string) => leftOut > 0
+        ? `${/[.!?]$/.test(said) ? said : said + '.'} ${plural(leftOut, 'line')} already imported from an earlier statement ${leftOut === 1 ? 'was' : 'were'} left out.`
+        : said
       let text: string
       try {
         const matched = await caApi.autoReconcileImport(imported.id, null)
-        text = `Imported ${plural(imported.row_count, 'line')} — ${matched.applied} auto-matched to ledger`
+        text = told(`Imported ${plural(imported.row_count, 'line')} — ${matched.applied} auto-matched to ledger`)
         toast.success(text)
       } catch (err) {
-        text = `Imported ${plural(imported.row_count, 'line')} — matching ${imported.row_count === 1 ? 'it' : 'them'} to the ledger failed: ${errorText(err, 'no reason given')}`
+        text = told(`Imported ${plural(imported.row_count, 'line')} — matching ${imported.row_count === 1 ? 'it' : 'them'} to the ledger failed: ${errorText(err, 'no reason given')}`)
         toast.error(text)
       }
       setResult(text)

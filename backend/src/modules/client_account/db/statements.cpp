@@ -158,6 +158,51 @@ std::string_view text_at(const db::Row& r, int i) {
     return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(r.raw(), i))) : std::string_view();
 }
 
+// What makes two statement lines the same movement: the date as written,
+// the description, the reference, the amount and the direction.
+using LineKey = std::tuple<std::string, std::string, std::optional<std::string>, std::int64_t, TransactionDirection>;
+
+LineKey key_of(const BankStatementLine& l) {
+    return {l.line_date, l.description, l.reference, l.amount_cents, l.direction};
+}
+
+// Drops from `lines` those the account's live imports already hold, each
+// stored line answering for one line of the statement, and says how many.
+Result<std::size_t> leave_out_stored_lines(db::Connection& c, const std::string& bank_account_id,
+                                           std::vector<BankStatementLine>& lines) {
+    if (lines.empty()) return std::size_t{0};
+    std::set<std::string> days;
+    for (const auto& l : lines) days.insert(l.line_date);
+    std::map<LineKey, std::int64_t> held;
+    TB_TRY_VOID(c.query("SELECT l.line_date, l.description, l.reference, l.amount_cents, l.direction, COUNT(*) FROM "
+                        "ca_bank_statement_lines l JOIN ca_bank_imports i ON i.id = l.import_id WHERE "
+                        "l.bank_account_id = ?1 AND l.deleted_at IS NULL AND i.deleted_at IS NULL AND l.line_date IN "
+                        "(SELECT value FROM json_each(?2)) GROUP BY l.line_date, l.description, l.reference, "
+                        "l.amount_cents, l.direction",
+                        [&](const db::Row& r) {
+                            const TransactionDirection direction = text_at(r, 4) == "debit"
+                                                                       ? TransactionDirection::debit
+                                                                       : TransactionDirection::credit;
+                            held[{r.text(0), r.text(1), r.opt_text(2), r.int64(3), direction}] += r.int64(5);
+                        },
+                        bank_account_id, json::to_text(std::vector<std::string>(days.begin(), days.end()))));
+    if (held.empty()) return std::size_t{0};
+    std::vector<BankStatementLine> kept;
+    kept.reserve(lines.size());
+    std::size_t left_out = 0;
+    for (auto& l : lines) {
+        auto at = held.find(key_of(l));
+        if (at != held.end() && at->second > 0) {
+            --at->second;
+            ++left_out;
+            continue;
+        }
+        kept.push_back(std::move(l));
+    }
+    lines = std::move(kept);
+    return left_out;
+}
+
 // What the matching engine reads of a ledger row (the rest stays default).
 Result<Transaction> read_candidate(const db::Row& r) {
     Transaction t;
@@ -193,12 +238,23 @@ Result<BankImport> store_statement_import(db::Connection& c, const std::string& 
                 return AppError::validation("This statement has already been imported into this bank account");
         }
     }
+    // Exports of "the last 30 days" taken each fortnight overlap, and a line
+    // the account already holds from an earlier live import would count its
+    // movement twice in every reconciliation. Such lines are left out, by
+    // count: a statement with two like lines on one day keeps both, less as
+    // many as the account already holds.
+    TB_TRY(std::size_t left_out, leave_out_stored_lines(c, bank_account_id, lines));
+    if (left_out > 0 && lines.empty())
+        return AppError::validation(
+            "Every line of this statement has already been imported into this bank account from an earlier "
+            "statement: nothing was stored");
     const std::string now = db::now_rfc3339();
     BankImport imp;
     imp.id = db::new_uuid_v4();
     imp.bank_account_id = bank_account_id;
     imp.import_date = now;
     imp.row_count = static_cast<std::int32_t>(lines.size());
+    imp.lines_already_imported = static_cast<std::int32_t>(left_out);
     // The import names no file and no period: its lines carry their own dates.
     imp.created_at = db::stored_utc(now);
     imp.updated_at = imp.created_at;

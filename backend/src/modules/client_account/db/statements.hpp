@@ -18,7 +18,10 @@ namespace tb::client_account {
 
 // Stores the lines as one import into the live account (NotFound "Bank
 // account not found: <id>"). The same lines already imported into that
-// account are refused (Validation), so one statement is never counted twice.
+// account are refused (Validation), so one statement is never counted twice;
+// so is a statement every line of which an earlier import holds. Lines an
+// earlier import already holds are left out, one for one, and counted in
+// `lines_already_imported`; `row_count` is the number stored.
 Result<BankImport> store_statement_import(db::Connection& c, const std::string& bank_account_id,
                                           std::vector<BankStatementLine> lines);
 // The import's live lines in statement order.

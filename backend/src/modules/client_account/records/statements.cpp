@@ -7,7 +7,7 @@ namespace tb::client_account {
 TB_JSON_RECORD_IMPL(CsvPreview, ::tb::json::RecordOptions(), TB_F(headers), TB_F(rows), TB_F(detected_columns))
 TB_JSON_RECORD_IMPL(BankImport, ::tb::json::RecordOptions(), TB_F(id), TB_F(bank_account_id), TB_F(import_date),
                     TB_F(file_name), TB_F(import_format), TB_F(period_start), TB_F(period_end), TB_F(status),
-                    TB_F(row_count), TB_F(created_at), TB_F(updated_at))
+                    TB_F(row_count), TB_F(created_at), TB_F(updated_at), TB_F(lines_already_imported))
 TB_JSON_RECORD_IMPL(MatchSuggestion, ::tb::json::RecordOptions(), TB_F(statement_line_id), TB_F(transaction_id),
                     TB_F(confidence), TB_F(reason))
 TB_JSON_RECORD_IMPL(AutoReconcileResult, ::tb::json::RecordOptions(), TB_F(import_id), TB_F(suggestions),

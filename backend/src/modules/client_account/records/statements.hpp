@@ -35,6 +35,9 @@ struct BankImport {
     std::int32_t row_count = 0;
     json::UtcDateTime created_at;
     json::UtcDateTime updated_at;
+    // Lines of the file left out because an earlier import of the account
+    // already holds them (overlapping exports); not stored, told to the user.
+    std::int32_t lines_already_imported = 0;
     bool operator==(const BankImport&) const = default;
 };
 TB_JSON_RECORD(BankImport)
