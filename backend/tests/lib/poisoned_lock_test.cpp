@@ -276,6 +276,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         // Both registers' detection from the matter's searches.
         {"aft_run_detection", {{"matterId", id}}},
         {"tdr_run_detection", {{"matterId", id}}},
+        // The title register's sample, which reads the matter first.
+        {"tdr_load_sample_data", {{"matterId", id}}},
         // The title register's pushes into the requisitions, the undertakings
         // and the contract, an action id that matches none included.
         {"tdr_list_push_actions", {{"matterId", id}, {"defectId", stored_defect}}},

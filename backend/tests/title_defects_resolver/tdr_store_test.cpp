@@ -192,10 +192,15 @@ TEST_F(Tdr, TheSettingsArgumentMayBeTheArrayOfItsEightValues) {
 // A settings column holding a value of the wrong kind (a hand edit) is
 // answered as the database's error, never guessed at: a word in a switch
 // read as "off" would silently stop detection. Detection stops on it before
-// it reads the matter or writes anything.
+// it reads the matter or writes anything. A save writes every column, so it
+// puts such a row right; a restriction that does not read counts as on, so
+// lifting it stays the master's.
 TEST_F(Tdr, ASettingsColumnOfTheWrongKindIsAnsweredAsTheDatabasesError) {
     ok("upsert_tool_data", {{"input", {{"matter_id", matter_id_}, {"tool_id", "searches-due-diligence"},
                                        {"data_json", R"({"findings":[{"search_key":"lis_pendens"}]})"}}}});
+    json sent = ok("tdr_get_settings");
+    ASSERT_EQ(sent["restrict_archive_by_profile"], true);
+    sent["disclaimer_text"] = "Read the title.";
     struct Case {
         const char* set;
         const char* error;
@@ -216,7 +221,15 @@ TEST_F(Tdr, ASettingsColumnOfTheWrongKindIsAnsweredAsTheDatabasesError) {
         EXPECT_EQ(fail("tdr_run_detection", {{"matterId", matter_id_}}), error);
         EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defects"), 0);
+        EXPECT_EQ(ok("tdr_save_settings", {{"settings", sent}})["disclaimer_text"], "Read the title.");
+        EXPECT_EQ(ok("tdr_get_settings")["disclaimer_text"], "Read the title.");
     }
+    exec("UPDATE tdr_settings SET restrict_archive_by_profile = 'on'");
+    sent["restrict_archive_by_profile"] = false;
+    EXPECT_EQ(fail("tdr_save_settings", {{"settings", sent}}),
+              "Validation error: Master access is required to change \"restrict archive by profile\". Sign in as "
+              "Master.");
+    EXPECT_EQ(text("SELECT restrict_archive_by_profile FROM tdr_settings"), "on");
     exec(fresh);
     EXPECT_EQ(ok("tdr_get_settings")["disclaimer_text"], "Read the folio.");
     const json found = ok("tdr_run_detection", {{"matterId", matter_id_}})["new_defects"];

@@ -81,9 +81,13 @@ public:
     }
     static Result<Settings> save_settings(AppState& state, Settings settings) {
         return in_write(state, [&](db::Connection& c) -> Result<Settings> {
-            TB_TRY(Settings stored, K::get_settings(c));
-            TB_TRY_VOID(session::require_master_to_change_archive_restriction(
-                state, stored.restrict_archive_by_profile, settings.restrict_archive_by_profile));
+            // Only the restriction as stored is read before the write: the
+            // save puts back every column, so it also mends a row that no
+            // longer reads whole, and any failure of the row is answered by
+            // the read after the write.
+            TB_TRY(bool restricted, K::stored_archive_restriction(c));
+            TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, restricted,
+                                                                              settings.restrict_archive_by_profile));
             // The folder is stored as typed, an empty one as empty; it is
             // used as the folder rule reads it, a blank one standing for none.
             TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), Reg::tool_id(),

@@ -72,6 +72,9 @@ struct Register {
     static Settings default_settings();
     static Result<Settings> get_settings(db::Connection& c);
     static Result<Settings> save_settings(db::Connection& c, const Settings& s);
+    // The archive restriction as stored (the default's while the row is
+    // missing), read without the rest of the row.
+    static Result<bool> stored_archive_restriction(db::Connection& c);
 
     // ---- meta row, detail and versions
     // Creates the matter's meta row and default checklist on first touch;

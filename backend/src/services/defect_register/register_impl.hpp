@@ -79,6 +79,11 @@ TB_REGISTER auto Register<T, B>::save_settings(db::Connection& c, const Settings
     return get_settings(c);
 }
 
+TB_REGISTER auto Register<T, B>::stored_archive_restriction(db::Connection& c) -> Result<bool> {
+    TB_TRY(auto on, read_archive_restriction(c, tables()));
+    return on.value_or(default_settings().restrict_archive_by_profile);
+}
+
 // ---- meta row, detail and versions
 
 #define TB_REGISTER_DETAIL DetailStore<register_detail::DetailPolicy<Register<T, B>, B>>

@@ -101,6 +101,22 @@ Result<std::optional<Settings>> read_settings(db::Connection& c, const Tables& t
         });
 }
 
+// Whether the stored row restricts the archive, none when the row is
+// missing. Only that column is read: a save overwrites every column, so a
+// row damaged elsewhere (a word in a switch, say) is put right by the save
+// instead of refusing it. A stored value that is no whole number counts as
+// restricting, so that only the master may lift it.
+inline Result<std::optional<bool>> read_archive_restriction(db::Connection& c, const Tables& t) {
+    TB_TRY(std::optional<std::int64_t> on,
+           db::read_single_opt(c,
+                               "SELECT CASE WHEN typeof(restrict_archive_by_profile) = 'integer' THEN "
+                               "restrict_archive_by_profile <> 0 ELSE 1 END FROM " +
+                                   t.table("settings") + " WHERE id = 'default'",
+                               db::col_int64));
+    if (!on) return std::optional<bool>{};
+    return std::optional<bool>(*on != 0);
+}
+
 // Writes the row (the argument's `updated_at` is replaced by now).
 template <class Settings>
 Result<void> write_settings(db::Connection& c, const Tables& t, const Settings& s) {
