@@ -285,6 +285,7 @@ TEST_F(WdVersions, RestoringBringsTheSnapshotBackIntoTheVersionsMatter) {
     json d = detail();
     d["testator"]["full_name"] = "Seán Byrne";
     d["meta"]["mode"] = "mirror";
+    d["meta"]["notes"] = "Mirror wills for both spouses";
     d["wizard_state"]["current_step"] = "residuary";
     json saved = save(d);
     json snapshot = saved;
@@ -292,6 +293,7 @@ TEST_F(WdVersions, RestoringBringsTheSnapshotBackIntoTheVersionsMatter) {
     json v = save_version(snapshot, "Mirror draft");
     saved["testator"]["full_name"] = "Changed";
     saved["meta"]["mode"] = "simple";
+    saved["meta"]["notes"] = nullptr;
     save(saved);
     // A document made after the version was saved stays the last one made:
     // the snapshot's meta, which knew of none, does not undo it.
@@ -303,6 +305,10 @@ TEST_F(WdVersions, RestoringBringsTheSnapshotBackIntoTheVersionsMatter) {
     EXPECT_EQ(restored["matter_id"], matter_id_);
     EXPECT_EQ(restored["testator"]["full_name"], "Seán Byrne");
     EXPECT_EQ(restored["meta"]["mode"], "mirror");
+    // The mode and notes live in the row's own columns, so the restore writes
+    // them back there, not only into the document it answers.
+    EXPECT_EQ(restored["meta"]["notes"], "Mirror wills for both spouses");
+    EXPECT_EQ(text("SELECT mode || ': ' || notes FROM wd_matter_meta"), "mirror: Mirror wills for both spouses");
     EXPECT_EQ(restored["wizard_state"]["current_step"], "residuary");
     EXPECT_EQ(restored["draft_versions"].size(), 1u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_draft_versions"), 1);
