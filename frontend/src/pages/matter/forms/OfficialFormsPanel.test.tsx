@@ -6,9 +6,10 @@
 // form's card says what its tier allows, with the buttons that go with it.
 // The firm's own copy is sent as the file's name and the bytes of its data
 // URL; a cancelled choice sends nothing. The preview follows the matter: it
-// is built again when the matter changes. A failed command is told in its
-// own words, the action's text only when it has none, and the chosen form
-// stays on its card.
+// is built again when the matter changes. A finished export is told, its
+// file opened, the hub told to read the matter again and the preview built
+// again. A failed command is told in its own words, the action's text only
+// when it has none, and the chosen form stays on its card.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -29,6 +30,8 @@ const toast = vi.hoisted(() => ({ success: vi.fn(), warning: vi.fn(), error: vi.
 const chooseFile = vi.hoisted(() => vi.fn())
 vi.mock('../../../lib/fileChooser', async (original) => ({ ...(await original<object>()), chooseFile }))
 vi.mock('sonner', async (original) => ({ ...(await original<object>()), toast }))
+const openOrReveal = vi.hoisted(() => vi.fn())
+vi.mock('../../../lib/browserDownload', async (original) => ({ ...(await original<object>()), openOrReveal }))
 import { OfficialFormsPanel } from './OfficialFormsPanel'
 import { RECENT_FORMS_KEY } from './rules'
 
@@ -91,6 +94,51 @@ describe('an export from the forms panel', () => {
     expect(getLibreofficeStatus).toHaveBeenCalled()
     expect(exportDocument).not.toHaveBeenCalled()
     expect(buttonNamed('Export PDF').disabled).toBe(false)
+  })
+})
+
+describe('a finished export', () => {
+  const filled = (missing: string[]) => ({ tier: 'merge', applied: ['{{client_name}} → Aoife Byrne'], planned: [], skipped_missing_data: missing, skipped_needle_not_found: [], notes: [] })
+  it.each<[string, Partial<OfficialForm>, 'word' | 'pdf', string | null, object, string, object, string]>([
+    ['a Word file filled in part', { file_format: 'docx' }, 'word', 'p1',
+      { path: '/exports/Letter_LR_3_20260305.docx', pdf_engine: 'simple', fill_report: filled(['vendor_name']) },
+      'Word exported with partial fill — review before use',
+      { description: 'Applied 1; missing data 1; needle/widget not found 0. Letter_LR_3_20260305.docx', duration: 14000 }, 'Word document'],
+    ['a PDF in the simple layout, for nobody signed in', { file_format: 'pdf' }, 'pdf', null,
+      { path: '/exports/Letter_LR_3_20260305.pdf', pdf_engine: 'simple', fill_report: filled([]) },
+      'PDF used simple layout (LibreOffice not available)',
+      { description: 'Install LibreOffice for Word-quality PDFs matching the form layout. Settings → Document production.', duration: 12000, action: expect.objectContaining({ label: 'Settings' }) }, 'PDF'],
+  ])('%s is told, opened, and the hub and the preview read again', async (_what, fields, format, profileId, answer, title, options, label) => {
+    const f = { ...form('lr3', 'LR Form 3', 'conveyancing'), ...fields }
+    listForms.mockResolvedValue([f])
+    getForm.mockResolvedValue(f)
+    generatePreview.mockResolvedValue({ merged_fields: { client_name: 'Aoife Byrne' }, unresolved_placeholders: [] })
+    exportDocument.mockReset()
+    exportDocument.mockResolvedValue({ docx_path: '', pdf_path: '', ...answer })
+    openOrReveal.mockReset()
+    openOrReveal.mockResolvedValue(undefined)
+    getLibreofficeStatus.mockClear()
+    toast.warning.mockClear()
+    const onExported = vi.fn()
+    localStorage.removeItem(RECENT_FORMS_KEY)
+    await act(async () => root.render(<MemoryRouter><OfficialFormsPanel matterId="m1" profileId={profileId} matterUpdatedAt="" onExported={onExported} /></MemoryRouter>))
+    await until(() => expect(shown()).toEqual(['LR Form 3']))
+    await act(async () => (host.querySelector('[data-testid="official-form-item"]') as HTMLButtonElement).click())
+    await until(() => expect(host.querySelector('[data-testid="merged-fields"]')).not.toBeNull())
+    const previews = generatePreview.mock.calls.length
+    await act(async () => buttonNamed(format === 'word' ? 'Export Word' : 'Export PDF').click())
+    await until(() => expect(onExported).toHaveBeenCalledTimes(1))
+    expect(getLibreofficeStatus).not.toHaveBeenCalled()
+    expect(exportDocument.mock.calls).toEqual([[{ formId: 'lr3', matterId: 'm1', format, profileId }]])
+    expect(toast.warning.mock.calls).toEqual([[title, options]])
+    expect(openOrReveal.mock.calls).toEqual([[(answer as { path: string }).path, label]])
+    await until(() => expect(generatePreview.mock.calls.length).toBe(previews + 1))
+    await until(() => expect(buttonNamed(format === 'word' ? 'Export Word' : 'Export PDF').disabled).toBe(false))
+    const action = (toast.warning.mock.calls[0][1] as { action?: { onClick: () => void } }).action
+    if (action) {
+      action.onClick()
+      expect(window.location.hash).toBe('#/settings?section=document-production')
+    }
   })
 })
 
