@@ -98,6 +98,44 @@ TEST_F(ItCommands, CalculateStoresWhatCompareAndIntestacyOnlyShow) {
     EXPECT_EQ(ok("it_suggest_intestacy", {{"matterId", id}}), json::array());
 }
 
+// The evaluation, the comparison and the suggested shares are worked out
+// from the stored estate each time and leave it as it was, even where its
+// stored figures and shares are out of date; only a calculation stores them.
+TEST_F(ItCommands, TheShownFiguresAreWorkedAfreshAndStoreNothing) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["date_of_death"] = "2025-03-01";
+    d["meta"]["estate_type"] = "intestate";
+    d["surviving_spouse"] = "Mary";
+    d["beneficiaries"] = json::array({beneficiary("b1", "Mary", "group_a", {{"relationship", "Spouse"}}),
+                                      beneficiary("b2", "Cian", "group_a", {{"relationship", "Son"}})});
+    d["assets"].push_back(asset("c1", 900000));
+    save_detail(d);
+    exec("UPDATE it_matter_data SET data_json = json_set(data_json, '$.calculation.total_cat', 1.0, "
+         "'$.intestacy_suggestion', json('[{\"beneficiary_label\":\"Stale\",\"share_pct\":1.0,\"notes\":null}]')) "
+         "WHERE matter_id = ?1",
+         id);
+    const auto row = [&] {
+        return text("SELECT data_json || ' v' || sync_version FROM it_matter_data WHERE matter_id = '" + id + "'");
+    };
+    const std::string before = row();
+    const std::int64_t marked = matter_version(id);
+
+    const char* shown[] = {"it_evaluate", "it_compare_scenarios", "it_suggest_intestacy", "it_get_checklist"};
+    json answers;
+    for (const char* command : shown) {
+        answers[command] = ok(command, {{"matterId", id}});
+        EXPECT_EQ(row(), before) << command;
+        EXPECT_EQ(matter_version(id), marked) << command;
+    }
+    const json calc = ok("it_calculate", {{"matterId", id}});
+    EXPECT_NE(calc["total_cat"], 1.0);
+    EXPECT_EQ(answers["it_compare_scenarios"], json::array({calc}));
+    EXPECT_EQ(answers["it_evaluate"]["warnings"], calc["warnings"]);
+    EXPECT_EQ(answers["it_suggest_intestacy"], stored(id)["intestacy_suggestion"]);
+    EXPECT_NE(answers["it_suggest_intestacy"][0]["beneficiary_label"], "Stale");
+}
+
 struct SampleCase {
     const char* type;
     std::optional<std::string> client;
