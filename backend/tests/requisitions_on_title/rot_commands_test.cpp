@@ -377,7 +377,8 @@ TEST_F(Rot, SearchResultsAreWrittenOnlyWithinTheirOwnMatter) {
 
 // What the user typed comes back as typed: spaces and line breaks are kept,
 // and an empty text stays empty rather than becoming no value (nor no value
-// an empty text), in the document and in the search rows kept beside it.
+// an empty text), in the document and in the search rows kept beside it. A
+// date is kept as whatever text it is: an emptied field stays empty.
 TEST_F(Rot, TextsComeBackAsTypedAndAnEmptyTextIsNotNoValue) {
     json d = detail();
     d["search_results"] = {{{"id", "typed"}, {"search_type", "land_registry"}, {"title", "Folio"},
@@ -385,6 +386,9 @@ TEST_F(Rot, TextsComeBackAsTypedAndAnEmptyTextIsNotNoValue) {
                            {{"id", "blank"}, {"search_type", "planning_search"}, {"title", "Planning"},
                             {"status", "pending"}, {"linked_item_keys", json::array()}, {"sort_order", 2}}};
     const std::pair<const char*, json> typed[] = {
+        {"/meta/deadlines/completion_date", ""},
+        {"/meta/deadlines/replies_due", " next Tuesday "},
+        {"/meta/notes", ""},
         {"/property/address", "  4 Elm Row\n Dublin 4 "},
         {"/property/county", ""},
         {"/property/eircode", " D04 X1Y2 "},

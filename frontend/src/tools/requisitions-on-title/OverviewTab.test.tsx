@@ -5,7 +5,7 @@
 import { act } from 'react'
 import { QueryClient, QueryClientProvider, useQuery } from '@tanstack/react-query'
 import { MemoryRouter } from 'react-router-dom'
-import { describe, expect, it, vi } from 'vitest'
+import { describe, expect, it, onTestFinished, vi } from 'vitest'
 import { sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
 import { blankDetail } from './model'
 import type { MatterContextImport } from './api'
@@ -16,17 +16,23 @@ const refreshDetail = vi.hoisted(() => vi.fn(async (answered?: unknown) => {
   if (answered === undefined) throw 'Database error: disk I/O error'
 }))
 const edits = vi.hoisted(() => ({ updateDetail: vi.fn() }))
+// The completion date of the document shown, when a test gives it one.
+const shown = vi.hoisted(() => ({ completionDate: undefined as string | undefined }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('./api', () => api)
 vi.mock('../../components/common', async (original) => ({ ...(await original<object>()), LegalDisclaimer: () => null }))
 vi.mock('./RotContext', async () => ({
   fixedToast: vi.fn(),
-  useRot: () => ({ matterId: 'm1', matter: null, detail: blankDetail('m1', '2026-01-01T00:00:00Z'), evaluation: null,
+  useRot: () => ({ matterId: 'm1', matter: null, detail: withCompletion(blankDetail('m1', '2026-01-01T00:00:00Z'), shown.completionDate), evaluation: null,
     updateDetail: edits.updateDetail, refreshDetail, saveWaitingEdit: vi.fn(async () => {}) }),
 }))
 import { toast } from 'sonner'
 import { fixedToast } from './RotContext'
 import OverviewTab from './OverviewTab'
+
+function withCompletion(d: ReturnType<typeof blankDetail>, completion_date: string | undefined) {
+  return completion_date === undefined ? d : { ...d, meta: { ...d.meta, deadlines: { ...d.meta.deadlines, completion_date } } }
+}
 
 const { screen } = screenEachTest()
 const sameKeyWarnings = sameKeyWarningsEachTest()
@@ -120,6 +126,27 @@ describe('the overview of the requisitions', () => {
     const change = edits.updateDetail.mock.calls[0][0] as (d: ReturnType<typeof blankDetail>) => ReturnType<typeof blankDetail>
     const before = blankDetail('m1', '2026-01-01T00:00:00Z')
     expect(change(before).parties).toEqual({ ...before.parties, acting_side: 'vendor' })
+  })
+
+  // The deadline diary and the undertakings register read the stored date as
+  // it is: an emptied field is stored as an empty text, never as no value.
+  it('hands on an emptied completion date as an empty text', async () => {
+    shown.completionDate = '2026-03-01'
+    onTestFinished(() => { shown.completionDate = undefined })
+    api.rotApi.getMatterContext.mockReset().mockResolvedValue([])
+    edits.updateDetail.mockReset()
+    await rendered()
+    const field = document.getElementById('rot-completion') as HTMLInputElement
+    expect(field.value).toBe('01/03/2026')
+    await act(async () => {
+      field.focus()
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(field, '')
+      field.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    expect(edits.updateDetail).toHaveBeenCalledTimes(1)
+    const change = edits.updateDetail.mock.calls[0][0] as (d: ReturnType<typeof blankDetail>) => ReturnType<typeof blankDetail>
+    const before = withCompletion(blankDetail('m1', '2026-01-01T00:00:00Z'), '2026-03-01')
+    expect(change(before).meta.deadlines).toEqual({ completion_date: '' })
   })
 
   // Each of these commands answers the stored requisitions: that answer is
