@@ -95,6 +95,38 @@ TEST_F(PraTemplates, AllTypesListDefaultsFirstThenNamesByTheirBytes) {
     // A call that leaves the type out lists both types, as null does.
     EXPECT_EQ(ok("pra_list_custom_templates"), ok("pra_list_custom_templates", {{"templateType", nullptr}}));
 }
+
+// A stored type reads as a fee note only when it is exactly "fee_note"; any
+// other text a row holds reads as a cover letter, so one odd row never stops
+// the library from listing. Asking for a type still takes that type's own
+// text alone.
+TEST_F(PraTemplates, AStoredTypeOtherThanFeeNoteReadsAsACoverLetter) {
+    const struct {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"fee_note", "fee_note"},
+        {"Fee_Note", "cover_letter"},
+        {"fee_note ", "cover_letter"},
+        {"", "cover_letter"},
+        {"cover_letter", "cover_letter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
+        const std::string id = create("Odd", "fee_note")["id"];
+        exec("UPDATE pra_custom_templates SET template_type = ?1 WHERE id = ?2", std::string(c.stored), id);
+        std::string read = "not listed";
+        for (const auto& t : ok("pra_list_custom_templates", {{"templateType", nullptr}}))
+            if (t["id"] == id) read = t["template_type"];
+        EXPECT_EQ(read, c.read);
+        bool in_fee_notes = false;
+        for (const auto& t : ok("pra_list_custom_templates", {{"templateType", "fee_note"}}))
+            in_fee_notes = in_fee_notes || t["id"] == id;
+        EXPECT_EQ(in_fee_notes, std::string(c.stored) == "fee_note");
+        ok("pra_delete_custom_template", {{"templateId", id}});
+    }
+}
+
 TEST_F(PraTemplates, PacksAreWrittenToAndReadFromPlainFiles) {
     const json seeded = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0];
     create("Fee note (urgent)", "fee_note", true);
