@@ -624,6 +624,20 @@ TEST(SddRecords, ResultRecordsWriteTheirFieldsInOrder) {
               R"("matter_file_id":null,"notes":null,"created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:00Z"})");
     SddActionItem i{"open_red_finding", "k", "f", "T", "M", WarningSeverity::critical};
     EXPECT_TRUE(tb::json::to_text(i).ends_with(",\"severity\":\"critical\"}")) << tb::json::to_text(i);
+    // Each item is written whole, its keys in order, and its severity by the
+    // name the reminders list labels and groups it by.
+    for (const auto& [action, written] : {
+             std::pair{SddActionItem{"ordered_no_date", "k", std::nullopt, "T", "M", WarningSeverity::info},
+                       R"({"kind":"ordered_no_date","search_key":"k","finding_id":null,"title":"T","message":"M",)"
+                       R"("severity":"info"})"},
+             std::pair{SddActionItem{"received_not_reviewed", "k", std::nullopt, "T", "M", WarningSeverity::warning},
+                       R"({"kind":"received_not_reviewed","search_key":"k","finding_id":null,"title":"T","message":"M",)"
+                       R"("severity":"warning"})"},
+             std::pair{SddActionItem{"open_red_finding", std::nullopt, "f", "T", "M", WarningSeverity::critical},
+                       R"({"kind":"open_red_finding","search_key":null,"finding_id":"f","title":"T","message":"M",)"
+                       R"("severity":"critical"})"},
+         })
+        EXPECT_EQ(tb::json::to_text(action), written);
     const SddRiskItem risk{"k", std::nullopt, "T", RiskLevel::red, "R"};
     EXPECT_EQ(tb::json::to_text(risk), R"({"search_key":"k","finding_id":null,"title":"T","risk":"red","reason":"R"})");
     const SddPreview preview{"<p>Ready</p>", SddEvaluation{}};
