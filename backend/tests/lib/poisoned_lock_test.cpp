@@ -294,6 +294,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         // The will draft, its wizard, the library and the firm's defaults.
         {"wd_get_detail", {{"matterId", id}}},
         {"wd_save_detail", {{"detail", will}}},
+        // The worked sample, which reads the matter before it writes, and
+        // the generated documents, a matter's and one by id.
+        {"wd_load_sample_data", {{"matterId", id}}},
+        {"wd_list_generated", {{"matterId", id}}},
+        {"wd_get_generated_document", {{"letterId", "doc-1"}}},
         {"wd_get_wizard_state", {{"matterId", id}}},
         {"wd_get_settings", json::object()},
         {"wd_list_templates", {{"profileId", nullptr}}},
