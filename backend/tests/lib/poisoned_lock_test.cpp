@@ -334,8 +334,9 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
          {{"input", {{"matter_id", id}, {"check_key", "search_fees"}, {"met", true}}}}},
         {"completion_set_cot_item",
          {{"input", {{"matter_id", id}, {"item_key", "planning_ber"}, {"completed", true}}}}},
-        // The undertakings register's single undertakings, their evaluations
-        // and the evaluation of a matter's register.
+        // The undertakings register's single undertakings, their evaluations,
+        // the evaluation of a matter's register and its sample; the practice
+        // register, its counters and its calendar.
         {"ur_create_undertaking", {{"undertaking", new_undertaking_record(id, "Deeds", "active", "2026-03-02")}}},
         {"ur_update_undertaking", {{"undertaking", changed_undertaking}}},
         {"ur_delete_undertaking", {{"undertakingId", undertaking}}},
@@ -343,6 +344,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"ur_list_for_matter", {{"matterId", id}}},
         {"ur_evaluate_undertaking", {{"undertakingId", undertaking}}},
         {"ur_evaluate", {{"matterId", id}}},
+        {"ur_load_sample_data", {{"matterId", id}}},
+        {"ur_list_register", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"ur_get_register_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"ur_list_calendar",
+         {{"filter", {{"include_reminders", true}}}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
         // The diary's suggestions for the matter, and their acceptance.
         {"dd_suggest_for_matter", {{"matterId", id}}},
         {"dd_accept_suggestions",

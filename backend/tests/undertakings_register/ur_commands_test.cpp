@@ -2585,10 +2585,15 @@ TEST_F(UrCommands, TheCalendarListsEachDateInsideItsWindowInDateOrder) {
 
 // The calendar goes by the day each date names: a stored "2026-2-1" is the
 // 1 February, before "2026-10-01" though not as text, and shares its day with
-// "2026-02-01" (ties by title); a date that is no date comes last.
+// "2026-02-01"; a date that is no date comes last. Events of one day keep the
+// order of their undertakings (by the first date each has, then title), so a
+// reminder of an undertaking due later follows that day's due events.
 TEST_F(UrCommands, TheCalendarListsByTheDayEachDateNames) {
     state_->set_session(tb::Session{"profile-master", true});
     create(undertaking("Autumn", "active", "2026-10-01"));
+    json alpha = undertaking("Alpha", "active", "2026-10-05");
+    alpha["reminder_date"] = "2026-02-01";
+    create(alpha);
     json short_month = undertaking("Short", "active", "2026-2-1");
     short_month["reminder_date"] = "2026-1-5";
     create(short_month);
@@ -2602,7 +2607,8 @@ TEST_F(UrCommands, TheCalendarListsByTheDayEachDateNames) {
         got.push_back(e["event_date"].get<std::string>() + " " + e["event_kind"].get<std::string>() + " " +
                       e["undertaking"]["title"].get<std::string>());
     EXPECT_EQ(got, (std::vector<std::string>{"2026-1-5 reminder Short", "2026-02-01 due Padded", "2026-2-1 due Short",
-                                             "2026-3-1 reminder Levy", "2026-10-01 due Autumn", "TBC due Notice"}));
+                                             "2026-02-01 reminder Alpha", "2026-3-1 reminder Levy",
+                                             "2026-10-01 due Autumn", "2026-10-05 due Alpha", "TBC due Notice"}));
 }
 
 // A name the register holds stays through a later change of the hub's.
