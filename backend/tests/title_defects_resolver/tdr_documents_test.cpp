@@ -1288,5 +1288,47 @@ TEST_F(TdrDocuments, AGeneratedDocumentReadsAndWritesByItsRecordsRules) {
     EXPECT_EQ(back["created_at"], "2026-03-05T10:30:00.500Z");
 }
 
+// A document's stored times are shown in UTC; one that does not read as a time
+// (a hand edit, an old build's text) is shown as the moment of reading, and
+// the document still opens and is still listed.
+TEST_F(TdrDocuments, AGeneratedDocumentsStoredTimesReadInUtcOrAsTheMomentOfReading) {
+    const std::string id = generate("investigation_report")["id"];
+    struct Case {
+        const char* stored;
+        const char* shown;  // null: the moment of reading
+    };
+    const std::vector<Case> cases = {
+        {"2026-03-05T11:30:00.5+01:00", "2026-03-05T10:30:00.500Z"},
+        {"2026-03-05T10:30:00Z", "2026-03-05T10:30:00Z"},
+        {"garbage", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec("UPDATE tdr_generated_documents SET created_at = ?1, updated_at = ?1 WHERE id = ?2", std::string(c.stored),
+             id);
+        const auto before = floor<seconds>(system_clock::now());
+        const json listed = ok("tdr_list_generated", {{"matterId", matter_id_}});
+        const json got = ok("tdr_get_generated_document", {{"id", id}});
+        const auto after = system_clock::now();
+        ASSERT_EQ(listed.size(), 1u);
+        for (const json& doc : {listed[0], got}) {
+            for (const char* key : {"created_at", "updated_at"}) {
+                const std::string shown = doc[key];
+                if (c.shown) {
+                    EXPECT_EQ(shown, c.shown) << key;
+                    continue;
+                }
+                std::string err;
+                const auto t = tb::json::parse_date_time(shown, err);
+                ASSERT_TRUE(t) << key << " " << shown << " " << err;
+                EXPECT_EQ(shown.back(), 'Z') << key;
+                EXPECT_GE(t->to_sys(), before) << key << " " << shown;
+                EXPECT_LE(t->to_sys(), after) << key << " " << shown;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
