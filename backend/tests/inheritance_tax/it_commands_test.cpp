@@ -789,6 +789,61 @@ TEST_F(ItGifts, AnImportCopiesTheMattersGiftsInOneGo) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
 }
 
+// A matter's estate keeps a gift's date as it was typed, and a stored estate
+// may carry what no save takes: the import holds each gift to the checks of
+// an add, naming the gift it refuses, and then imports none of them.
+TEST_F(ItGifts, AnImportTakesOnlyGiftsItsOwnAddWouldTake) {
+    const std::string id = make_matter();
+    save_detail(get_detail(id));
+    const json base = stored(id);
+    const auto gift = [](const char* name, const char* date, double value) {
+        return json{{"id", name},        {"donor_name", "Seán"}, {"beneficiary_name", name},
+                    {"gift_date", date}, {"value", value},      {"small_gift_exemption_applied", false}};
+    };
+    struct Case {
+        const char* what;
+        json gifts;
+        const char* refusal;  // nullptr: imported whole
+    };
+    const Case cases[] = {
+        {"a day that is none", {gift("Cian", "2024-01-05", 900), gift("Aoife", "2023-02-30", 1500)},
+         "Validation error: Gift 2 of the matter (to Aoife) cannot be imported: Gift date must be a date (YYYY-MM-DD). "
+         "Nothing was imported."},
+        {"a negative value", {gift("Cian", "2024-01-05", -500), gift("Aoife", "2024-02-01", 1500)},
+         "Validation error: Gift 1 of the matter (to Cian) cannot be imported: Gift value must not be negative. "
+         "Nothing was imported."},
+        {"words for a date, no recipient named", {gift("Cian", "2024-01-05", 900), gift("", "next week", 100)},
+         "Validation error: Gift 2 of the matter cannot be imported: Gift date must be a date (YYYY-MM-DD). "
+         "Nothing was imported."},
+        {"a control character in the recipient's name", {gift("Cian\x07", "2024-01-05", 900)},
+         "Validation error: Gift 1 of the matter cannot be imported: Beneficiary name must not contain control "
+         "characters. Nothing was imported."},
+        {"good gifts, one not dated yet", {gift("Cian", "2024-01-05", 0), gift("Aoife", "", 1500)}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json estate = base;
+        estate["lifetime_gifts"] = c.gifts;
+        exec("UPDATE it_matter_data SET data_json = ?2 WHERE matter_id = ?1", id, estate.dump());
+        const std::int64_t rows = count("SELECT COUNT(*) FROM it_gifts_register");
+        const std::int64_t marked = matter_version(id);
+        const json args = {{"profileId", "profile-a"}, {"sourceMatterId", id}};
+        if (c.refusal) {
+            EXPECT_EQ(fail("it_import_gifts_from_matter", args), c.refusal);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), rows);
+            EXPECT_EQ(matter_version(id), marked);
+            continue;
+        }
+        const json imported = ok("it_import_gifts_from_matter", args);
+        ASSERT_EQ(imported.size(), c.gifts.size());
+        for (std::size_t i = 0; i < imported.size(); ++i) {
+            EXPECT_EQ(imported[i]["gift_date"], c.gifts[i]["gift_date"]);
+            EXPECT_EQ(imported[i]["value"], c.gifts[i]["value"]);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), rows + 2);
+    }
+}
+
 // Nothing looks for copies: each import adds the matter's gifts again, a
 // matter with no estate stored adds none (and stores no estate), and a gift
 // deleted twice is gone both times.

@@ -1,6 +1,9 @@
 // The signed-in profile's register of lifetime gifts. Every command keeps to
 // that profile's rows: another profile's register is neither read nor
-// changed (the master may read any), and an import is one transaction.
+// changed (the master may read any), and an import is one transaction
+// whose every gift passes the checks of an add, or nothing is imported.
+#include "base/text_checks.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -22,6 +25,15 @@ Result<void> own_register(const AppState& state, const std::string& profile_id) 
     TB_TRY(std::string me, signed_in_profile(state));
     if (me != profile_id) return AppError::validation("Signed in as a different profile.");
     return ok();
+}
+
+// Names the gift the user will look for in the matter's list: its place
+// there, and its recipient when the name is one a message can show.
+AppError refused_import(std::size_t position, const LifetimeGift& g, const AppError& why) {
+    std::string gift = "Gift " + std::to_string(position) + " of the matter";
+    if (!text::is_blank_text(g.beneficiary_name) && text::check_line_text("", g.beneficiary_name))
+        gift += " (to " + g.beneficiary_name + ")";
+    return AppError::validation(gift + " cannot be imported: " + why.detail() + ". Nothing was imported.");
 }
 
 Result<std::vector<GiftRegisterEntry>> it_list_gifts(AppState& state, std::string profile_id) {
@@ -52,12 +64,17 @@ Result<std::vector<GiftRegisterEntry>> it_import_gifts_from_matter(AppState& sta
         TB_TRY(InheritanceTaxDetail d, load_it_detail(c, source_matter_id));
         const std::string now = db::now_rfc3339();
         std::vector<GiftRegisterEntry> out;
-        for (const auto& g : d.lifetime_gifts) {
+        for (std::size_t n = 1; const auto& g : d.lifetime_gifts) {
             GiftRegisterEntry e{db::new_uuid_v4(), profile_id,  g.donor_name,
                                 std::nullopt,      g.beneficiary_name, g.beneficiary_id,
                                 g.gift_date,       g.value,       g.small_gift_exemption_applied,
                                 source_matter_id,  g.notes,       now,
                                 now};
+            // A matter's estate keeps a gift's date as typed; the register's
+            // totals and its order by date rest on each gift being one its
+            // own add would take.
+            if (auto checked = prepare_gift_for_save(e); !checked) return refused_import(n, g, checked.error());
+            ++n;
             TB_TRY_VOID(upsert_gift(c, e));
             out.push_back(std::move(e));
         }
