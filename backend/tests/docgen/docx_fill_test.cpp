@@ -303,6 +303,43 @@ TEST(DocgenExtract, ParagraphsEntitiesBreaksAndTables) {
               "5\nBox text");
 }
 
+// Only the text parts are read: a picture whose bytes are damaged leaves
+// the placeholders and the text as they are, while the same damage in the
+// document itself leaves nothing to list and fails the extraction.
+TEST(DocgenDetect, ADamagedPictureHidesNeitherPlaceholdersNorText) {
+    const std::string picture = "word/media/image1.png";
+    const std::string tpl = make_docx("<w:p><w:r><w:t>Dear {{client_name}}</w:t></w:r></w:p>",
+                                      {{picture, "\x89PNG" + std::string(600, 'x')}});
+    // Some bytes in the middle of the entry's stored data turned over.
+    auto damaged = [&](const std::string& name) {
+        std::string bytes = tpl;
+        const std::size_t at = bytes.find(name);  // the local header's copy of the name
+        const std::size_t extra = static_cast<unsigned char>(bytes[at - 2]) | static_cast<unsigned char>(bytes[at - 1]) << 8;
+        const std::size_t data = at + name.size() + extra;
+        for (std::size_t i = data + 3; i < data + 6; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0xFF);
+        EXPECT_FALSE(read_zip(bytes).ok()) << name;  // the entry itself no longer reads
+        return bytes;
+    };
+    struct Case {
+        std::string entry;
+        std::vector<std::string> tokens;
+        std::optional<std::string> text;
+    };
+    for (const Case& c : std::vector<Case>{{picture, {"{{client_name}}"}, "Dear {{client_name}}"},
+                                           {"word/document.xml", {}, std::nullopt}}) {
+        SCOPED_TRACE(c.entry);
+        const std::string bytes = damaged(c.entry);
+        std::vector<std::string> raw;
+        for (const auto& d : detect_docx_placeholders(bytes)) raw.push_back(d.raw_token);
+        EXPECT_EQ(raw, c.tokens);
+        auto text = extract_docx_text(bytes);
+        ASSERT_EQ(text.ok(), c.text.has_value()) << (text.ok() ? text.value() : text.error().message());
+        if (c.text) {
+            EXPECT_EQ(text.value(), *c.text);
+        }
+    }
+}
+
 TEST(DocgenText, HtmlToText) {
     const std::vector<std::pair<std::string, std::string>> cases{
         // An empty paragraph is the one empty line between two paragraphs;

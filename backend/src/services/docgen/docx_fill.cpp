@@ -714,10 +714,17 @@ std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, con
 }
 
 Result<std::vector<std::string>> read_template_part(std::string_view template_docx) {
-    TB_TRY(auto entries, read_zip(template_docx));
+    // Only the text parts are inflated: a picture or font whose bytes are
+    // damaged holds no placeholder and no text, so it never hides the
+    // template's own.
+    TB_TRY(ZipReader reader, ZipReader::open_view(template_docx, kDocumentZipLimits));
     std::vector<std::string> out;
-    for (auto& e : entries)
-        if (!e.name.empty() && is_text_part(e.name)) out.push_back(utf8::sanitize(e.data));
+    for (std::size_t i = 0; i < reader.entries().size(); ++i) {
+        const auto& name = reader.entries()[i].name;
+        if (name.empty() || !is_text_part(name)) continue;
+        TB_TRY(std::string data, reader.read(i));
+        out.push_back(utf8::sanitize(data));
+    }
     return out;
 }
 

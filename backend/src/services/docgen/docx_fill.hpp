@@ -129,7 +129,8 @@ using Tokeniser = std::function<std::vector<DetectedPlaceholder>(std::string_vie
 // "<<key>>" appear as "&lt;&lt;key&gt;&gt;"; both spellings are recognised.
 std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, const FieldKeyMapper& mapper = {});
 
-// The texts of all text parts, in archive order. Archive error on a bad package.
+// The texts of all text parts, in archive order. Archive error on a bad
+// package or a text part that cannot be read; other entries are not read.
 Result<std::vector<std::string>> read_template_part(std::string_view template_docx);
 
 // Every placeholder of the template, once, in order of first discovery. Never
