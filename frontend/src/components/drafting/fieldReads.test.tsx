@@ -1,6 +1,7 @@
 // A drafting screen that shows a matter's merge fields tells a read of them
 // that failed (the settings or the branding unreadable, say) in the tool's own
-// words, and never passes it off as a matter with no fields.
+// words, and never passes it off as a matter with no fields. The guide, a
+// reference, only leaves this case's sample values out.
 import { act, type ReactElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -21,7 +22,7 @@ vi.mock('./DraftContext', async (actual) => ({
   useWd: () => ({ matterId: 'm1', actor: 'p1', saveNow: async () => undefined, refreshDetail: async () => undefined }),
 }))
 import { DraftToolProvider } from './DraftContext'
-import { TemplatesTab } from './DocumentTabs'
+import { GuideTab, TemplatesTab } from './DocumentTabs'
 import GenerateTab from './GenerateTab'
 import DraftHubPage from './DraftHubPage'
 import { willDrafter } from '../../tools/will-drafter/tool'
@@ -70,5 +71,34 @@ describe('the Templates tab', () => {
       await vi.waitFor(() => expect(reads.listAvailableFields).toHaveBeenCalledTimes(reads_))
     }
     expect(reads.listAvailableFields.mock.calls.every(([id]) => id === 'm1')).toBe(true)
+  })
+})
+
+describe('the Guide tab', () => {
+  // The guide is a reference: a matter whose fields could not be read still
+  // gets the whole catalogue, only without this case's values beside it.
+  it.each<[string, () => Promise<unknown>, string | null]>([
+    ['fields read: the sample column shows the case\'s value', async () => [{ key: 'testator_name', label: 'Testator name', value: 'Mary Byrne', source: 'will', group: 'Testator' }], 'Mary Byrne'],
+    ['fields unread: no sample column and no toast', async () => Promise.reject(reason), null],
+  ])('%s', async (_case, fields, sample) => {
+    toast.error.mockClear()
+    reads.listPlaceholderCatalog.mockResolvedValue([{ key: 'testator_name', label: 'Testator name', value: '', source: 'Will draft', group: 'Testator' }] as never)
+    reads.listAvailableFields.mockImplementation(fields)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><DraftToolProvider tool={wd}><GuideTab /></DraftToolProvider></QueryClientProvider></MemoryRouter>))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('{{testator_name}}'))
+    await vi.waitFor(() => expect(reads.listAvailableFields).toHaveBeenCalledWith('m1'))
+    await vi.waitFor(async () => {
+      await act(async () => {})
+      const heads = [...document.querySelectorAll('th')].map((th) => th.textContent)
+      if (sample) {
+        expect(heads).toContain('Sample value (this case)')
+        expect(document.body.textContent).toContain(sample)
+      } else {
+        expect(client.getQueryState(['will-drafter', 'fields', 'm1'])?.status).toBe('error')
+        expect(heads).not.toContain('Sample value (this case)')
+      }
+    })
+    expect(toast.error).not.toHaveBeenCalled()
   })
 })
