@@ -522,6 +522,9 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     in.searches = {ImportedSearch{"Flood", "OPW", "Cleared", "2026-01-01", std::nullopt, "Low", "OPW", "R1"},
                    ImportedSearch{"Radon Risk Assessment", "Radon Risk Assessment", "ok"},
                    ImportedSearch{"search", "Lis pendens", "received"},
+                   // The same search again, from the other side: it fills the one just added.
+                   ImportedSearch{"Lis Pendens", "Purchaser", "pending", std::nullopt, std::nullopt, std::nullopt,
+                                  "Courts Service"},
                    ImportedSearch{"Judgment", "Vendor", "Cleared", std::nullopt, "2026-01-03", std::nullopt, "LRM", "R2"}};
     apply_context_import(d, in);
     EXPECT_EQ(d.property.address, "1 Main St");
@@ -553,6 +556,7 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     EXPECT_EQ(flood->received_date, std::nullopt);  // the import has none to give
     EXPECT_EQ(flood->result_summary, "Low");
     EXPECT_EQ(lis->status, SearchStatus::received);
+    EXPECT_EQ(lis->provider, "Courts Service");
     EXPECT_EQ(d.searches.size(), 17u);  // radon matched nothing and was dropped
     EXPECT_EQ(d.searches.at(15).key, "judgment_search");
     EXPECT_EQ(d.searches.at(15), second_judgment);
