@@ -320,6 +320,27 @@ TEST_F(SddMatterData, ARequisitionsListThatFailsPartWayIsNotOffered) {
     EXPECT_EQ(offered_tools(), std::vector<std::string>{"core"});
 }
 
+// A requisitions result that does not read as text where a text belongs is
+// left out, and the results after it are still offered, in list order.
+TEST_F(SddMatterData, AnUnreadableRequisitionsResultIsLeftOutAndTheRestOffered) {
+    const std::string id = new_matter();
+    exec("INSERT INTO rot_search_results (id, matter_id, search_type, title, status, received_date, notes, "
+         "sort_order, created_at, updated_at) VALUES "
+         "('r1', ?1, 'flood', 'Flood', X'00', NULL, NULL, 0, 'x', 'x'), "
+         "('r2', ?1, 'judgment', 'Judgments', 'received', NULL, X'00', 1, 'x', 'x'), "
+         "('r3', ?1, 'planning', 'Planning', 'ordered', NULL, 'N1', 2, 'x', 'x'), "
+         "('r4', ?1, X'01', 'Rates', 'ordered', NULL, NULL, 3, 'x', 'x'), "
+         "('r5', ?1, 'bankruptcy', 'Bankruptcy', 'received', '2026-01-02', NULL, 4, 'x', 'x')",
+         id);
+    const json offers = ok("sdd_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0]["source_tool"], "requisitions-on-title");
+    std::vector<std::string> titles;
+    for (const auto& s : offers[0]["searches"]) titles.push_back(s["title"]);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Planning", "Bankruptcy"}));
+    EXPECT_EQ(offers[0]["searches"][1]["received_date"], "2026-01-02");
+}
+
 // The requisitions offer brings its searches with the document's own facts,
 // so taking it changes only the searches and the flags its tenure and type
 // decide; a contract whose stored text is not JSON is simply not offered.
