@@ -373,6 +373,19 @@ TEST_F(Clients, CreateSearchUpdate) {
     EXPECT_EQ(changed["display_name"], "Ann Byrne");
     EXPECT_EQ(changed["email"], "ann@example.ie");
     EXPECT_EQ(changed["address"], "Cork");
+
+    // A client row that does not read ends the read, the search and the update
+    // with the database error, and the update writes nothing.
+    const std::string unreadable = changed["id"];
+    exec("UPDATE clients SET phone = x'00ff' WHERE id = ?1", unreadable);
+    const std::string blob = "Database error: Invalid column type Blob at index: 3, name: phone";
+    const std::vector<Refusal> unread = {
+        {"get_client", {{"id", unreadable}}, blob},
+        {"search_clients", {{"query", "Ann"}}, blob},
+        {"update_client", {{"input", {{"id", unreadable}, {"display_name", "Ann Ní Bhroin"}}}}, blob},
+    };
+    for (const auto& r : unread) EXPECT_EQ(fail(r.command, r.args), r.error) << r.command;
+    EXPECT_EQ(text("SELECT display_name FROM clients WHERE id = ?1", unreadable), "Ann Byrne");
 }
 
 // A search answers the first 25 by name; the lookup by name that the
