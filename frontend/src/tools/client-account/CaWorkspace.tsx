@@ -52,7 +52,10 @@ const exportTypes: { id: CaExportType; label: string; ext: string }[] = [
 
 export default function CaWorkspace({ matterId }: WorkspaceProps) {
   const queryClient = useQueryClient()
-  const detail = useQuery({ queryKey: detailKey(matterId), queryFn: () => caApi.getDetail(matterId) })
+  // Opening the account records what the other tools newly expect (a fee
+  // estimate changed in the case hub a moment ago), so each open reads it
+  // afresh rather than showing the copy from the last visit.
+  const detail = useQuery({ queryKey: detailKey(matterId), queryFn: () => caApi.getDetail(matterId), refetchOnMount: 'always' })
   const tab = useToolSection(matterId, sections)
   // Mode and notes are saved as they are typed; the stored copy is read back.
   const doc = useAutosave<CaMatterDetail>(async (d) => {
